@@ -1,0 +1,47 @@
+#pragma once
+// The card model: one-byte rank and suit, the fresh deck order and card texts.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace poker {
+
+enum class Rank : std::uint8_t {
+    Two = 2, Three, Four, Five, Six, Seven, Eight, Nine, Ten, Jack, Queen, King, Ace
+};
+
+enum class Suit : std::uint8_t { Clubs = 0, Diamonds = 1, Hearts = 2, Spades = 3 };
+
+struct Card {
+    Rank rank;
+    Suit suit;
+    friend constexpr bool operator==(Card, Card) = default;
+};
+
+inline constexpr int rank_value(Rank r) { return static_cast<int>(r); }
+inline constexpr int suit_value(Suit s) { return static_cast<int>(s); }
+
+// Dense index 0..51 in fresh-deck order (suit-major).
+inline constexpr int card_index(Card c) { return suit_value(c.suit) * 13 + rank_value(c.rank) - 2; }
+inline constexpr Card card_from_index(int i) {
+    return Card{static_cast<Rank>(2 + i % 13), static_cast<Suit>(i / 13)};
+}
+
+using Deck = std::vector<Card>;
+
+// Clubs, Diamonds, Hearts, Spades; Two up to Ace within each suit.
+Deck new_deck();
+
+char rank_char(Rank r);
+char suit_char(Suit s);
+std::string_view rank_name(Rank r);
+std::string_view suit_name(Suit s);
+
+// "Ah", "2c": the display text, also parsed back by the solver.
+std::string card_chars(Card c);
+// "Card { rank: Ace, suit: Spades }"
+std::string fmt_card_debug(Card c);
+std::string fmt_suit_debug(Suit s);
+
+} // namespace poker

@@ -1,5 +1,6 @@
 #pragma once
 // Seven-card hand evaluation: a 32-bit value whose numeric order is the order of poker hands.
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -15,7 +16,26 @@ struct Evaluation {
     std::uint8_t category; // 0 high card .. 8 straight flush; always value >> 20
 };
 
+// Bit r set when rank r (2..14) is present.
+using RankMask = std::uint16_t;
+
 // Any number of cards (normally distinct, at most seven).
 Evaluation evaluate_cards(std::span<const Card> cards);
+
+// The ranks of `mask` other than the excluded ones (0 excludes nothing), Ace down to Two,
+// at most `count` (<= 5) of them; the rest of the array is 0.
+std::array<int, 5> top_ranks(RankMask mask, int exclude_a, int exclude_b, int count);
+
+// Up to five ranks into the nibbles r1..r5; missing ones are 0.
+constexpr HandValue pack_ranks(int r1, int r2 = 0, int r3 = 0, int r4 = 0, int r5 = 0) {
+    return static_cast<HandValue>(r1 << 16 | r2 << 12 | r3 << 8 | r4 << 4 | r5);
+}
+constexpr HandValue pack_ranks(const std::array<int, 5>& r) {
+    return pack_ranks(r[0], r[1], r[2], r[3], r[4]);
+}
+
+inline constexpr HandValue category_value(int category) {
+    return static_cast<HandValue>(category) << 20;
+}
 
 } // namespace poker

@@ -2,6 +2,7 @@
 // The preflop model: the 169 hand classes and their scores, positions, and the chart lookups.
 #include "poker/cards.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace poker {
+
+struct Game;
+struct Seat;
 
 // ---- Hand classes ----------------------------------------------------------------------------
 
@@ -24,7 +28,17 @@ static_assert(sizeof(HandClass) == 3);
 inline constexpr std::size_t kNumHandClasses = 169;
 inline constexpr std::uint32_t kTotalCombos = 1326;
 
-inline constexpr bool is_pair(HandClass c) { return c.high == c.low; }
+inline constexpr bool is_pair(HandClass c) {
+    return c.high == c.low;
+}
+
+// Position of a class in generation order (0 for 22, 168 for AA); classes of high rank h start
+// at (h - 2)^2.
+inline constexpr std::size_t hand_class_index(HandClass c) {
+    const std::size_t base = std::size_t(c.high - 2) * std::size_t(c.high - 2);
+    if (is_pair(c)) return base + 2 * std::size_t(c.high - 2);
+    return base + 2 * std::size_t(c.low - 2) + (c.suited ? 0 : 1);
+}
 
 // The 169 classes in generation order: for high 2..14, each low 2..high-1 as suited then
 // offsuit, then the pair of high. Range texts and stable sorts depend on this order.
@@ -62,10 +76,21 @@ std::uint32_t players_behind(std::uint32_t seat, std::uint32_t bb_seat, std::uin
 // name at index (n - d) mod n of the row for n, or "?" when n is outside 2..10.
 std::string_view position_name(std::uint32_t d, std::uint32_t num_seats);
 
+// Seat counts of the tournament table (the hero sits at seat 0), read from the live hand.
+// Limpers: seats other than 0 and the big blind matching the current bet while it is at most
+// one big blind.
+std::uint32_t count_matching_callers(const Game& game, std::size_t bb_seat,
+                                     std::uint64_t big_blind);
+// Callers of the current raise: seats other than 0 and the aggressor matching the current bet
+// when it is above one big blind.
+std::uint32_t count_limpers(const Game& game, std::uint64_t big_blind);
+// Seats other than 0, Active or AllIn, whose street commitment is at least `amount`.
+std::uint32_t count_committed_at_least(const std::vector<Seat>& seats, std::uint64_t amount);
+
 // ---- Charts and response frequencies --------------------------------------------------------
 
 // Open-raise frequency (1.0, 0.5 or 0.0) by players behind; 0 behind (the big blind) never opens.
-double open_chart_freq(HandClass c, std::uint32_t players_behind);
+double open_chart_freq(HandClass c, std::uint32_t behind);
 // Opener chart, column 0 tightest to 5 widest (columns above 5 count as 5).
 double opener_range_freq(HandClass c, std::uint32_t column);
 

@@ -1,0 +1,103 @@
+#pragma once
+// The heads-up betting tree of one postflop spot: every line of checks, bets, raises, calls and
+// folds the settings allow, with one generic chance node wherever a card is dealt.
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "trelvane/bet_size.hpp"
+#include "trelvane/utility.hpp"
+
+namespace trelvane {
+
+enum class ActionCode : std::uint8_t {
+    None = 0, // the root's previous action
+    Fold = 1,
+    Check = 2,
+    Call = 3,
+    Bet = 4,
+    Raise = 5,
+    AllIn = 6,
+    Chance = 7,
+};
+
+// A code and its payload: the actor's street total after a Bet, Raise or AllIn, or the dealt
+// card of a Chance step. Ordered by code, then payload.
+struct TreeAction {
+    ActionCode code = ActionCode::None;
+    std::int32_t payload = 0;
+
+    static constexpr TreeAction none() { return {ActionCode::None, 0}; }
+    static constexpr TreeAction fold() { return {ActionCode::Fold, 0}; }
+    static constexpr TreeAction check() { return {ActionCode::Check, 0}; }
+    static constexpr TreeAction call() { return {ActionCode::Call, 0}; }
+    static constexpr TreeAction bet(std::int32_t to) { return {ActionCode::Bet, to}; }
+    static constexpr TreeAction raise(std::int32_t to) { return {ActionCode::Raise, to}; }
+    static constexpr TreeAction all_in(std::int32_t to) { return {ActionCode::AllIn, to}; }
+    static constexpr TreeAction chance(std::uint8_t card) { return {ActionCode::Chance, card}; }
+
+    // Bet, Raise or AllIn.
+    constexpr bool is_bet_like() const {
+        return code == ActionCode::Bet || code == ActionCode::Raise || code == ActionCode::AllIn;
+    }
+    constexpr std::int32_t amount() const { return payload; }
+    constexpr std::uint8_t card() const { return static_cast<std::uint8_t>(payload); }
+
+    friend constexpr auto operator<=>(const TreeAction&, const TreeAction&) = default;
+};
+
+// "Bet(150)", "Chance(12)", "Check".
+std::string fmt_tree_action(TreeAction action);
+
+// Bits of a node's player byte.
+inline constexpr std::uint8_t kPlayerMask = 0x03;
+inline constexpr std::uint8_t kChanceFlag = 0x04;
+inline constexpr std::uint8_t kTerminalFlag = 0x08;
+inline constexpr std::uint8_t kFoldFlag = 0x10; // always together with kTerminalFlag
+
+struct BettingNode {
+    std::vector<TreeAction> actions;      // sorted; one child per action
+    std::vector<BettingNode> children;    // same order
+    std::int32_t amount = 0;              // chips each player has matched since the root
+    TreeStreet street = TreeStreet::Flop; // a chance node keeps the street before its deal
+    std::uint8_t player = 0;              // 0 OOP / 1 IP to act, or chance / terminal / fold flags
+
+    bool is_terminal() const { return (player & kTerminalFlag) != 0; }
+    bool is_chance() const { return (player & kChanceFlag) != 0; }
+};
+
+struct BettingTree {
+    TreeSettings settings;
+    BettingNode root;
+};
+
+// State handed down the recursion; not stored in the tree. Chip values are 64-bit so that no
+// intermediate sum can wrap.
+struct BuildState {
+    std::array<std::int64_t, 2> stacks{}; // chips behind
+    TreeAction prev_action = TreeAction::none();
+    std::int32_t num_bets = 0;    // bets and raises made on the current street
+    std::int64_t prev_amount = 0; // street total of the last bet or raise
+    bool all_in = false;          // the last bet or raise was an AllIn
+    bool oop_called = false;      // the previous street ended with OOP calling
+};
+
+// Checks the settings (see check_tree_settings) and builds the tree rooted on the initial
+// street, OOP to act, nothing committed, both stacks the effective stack.
+Result<BettingTree> validate_tree_settings(TreeSettings settings);
+
+// Fills `node`'s actions and children and recurses depth first in action order.
+void build_betting_tree(const TreeSettings& settings, BettingNode& node, const BuildState& state);
+
+// Removes consecutive equal actions from a sorted list.
+void dedup_tree_actions(std::vector<TreeAction>& actions);
+
+// Nodes of the root's street, the next street and the one after that.
+std::array<std::uint64_t, 3> count_nodes_per_street(const BettingTree& tree);
+
+// Lines (chance steps left out) that end at a non-terminal node without children.
+std::vector<std::vector<TreeAction>> collect_invalid_lines(const BettingTree& tree);
+
+} // namespace trelvane

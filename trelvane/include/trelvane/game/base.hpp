@@ -1,0 +1,156 @@
+#pragma once
+// The solver's game record: cards and ranges, each player's hands, the per-runout tables, the
+// node arena (flop region, then turn, then river) and the four storage buffers it slices.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "trelvane/action_tree.hpp"
+#include "trelvane/card.hpp"
+#include "trelvane/game/node.hpp"
+#include "trelvane/hand.hpp"
+#include "trelvane/range.hpp"
+#include "trelvane/utility.hpp"
+
+namespace trelvane {
+
+enum class GameState : std::uint8_t {
+    Uninitialized = 0,
+    Built = 2,
+    StorageReady = 3,
+    Solved = 4,
+};
+
+inline constexpr std::uint16_t kNoSameHand = 0xFFFF;
+inline constexpr std::uint64_t kStorageElementBytes = 4; // every element is one f32
+
+struct GameOptions {
+    // Largest memory the node arena and the storage buffers may take together; 0 means three
+    // quarters of the machine's physical memory.
+    std::uint64_t memory_budget_bytes = 0;
+};
+
+// What a game will hold once built and allocated. Computed from the action tree before the
+// arena exists, so an oversized game is refused before anything large is allocated.
+struct MemoryEstimate {
+    std::uint64_t num_nodes = 0;
+    std::uint64_t num_strategy_elements = 0; // each in the strategy and the regret buffer
+    std::uint64_t num_ip_value_elements = 0;
+    std::uint64_t num_chance_elements = 0;
+    std::uint64_t arena_bytes = 0;
+    std::uint64_t storage_bytes = 0; // the four buffers
+    std::uint64_t total_bytes() const { return arena_bytes + storage_bytes; }
+};
+
+// The interpreter's position in the tree; created zero-filled when the game is built.
+struct NavigationState {
+    std::vector<std::uint32_t> node_path; // nodes entered since the root
+    std::vector<std::uint32_t> action_history;
+    CardId current_turn = NO_CARD;
+    CardId current_river = NO_CARD;
+    bool has_turn_swap_suit = false;
+    std::uint8_t turn_swap_suit = 0;
+    bool has_turn_suit_pair = false;
+    std::array<std::uint8_t, 2> turn_suit_pair{}; // dealt suit, representative's suit
+    bool has_river_swap_suits = false;
+    std::array<std::uint8_t, 2> river_swap_suits{}; // turn suit, river suit
+    std::array<std::int32_t, 2> committed{};
+    std::array<std::vector<float>, 2> weights;
+    std::array<std::vector<float>, 2> normalized_weights;
+    bool weights_normalized = false;
+    std::array<std::vector<float>, 2> last_action_values;
+};
+
+struct SolverGame {
+    // Configuration.
+    TreeSettings tree_config;
+    BettingNode action_root; // the action tree the arena was expanded from
+    BoardSetup card_config;
+
+    // Hands, per player (0 OOP, 1 IP).
+    HandLists private_cards;
+    std::array<std::vector<float>, 2> initial_weights;
+    std::array<std::vector<std::uint16_t>, 2> same_hand_index; // kNoSameHand when absent
+
+    // Per-runout tables.
+    ValidIndices valid_indices;
+    StrengthTables strength_tables;
+    SuitIsomorphism isomorphism;
+
+    double total_pair_weight = 0.0; // N: every payoff is divided by it
+
+    std::vector<TreeNode> nodes; // root at 0
+    std::uint64_t num_strategy_elements = 0;
+    std::uint64_t num_ip_value_elements = 0;
+    std::uint64_t num_chance_elements = 0;
+
+    std::vector<float> strategy_storage;
+    std::vector<float> regret_storage;
+    std::vector<float> ip_value_storage;
+    std::vector<float> chance_storage;
+    std::uint8_t storage_mode = 0; // 2 once storage for every street exists
+    GameState state = GameState::Uninitialized;
+
+    NavigationState navigation;
+
+    std::size_t num_hands(int player) const { return private_cards[player].size(); }
+
+    // Storage slices of one node. Player node: cumulative strategy and regrets, num_elements
+    // each; chance node: its stored values (chance_slice); num_ip_values IP values.
+    std::span<float> strategy_slice(const TreeNode& n) {
+        return {strategy_storage.data() + n.storage_offset, n.num_elements};
+    }
+    std::span<const float> strategy_slice(const TreeNode& n) const {
+        return {strategy_storage.data() + n.storage_offset, n.num_elements};
+    }
+    std::span<float> regret_slice(const TreeNode& n) {
+        return {regret_storage.data() + n.storage_offset, n.num_elements};
+    }
+    std::span<const float> regret_slice(const TreeNode& n) const {
+        return {regret_storage.data() + n.storage_offset, n.num_elements};
+    }
+    std::span<float> chance_slice(const TreeNode& n) {
+        return {chance_storage.data() + n.storage_offset, n.num_elements};
+    }
+    std::span<const float> chance_slice(const TreeNode& n) const {
+        return {chance_storage.data() + n.storage_offset, n.num_elements};
+    }
+    std::span<float> ip_value_slice(const TreeNode& n) {
+        return {ip_value_storage.data() + n.ip_value_offset, n.num_ip_values};
+    }
+    std::span<const float> ip_value_slice(const TreeNode& n) const {
+        return {ip_value_storage.data() + n.ip_value_offset, n.num_ip_values};
+    }
+};
+
+// Checks the cards and ranges, lists the hands, builds the runout tables and expands the tree
+// into the node arena; state Built. Errors are the construction texts.
+Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions options = {});
+
+// Allocates and zeroes the four buffers and hands every node its slices; state StorageReady.
+// Allocating a solved game discards its solution. Below Built this throws
+// std::logic_error("Game is not successfully initialized"); a failed allocation throws
+// std::runtime_error and leaves the game without storage (state Built).
+void allocate_storage(SolverGame& game);
+
+// Node and element counts and bytes of the game a tree and hand counts expand to. The copy
+// counts come from the isomorphism of the board (see build_game).
+MemoryEstimate estimate_game_memory(const BettingTree& tree,
+                                    const std::array<std::size_t, 2>& hand_counts,
+                                    std::uint64_t turn_copies, std::uint64_t river_runouts);
+
+// The turn copies and river runouts of a board's chance deals after suit isomorphism.
+struct RunoutCounts {
+    std::uint64_t turn_copies = 0;
+    std::uint64_t river_runouts = 0;
+};
+RunoutCounts count_runouts(const BoardSetup& board, const SuitIsomorphism& iso);
+
+// Three quarters of the physical memory (8 GiB when it cannot be read).
+std::uint64_t default_memory_budget();
+
+// "12.34 GB": bytes in units of 10^9 with two decimals.
+std::string format_gigabytes(std::uint64_t bytes);
+
+} // namespace trelvane

@@ -1,0 +1,128 @@
+#pragma once
+// The solver's worker pool: a fixed number of named work-stealing threads, a blocking call that
+// runs one job on them, and the parallel loop the tree walks use.
+#include <cstddef>
+#include <exception>
+#include <future>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace trelvane {
+
+// Prefix of the workers' thread names; the worker's slot index follows it.
+inline constexpr const char* kWorkerNamePrefix = "gto-solve-";
+
+// Type-erased unit of work handed to the arena.
+struct PoolTask {
+    virtual ~PoolTask() = default;
+    virtual void run() noexcept = 0;
+};
+
+class WorkerPool {
+public:
+    // `threads` workers (0 counts as 1), started lazily by the first job.
+    explicit WorkerPool(std::size_t threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    std::size_t size() const noexcept { return threads_; }
+
+    // Runs `job` on one of the workers and blocks until it has finished; its result is returned
+    // and its exception re-raised here. Called from one of this pool's own workers, the job
+    // simply runs inline, so nested calls cannot deadlock.
+    template <class Job>
+    std::invoke_result_t<Job&> run(Job&& job);
+
+private:
+    struct Impl;
+
+    bool on_own_worker() const noexcept;
+    // Enqueues the task; the task must not throw.
+    void enqueue(std::unique_ptr<PoolTask> task);
+
+    std::size_t threads_;
+    std::unique_ptr<Impl> impl_;
+};
+
+template <class Job>
+std::invoke_result_t<Job&> WorkerPool::run(Job&& job) {
+    using Result = std::invoke_result_t<Job&>;
+    if (on_own_worker()) return job();
+
+    struct Task final : PoolTask {
+        explicit Task(Job& j) : job(j) {}
+        Job& job;
+        std::promise<Result> done;
+        void run() noexcept override {
+            try {
+                if constexpr (std::is_void_v<Result>) {
+                    job();
+                    done.set_value();
+                } else {
+                    done.set_value(job());
+                }
+            } catch (...) {
+                done.set_exception(std::current_exception());
+            }
+        }
+    };
+    auto task = std::make_unique<Task>(job);
+    std::future<Result> result = task->done.get_future();
+    enqueue(std::move(task));
+    return result.get();
+}
+
+// True on a thread that is currently one of some pool's workers.
+bool in_worker_pool() noexcept;
+
+namespace detail {
+using LoopBody = void (*)(void* context, std::size_t index);
+void parallel_for_impl(std::size_t count, LoopBody body, void* context);
+} // namespace detail
+
+// Calls body(i) for every i in [0, count). On a pool worker the calls are spread over the
+// pool and the waiting thread helps with them; elsewhere they run in index order on the calling
+// thread. The body must only write state owned by its index; an exception thrown by a body is
+// re-raised here once all started calls have ended.
+template <class Body>
+void parallel_for(std::size_t count, Body&& body) {
+    if (count == 0) return;
+    if (count == 1 || !in_worker_pool()) {
+        for (std::size_t i = 0; i < count; ++i) body(i);
+        return;
+    }
+    using B = std::remove_reference_t<Body>;
+    detail::parallel_for_impl(
+        count, [](void* ctx, std::size_t i) { (*static_cast<B*>(ctx))(i); },
+        const_cast<void*>(static_cast<const void*>(&body)));
+}
+
+// Scratch memory of the tree walks: a per-thread stack. A frame takes buffers from the calling
+// thread's stack and gives them all back when it ends. A thread that helps with other loop work
+// while it waits only stacks frames above the waiting one and ends them before it resumes, so
+// live buffers never overlap. Buffers are uninitialised and 64-byte aligned; after warm-up no
+// frame allocates.
+class ScratchFrame {
+public:
+    ScratchFrame() noexcept;
+    ~ScratchFrame();
+    ScratchFrame(const ScratchFrame&) = delete;
+    ScratchFrame& operator=(const ScratchFrame&) = delete;
+
+    template <class T>
+    std::span<T> take(std::size_t count) {
+        return {static_cast<T*>(take_bytes(count * sizeof(T))), count};
+    }
+
+private:
+    void* take_bytes(std::size_t bytes);
+    std::size_t block_;
+    std::size_t used_;
+};
+
+} // namespace trelvane

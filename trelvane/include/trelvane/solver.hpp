@@ -1,0 +1,44 @@
+#pragma once
+// Discounted counterfactual regret minimisation over a built game.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace trelvane {
+
+struct SolverGame;
+
+// Factors of one iteration: alpha multiplies regrets whose sign bit is clear, beta those whose
+// sign bit is set, gamma the cumulative strategy.
+struct DiscountSchedule {
+    float alpha = 0.0f;
+    float beta = 0.0f;
+    float gamma = 0.0f;
+};
+
+// The schedule of iteration t (from 0). gamma is 0 at t = 0, 1, 4, 16, 64, 256 …, so the
+// cumulative strategy restarts from the current strategy there.
+DiscountSchedule discount_for(std::uint32_t t);
+
+// The current strategy of a node: positive regrets normalised per hand, uniform where none is
+// positive. Both lists are actions × hands, action-major.
+std::vector<float> regret_match(std::span<const float> regrets, std::size_t num_actions);
+
+// Called after every exploitability measurement with the iterations run so far.
+using ProgressFn = std::function<void(std::uint32_t iterations, float exploitability)>;
+
+// Runs iterations until the measured exploitability (chips) is at most `target` or
+// `max_iterations` have run, stores the final values and leaves the game Solved; returns the
+// last exploitability. Measured before the first iteration, after every tenth and after the last.
+// On a pool worker the tree walks spread over the pool.
+float run_dcfr(SolverGame& game, std::uint32_t max_iterations, float target,
+               const ProgressFn& progress = {});
+
+// One iteration's walk for player p from `node`: writes each of p's hands' counterfactual value
+// into `output` and updates p's decision nodes below. `reach` holds the opponent's reach.
+void solve_node(std::span<float> output, SolverGame& game, std::size_t node, int player,
+                std::span<const float> reach, const DiscountSchedule& discount);
+
+} // namespace trelvane

@@ -1,0 +1,480 @@
+#include "trelvane/game/base.hpp"
+
+#include "trelvane/game/interpreter.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
+namespace trelvane {
+
+namespace {
+
+constexpr int kStreets = 3;
+
+bool is_set(CardId card) {
+    return card != NO_CARD;
+}
+
+void release(std::vector<float>& buffer) {
+    std::vector<float>().swap(buffer);
+}
+
+void release_storage(SolverGame& g) {
+    release(g.strategy_storage);
+    release(g.regret_storage);
+    release(g.ip_value_storage);
+    release(g.chance_storage);
+}
+
+TreeStreet board_street(const BoardSetup& board) {
+    if (!is_set(board.turn)) return TreeStreet::Flop;
+    if (!is_set(board.river)) return TreeStreet::Turn;
+    return TreeStreet::River;
+}
+
+std::string flop_text(const std::array<CardId, 3>& flop) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < flop.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += std::to_string(flop[i]);
+    }
+    text += ']';
+    return text;
+}
+
+CardSet board_dead_cards(const BoardSetup& board) {
+    CardSet dead = card_bit(board.flop[0]) | card_bit(board.flop[1]) | card_bit(board.flop[2]);
+    if (is_set(board.turn)) dead |= card_bit(board.turn);
+    if (is_set(board.river)) dead |= card_bit(board.river);
+    return dead;
+}
+
+Status check_cards(const BoardSetup& b, TreeStreet initial_street) {
+    const auto fail = [](std::string message) { return Status(make_error(std::move(message))); };
+    const auto& f = b.flop;
+    if (std::find(f.begin(), f.end(), NO_CARD) != f.end())
+        return fail("Flop cards not initialized");
+    if (std::any_of(f.begin(), f.end(), [](CardId c) { return c >= NUM_CARDS; }))
+        return fail("Flop cards must be in [0, 52): flop = " + flop_text(f));
+    if (f[0] == f[1] || f[0] == f[2] || f[1] == f[2])
+        return fail("Flop cards must be unique: flop = " + flop_text(f));
+    const auto on_flop = [&](CardId c) { return std::find(f.begin(), f.end(), c) != f.end(); };
+    if (is_set(b.turn)) {
+        const std::string turn = std::to_string(b.turn);
+        if (b.turn >= NUM_CARDS) return fail("Turn card must be in [0, 52): turn = " + turn);
+        if (on_flop(b.turn))
+            return fail("Turn card must be different from flop cards: turn = " + turn);
+    }
+    if (is_set(b.river)) {
+        const std::string river = std::to_string(b.river);
+        if (b.river >= NUM_CARDS) return fail("River card must be in [0, 52): river = " + river);
+        if (on_flop(b.river))
+            return fail("River card must be different from flop cards: river = " + river);
+        if (b.river == b.turn)
+            return fail("River card must be different from turn card: river = " + river);
+        if (!is_set(b.turn))
+            return fail("River card specified without turn card: river = " + river);
+    }
+    const TreeStreet street = board_street(b);
+    if (street != initial_street)
+        return fail("Invalid initial state of `tree_config`: expected = " +
+                    std::string(street_name(street)) +
+                    ", actual = " + std::string(street_name(initial_street)));
+    return ok_status();
+}
+
+Status check_ranges(const BoardSetup& b) {
+    static constexpr const char* kLabel[2] = {"OOP", "IP"};
+    for (int p = 0; p < 2; ++p) {
+        // A NaN weight is not zero, so it does not make the range empty.
+        const auto& r = b.ranges[p];
+        if (std::all_of(r.begin(), r.end(), [](float w) { return w == 0.0f; }))
+            return make_error(std::string(kLabel[p]) + " range is empty");
+    }
+    for (int p = 0; p < 2; ++p) {
+        const auto& r = b.ranges[p];
+        if (std::any_of(r.begin(), r.end(), [](float w) { return !(w >= 0.0f && w <= 1.0f); }))
+            return make_error(std::string(kLabel[p]) + " range is invalid (loaded broken data?)");
+    }
+    return ok_status();
+}
+
+void collect_private_hands(SolverGame& g) {
+    const CardSet dead = board_dead_cards(g.card_config);
+    for (int p = 0; p < 2; ++p) {
+        PrivateHands hands = build_private_hands(g.card_config.ranges[p], dead);
+        g.private_cards[p] = std::move(hands.hands);
+        g.initial_weights[p] = std::move(hands.weights);
+    }
+}
+
+double pair_weight_total(const SolverGame& g) {
+    double total = 0.0;
+    const auto& oop = g.private_cards[0];
+    const auto& ip = g.private_cards[1];
+    for (std::size_t i = 0; i < oop.size(); ++i) {
+        const CardSet mask = card_set(oop[i]);
+        const double w = g.initial_weights[0][i];
+        for (std::size_t j = 0; j < ip.size(); ++j)
+            if ((card_set(ip[j]) & mask) == 0) total += double(g.initial_weights[1][j]) * w;
+    }
+    return total;
+}
+
+Status check_board_setup(SolverGame& g) {
+    if (Status s = check_cards(g.card_config, g.tree_config.initial_street); !s) return s;
+    if (Status s = check_ranges(g.card_config); !s) return s;
+    collect_private_hands(g);
+    g.total_pair_weight = pair_weight_total(g);
+    if (g.total_pair_weight == 0.0) return make_error("Valid card assignment does not exist");
+    return ok_status();
+}
+
+void init_private_hands(SolverGame& g) {
+    for (int p = 0; p < 2; ++p) {
+        const auto& own = g.private_cards[p];
+        const auto& other = g.private_cards[1 - p];
+        auto& same = g.same_hand_index[p];
+        same.resize(own.size());
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            auto it = std::lower_bound(other.begin(), other.end(), own[i]);
+            same[i] = it != other.end() && *it == own[i]
+                          ? static_cast<std::uint16_t>(it - other.begin())
+                          : kNoSameHand;
+        }
+    }
+    g.valid_indices = build_valid_indices(g.card_config, g.private_cards);
+    g.strength_tables = build_strength_tables(g.card_config, g.private_cards);
+    g.isomorphism = build_suit_isomorphism(g.card_config, g.private_cards);
+}
+
+// Element counts of the action tree per absolute street, for one copy of each street.
+struct StreetTotals {
+    std::array<std::uint64_t, kStreets> nodes{};
+    std::array<std::uint64_t, kStreets> strategy{};
+    std::array<std::uint64_t, kStreets> ip_values{};
+    std::array<std::uint64_t, kStreets> chance{};
+};
+
+std::uint32_t chance_elements(std::uint8_t player, const std::array<std::size_t, 2>& hands) {
+    switch (player & kPlayerMask) {
+    case 0: return static_cast<std::uint32_t>(hands[1]);
+    case 1: return static_cast<std::uint32_t>(hands[0]);
+    default: return 0;
+    }
+}
+
+bool follows_deal_or_root(TreeAction prev) {
+    return prev.code == ActionCode::None || prev.code == ActionCode::Chance;
+}
+
+void total_street_elements(const BettingNode& node, TreeAction prev,
+                           const std::array<std::size_t, 2>& hands, StreetTotals& t) {
+    const int street = static_cast<int>(node.street);
+    t.nodes[street] += 1;
+    if (node.is_terminal()) return;
+    if (node.is_chance()) {
+        t.chance[street] += chance_elements(node.player, hands);
+    } else {
+        t.strategy[street] += node.actions.size() * hands[node.player & kPlayerMask];
+        if (follows_deal_or_root(prev)) t.ip_values[street] += hands[1];
+    }
+    for (std::size_t k = 0; k < node.children.size(); ++k)
+        total_street_elements(node.children[k], node.actions[k], hands, t);
+}
+
+// Street multipliers: one flop copy, the turn copies, the river runouts.
+std::array<std::uint64_t, kStreets> street_copies(std::uint64_t turn_copies,
+                                                  std::uint64_t river_runouts) {
+    return {1, turn_copies, river_runouts};
+}
+
+class ArenaFiller {
+  public:
+    ArenaFiller(SolverGame& g, const std::array<std::uint64_t, kStreets>& region_sizes) : g_(g) {
+        std::uint64_t start = 0;
+        for (int s = 0; s < kStreets; ++s) {
+            next_[s] = start;
+            start += region_sizes[s];
+            end_[s] = start;
+        }
+        hands_ = {g.num_hands(0), g.num_hands(1)};
+    }
+
+    void fill_root(const BettingNode& root) {
+        const int street = static_cast<int>(root.street);
+        next_[street] += 1; // the root takes its region's first slot, which is index 0
+        TreeNode& node = g_.nodes[0];
+        node.turn = g_.card_config.turn;
+        node.river = g_.card_config.river;
+        fill_node(0, root);
+        for (int s = 0; s < kStreets; ++s)
+            if (next_[s] != end_[s]) throw std::logic_error("Node arena regions are not filled");
+    }
+
+  private:
+    static int region_of(const TreeNode& n) {
+        if (n.turn == NO_CARD) return 0;
+        return n.river == NO_CARD ? 1 : 2;
+    }
+
+    std::uint64_t take(int region, std::uint64_t count) {
+        const std::uint64_t first = next_[region];
+        next_[region] += count;
+        if (next_[region] > end_[region]) throw std::logic_error("Node arena region overflow");
+        return first;
+    }
+
+    void fill_node(std::uint64_t index, const BettingNode& tree) {
+        TreeNode& node = g_.nodes[index];
+        node.player = tree.player;
+        node.amount = tree.amount;
+        if (tree.is_terminal()) return;
+        if (tree.is_chance())
+            fill_chance(index, tree);
+        else
+            fill_player(index, tree);
+    }
+
+    void fill_chance(std::uint64_t index, const BettingNode& tree) {
+        const SuitIsomorphism& iso = g_.isomorphism;
+        CardSet dead = card_bit(g_.card_config.flop[0]) | card_bit(g_.card_config.flop[1]) |
+                       card_bit(g_.card_config.flop[2]);
+        TreeNode& node = g_.nodes[index];
+        const bool turn_deal = node.turn == NO_CARD;
+        if (turn_deal) {
+            for (CardId c : iso.turn_iso_cards) dead |= card_bit(c);
+        } else {
+            dead |= card_bit(node.turn);
+            for (CardId c : iso.river_iso_cards[card_suit(node.turn)]) dead |= card_bit(c);
+        }
+        const int region = turn_deal ? 1 : 2;
+        const std::uint64_t count = static_cast<std::uint64_t>(52 - std::popcount(dead));
+        const std::uint64_t first = take(region, count);
+        node.children_offset = static_cast<std::uint32_t>(first - index);
+        node.num_children = static_cast<std::uint16_t>(count);
+        node.num_elements = chance_elements(node.player, hands_);
+        g_.num_chance_elements += node.num_elements;
+        const CardId turn = node.turn;
+        std::uint64_t child = first;
+        for (int c = 0; c < NUM_CARDS; ++c) {
+            if (dead & card_bit(static_cast<CardId>(c))) continue;
+            TreeNode& n = g_.nodes[child++];
+            n.prev_action = TreeAction::chance(static_cast<std::uint8_t>(c));
+            n.turn = turn_deal ? static_cast<CardId>(c) : turn;
+            n.river = turn_deal ? NO_CARD : static_cast<CardId>(c);
+        }
+        for (std::uint64_t k = 0; k < count; ++k) fill_node(first + k, tree.children[0]);
+    }
+
+    void fill_player(std::uint64_t index, const BettingNode& tree) {
+        TreeNode& node = g_.nodes[index];
+        const std::uint64_t count = tree.actions.size();
+        const std::uint64_t first = take(region_of(node), count);
+        node.children_offset = static_cast<std::uint32_t>(first - index);
+        node.num_children = static_cast<std::uint16_t>(count);
+        node.num_elements = static_cast<std::uint32_t>(count * hands_[node.player_bits()]);
+        node.num_ip_values =
+            follows_deal_or_root(node.prev_action) ? static_cast<std::uint16_t>(hands_[1]) : 0;
+        g_.num_strategy_elements += node.num_elements;
+        g_.num_ip_value_elements += node.num_ip_values;
+        const CardId turn = node.turn;
+        const CardId river = node.river;
+        for (std::uint64_t k = 0; k < count; ++k) {
+            TreeNode& n = g_.nodes[first + k];
+            n.prev_action = tree.actions[k];
+            n.turn = turn;
+            n.river = river;
+        }
+        for (std::uint64_t k = 0; k < count; ++k) fill_node(first + k, tree.children[k]);
+    }
+
+    SolverGame& g_;
+    std::array<std::uint64_t, kStreets> next_{};
+    std::array<std::uint64_t, kStreets> end_{};
+    std::array<std::size_t, 2> hands_{};
+};
+
+Status build_node_arena(SolverGame& g, const BettingTree& tree, const GameOptions& options) {
+    const RunoutCounts runouts = count_runouts(g.card_config, g.isomorphism);
+    const MemoryEstimate estimate = estimate_game_memory(
+        tree, {g.num_hands(0), g.num_hands(1)}, runouts.turn_copies, runouts.river_runouts);
+    if (estimate.num_nodes > std::numeric_limits<std::uint32_t>::max())
+        return make_error("Too many nodes");
+    const std::uint64_t budget =
+        options.memory_budget_bytes != 0 ? options.memory_budget_bytes : default_memory_budget();
+    if (estimate.total_bytes() > budget)
+        return make_error("Memory usage exceeds the budget: the game needs " +
+                          format_gigabytes(estimate.total_bytes()) + ", the budget is " +
+                          format_gigabytes(budget));
+
+    const std::array<std::uint64_t, 3> per_street = count_nodes_per_street(tree);
+    const int root = static_cast<int>(tree.root.street);
+    const auto copies = street_copies(runouts.turn_copies, runouts.river_runouts);
+    std::array<std::uint64_t, kStreets> region_sizes{};
+    for (int s = root; s < kStreets; ++s) region_sizes[s] = per_street[s - root] * copies[s];
+
+    g.nodes.assign(estimate.num_nodes, TreeNode{});
+    g.num_strategy_elements = g.num_ip_value_elements = g.num_chance_elements = 0;
+    ArenaFiller(g, region_sizes).fill_root(tree.root);
+    if (g.num_strategy_elements != estimate.num_strategy_elements ||
+        g.num_ip_value_elements != estimate.num_ip_value_elements ||
+        g.num_chance_elements != estimate.num_chance_elements)
+        throw std::logic_error("Node arena element totals differ from the estimate");
+    return ok_status();
+}
+
+// The interpreter's per-player working lists, zero-filled; reset_to_root then puts the
+// navigation at the root with the initial weights.
+void create_navigation_lists(SolverGame& g) {
+    NavigationState& nav = g.navigation;
+    nav = NavigationState{};
+    for (int p = 0; p < 2; ++p) {
+        const std::size_t n = g.num_hands(p);
+        nav.weights[p].assign(n, 0.0f);
+        nav.normalized_weights[p].assign(n, 0.0f);
+        nav.last_action_values[p].assign(n, 0.0f);
+    }
+}
+
+} // namespace
+
+RunoutCounts count_runouts(const BoardSetup& board, const SuitIsomorphism& iso) {
+    RunoutCounts r;
+    if (!is_set(board.turn)) {
+        r.turn_copies = 49 - iso.turn_iso_cards.size();
+        CardSet skipped = 0;
+        for (CardId c : board.flop) skipped |= card_bit(c);
+        for (CardId c : iso.turn_iso_cards) skipped |= card_bit(c);
+        for (int c = 0; c < NUM_CARDS; ++c)
+            if (!(skipped & card_bit(static_cast<CardId>(c))))
+                r.river_runouts +=
+                    48 - iso.river_iso_cards[card_suit(static_cast<CardId>(c))].size();
+    } else if (!is_set(board.river)) {
+        r.turn_copies = 1;
+        r.river_runouts = 48 - iso.river_iso_cards[card_suit(board.turn)].size();
+    } else {
+        r.turn_copies = 0;
+        r.river_runouts = 1;
+    }
+    return r;
+}
+
+MemoryEstimate estimate_game_memory(const BettingTree& tree,
+                                    const std::array<std::size_t, 2>& hand_counts,
+                                    std::uint64_t turn_copies, std::uint64_t river_runouts) {
+    StreetTotals t;
+    total_street_elements(tree.root, TreeAction::none(), hand_counts, t);
+    const auto copies = street_copies(turn_copies, river_runouts);
+    MemoryEstimate e;
+    for (int s = 0; s < kStreets; ++s) {
+        e.num_nodes += t.nodes[s] * copies[s];
+        e.num_strategy_elements += t.strategy[s] * copies[s];
+        e.num_ip_value_elements += t.ip_values[s] * copies[s];
+        e.num_chance_elements += t.chance[s] * copies[s];
+    }
+    e.arena_bytes = e.num_nodes * sizeof(TreeNode);
+    e.storage_bytes =
+        (2 * e.num_strategy_elements + e.num_ip_value_elements + e.num_chance_elements) *
+        kStorageElementBytes;
+    return e;
+}
+
+std::uint64_t default_memory_budget() {
+    std::uint64_t physical = 0;
+#if defined(_WIN32)
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    if (GlobalMemoryStatusEx(&status)) physical = status.ullTotalPhys;
+#elif defined(_SC_PHYS_PAGES) && defined(_SC_PAGE_SIZE)
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page_size > 0)
+        physical = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+#endif
+    if (physical == 0) physical = std::uint64_t{8} << 30;
+    return physical / 4 * 3;
+}
+
+std::string format_gigabytes(std::uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f GB", static_cast<double>(bytes) / 1e9);
+    return text;
+}
+
+Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions options) {
+    try {
+        if (!collect_invalid_lines(tree).empty())
+            return make_error("Invalid terminal is found in action tree");
+        SolverGame g;
+        g.card_config = board;
+        g.tree_config = tree.settings;
+        if (Status s = check_board_setup(g); !s) return make_error(s.error());
+        init_private_hands(g);
+        if (Status s = build_node_arena(g, tree, options); !s) return make_error(s.error());
+        g.action_root = std::move(tree.root);
+        g.state = GameState::Built;
+        create_navigation_lists(g);
+        reset_to_root(g);
+        return g;
+    } catch (const std::bad_alloc&) {
+        return make_error("Not enough memory to build the game");
+    }
+}
+
+void allocate_storage(SolverGame& g) {
+    if (g.state < GameState::Built) throw std::logic_error("Game is not successfully initialized");
+    if (g.state == GameState::StorageReady && g.storage_mode == 2) return;
+    constexpr std::uint64_t kMaxElements =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) / kStorageElementBytes;
+    if (g.num_strategy_elements > kMaxElements || g.num_chance_elements > kMaxElements)
+        throw std::length_error("Memory usage exceeds maximum size");
+
+    release_storage(g);
+    g.storage_mode = 0;
+    g.state = GameState::Built;
+    try {
+        g.strategy_storage.assign(g.num_strategy_elements, 0.0f);
+        g.regret_storage.assign(g.num_strategy_elements, 0.0f);
+        g.ip_value_storage.assign(g.num_ip_value_elements, 0.0f);
+        g.chance_storage.assign(g.num_chance_elements, 0.0f);
+    } catch (const std::bad_alloc&) {
+        const std::uint64_t bytes =
+            (2 * g.num_strategy_elements + g.num_ip_value_elements + g.num_chance_elements) *
+            kStorageElementBytes;
+        release_storage(g);
+        throw std::runtime_error(
+            "Not enough memory for the solver storage: " + format_gigabytes(bytes) + " needed");
+    }
+
+    std::uint64_t strategy = 0;
+    std::uint64_t ip_values = 0;
+    std::uint64_t chance = 0;
+    for (TreeNode& n : g.nodes) {
+        if (n.is_terminal()) continue;
+        if (n.is_chance()) {
+            n.storage_offset = chance;
+            chance += n.num_elements;
+        } else {
+            n.storage_offset = strategy;
+            strategy += n.num_elements;
+            n.ip_value_offset = ip_values;
+            ip_values += n.num_ip_values;
+        }
+    }
+    g.state = GameState::StorageReady;
+    g.storage_mode = 2;
+}
+
+} // namespace trelvane

@@ -1,0 +1,210 @@
+#include "trelvane/game/evaluation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "game_test_support.hpp"
+#include "trelvane/hand.hpp"
+
+using namespace trelvane;
+using namespace trelvane::testing;
+
+namespace {
+
+struct Rake {
+    double rate;
+    double cap;
+};
+
+// `count` random distinct pairs with random weights; some shared with the other player.
+RangeWeights random_range(std::mt19937& rng, int count, CardSet dead) {
+    RangeWeights r{};
+    std::uniform_int_distribution<int> card(0, 51);
+    std::uniform_real_distribution<float> weight(0.1f, 1.0f);
+    for (int placed = 0; placed < count;) {
+        const CardId a = static_cast<CardId>(card(rng));
+        const CardId b = static_cast<CardId>(card(rng));
+        if (a == b || (card_bit(a) & dead) || (card_bit(b) & dead)) continue;
+        float& w = r[pair_index(a, b)];
+        if (w != 0.0f) continue;
+        w = weight(rng);
+        ++placed;
+    }
+    return r;
+}
+
+std::vector<CardId> random_cards(std::mt19937& rng, int count) {
+    std::vector<CardId> deck(52);
+    for (int c = 0; c < 52; ++c) deck[c] = static_cast<CardId>(c);
+    std::shuffle(deck.begin(), deck.end(), rng);
+    deck.resize(count);
+    return deck;
+}
+
+// Every pair of hands compared directly: the reach-weighted chip result per hand of p.
+std::vector<double> brute_force_payoff(const SolverGame& g, const TreeNode& node, int p,
+                                       std::span<const float> reach) {
+    const TreeSettings& cfg = g.tree_config;
+    const double pot = cfg.starting_pot + 2.0 * node.amount;
+    const double rake = std::min(pot * cfg.rake_rate, cfg.rake_cap);
+    const double n = g.total_pair_weight;
+    const double win = (0.5 * pot - rake) / n;
+    const double lose = -0.5 * pot / n;
+    const double tie = -0.5 * rake / n;
+
+    std::vector<CardId> board(g.card_config.flop.begin(), g.card_config.flop.end());
+    if (node.turn != NO_CARD) board.push_back(node.turn);
+    if (node.river != NO_CARD) board.push_back(node.river);
+    CardSet board_set = 0;
+    for (CardId c : board) board_set |= card_bit(c);
+    const auto key = [&](HolePair h) {
+        std::vector<CardId> cards = board;
+        cards.push_back(h.c1);
+        cards.push_back(h.c2);
+        return hand_key(cards);
+    };
+
+    const auto& own = g.private_cards[p];
+    const auto& opp = g.private_cards[1 - p];
+    std::vector<double> out(own.size(), 0.0);
+    for (std::size_t h = 0; h < own.size(); ++h) {
+        if (card_set(own[h]) & board_set) continue;
+        for (std::size_t o = 0; o < opp.size(); ++o) {
+            if ((card_set(opp[o]) & (board_set | card_set(own[h]))) != 0) continue;
+            double result;
+            if (node.is_fold()) {
+                result = node.player_bits() == p ? lose : win;
+            } else {
+                const HandKey mine = key(own[h]);
+                const HandKey theirs = key(opp[o]);
+                result = mine > theirs ? win : mine < theirs ? lose : tie;
+            }
+            out[h] += reach[o] * result;
+        }
+    }
+    return out;
+}
+
+void expect_payoffs_match(const SolverGame& g, std::uint64_t index, std::mt19937& rng,
+                          const char* what) {
+    const TreeNode& node = g.nodes[index];
+    for (int p = 0; p < 2; ++p) {
+        std::vector<float> reach(g.num_hands(1 - p));
+        std::uniform_real_distribution<float> r(0.0f, 1.0f);
+        for (float& x : reach) x = r(rng) < 0.2f ? 0.0f : r(rng);
+        std::vector<float> got(g.num_hands(p), 123.0f);
+        terminal_payoff(got, g, node, p, reach);
+        const std::vector<double> want = brute_force_payoff(g, node, p, reach);
+        double scale = 1e-9;
+        for (double w : want) scale = std::max(scale, std::abs(w));
+        for (std::size_t h = 0; h < got.size(); ++h)
+            ASSERT_NEAR(got[h], want[h], 1e-5 * scale)
+                << what << " node " << index << " player " << p << " hand " << h;
+    }
+}
+
+SolverGame random_game(std::mt19937& rng, int board_cards, Rake rake, int hands) {
+    const std::vector<CardId> cards = random_cards(rng, board_cards);
+    BoardSetup b;
+    b.flop = {cards[0], cards[1], cards[2]};
+    CardSet dead = card_bit(cards[0]) | card_bit(cards[1]) | card_bit(cards[2]);
+    if (board_cards > 3) b.turn = cards[3];
+    if (board_cards > 4) b.river = cards[4];
+    // The ranges may hold board cards; construction drops those hands.
+    b.ranges[0] = random_range(rng, hands, 0);
+    b.ranges[1] = random_range(rng, hands, dead);
+    // Share a few hands so identical hands occur.
+    for (std::size_t i = 0; i < NUM_PAIRS; i += 37)
+        if (b.ranges[0][i] != 0.0f) b.ranges[1][i] = b.ranges[0][i];
+    TreeSettings s = settings(100, 150, street_of(b), "50%", "");
+    s.rake_rate = rake.rate;
+    s.rake_cap = rake.cap;
+    return game_of(b, s);
+}
+
+} // namespace
+
+TEST(TerminalPayoff, MatchesPairwiseComparisonOnRiverBoards) {
+    std::mt19937 rng(7);
+    const Rake rakes[] = {{0.0, 0.0},  {0.05, 3.0}, {0.05, 1e9},
+                          {0.05, 0.0}, {0.0, 5.0},  {1.0, 1e9}};
+    for (int round = 0; round < 12; ++round) {
+        const Rake rake = rakes[round % std::size(rakes)];
+        SolverGame g = random_game(rng, 5, rake, 40 + round * 7);
+        for (std::uint64_t i = 0; i < g.nodes.size(); ++i)
+            if (g.nodes[i].is_terminal()) expect_payoffs_match(g, i, rng, "river");
+    }
+}
+
+TEST(TerminalPayoff, MatchesPairwiseComparisonAfterDeals) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 4; ++round) {
+        const Rake rake = round % 2 ? Rake{0.05, 4.0} : Rake{0.0, 0.0};
+        SolverGame g = random_game(rng, round < 2 ? 4 : 3, rake, 30);
+        std::vector<std::uint64_t> terminals;
+        for (std::uint64_t i = 0; i < g.nodes.size(); ++i)
+            if (g.nodes[i].is_terminal()) terminals.push_back(i);
+        std::shuffle(terminals.begin(), terminals.end(), rng);
+        terminals.resize(std::min<std::size_t>(terminals.size(), 150));
+        for (std::uint64_t i : terminals) expect_payoffs_match(g, i, rng, "dealt");
+    }
+}
+
+TEST(TerminalPayoff, FoldAndTieEdgeCases) {
+    // KsQs and KhQh make the same broadway straight on this river: a tie.
+    SolverGame g = game_of(board("Tc9d2h", "Jc", "3d", "KsQs,KhQh", "KsQs,KhQh,8h7h"),
+                           settings(100, 100, TreeStreet::River, "50%", ""));
+    const std::size_t ks = hand_position(g, 0, "Ks", "Qs");
+    const std::size_t kh = hand_position(g, 0, "Kh", "Qh");
+    const std::uint64_t showdown =
+        child_by_action(g, child_by_action(g, 0, TreeAction::check()), TreeAction::check());
+    const std::uint64_t fold =
+        child_by_action(g, child_by_action(g, 0, TreeAction::bet(50)), TreeAction::fold());
+    const double n = g.total_pair_weight; // KsQs-KhQh twice, each with 8h7h: 4
+    ASSERT_DOUBLE_EQ(n, 4.0);
+
+    // Only IP's KhQh may reach: OOP's KsQs ties (0), OOP's KhQh is blocked by it (0).
+    std::vector<float> reach(g.num_hands(1), 0.0f);
+    reach[hand_position(g, 1, "Kh", "Qh")] = 1.0f;
+    std::vector<float> out(g.num_hands(0));
+    terminal_payoff(out, g, g.nodes[showdown], 0, reach);
+    EXPECT_EQ(out[ks], 0.0f);
+    EXPECT_EQ(out[kh], 0.0f);
+
+    // IP folds to OOP's bet: the winner takes the opponent's half of the pot (50 per unit).
+    terminal_payoff(out, g, g.nodes[fold], 0, reach);
+    EXPECT_FLOAT_EQ(out[ks], static_cast<float>(50.0 / n));
+    EXPECT_EQ(out[kh], 0.0f); // the identical hand never counts
+
+    // With rake: a tie costs half the rake, the fold winner pays it in full.
+    g.tree_config.rake_rate = 0.1;
+    g.tree_config.rake_cap = 7.0;
+    terminal_payoff(out, g, g.nodes[showdown], 0, reach);
+    EXPECT_FLOAT_EQ(out[ks], static_cast<float>(-3.5 / n));
+    terminal_payoff(out, g, g.nodes[fold], 0, reach);
+    EXPECT_FLOAT_EQ(out[ks], static_cast<float>((50.0 - 7.0) / n));
+    std::vector<float> ip_out(g.num_hands(1));
+    std::vector<float> oop_reach(g.num_hands(0), 1.0f);
+    terminal_payoff(ip_out, g, g.nodes[fold], 1, oop_reach);
+    // IP's 8h7h folded against both OOP hands: it loses its half, 50, twice.
+    EXPECT_FLOAT_EQ(ip_out[hand_position(g, 1, "8h", "7h")], static_cast<float>(-100.0 / n));
+}
+
+TEST(Walks, AverageStrategyAndPassThrough) {
+    const std::vector<float> cumulative = {3, 0, 0, -0.0f, 1, 0}; // 3 actions × 2 hands
+    const std::vector<float> avg = average_strategy(cumulative, 3);
+    EXPECT_EQ(avg, (std::vector<float>{0.75f, 1.0f / 3, 0, 1.0f / 3, 0.25f, 1.0f / 3}));
+
+    SolverGame g = game_of(board("Tc9d2h", "Jc", "3d", "AA", "KK"),
+                           settings(100, 100, TreeStreet::River, "50%", ""));
+    const std::uint64_t ip_after_check = child_by_action(g, 0, TreeAction::check());
+    EXPECT_EQ(skip_single_action_nodes(g, 0), 0u);
+    EXPECT_EQ(skip_single_action_nodes(g, ip_after_check), ip_after_check);
+    SolverGame one = game_of(board("Tc9d2h", "Jc", "3d", "AA", "KK"),
+                             settings(100, 100, TreeStreet::River, "", ""));
+    // Check, check: both nodes have one action, so the walk lands on the showdown.
+    EXPECT_TRUE(one.nodes[skip_single_action_nodes(one, 0)].is_terminal());
+}

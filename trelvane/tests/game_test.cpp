@@ -1,0 +1,301 @@
+#include "trelvane/game/base.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "game_test_support.hpp"
+
+using namespace trelvane;
+using namespace trelvane::testing;
+
+namespace {
+
+// Independent random weights for every pair: no two suits are interchangeable.
+RangeWeights random_range(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> weight(0.05f, 1.0f);
+    RangeWeights r{};
+    for (float& w : r) w = weight(rng);
+    return r;
+}
+
+int region_of(const TreeNode& n) {
+    return (n.turn != NO_CARD) + (n.river != NO_CARD);
+}
+
+// Regions in flop, turn, river order; children contiguous after their parent; dealt cards
+// ascending and off the board.
+void expect_arena_layout(const SolverGame& g) {
+    const auto& nodes = g.nodes;
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(nodes[0].prev_action, TreeAction::none());
+    for (std::size_t i = 1; i < nodes.size(); ++i)
+        ASSERT_LE(region_of(nodes[i - 1]), region_of(nodes[i])) << i;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const TreeNode& n = nodes[i];
+        if (n.is_terminal()) {
+            ASSERT_EQ(n.num_children, 0u);
+            continue;
+        }
+        ASSERT_GT(n.num_children, 0u) << i;
+        ASSERT_GE(n.children_offset, 1u);
+        ASSERT_LE(n.child_index(i, n.num_children - 1), nodes.size() - 1);
+        int last_card = -1;
+        for (std::uint32_t k = 0; k < n.num_children; ++k) {
+            const TreeNode& c = nodes[n.child_index(i, k)];
+            if (!n.is_chance()) {
+                ASSERT_EQ(c.turn, n.turn);
+                ASSERT_EQ(c.river, n.river);
+                continue;
+            }
+            ASSERT_EQ(c.prev_action.code, ActionCode::Chance);
+            const int card = c.prev_action.card();
+            ASSERT_GT(card, last_card);
+            last_card = card;
+            for (CardId f : g.card_config.flop) ASSERT_NE(card, f);
+            ASSERT_EQ(n.turn == NO_CARD ? c.turn : c.river, card);
+        }
+    }
+}
+
+BoardSetup numeric_board(std::array<CardId, 3> flop, CardId turn, CardId river) {
+    BoardSetup b;
+    b.flop = flop;
+    b.turn = turn;
+    b.river = river;
+    b.ranges = {range("AA,KK"), range("QQ,JJ")};
+    return b;
+}
+
+} // namespace
+
+TEST(GameBuild, RefusesInOrder) {
+    const TreeSettings flop = settings(100, 100, TreeStreet::Flop, "50%", "");
+    const TreeSettings turn = settings(100, 100, TreeStreet::Turn, "50%", "");
+    const TreeSettings river = settings(100, 100, TreeStreet::River, "50%", "");
+    struct Case {
+        BoardSetup board;
+        const TreeSettings* settings;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        {numeric_board({1, NO_CARD, 3}, NO_CARD, NO_CARD), &flop, "Flop cards not initialized"},
+        {numeric_board({1, 52, 3}, NO_CARD, NO_CARD), &flop,
+         "Flop cards must be in [0, 52): flop = [1, 52, 3]"},
+        {numeric_board({1, 52, 1}, NO_CARD, NO_CARD), &flop,
+         "Flop cards must be in [0, 52): flop = [1, 52, 1]"},
+        {numeric_board({1, 7, 1}, NO_CARD, NO_CARD), &flop,
+         "Flop cards must be unique: flop = [1, 7, 1]"},
+        {numeric_board({1, 2, 3}, 60, NO_CARD), &turn, "Turn card must be in [0, 52): turn = 60"},
+        {numeric_board({1, 2, 3}, 3, 60), &river,
+         "Turn card must be different from flop cards: turn = 3"},
+        {numeric_board({1, 2, 3}, NO_CARD, 52), &turn, "River card must be in [0, 52): river = 52"},
+        {numeric_board({1, 2, 3}, NO_CARD, 2), &turn,
+         "River card must be different from flop cards: river = 2"},
+        {numeric_board({1, 2, 3}, 7, 7), &river,
+         "River card must be different from turn card: river = 7"},
+        {numeric_board({1, 2, 3}, NO_CARD, 9), &turn,
+         "River card specified without turn card: river = 9"},
+        {numeric_board({1, 2, 3}, 7, NO_CARD), &flop,
+         "Invalid initial state of `tree_config`: expected = Turn, actual = Flop"},
+        {numeric_board({1, 2, 3}, 7, 9), &turn,
+         "Invalid initial state of `tree_config`: expected = River, actual = Turn"},
+    };
+    {
+        BoardSetup b = numeric_board({1, 2, 3}, NO_CARD, NO_CARD);
+        b.ranges[0] = {};
+        b.ranges[1][5] = 1.5f;
+        cases.push_back({b, &flop, "OOP range is empty"});
+        b = numeric_board({1, 2, 3}, NO_CARD, NO_CARD);
+        b.ranges[0][5] = 1.5f;
+        b.ranges[1] = {};
+        cases.push_back({b, &flop, "IP range is empty"});
+        b = numeric_board({1, 2, 3}, NO_CARD, NO_CARD);
+        b.ranges[0] = {};
+        b.ranges[0][5] = std::nanf(""); // NaN is not zero: the range is not empty but broken
+        cases.push_back({b, &flop, "OOP range is invalid (loaded broken data?)"});
+        b = numeric_board({1, 2, 3}, NO_CARD, NO_CARD);
+        b.ranges[1][5] = -0.5f;
+        cases.push_back({b, &flop, "IP range is invalid (loaded broken data?)"});
+        b = numeric_board({1, 2, 3}, NO_CARD, NO_CARD);
+        b.ranges = {range("AsKs"), range("AsQs")}; // they block each other
+        cases.push_back({b, &flop, "Valid card assignment does not exist"});
+        b.ranges = {range("3c2d"), range("QQ")}; // OOP's only hand touches the flop
+        cases.push_back({b, &flop, "Valid card assignment does not exist"});
+    }
+    for (const Case& c : cases) {
+        Result<SolverGame> g = build_game(c.board, tree_of(*c.settings));
+        ASSERT_FALSE(g.ok()) << c.message;
+        EXPECT_EQ(g.error(), c.message);
+    }
+}
+
+TEST(GameBuild, RefusesATreeWithAnOpenLineFirst) {
+    BettingTree broken = tree_of(settings(100, 100, TreeStreet::Flop, "50%", ""));
+    broken.root.children[0].actions.clear();
+    broken.root.children[0].children.clear();
+    Result<SolverGame> g = build_game(numeric_board({1, 1, 1}, NO_CARD, NO_CARD), broken);
+    ASSERT_FALSE(g.ok());
+    EXPECT_EQ(g.error(), "Invalid terminal is found in action tree");
+}
+
+TEST(GameBuild, ArenaWithoutSuitSymmetryHoldsEveryRunout) {
+    BoardSetup b = board("Td9d6h", "", "", "", "");
+    b.ranges = {random_range(1), random_range(2)};
+    const TreeSettings s = settings(100, 200, TreeStreet::Flop, "50%", "");
+    const auto [f, t, r] = count_nodes_per_street(tree_of(s));
+    SolverGame g = game_of(b, s);
+    EXPECT_TRUE(g.isomorphism.turn_iso_cards.empty());
+    EXPECT_EQ(g.nodes.size(), f + 49 * t + 2352 * r);
+    EXPECT_EQ(g.state, GameState::Built);
+    EXPECT_EQ(g.num_hands(0), 1176u);
+    expect_arena_layout(g);
+
+    BoardSetup tb = b;
+    tb.turn = card("2c");
+    const TreeSettings ts = settings(100, 200, TreeStreet::Turn, "50%", "");
+    const auto turn_counts = count_nodes_per_street(tree_of(ts));
+    SolverGame tg = game_of(tb, ts);
+    EXPECT_EQ(tg.nodes.size(), turn_counts[0] + 48 * turn_counts[1]);
+    expect_arena_layout(tg);
+
+    BoardSetup rb = tb;
+    rb.river = card("3c");
+    const TreeSettings rs = settings(100, 200, TreeStreet::River, "50%", "");
+    SolverGame rg = game_of(rb, rs);
+    EXPECT_EQ(rg.nodes.size(), count_nodes_per_street(tree_of(rs))[0]);
+    EXPECT_EQ(rg.num_chance_elements, 0u);
+    expect_arena_layout(rg);
+}
+
+TEST(GameBuild, SuitSymmetrySkipsIsomorphicCards) {
+    // A monotone spade flop with suit-blind ranges: clubs stand for diamonds and hearts.
+    const BoardSetup b = board("2s7sJs", "", "", "AA,KQs,T9", "QQ-77,AK");
+    const TreeSettings s = settings(100, 200, TreeStreet::Flop, "50%", "");
+    SolverGame g = game_of(b, s);
+    const RunoutCounts counts = count_runouts(g.card_config, g.isomorphism);
+    EXPECT_EQ(counts.turn_copies, 23u);
+    // A club turn deals 35 rivers (hearts stand in for diamonds), a spade turn 22.
+    EXPECT_EQ(counts.river_runouts, 13u * 35 + 10 * 22);
+    const auto [f, t, r] = count_nodes_per_street(tree_of(s));
+    EXPECT_EQ(g.nodes.size(), f + 23 * t + 675 * r);
+    expect_arena_layout(g);
+    EXPECT_EQ(g.nodes[0].num_children, 2u);
+    const TreeNode& deal = g.nodes[child_by_action(g, child_by_action(g, 0, TreeAction::check()),
+                                                   TreeAction::check())];
+    EXPECT_EQ(deal.num_children, 23u);
+}
+
+TEST(GameBuild, HandsAndElementCounts) {
+    const BoardSetup b = board("2c3d4h", "", "", "AcAd:0,AA:0.5", "AhAd,KK");
+    const TreeSettings s = settings(100, 100, TreeStreet::Flop, "50%", "");
+    SolverGame g = game_of(b, s);
+    ASSERT_EQ(g.num_hands(0), 5u); // AcAd has weight 0
+    ASSERT_EQ(g.num_hands(1), 7u);
+    EXPECT_EQ(g.initial_weights[0], std::vector<float>(5, 0.5f));
+    EXPECT_EQ(g.private_cards[1][6], (HolePair{card("Ad"), card("Ah")}));
+    const std::uint16_t none = kNoSameHand;
+    const std::size_t adah = hand_position(g, 0, "Ad", "Ah");
+    EXPECT_EQ(adah, 2u);
+    EXPECT_EQ(g.same_hand_index[0], (std::vector<std::uint16_t>{none, none, 6, none, none}));
+    std::vector<std::uint16_t> ip_same(7, none);
+    ip_same[6] = 2;
+    EXPECT_EQ(g.same_hand_index[1], ip_same);
+    // 5 × 7 pairs of weight 0.5, less the four OOP aces that share a card with IP's AdAh.
+    EXPECT_DOUBLE_EQ(g.total_pair_weight, 31 * 0.5);
+
+    const TreeNode& root = g.nodes[0];
+    EXPECT_EQ(root.num_elements, 2u * 5);
+    EXPECT_EQ(root.num_ip_values, 7u);
+    const std::uint64_t ip_index = child_by_action(g, 0, TreeAction::check());
+    EXPECT_EQ(g.nodes[ip_index].num_elements, 2u * 7);
+    EXPECT_EQ(g.nodes[ip_index].num_ip_values, 0u);
+    const TreeNode& deal = g.nodes[child_by_action(g, ip_index, TreeAction::check())];
+    EXPECT_EQ(deal.player, kChanceFlag | 1);
+    EXPECT_EQ(deal.num_elements, 5u); // values of OOP, the player who did not close the round
+    const std::uint64_t first_turn =
+        deal.child_index(child_by_action(g, ip_index, TreeAction::check()), 0);
+    EXPECT_EQ(g.nodes[first_turn].num_ip_values, 7u);
+
+    const std::size_t n0 = g.num_hands(0), n1 = g.num_hands(1);
+    const MemoryEstimate e = estimate_game_memory(
+        tree_of(s), {n0, n1}, count_runouts(g.card_config, g.isomorphism).turn_copies,
+        count_runouts(g.card_config, g.isomorphism).river_runouts);
+    EXPECT_EQ(e.num_nodes, g.nodes.size());
+    EXPECT_EQ(e.num_strategy_elements, g.num_strategy_elements);
+    EXPECT_EQ(e.num_ip_value_elements, g.num_ip_value_elements);
+    EXPECT_EQ(e.num_chance_elements, g.num_chance_elements);
+    EXPECT_EQ(e.storage_bytes,
+              4 * (2 * e.num_strategy_elements + e.num_ip_value_elements + e.num_chance_elements));
+    EXPECT_EQ(e.arena_bytes, e.num_nodes * sizeof(TreeNode));
+}
+
+TEST(GameBuild, RefusesAGameAboveTheMemoryBudget) {
+    const BoardSetup b = board("2c3d4h", "", "", "AA,KK", "QQ,JJ");
+    const TreeSettings s = settings(100, 100, TreeStreet::Flop, "50%", "");
+    SolverGame g = game_of(b, s);
+    const RunoutCounts runouts = count_runouts(g.card_config, g.isomorphism);
+    const MemoryEstimate e = estimate_game_memory(tree_of(s), {g.num_hands(0), g.num_hands(1)},
+                                                  runouts.turn_copies, runouts.river_runouts);
+    Result<SolverGame> refused = build_game(b, tree_of(s), GameOptions{e.total_bytes() - 1});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "Memory usage exceeds the budget: the game needs " +
+                                   format_gigabytes(e.total_bytes()) + ", the budget is " +
+                                   format_gigabytes(e.total_bytes() - 1));
+    EXPECT_TRUE(build_game(b, tree_of(s), GameOptions{e.total_bytes()}).ok());
+
+    EXPECT_EQ(format_gigabytes(12345678901), "12.35 GB");
+    EXPECT_EQ(format_gigabytes(0), "0.00 GB");
+    EXPECT_GT(default_memory_budget(), 0u);
+}
+
+TEST(GameStorage, AllocatesSlicesInArenaOrder) {
+    SolverGame unbuilt;
+    EXPECT_THROW(
+        {
+            try {
+                allocate_storage(unbuilt);
+            } catch (const std::logic_error& e) {
+                EXPECT_STREQ(e.what(), "Game is not successfully initialized");
+                throw;
+            }
+        },
+        std::logic_error);
+
+    SolverGame g = game_of(board("2c3d4h", "5s", "", "AA,KK", "QQ,JJ,T9s"),
+                           settings(100, 300, TreeStreet::Turn, "50%", "100%"));
+    allocate_storage(g);
+    EXPECT_EQ(g.state, GameState::StorageReady);
+    EXPECT_EQ(g.storage_mode, 2);
+    EXPECT_EQ(g.strategy_storage.size(), g.num_strategy_elements);
+    EXPECT_EQ(g.regret_storage.size(), g.num_strategy_elements);
+    EXPECT_EQ(g.ip_value_storage.size(), g.num_ip_value_elements);
+    EXPECT_EQ(g.chance_storage.size(), g.num_chance_elements);
+    std::uint64_t strategy = 0, ip = 0, chance = 0;
+    for (const TreeNode& n : g.nodes) {
+        if (n.is_terminal()) continue;
+        if (n.is_chance()) {
+            EXPECT_EQ(n.storage_offset, chance);
+            chance += n.num_elements;
+        } else {
+            EXPECT_EQ(n.storage_offset, strategy);
+            EXPECT_EQ(n.ip_value_offset, ip);
+            strategy += n.num_elements;
+            ip += n.num_ip_values;
+        }
+    }
+    EXPECT_EQ(strategy, g.num_strategy_elements);
+    EXPECT_EQ(chance, g.num_chance_elements);
+    EXPECT_GT(chance, 0u);
+
+    // Again before solving: the storage stays; after solving it is zeroed.
+    g.strategy_storage[3] = 7.0f;
+    allocate_storage(g);
+    EXPECT_EQ(g.strategy_storage[3], 7.0f);
+    g.state = GameState::Solved;
+    allocate_storage(g);
+    EXPECT_EQ(g.state, GameState::StorageReady);
+    EXPECT_EQ(g.strategy_storage[3], 0.0f);
+}

@@ -1,0 +1,114 @@
+#include "trelvane/pool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <mutex>
+#include <numeric>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string thread_name() {
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return name;
+}
+
+TEST(WorkerPool, ZeroThreadsCountsAsOne) {
+    trelvane::WorkerPool pool(0);
+    EXPECT_EQ(pool.size(), 1u);
+}
+
+TEST(WorkerPool, RunsJobOnANamedWorkerAndReturnsItsResult) {
+    trelvane::WorkerPool pool(3);
+    const auto caller = std::this_thread::get_id();
+    const auto [name, other_thread, inside] = pool.run([&] {
+        return std::tuple(thread_name(), std::this_thread::get_id() != caller,
+                          trelvane::in_worker_pool());
+    });
+    EXPECT_TRUE(name.starts_with("gto-solve-")) << name;
+    const int index = std::stoi(name.substr(10));
+    EXPECT_GE(index, 0);
+    EXPECT_LT(index, 3);
+    EXPECT_TRUE(other_thread);
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(trelvane::in_worker_pool());
+}
+
+TEST(WorkerPool, ReRaisesTheJobsExceptionAndStaysUsable) {
+    trelvane::WorkerPool pool(2);
+    try {
+        pool.run([]() -> int { throw std::logic_error("Game is not ready"); });
+        FAIL() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Game is not ready");
+    }
+    EXPECT_EQ(pool.run([] { return 7; }), 7);
+}
+
+TEST(WorkerPool, ExceptionInsideAParallelLoopReachesTheCaller) {
+    trelvane::WorkerPool pool(4);
+    EXPECT_THROW(pool.run([] {
+        trelvane::parallel_for(64, [](std::size_t i) {
+            if (i == 37) throw std::runtime_error("stop");
+        });
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(pool.run([] { return 1; }), 1);
+}
+
+// Nested loops with one worker: the waiting thread must run the inner work itself.
+TEST(WorkerPool, NestedLoopsOnOneThreadDoNotDeadlock) {
+    trelvane::WorkerPool pool(1);
+    std::vector<int> cells(8 * 8, 0);
+    pool.run([&] {
+        trelvane::parallel_for(8, [&](std::size_t i) {
+            trelvane::parallel_for(8, [&](std::size_t j) { cells[i * 8 + j] = int(i * 8 + j); });
+        });
+    });
+    std::vector<int> expected(64);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(cells, expected);
+}
+
+TEST(WorkerPool, NestedRunFromAWorkerRunsInline) {
+    trelvane::WorkerPool pool(1);
+    EXPECT_EQ(pool.run([&] { return pool.run([] { return 5; }) + 1; }), 6);
+}
+
+TEST(WorkerPool, LoopUsesSeveralNamedWorkers) {
+    trelvane::WorkerPool pool(4);
+    std::mutex mutex;
+    std::set<std::string> names;
+    pool.run([&] {
+        trelvane::parallel_for(256, [&](std::size_t) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::lock_guard lock(mutex);
+            names.insert(thread_name());
+        });
+    });
+    EXPECT_GE(names.size(), 2u);
+    EXPECT_LE(names.size(), 4u);
+    for (const auto& n : names) EXPECT_TRUE(n.starts_with("gto-solve-")) << n;
+}
+
+TEST(WorkerPool, LoopOutsideThePoolRunsInOrderOnTheCaller) {
+    std::vector<std::size_t> order;
+    const auto caller = std::this_thread::get_id();
+    bool same_thread = true;
+    trelvane::parallel_for(5, [&](std::size_t i) {
+        order.push_back(i);
+        same_thread = same_thread && std::this_thread::get_id() == caller;
+    });
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(same_thread);
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+#include "trelvane/solver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "trelvane/action_tree.hpp"
+#include "trelvane/game/base.hpp"
+#include "trelvane/game/evaluation.hpp"
+#include "trelvane/game/interpreter.hpp"
+#include "trelvane/pool.hpp"
+#include "trelvane/range.hpp"
+
+namespace {
+
+using namespace trelvane;
+
+TEST(DiscountFor, MatchesTheScheduleTable) {
+    struct Row {
+        std::uint32_t t;
+        float alpha, gamma;
+    };
+    const Row rows[] = {{0, 0.0f, 0.0f},         {1, 0.0f, 0.0f},
+                        {2, 0.5f, 0.125f},       {3, 0.7387961f, 0.2962963f},
+                        {4, 0.8386095f, 0.0f},   {5, 0.8888889f, 0.125f},
+                        {16, 0.9830780f, 0.0f},  {100, 0.9989858f, 0.9210905f},
+                        {64, 0.9980042f, 0.0f},  {256, 0.9997544f, 0.0f}};
+    for (const Row& r : rows) {
+        const DiscountSchedule d = discount_for(r.t);
+        EXPECT_NEAR(d.alpha, r.alpha, 1e-6) << r.t;
+        EXPECT_EQ(d.beta, 0.5f) << r.t;
+        EXPECT_NEAR(d.gamma, r.gamma, 1e-6) << r.t;
+    }
+    // Restarts of the cumulative strategy: gamma exactly 0 at the powers of 4.
+    for (std::uint32_t t : {0u, 1u, 4u, 16u, 64u, 256u, 1024u}) EXPECT_EQ(discount_for(t).gamma, 0.0f);
+    for (std::uint32_t t : {2u, 3u, 5u, 15u, 17u, 63u, 65u}) EXPECT_GT(discount_for(t).gamma, 0.0f);
+}
+
+TEST(RegretMatch, PositiveRegretsNormalisedPerHand) {
+    // Two hands, three actions, action-major: hand 0 (3, −1, 1), hand 1 (−2, 0, −0.5).
+    const std::vector<float> regrets = {3.0f, -2.0f, -1.0f, 0.0f, 1.0f, -0.5f};
+    const std::vector<float> s = regret_match(regrets, 3);
+    EXPECT_EQ(s[0], 0.75f);
+    EXPECT_EQ(s[2], 0.0f);
+    EXPECT_EQ(s[4], 0.25f);
+    for (std::size_t a = 0; a < 3; ++a) EXPECT_EQ(s[a * 2 + 1], 1.0f / 3.0f);
+    // A NaN regret counts as zero.
+    const std::vector<float> with_nan = {std::nanf(""), 2.0f};
+    EXPECT_EQ(regret_match(with_nan, 2), (std::vector<float>{0.0f, 1.0f}));
+}
+
+// Builds the game of a tree and board; the tests' texts are valid.
+SolverGame make_game(const TreeSettings& settings, const char* oop, const char* ip,
+                     std::array<CardId, 3> flop, CardId turn, CardId river) {
+    BoardSetup board;
+    board.ranges = {*parse_range(oop), *parse_range(ip)};
+    board.flop = flop;
+    board.turn = turn;
+    board.river = river;
+    auto tree = validate_tree_settings(settings);
+    if (!tree) throw std::runtime_error(tree.error());
+    auto game = build_game(board, std::move(*tree));
+    if (!game) throw std::runtime_error(game.error());
+    return std::move(*game);
+}
+
+StreetBetSizes sizes(const char* bets, const char* raises) { return *parse_street_sizes(bets, raises); }
+
+CardId card(const char* text) { return *card_from_text(text); }
+
+// River Kh 8d 5c 3s 2h, pot 100, deep stacks. OOP only checks and can only call or fold; IP
+// holds the nuts (KK, three combinations) or air (JT at weight 0.25, four in all) and may bet
+// the pot. OOP's QQ beats the air and loses to the sets. At equilibrium IP bluffs until OOP is
+// indifferent (air bets 1.5 of 4), OOP calls half the time, and a bet with air is worth
+// nothing more than a check.
+TreeSettings bluff_catcher_settings() {
+    TreeSettings s;
+    s.starting_pot = 100;
+    s.effective_stack = 1000;
+    s.initial_street = TreeStreet::River;
+    const StreetBetSizes none = sizes("", "");
+    s.flop_bet_sizes = s.turn_bet_sizes = {none, none};
+    s.river_bet_sizes = {none, sizes("100%", "")};
+    return s;
+}
+
+SolverGame bluff_catcher_game() {
+    return make_game(bluff_catcher_settings(), "QQ", "KK,JT:0.25",
+                     {card("2h"), card("3s"), card("5c")}, card("8d"), card("Kh"));
+}
+
+TEST(RunDcfr, BluffCatcherReachesTheClosedFormEquilibrium) {
+    SolverGame g = bluff_catcher_game();
+    allocate_storage(g);
+    const float e = run_dcfr(g, 1000, 0.0f);
+    EXPECT_EQ(g.state, GameState::Solved);
+    EXPECT_LT(e, 0.05f); // chips, with a pot of 100
+
+    ASSERT_EQ(available_actions(g).size(), 1u); // OOP can only check
+    play_action(g, 0);
+    ASSERT_EQ(current_player(g), 1);
+    const auto ip_actions = available_actions(g);
+    ASSERT_EQ(ip_actions.size(), 2u);
+    EXPECT_EQ(ip_actions[1], TreeAction::bet(100));
+    const std::vector<float> ip = current_strategy(g);
+    normalize_weights(g);
+    const std::vector<float> ip_ev = action_values(g, 1);
+    const std::size_t n = g.num_hands(1);
+    double air_bets = 0.0;
+    double air_weight = 0.0;
+    for (std::size_t h = 0; h < n; ++h) {
+        const bool nuts = card_rank(g.private_cards[1][h].c1) == 11;
+        if (nuts) {
+            EXPECT_GT(ip[n + h], 0.99f);
+            EXPECT_NEAR(ip_ev[h], 100.0f, 0.01f);     // check: the pot
+            EXPECT_NEAR(ip_ev[n + h], 150.0f, 0.1f); // bet: called half the time
+        } else {
+            air_bets += g.initial_weights[1][h] * ip[n + h];
+            air_weight += g.initial_weights[1][h];
+            EXPECT_NEAR(ip_ev[h], 0.0f, 0.01f);
+            EXPECT_NEAR(ip_ev[n + h], 0.0f, 0.2f);
+        }
+    }
+    EXPECT_NEAR(air_bets / air_weight, 0.375, 0.005);
+
+    play_action(g, 1);
+    ASSERT_EQ(current_player(g), 0);
+    EXPECT_EQ(available_actions(g), (std::vector<TreeAction>{TreeAction::fold(), TreeAction::call()}));
+    const std::vector<float> oop = current_strategy(g);
+    normalize_weights(g);
+    const std::vector<float> oop_ev = action_values(g, 0);
+    const std::size_t m = g.num_hands(0);
+    for (std::size_t h = 0; h < m; ++h) {
+        EXPECT_NEAR(oop[m + h], 0.5f, 0.002f);
+        EXPECT_EQ(oop_ev[h], 0.0f); // fold
+        EXPECT_NEAR(oop_ev[m + h], 0.0f, 0.5f);
+    }
+    // Facing the bet, QQ wins against a third of the betting range.
+    const std::vector<float> equity = hand_equity(g, 0);
+    for (float q : equity) EXPECT_NEAR(q, 1.0f / 3.0f, 0.002f);
+}
+
+// The measuring points and the stopping rule.
+TEST(RunDcfr, MeasuresAtStartEveryTenthAndLast) {
+    struct Case {
+        std::uint32_t limit;
+        float target;
+        std::vector<std::uint32_t> points;
+    };
+    const Case cases[] = {
+        {25, -1.0f, {0, 10, 20, 25}},
+        {0, -1.0f, {0}},
+        {10, -1.0f, {0, 10}},
+        {30, 1e9f, {0}}, // target already met: no iteration
+    };
+    for (const Case& c : cases) {
+        SolverGame g = bluff_catcher_game();
+        allocate_storage(g);
+        std::vector<std::uint32_t> points;
+        std::vector<float> values;
+        const float e = run_dcfr(g, c.limit, c.target, [&](std::uint32_t i, float x) {
+            points.push_back(i);
+            values.push_back(x);
+        });
+        EXPECT_EQ(points, c.points) << c.limit;
+        EXPECT_EQ(e, values.back());
+        EXPECT_EQ(g.state, GameState::Solved);
+    }
+}
+
+TEST(RunDcfr, StopsAfterTheTenthIterationThatMeetsTheTarget) {
+    SolverGame probe = bluff_catcher_game();
+    allocate_storage(probe);
+    std::vector<float> measured;
+    run_dcfr(probe, 50, -1.0f, [&](std::uint32_t, float x) { measured.push_back(x); });
+    ASSERT_EQ(measured.size(), 6u);
+    // A target just above the value after 20 iterations ends the loop there.
+    SolverGame g = bluff_catcher_game();
+    allocate_storage(g);
+    std::vector<std::uint32_t> points;
+    run_dcfr(g, 50, measured[2], [&](std::uint32_t i, float) { points.push_back(i); });
+    EXPECT_EQ(points.back(), measured[1] <= measured[2] ? 10u : 20u);
+}
+
+TEST(RunDcfr, StateChecks) {
+    SolverGame g = bluff_catcher_game();
+    try {
+        run_dcfr(g, 1, 0.0f);
+        FAIL();
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Game is not ready");
+    }
+    allocate_storage(g);
+    run_dcfr(g, 1, 0.0f);
+    try {
+        run_dcfr(g, 1, 0.0f);
+        FAIL();
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Game is already solved");
+    }
+}
+
+// After iteration t = 4 (gamma 0) the cumulative strategy is the strategy that iteration
+// played; a single-action node's stays zero.
+TEST(RunDcfr, CumulativeStrategyRestartsAtPowersOfFour) {
+    SolverGame g = bluff_catcher_game();
+    allocate_storage(g);
+    std::vector<float> out0(g.num_hands(0)), out1(g.num_hands(1));
+    for (std::uint32_t t = 0; t < 4; ++t) {
+        solve_node(out0, g, 0, 0, g.initial_weights[1], discount_for(t));
+        solve_node(out1, g, 0, 1, g.initial_weights[0], discount_for(t));
+    }
+    std::vector<std::vector<float>> expected;
+    std::vector<std::size_t> decision_nodes;
+    for (std::size_t i = 0; i < g.nodes.size(); ++i) {
+        const TreeNode& n = g.nodes[i];
+        if (!n.is_player_node() || n.num_children < 2) continue;
+        decision_nodes.push_back(i);
+        auto s = g.regret_slice(n);
+        expected.push_back(regret_match(std::vector<float>(s.begin(), s.end()), n.num_children));
+    }
+    // Player 0's nodes play from the regrets before the iteration; player 1's walk comes second.
+    solve_node(out0, g, 0, 0, g.initial_weights[1], discount_for(4));
+    solve_node(out1, g, 0, 1, g.initial_weights[0], discount_for(4));
+    for (std::size_t k = 0; k < decision_nodes.size(); ++k) {
+        const auto c = g.strategy_slice(g.nodes[decision_nodes[k]]);
+        EXPECT_EQ(std::vector<float>(c.begin(), c.end()), expected[k]);
+    }
+    const auto root = g.strategy_slice(g.nodes[0]);
+    for (float c : root) EXPECT_EQ(c, 0.0f);
+}
+
+// A turn game small enough for the test suite, with a chance node, iso-free suits and both
+// parallel and river-sequential walks.
+SolverGame small_turn_game() {
+    TreeSettings s;
+    s.starting_pot = 100;
+    s.effective_stack = 300;
+    s.initial_street = TreeStreet::Turn;
+    s.add_allin_threshold = 1.5;
+    s.force_allin_threshold = 0.15;
+    s.merging_threshold = 0.1;
+    const StreetBetSizes two = sizes("50%, 100%", "60%");
+    s.flop_bet_sizes = s.turn_bet_sizes = s.river_bet_sizes = {two, two};
+#ifdef VELDRIN_SANITIZED
+    const char* oop = "AA,KK,AKs,QJs,T9s";
+    const char* ip = "QQ,JJ,AQs,KJs,98s";
+#else
+    const char* oop = "AA,KK,QQ,AKs,AQs,KQs,QJs,JTs,T9s,AK,A5s,76s";
+    const char* ip = "JJ,TT,99,AQs,KJs,QTs,J9s,98s,87s,AJo,KQo,65s";
+#endif
+    return make_game(s, oop, ip, {card("Td"), card("9d"), card("6h")}, card("Qc"), NO_CARD);
+}
+
+struct Solved {
+    float exploitability;
+    std::vector<float> regrets, strategy, ip_values, chance;
+};
+
+Solved solve_with(std::size_t threads) {
+    SolverGame g = small_turn_game();
+    WorkerPool pool(threads);
+    const float e = pool.run([&] {
+        allocate_storage(g);
+        return run_dcfr(g, 20, -1.0f);
+    });
+    return {e, g.regret_storage, g.strategy_storage, g.ip_value_storage, g.chance_storage};
+}
+
+bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+TEST(RunDcfr, ThreadCountDoesNotChangeASingleBit) {
+    const Solved one = solve_with(1);
+    for (std::size_t threads : {3u, 8u}) {
+        const Solved many = solve_with(threads);
+        EXPECT_EQ(std::memcmp(&one.exploitability, &many.exploitability, sizeof(float)), 0);
+        EXPECT_TRUE(same_bits(one.regrets, many.regrets)) << threads;
+        EXPECT_TRUE(same_bits(one.strategy, many.strategy)) << threads;
+        EXPECT_TRUE(same_bits(one.ip_values, many.ip_values)) << threads;
+        EXPECT_TRUE(same_bits(one.chance, many.chance)) << threads;
+    }
+    EXPECT_GT(one.exploitability, 0.0f);
+}
+
+TEST(RunDcfr, ExceptionInsideTheSolveReachesTheCaller) {
+    SolverGame g = small_turn_game();
+    WorkerPool pool(2);
+    // Storage never allocated: the solve stops with its message, the pool stays usable.
+    try {
+        pool.run([&] { return run_dcfr(g, 5, 0.0f); });
+        FAIL();
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Game is not ready");
+    }
+    EXPECT_EQ(pool.run([] { return 3; }), 3);
+}
+
+} // namespace

@@ -7,9 +7,9 @@ namespace poker {
 namespace {
 constexpr std::string_view kRankChars = "23456789TJQKA";
 constexpr std::string_view kSuitChars = "cdhs";
-constexpr std::array<std::string_view, 13> kRankNames = {
-    "Two", "Three", "Four", "Five", "Six", "Seven", "Eight",
-    "Nine", "Ten", "Jack", "Queen", "King", "Ace"};
+constexpr std::array<std::string_view, 13> kRankNames = {"Two",   "Three", "Four", "Five", "Six",
+                                                         "Seven", "Eight", "Nine", "Ten",  "Jack",
+                                                         "Queen", "King",  "Ace"};
 constexpr std::array<std::string_view, 4> kSuitNames = {"Clubs", "Diamonds", "Hearts", "Spades"};
 } // namespace
 
@@ -20,14 +20,26 @@ Deck new_deck() {
     return deck;
 }
 
-char rank_char(Rank r) { return kRankChars[rank_value(r) - 2]; }
-char suit_char(Suit s) { return kSuitChars[suit_value(s)]; }
-std::string_view rank_name(Rank r) { return kRankNames[rank_value(r) - 2]; }
-std::string_view suit_name(Suit s) { return kSuitNames[suit_value(s)]; }
+char rank_char(Rank r) {
+    return kRankChars[rank_value(r) - 2];
+}
+char suit_char(Suit s) {
+    return kSuitChars[suit_value(s)];
+}
+std::string_view rank_name(Rank r) {
+    return kRankNames[rank_value(r) - 2];
+}
+std::string_view suit_name(Suit s) {
+    return kSuitNames[suit_value(s)];
+}
 
-std::string card_chars(Card c) { return {rank_char(c.rank), suit_char(c.suit)}; }
+std::string card_chars(Card c) {
+    return {rank_char(c.rank), suit_char(c.suit)};
+}
 
-std::string fmt_suit_debug(Suit s) { return std::string(suit_name(s)); }
+std::string fmt_suit_debug(Suit s) {
+    return std::string(suit_name(s));
+}
 
 std::string fmt_card_debug(Card c) {
     std::string out = "Card { rank: ";

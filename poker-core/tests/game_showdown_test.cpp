@@ -149,6 +149,21 @@ TEST(SidePots, TieSplitsWithOddChipLeftOfTheButton) {
     EXPECT_EQ(stacks_of(g), (std::vector<Chips>{1002, 995, 1003}));
 }
 
+TEST(Streets, ShortDeckStillAdvancesToTheShowdown) {
+    // Only the hole cards are in the deck: every street is played on an empty board.
+    Game g = new_game(blinds(50, 100), 0, {1000, 1000},
+                      Deck{card("2c"), card("3d"), card("Ah"), card("Kh")});
+    play(g, {Action::call(), Action::check()});
+    EXPECT_EQ(g.street, Street::Flop);
+    EXPECT_TRUE(g.board.empty());
+    EXPECT_EQ(g.to_act, 1u);
+    check_down(g);
+    EXPECT_TRUE(g.board.empty());
+    ASSERT_EQ(g.pots.size(), 1u);
+    EXPECT_EQ(g.pots[0].winners, (Seats{0})); // Kh Ah against 3d 2c
+    EXPECT_EQ(stacks_of(g), (std::vector<Chips>{1100, 900}));
+}
+
 struct AwardCase {
     std::string name;
     std::size_t seats, button;

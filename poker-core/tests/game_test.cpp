@@ -228,6 +228,19 @@ TEST(Deal, UnshuffledDeckDealsFromTheEnd) {
     EXPECT_EQ(seat_cards(g, 0), (std::vector<Card>{as, ks}));
     EXPECT_TRUE(g.board.empty());
     EXPECT_EQ(g.preflop_tags.size(), 3u);
+
+    // No burn cards: the flop, turn and river are the next cards from the end.
+    const auto spade = [](Rank r) { return Card{r, Suit::Spades}; };
+    play(g, {Action::call(), Action::call(), Action::check()});
+    const std::vector<Card> flop = {spade(Rank::Eight), spade(Rank::Seven), spade(Rank::Six)};
+    EXPECT_EQ(g.board, flop);
+    EXPECT_EQ(seat_cards(g, 2),
+              (std::vector<Card>{flop[0], flop[1], flop[2], spade(Rank::Ten), spade(Rank::Nine)}));
+    play(g, {Action::check(), Action::check(), Action::check()});
+    EXPECT_EQ(g.board.back(), spade(Rank::Five));
+    play(g, {Action::check(), Action::check(), Action::check()});
+    EXPECT_EQ(g.board.back(), spade(Rank::Four));
+    EXPECT_EQ(g.deck.size(), 52u - 6u - 5u);
 }
 
 TEST(Deal, SittingOutSeatTakesNoCards) {
@@ -248,7 +261,8 @@ TEST(Deal, DealNewHandShufflesTheFreshDeckWithTheGenerator) {
     Rng b = Rng::from_u64(7);
     Game dealt = deal_new_hand(blinds(50, 100), 2, repeat(6, 1000), a);
     Deck deck = new_deck();
-    shuffle(b, std::span<Card>(deck));
+    for (std::size_t i = 51; i >= 1; --i)
+        std::swap(deck[i], deck[uniform_below(b, static_cast<std::uint32_t>(i + 1))]);
     Game manual = new_game(blinds(50, 100), 2, repeat(6, 1000), deck);
     for (std::size_t s = 0; s < 6; ++s) EXPECT_EQ(dealt.seats[s].hole, manual.seats[s].hole);
     EXPECT_EQ(dealt.deck, manual.deck);
@@ -308,6 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RunOutCase{"HeadsUpShortBigBlindStillCalled", {1000, 60}, 0, false, 0},
                     RunOutCase{
                         "ThreeHandedAllInFromBlindsAndStraddle", {150, 50, 100}, 0, true, kNone},
+                    RunOutCase{"StraddlerAloneCoversBothBlinds", {1000, 50, 100}, 0, true, kNone},
                     RunOutCase{"ButtonStillFacesTheBigBlind", {1000, 50, 100}, 0, false, 0},
                     RunOutCase{"TwoSeatsStillAct", {1000, 1000, 100}, 100, false, 0},
                     RunOutCase{"HeadsUpButtonWithChipsActs", {1000, 100}, 0, false, 0}),

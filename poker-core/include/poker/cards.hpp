@@ -8,7 +8,19 @@
 namespace poker {
 
 enum class Rank : std::uint8_t {
-    Two = 2, Three, Four, Five, Six, Seven, Eight, Nine, Ten, Jack, Queen, King, Ace
+    Two = 2,
+    Three,
+    Four,
+    Five,
+    Six,
+    Seven,
+    Eight,
+    Nine,
+    Ten,
+    Jack,
+    Queen,
+    King,
+    Ace
 };
 
 enum class Suit : std::uint8_t { Clubs = 0, Diamonds = 1, Hearts = 2, Spades = 3 };
@@ -19,11 +31,17 @@ struct Card {
     friend constexpr bool operator==(Card, Card) = default;
 };
 
-inline constexpr int rank_value(Rank r) { return static_cast<int>(r); }
-inline constexpr int suit_value(Suit s) { return static_cast<int>(s); }
+inline constexpr int rank_value(Rank r) {
+    return static_cast<int>(r);
+}
+inline constexpr int suit_value(Suit s) {
+    return static_cast<int>(s);
+}
 
 // Dense index 0..51 in fresh-deck order (suit-major).
-inline constexpr int card_index(Card c) { return suit_value(c.suit) * 13 + rank_value(c.rank) - 2; }
+inline constexpr int card_index(Card c) {
+    return suit_value(c.suit) * 13 + rank_value(c.rank) - 2;
+}
 inline constexpr Card card_from_index(int i) {
     return Card{static_cast<Rank>(2 + i % 13), static_cast<Suit>(i / 13)};
 }

@@ -22,7 +22,7 @@ void chacha_block(const std::array<std::uint32_t, 16>& in, std::array<std::uint3
                   int rounds);
 
 class ChaCha12Rng {
-public:
+  public:
     using Seed = std::array<std::uint8_t, 32>;
 
     explicit ChaCha12Rng(const Seed& seed);
@@ -33,7 +33,7 @@ public:
     std::uint32_t next_u32();
     std::uint64_t next_u64();
 
-private:
+  private:
     void refill();
 
     std::array<std::uint32_t, 16> state_{};

@@ -1,5 +1,8 @@
 #include "poker/eval.hpp"
 
+#include <bit>
+#include <cstring>
+
 namespace poker {
 
 std::array<int, 5> top_ranks(RankMask mask, int exclude_a, int exclude_b, int count) {
@@ -14,75 +17,198 @@ std::array<int, 5> top_ranks(RankMask mask, int exclude_a, int exclude_b, int co
 
 namespace {
 
-// Top rank of the highest straight in `mask`, 0 when there is none.
-int straight_top(RankMask mask) {
-    for (int top = 14; top >= 6; --top) {
-        const RankMask run = static_cast<RankMask>(0x1F << (top - 4));
-        if ((mask & run) == run) return top;
-    }
-    const RankMask wheel = (1 << 14) | (1 << 2) | (1 << 3) | (1 << 4) | (1 << 5);
-    return (mask & wheel) == wheel ? 5 : 0;
-}
-
 Evaluation make(int category, HandValue ranks) {
     return {category_value(category) | ranks, static_cast<std::uint8_t>(category)};
 }
 
-} // namespace
+// Index of the highest set bit; 0 for 0 (bit 0 never holds a rank).
+inline int high_bit(std::uint32_t x) {
+    return __builtin_clz(x | 1) ^ 31;
+} // one bsr
 
-Evaluation evaluate_cards(std::span<const Card> cards) {
+// Top rank of the highest straight in `mask`, 0 when there is none. The ace is copied to
+// bit 1 so the ace-to-five straight shows up with top 5.
+inline int straight_top(std::uint32_t mask) {
+    std::uint32_t a = mask | (mask >> 13 & 2);
+    std::uint32_t run = a & a << 1;
+    run &= run << 2;
+    run &= a << 4;
+    return high_bit(run);
+}
+
+// The five highest set bits of `x` from the top, each bit's index mod 16 written as a rank
+// nibble r1..r5; missing bits give 0. Ranks may sit at bit r or r + 16 (group ranks first).
+inline HandValue pack_top5(std::uint32_t x) {
+    HandValue packed = 0;
+    for (int shift = 16; shift >= 0; shift -= 4) {
+        const int b = high_bit(x);
+        packed |= static_cast<HandValue>(b & 15) << shift;
+        x &= ~(1u << b);
+    }
+    return packed;
+}
+
+// The plain counting form, kept for inputs that repeat a card (each copy counts).
+Evaluation evaluate_counted(std::span<const Card> cards) {
     std::array<int, 15> rank_count{};
     std::array<int, 4> suit_count{};
-    std::array<RankMask, 4> suit_mask{};
-    RankMask all = 0;
+    std::array<std::uint32_t, 4> suit_mask{};
+    std::uint32_t all = 0;
     for (Card c : cards) {
         const int r = rank_value(c.rank), s = suit_value(c.suit);
         ++rank_count[r];
         ++suit_count[s];
-        suit_mask[s] |= static_cast<RankMask>(1 << r);
-        all |= static_cast<RankMask>(1 << r);
+        suit_mask[s] |= 1u << r;
+        all |= 1u << r;
     }
-
     int flush_suit = -1;
-    for (int s = 0; s < 4; ++s) {
-        if (suit_count[s] >= 5) {
-            flush_suit = s;
-            break;
-        }
-    }
+    for (int s = 3; s >= 0; --s)
+        if (suit_count[s] >= 5) flush_suit = s;
     if (flush_suit >= 0) {
         if (int top = straight_top(suit_mask[flush_suit])) return make(8, pack_ranks(top));
     }
-
     std::array<int, 4> quads{}, trips{}, pairs{};
     int nq = 0, nt = 0, np = 0;
     for (int r = 14; r >= 2; --r) {
-        if (rank_count[r] == 4) quads[nq++] = r;
-        else if (rank_count[r] == 3) trips[nt++] = r;
-        else if (rank_count[r] == 2) pairs[np++] = r;
+        if (rank_count[r] == 4 && nq < 4)
+            quads[nq++] = r;
+        else if (rank_count[r] == 3 && nt < 4)
+            trips[nt++] = r;
+        else if (rank_count[r] == 2 && np < 4)
+            pairs[np++] = r;
     }
-
-    if (nq > 0) return make(7, pack_ranks(quads[0], top_ranks(all, quads[0], 0, 1)[0]));
+    const auto mask = static_cast<RankMask>(all);
+    if (nq > 0) return make(7, pack_ranks(quads[0], top_ranks(mask, quads[0], 0, 1)[0]));
     if (nt > 0) {
         int second = nt > 1 ? trips[1] : 0;
         if (np > 0 && pairs[0] > second) second = pairs[0];
         if (second != 0) return make(6, pack_ranks(trips[0], second));
     }
-    if (flush_suit >= 0) return make(5, pack_ranks(top_ranks(suit_mask[flush_suit], 0, 0, 5)));
+    if (flush_suit >= 0) {
+        return make(5,
+                    pack_ranks(top_ranks(static_cast<RankMask>(suit_mask[flush_suit]), 0, 0, 5)));
+    }
     if (int top = straight_top(all)) return make(4, pack_ranks(top));
     if (nt > 0) {
-        const auto k = top_ranks(all, trips[0], 0, 2);
+        const auto k = top_ranks(mask, trips[0], 0, 2);
         return make(3, pack_ranks(trips[0], k[0], k[1]));
     }
-    if (np >= 2) {
-        const auto k = top_ranks(all, pairs[0], pairs[1], 1);
-        return make(2, pack_ranks(pairs[0], pairs[1], k[0]));
-    }
+    if (np >= 2)
+        return make(2, pack_ranks(pairs[0], pairs[1], top_ranks(mask, pairs[0], pairs[1], 1)[0]));
     if (np == 1) {
-        const auto k = top_ranks(all, pairs[0], 0, 3);
+        const auto k = top_ranks(mask, pairs[0], 0, 3);
         return make(1, pack_ranks(pairs[0], k[0], k[1], k[2]));
     }
-    return make(0, pack_ranks(top_ranks(all, 0, 0, 5)));
+    return make(0, pack_ranks(top_ranks(mask, 0, 0, 5)));
+}
+
+constexpr std::uint64_t kLanes = 0x0001000100010001;
+
+// card_bit from the two bytes of a card in one load: a card is its rank byte then its suit
+// byte and a rank is below 16, so 16 * suit + rank is that 16-bit word plus itself shifted
+// down by four, taken mod 64 (which the shift does).
+inline CardBits fast_card_bit(const Card& c) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint16_t word;
+        std::memcpy(&word, &c, sizeof word);
+        return CardBits{1} << ((word + (word >> 4)) & 63);
+    } else {
+        return card_bit(c);
+    }
+}
+
+// Cards per suit, one 16-bit lane each.
+inline std::uint64_t suit_counts(CardBits masks) {
+    std::uint64_t per_suit = masks - (masks >> 1 & 0x5555555555555555);
+    per_suit = (per_suit & 0x3333333333333333) + (per_suit >> 2 & 0x3333333333333333);
+    per_suit = (per_suit + (per_suit >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return (per_suit + (per_suit >> 8)) & 0x00FF00FF00FF00FF;
+}
+
+inline std::uint64_t total_count(std::uint64_t per_suit) {
+    return (per_suit * kLanes) >> 48;
+}
+
+// At most seven distinct cards, four suits' rank masks in one word (suit s in bits
+// 16s..16s+15): rank counts come from folding the four masks, and everything below straight
+// flush, quads, full house and flush is decided without branching on the category.
+inline Evaluation evaluate_few(CardBits masks, std::uint64_t per_suit) {
+    const std::uint64_t five_or_more = (per_suit + 0x007B * kLanes) & 0x0080 * kLanes;
+    // Per rank: held by at least 1, 2, 3 or by all 4 suits, from folding the suits in pairs
+    // (0 with 2, 1 with 3, then the two halves).
+    const auto lo = static_cast<std::uint32_t>(masks), hi = static_cast<std::uint32_t>(masks >> 32);
+    const std::uint32_t either = lo | hi, both = lo & hi;
+    const std::uint32_t all = (either | either >> 16) & 0xFFFF;
+    const std::uint32_t quads = both & both >> 16 & 0xFFFF;
+    const std::uint32_t two_up = (both | both >> 16 | (either & either >> 16)) & 0xFFFF;
+    const std::uint32_t three_up = ((both & either >> 16) | (both >> 16 & either)) & 0xFFFF;
+    const std::uint32_t trips = three_up & ~quads, pairs = two_up & ~three_up;
+    const std::uint32_t trips_below = trips & (trips - 1);
+
+    if (five_or_more | quads | (trips && (trips_below | pairs))) [[unlikely]] {
+        std::uint32_t flush = 0;
+        if (five_or_more) {
+            const int suit = __builtin_ctzll(five_or_more) >> 4;
+            flush = static_cast<std::uint32_t>(masks >> (suit * 16)) & 0xFFFF;
+            if (int top = straight_top(flush)) return make(8, pack_ranks(top));
+        }
+        if (quads) {
+            const int q = high_bit(quads);
+            return make(7, pack_ranks(q, high_bit(all & ~(1u << q))));
+        }
+        if (trips && (trips_below | pairs)) {
+            const int t = high_bit(trips);
+            return make(6, pack_ranks(t, high_bit((trips & ~(1u << t)) | pairs)));
+        }
+        return make(5, pack_top5(flush));
+    }
+
+    // Now at most one trips rank and then no pair, or at most three pairs. The group ranks
+    // (the trips, or the top two pairs) move to bits 16 + r above the other ranks, so the
+    // wanted ranks are the highest bits of one word; the category fixes how many count.
+    const std::uint32_t pair_low = pairs & (pairs - 1);
+    const std::uint32_t group = trips | (pair_low & (pair_low - 1) ? pair_low : pairs);
+    const int paired = (pairs != 0) + (pair_low != 0);
+    const int category = trips ? 3 : paired;
+    const int unused = trips ? 2 : paired; // trailing nibbles left 0
+    const HandValue grouped =
+        (category_value(category) | pack_top5(group << 16 | (all & ~group))) & (~0u << 4 * unused);
+
+    const int top = straight_top(all);
+    const HandValue straight = top ? category_value(4) | pack_ranks(top) : 0;
+    const HandValue value = straight > grouped ? straight : grouped;
+    return {value, static_cast<std::uint8_t>(value >> 20)};
+}
+
+} // namespace
+
+Evaluation evaluate_cards(std::span<const Card> cards) {
+    const std::size_t n = cards.size();
+    CardBits masks = 0;
+    if (n == 7) {
+        for (std::size_t i = 0; i < 7; ++i) masks |= fast_card_bit(cards[i]);
+    } else {
+        for (const Card& c : cards) masks |= fast_card_bit(c);
+    }
+    const std::uint64_t per_suit = suit_counts(masks);
+    // More than seven cards, or a card given twice (each copy counts): the counting form.
+    if (n > 7 || total_count(per_suit) != n) [[unlikely]]
+        return evaluate_counted(cards);
+    return evaluate_few(masks, per_suit);
+}
+
+Evaluation evaluate_bits(CardBits cards) {
+    const std::uint64_t per_suit = suit_counts(cards);
+    if (total_count(per_suit) > 7) [[unlikely]] {
+        std::array<Card, 52> list;
+        std::size_t n = 0;
+        for (CardBits rest = cards; rest; rest &= rest - 1) {
+            const int pos = __builtin_ctzll(rest);
+            list[n++] = card_at_bit(pos);
+        }
+        return evaluate_counted(std::span<const Card>(list.data(), n));
+    }
+    return evaluate_few(cards, per_suit);
 }
 
 } // namespace poker

@@ -22,6 +22,20 @@ using RankMask = std::uint16_t;
 // Any number of cards (normally distinct, at most seven).
 Evaluation evaluate_cards(std::span<const Card> cards);
 
+// A set of distinct cards as one word: bit 16 * suit + rank, so each suit's 16-bit lane is
+// the rank mask of its cards. Deck order (suit, then rank) is ascending bit order.
+using CardBits = std::uint64_t;
+inline constexpr CardBits card_bit(Card c) {
+    return CardBits{1} << (suit_value(c.suit) * 16 + rank_value(c.rank));
+}
+inline constexpr Card card_at_bit(int pos) {
+    return Card{static_cast<Rank>(pos & 15), static_cast<Suit>(pos >> 4)};
+}
+inline constexpr CardBits kAllCardBits = 0x7FFC7FFC7FFC7FFC;
+
+// evaluate_cards of the cards in `cards`, for callers that keep card sets as bits.
+Evaluation evaluate_bits(CardBits cards);
+
 // The ranks of `mask` other than the excluded ones (0 excludes nothing), Ace down to Two,
 // at most `count` (<= 5) of them; the rest of the array is 0.
 std::array<int, 5> top_ranks(RankMask mask, int exclude_a, int exclude_b, int count);

@@ -1,0 +1,16 @@
+#pragma once
+// Numbers inside coach and advice texts: a fixed number of decimals, the written value the
+// decimal nearest to the exact binary value, an exact half going to the even neighbour.
+#include <string>
+
+namespace poker {
+
+// format_fixed(2.5, 0) == "2", format_fixed(0.125, 2) == "0.12", format_fixed(1.005, 2) ==
+// "1.00" (the double lies below 1.005). A value that rounds to zero is written without a sign.
+std::string format_fixed(double value, int decimals);
+
+// A fraction written as a percentage with `decimals` decimals and no "%" sign: the exact value
+// times 100 (a decimal shift, so no second rounding), e.g. format_percent(0.125) == "12".
+std::string format_percent(double fraction, int decimals = 0);
+
+} // namespace poker

@@ -1,0 +1,33 @@
+#pragma once
+// "AsKd Th" style card lists for tests; blanks are skipped.
+#include <array>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "poker/cards.hpp"
+
+namespace poker::testing {
+
+inline std::vector<Card> parse_cards(std::string_view text) {
+    constexpr std::string_view ranks = "23456789TJQKA", suits = "cdhs";
+    std::vector<Card> out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        if (i + 1 >= text.size()) throw std::invalid_argument("odd card text");
+        const auto r = ranks.find(text[i]), s = suits.find(text[i + 1]);
+        if (r == std::string_view::npos || s == std::string_view::npos)
+            throw std::invalid_argument("bad card text");
+        out.push_back({static_cast<Rank>(2 + r), static_cast<Suit>(s)});
+        ++i;
+    }
+    return out;
+}
+
+inline std::array<Card, 2> parse_hole(std::string_view text) {
+    const auto cards = parse_cards(text);
+    if (cards.size() != 2) throw std::invalid_argument("a hole is two cards");
+    return {cards[0], cards[1]};
+}
+
+} // namespace poker::testing

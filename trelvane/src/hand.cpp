@@ -19,13 +19,23 @@ constexpr HandKey STRAIGHT_FLUSH = 0x20000000;
 constexpr std::uint32_t WHEEL = 0x100F; // A, 5, 4, 3, 2
 
 std::uint32_t high_bit(std::uint32_t mask) {
-    return mask ? std::bit_floor(mask) : 0;
+    return std::bit_floor(mask); // 0 for an empty mask
 }
 
-// The `n` highest set bits of `mask`.
+bool several_bits(std::uint32_t mask) {
+    return (mask & (mask - 1)) != 0;
+}
+
+// The `n` highest set bits of `mask`. Peels the top bit, since a portable build has no
+// population-count instruction.
 std::uint32_t keep_highest(std::uint32_t mask, int n) {
-    while (std::popcount(mask) > n) mask &= mask - 1;
-    return mask;
+    std::uint32_t kept = 0;
+    for (; n > 0 && mask != 0; --n) {
+        const std::uint32_t top = std::bit_floor(mask);
+        kept |= top;
+        mask ^= top;
+    }
+    return kept;
 }
 
 // The top-card bit of the highest straight in `mask`, or 0.
@@ -48,14 +58,14 @@ HandKey rank_key(std::uint32_t any, std::uint32_t two_plus, std::uint32_t three_
     const std::uint32_t pairs = two_plus & ~three_plus;
     const std::uint32_t singles = any & ~two_plus;
     if (quads) return QUADS + (quads << 13) + high_bit(any & ~quads);
-    if (std::popcount(trips) >= 2) {
+    if (several_bits(trips)) {
         const std::uint32_t top = high_bit(trips);
         return FULL_HOUSE + (top << 13) + high_bit(trips & ~top);
     }
     if (trips && pairs) return FULL_HOUSE + (trips << 13) + high_bit(pairs);
     if (const std::uint32_t top = straight_top(any)) return STRAIGHT + top;
     if (trips) return TRIPS + (trips << 13) + keep_highest(singles, 2);
-    if (std::popcount(pairs) >= 2) {
+    if (several_bits(pairs)) {
         const std::uint32_t two = keep_highest(pairs, 2);
         return TWO_PAIR + (two << 13) + high_bit(any & ~two);
     }
@@ -63,15 +73,35 @@ HandKey rank_key(std::uint32_t any, std::uint32_t two_plus, std::uint32_t three_
     return keep_highest(any, 5);
 }
 
-HandKey key_from_suit_masks(const std::array<std::uint32_t, 4>& s) {
-    for (const std::uint32_t mask : s)
-        if (std::popcount(mask) >= 5) return flush_key(mask);
+// Rank masks and card counts per suit of the cards seen so far.
+struct SuitMasks {
+    std::array<std::uint32_t, 4> ranks{};
+    std::array<std::uint8_t, 4> counts{};
+
+    void add(CardId card) {
+        ranks[card_suit(card)] |= 1u << card_rank(card);
+        ++counts[card_suit(card)];
+    }
+};
+
+HandKey key_of(const SuitMasks& m) {
+    for (int suit = 0; suit < NUM_SUITS; ++suit)
+        if (m.counts[suit] >= 5) return flush_key(m.ranks[suit]);
+    const auto& s = m.ranks;
     const std::uint32_t any = s[0] | s[1] | s[2] | s[3];
     const std::uint32_t two_plus = (s[0] & s[1]) | (s[0] & s[2]) | (s[0] & s[3]) | (s[1] & s[2]) |
                                    (s[1] & s[3]) | (s[2] & s[3]);
     const std::uint32_t three_plus =
         (s[0] & s[1] & s[2]) | (s[0] & s[1] & s[3]) | (s[0] & s[2] & s[3]) | (s[1] & s[2] & s[3]);
     return rank_key(any, two_plus, three_plus, s[0] & s[1] & s[2] & s[3]);
+}
+
+// The strength of `hole` added to the five board cards of `board`; the caller has checked
+// that the hole shares no card with the board.
+Strength strength_on(SuitMasks board, HolePair hole) {
+    board.add(hole.c1);
+    board.add(hole.c2);
+    return key_strength(key_of(board));
 }
 
 // Every key seven cards can make. A flush decides the key alone, so the flush keys are
@@ -147,28 +177,32 @@ namespace {
 HandKey hand_key(std::span<const CardId> cards) {
     if (cards.size() < 5 || cards.size() > 7)
         throw std::invalid_argument("hand_key: needs five to seven cards");
-    std::array<std::uint32_t, 4> suits{};
+    SuitMasks masks;
+    CardSet seen = 0;
     for (const CardId card : cards) {
         if (card >= NUM_CARDS) throw std::invalid_argument("hand_key: not a card");
-        suits[card_suit(card)] |= 1u << card_rank(card);
+        if (seen & card_bit(card)) throw std::invalid_argument("hand_key: a card occurs twice");
+        seen |= card_bit(card);
+        masks.add(card);
     }
-    return key_from_suit_masks(suits);
+    return key_of(masks);
 }
 
 Strength key_strength(HandKey key) {
     const std::span<const HandKey> keys = seven_card_keys();
-    const auto it = std::lower_bound(keys.begin(), keys.end(), key);
-    if (it == keys.end() || *it != key) throw std::logic_error("hand key is not a seven-card key");
-    return static_cast<Strength>(it - keys.begin() + 1);
+    const HandKey* base = std::lower_bound(keys.data(), keys.data() + NUM_SEVEN_CARD_KEYS, key);
+    if (base == keys.data() + NUM_SEVEN_CARD_KEYS || *base != key)
+        throw std::logic_error("hand key is not a seven-card key");
+    return static_cast<Strength>(base - keys.data() + 1);
 }
 
 std::optional<StrengthItem> evaluate_hand(const std::array<CardId, 5>& board,
                                           std::uint16_t position, HolePair hole) {
     for (const CardId card : board)
         if (card == hole.c1 || card == hole.c2) return std::nullopt;
-    const std::array<CardId, 7> cards{board[0], board[1], board[2], board[3],
-                                      board[4], hole.c1,  hole.c2};
-    return StrengthItem{key_strength(hand_key(cards)), position};
+    SuitMasks masks;
+    for (const CardId card : board) masks.add(card);
+    return StrengthItem{strength_on(masks, hole), position};
 }
 
 PositionLists filter_hand_indices(const HandLists& hands, CardId card1, CardId card2) {
@@ -203,20 +237,86 @@ ValidIndices build_valid_indices(const BoardSetup& board, const HandLists& hands
     return valid;
 }
 
+namespace {
+
+// Orders hand items by strength. Items arrive in position order and both sorts are stable,
+// so equal strengths stay in position order. Short lists take an insertion sort; longer
+// ones a two-pass radix sort on the 13-bit strength.
+void sort_by_strength(std::span<StrengthItem> items, std::vector<StrengthItem>& scratch) {
+    if (items.size() <= 20) {
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            const StrengthItem item = items[i];
+            std::size_t j = i;
+            for (; j > 0 && items[j - 1].strength > item.strength; --j) items[j] = items[j - 1];
+            items[j] = item;
+        }
+        return;
+    }
+    constexpr int DIGIT_BITS = 7;
+    constexpr std::size_t BUCKETS = std::size_t{1} << DIGIT_BITS;
+    static_assert(2 * DIGIT_BITS >= std::bit_width(NUM_SEVEN_CARD_KEYS));
+    scratch.resize(items.size());
+    const auto pass = [](std::span<const StrengthItem> from, std::span<StrengthItem> to,
+                         int shift) {
+        std::array<std::uint32_t, BUCKETS + 1> start{};
+        for (const StrengthItem& item : from)
+            ++start[((item.strength >> shift) & (BUCKETS - 1)) + 1];
+        for (std::size_t b = 1; b <= BUCKETS; ++b) start[b] += start[b - 1];
+        for (const StrengthItem& item : from)
+            to[start[(item.strength >> shift) & (BUCKETS - 1)]++] = item;
+    };
+    pass(items, scratch, 0);
+    pass(scratch, items, DIGIT_BITS);
+}
+
+} // namespace
+
 StrengthTables build_strength_tables(const BoardSetup& board, const HandLists& hands) {
+    // A hand both players hold is evaluated once per runout: `distinct` lists every hand once
+    // and `slot_of` maps each player's positions into it.
+    constexpr std::uint16_t NO_SLOT = 0xFFFF;
+    std::vector<HolePair> distinct;
+    std::array<std::vector<std::uint16_t>, 2> slot_of;
+    std::vector<std::uint16_t> slot_by_pair(NUM_PAIRS, NO_SLOT);
+    for (int p = 0; p < 2; ++p) {
+        slot_of[p].reserve(hands[p].size());
+        for (const HolePair& hand : hands[p]) {
+            std::uint16_t& slot = slot_by_pair[pair_index(hand)];
+            if (slot == NO_SLOT) {
+                slot = static_cast<std::uint16_t>(distinct.size());
+                distinct.push_back(hand);
+            }
+            slot_of[p].push_back(slot);
+        }
+    }
+
     StrengthTables tables(NUM_PAIRS);
+    std::vector<Strength> strengths(distinct.size()); // 0: the hand touches the runout
+    std::vector<StrengthItem> scratch;
     for_each_runout(board, [&](CardId t1, CardId t2) {
-        const std::array<CardId, 5> cards{board.flop[0], board.flop[1], board.flop[2], t1, t2};
+        SuitMasks board_masks;
+        CardSet board_cards = card_bit(t1) | card_bit(t2);
+        for (const CardId card : board.flop) {
+            board_masks.add(card);
+            board_cards |= card_bit(card);
+        }
+        board_masks.add(t1);
+        board_masks.add(t2);
+        for (std::size_t slot = 0; slot < distinct.size(); ++slot)
+            strengths[slot] = (card_set(distinct[slot]) & board_cards) != 0
+                                  ? Strength{0}
+                                  : strength_on(board_masks, distinct[slot]);
+
         auto& entry = tables[pair_index(t1, t2)];
         for (int p = 0; p < 2; ++p) {
             std::vector<StrengthItem>& list = entry[p];
             list.reserve(hands[p].size() + 2);
             list.push_back({LOWEST_SENTINEL, 0});
-            list.push_back({HIGHEST_SENTINEL, 65535});
             for (std::size_t i = 0; i < hands[p].size(); ++i)
-                if (auto item = evaluate_hand(cards, static_cast<std::uint16_t>(i), hands[p][i]))
-                    list.push_back(*item);
-            std::sort(list.begin(), list.end());
+                if (const Strength strength = strengths[slot_of[p][i]])
+                    list.push_back({strength, static_cast<std::uint16_t>(i)});
+            sort_by_strength(std::span(list).subspan(1), scratch);
+            list.push_back({HIGHEST_SENTINEL, 65535});
         }
     });
     return tables;

@@ -117,8 +117,12 @@ Status apply_piece(RangeWeights& weights, std::string_view piece) {
     if (weight_text.data() != nullptr) {
         const auto [end, ec] =
             std::from_chars(weight_text.data(), weight_text.data() + weight_text.size(), weight);
-        if (ec != std::errc{} || end != weight_text.data() + weight_text.size())
+        if (end != weight_text.data() + weight_text.size() ||
+            (ec != std::errc{} && ec != std::errc::result_out_of_range))
             throw std::logic_error("range weight is not a number: " + std::string(weight_text));
+        // The pattern keeps weights below 2, so out of range means too small for a float:
+        // it rounds to 0.
+        if (ec == std::errc::result_out_of_range) weight = 0.0f;
         if (weight < 0.0f || weight > 1.0f)
             return make_error("Invalid weight: " + shortest_decimal(weight));
     }

@@ -80,7 +80,9 @@ TEST(HandKey, StrengthOrder) {
     EXPECT_LT(key_strength(0x20000008), key_strength(0x20000010)); // wheel below six-high
     EXPECT_LT(key_strength(0x10000008), key_strength(0x10000010));
     EXPECT_GT(key_strength(0x14000000 + 0x1E01), key_strength(0x10001000)); // flush > straight
-    EXPECT_THROW((void)key_strength(0x1F), std::logic_error); // five-card-only high card
+    EXPECT_THROW((void)key_strength(0x1F), std::logic_error);       // five-card-only high card
+    EXPECT_THROW((void)key_strength(0x20001001), std::logic_error); // beyond the last key
+    EXPECT_THROW((void)key_of({"2c", "3d", "5h", "7s", "2c"}), std::invalid_argument);
 }
 
 // Distinct keys and the standard category counts over every five-card hand.
@@ -203,6 +205,46 @@ TEST(StrengthTables, RiverBoardHasOneSortedEntry) {
     EXPECT_EQ(oop[oop.size() - 2].position, straight - hands[0].begin());
     EXPECT_EQ(hands[1].size(), 7u); // As2s and the six combos of 33
     EXPECT_EQ(tables[runout][1].size(), hands[1].size() + 2);
+}
+
+// Every list of a flop game is the evaluator's items between the sentinels, ordered by
+// strength then position; the ranges overlap but differ, so shared and own hands both occur.
+TEST(StrengthTables, FlopListsMatchTheEvaluator) {
+    const BoardSetup board = setup_from("Td9d6h", "22+,A2+,K2+,Q2s+,J7s+,T8o+,98s,87s:0.5",
+                                        "55+,A8+,KTs+,QJ,J9s+,T9s,AhKd,3c2c");
+    const HandLists hands = hands_of(board);
+    const StrengthTables tables = build_strength_tables(board, hands);
+    std::size_t runouts = 0;
+#ifdef VELDRIN_SANITIZED
+    const int step = 7; // a sample of the runouts
+#else
+    const int step = 1;
+#endif
+    for (CardId t1 = 0; t1 < 52; ++t1)
+        for (CardId t2 = t1 + 1; t2 < 52; t2 += step) {
+            const auto& entry = tables[pair_index(t1, t2)];
+            const bool open =
+                std::find(board.flop.begin(), board.flop.end(), t1) == board.flop.end() &&
+                std::find(board.flop.begin(), board.flop.end(), t2) == board.flop.end();
+            if (!open) {
+                EXPECT_TRUE(entry[0].empty() && entry[1].empty());
+                continue;
+            }
+            ++runouts;
+            const std::array<CardId, 5> cards{board.flop[0], board.flop[1], board.flop[2], t1, t2};
+            for (int p = 0; p < 2; ++p) {
+                std::vector<StrengthItem> expected{{0, 0}};
+                for (std::size_t i = 0; i < hands[p].size(); ++i)
+                    if (const auto item =
+                            evaluate_hand(cards, static_cast<std::uint16_t>(i), hands[p][i]))
+                        expected.push_back(*item);
+                std::sort(expected.begin() + 1, expected.end());
+                expected.push_back({65535, 65535});
+                ASSERT_EQ(entry[p], expected) << card_to_text(t1) << card_to_text(t2) << " p" << p;
+                EXPECT_GE(entry[p].capacity(), hands[p].size() + 2);
+            }
+        }
+    EXPECT_GT(runouts, 0u);
 }
 
 TEST(StrengthTables, HandsTouchingTheRunoutAreLeftOut) {

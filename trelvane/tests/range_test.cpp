@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 
 using namespace trelvane;
@@ -62,6 +63,10 @@ TEST(ParseRange, AcceptedTexts) {
         {"KQs-87s", 24, {{"KQs", 1}, {"T9s", 1}, {"87s", 1}}},
         {"AhKd-AhTd", 4, {{"AhKd", 1}, {"AhQd", 1}, {"AhJd", 1}, {"AhTd", 1}}},
         {"KK-22:0.3", 72, {{"KK", 0.3f}, {"22", 0.3f}}},
+        // Weights too small for a float read as 0, like any other float text.
+        {"AKs:0." + std::string(50, '0') + "1,AK", 12, {{"AKs", 0}, {"AKo", 1}}},
+        {"AKs:." + std::string(50, '0') + "1", 0, {}},
+        {"AKs:0.0000000000000000000000000000000000000000000014", 4, {{"AKs", 1.4e-45f}}},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.text);

@@ -48,6 +48,11 @@ TEST(UnicodeText, SplitsCharactersAndTrimsWhiteSpace) {
     EXPECT_EQ(next_utf8_char(cursor), "\u3000");
     EXPECT_EQ(next_utf8_char(cursor), "\xff");
     EXPECT_EQ(next_utf8_char(cursor), "");
+    // Ill-formed sequences split byte by byte: overlong, surrogate, beyond U+10FFFF.
+    for (const std::string_view bad : {"\xe0\x80\xa0", "\xed\xa0\x80", "\xf4\x90\x80\x80"}) {
+        std::string_view rest = bad;
+        EXPECT_EQ(next_utf8_char(rest).size(), 1u);
+    }
 
     const std::pair<const char*, const char*> trims[] = {
         {"  AKs\t", "AKs"},
@@ -58,6 +63,11 @@ TEST(UnicodeText, SplitsCharactersAndTrimsWhiteSpace) {
          "AKs",
          "\xa0"
          "AKs"}, // a stray byte is not a no-break space
+        {"\xe0\x80\xa0"
+         "AKs",
+         "\xe0\x80\xa0"
+         "AKs"},                                // an overlong space is not white space
+        {"AKs\xe0\x81\x85", "AKs\xe0\x81\x85"}, // nor an overlong U+0085
         {" \u00a0 ", ""},
         {"", ""},
     };

@@ -29,7 +29,7 @@ inline constexpr Strength HIGHEST_SENTINEL = 65535;
 // The 4,824 keys of seven-card hands, ascending; built once on first use, read-only after.
 std::span<const HandKey> seven_card_keys();
 
-// The key of five to seven distinct cards; other counts throw.
+// The key of five to seven distinct cards; other counts or a repeated card throw.
 HandKey hand_key(std::span<const CardId> cards);
 
 // The strength of a seven-card key; a key no seven cards make throws std::logic_error.
@@ -41,6 +41,7 @@ struct StrengthItem {
     std::uint16_t position = 0;
     friend constexpr auto operator<=>(const StrengthItem&, const StrengthItem&) = default;
 };
+static_assert(sizeof(StrengthItem) == 4, "a strength list item is one 32-bit word");
 
 // Nothing when the hole pair shares a card with the five board cards.
 std::optional<StrengthItem> evaluate_hand(const std::array<CardId, 5>& board,

@@ -9,15 +9,16 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <new>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace trelvane {
 namespace {
 
-thread_local const WorkerPool* t_current_pool = nullptr;
+thread_local const void* t_current_arena = nullptr;
 
 // The scheduler keeps one worker fewer than the processor count unless told otherwise, so a pool
 // of that size or more would silently get fewer threads. Only ever raised: several controls alive
@@ -27,53 +28,74 @@ void allow_workers(std::size_t workers) {
     static std::unique_ptr<tbb::global_control> control;
     static std::size_t allowed = 0;
     std::lock_guard lock(mutex);
-    const std::size_t wanted = std::max<std::size_t>(workers + 1, std::thread::hardware_concurrency());
+    const std::size_t wanted =
+        std::max<std::size_t>(workers + 1, std::thread::hardware_concurrency());
     if (wanted <= allowed) return;
     control.reset();
-    control = std::make_unique<tbb::global_control>(
-        tbb::global_control::max_allowed_parallelism, wanted);
+    control =
+        std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, wanted);
     allowed = wanted;
 }
 
 class NamingObserver final : public tbb::task_scheduler_observer {
-public:
-    NamingObserver(tbb::task_arena& arena, const WorkerPool* pool)
-        : tbb::task_scheduler_observer(arena), pool_(pool) {
+  public:
+    NamingObserver(tbb::task_arena& arena, const void* owner)
+        : tbb::task_scheduler_observer(arena), owner_(owner) {
         observe(true);
     }
-    ~NamingObserver() override { observe(false); }
 
     void on_scheduler_entry(bool) override {
-        t_current_pool = pool_;
+        t_current_arena = owner_;
         const int slot = tbb::this_task_arena::current_thread_index();
         const std::string name = kWorkerNamePrefix + std::to_string(slot);
         pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
     }
-    void on_scheduler_exit(bool) override { t_current_pool = nullptr; }
+    void on_scheduler_exit(bool) override { t_current_arena = nullptr; }
 
-private:
-    const WorkerPool* pool_;
+  private:
+    const void* owner_;
 };
 
 } // namespace
 
 struct WorkerPool::Impl {
-    Impl(std::size_t threads, const WorkerPool* owner)
+    explicit Impl(std::size_t threads)
         // No slot is kept for the caller: it only waits, the job runs on the workers.
-        : arena(static_cast<int>(threads), 0), observer((arena.initialize(), arena), owner) {}
+        : arena(static_cast<int>(threads), 0), observer((arena.initialize(), arena), this) {}
 
     tbb::task_arena arena;
     NamingObserver observer;
 };
 
-WorkerPool::WorkerPool(std::size_t threads) : threads_(std::max<std::size_t>(threads, 1)) {
-    allow_workers(threads_);
-    impl_ = std::make_unique<Impl>(threads_, this);
+namespace {
+
+// Arenas are kept until the process ends, one per size: the scheduler frees an observer's
+// bookkeeping only once every worker has left the arena, which a destroyed pool cannot wait for.
+WorkerPool::Impl& arena_of_size(std::size_t threads) {
+    static std::mutex mutex;
+    static auto* arenas = new std::map<std::size_t, std::unique_ptr<WorkerPool::Impl>>();
+    std::lock_guard lock(mutex);
+    auto& slot = (*arenas)[threads];
+    if (!slot) {
+        allow_workers(threads);
+        slot = std::make_unique<WorkerPool::Impl>(threads);
+    }
+    return *slot;
 }
+
+} // namespace
+
+// The scheduler counts threads in an int; no machine comes near this.
+constexpr std::size_t kMaxThreads = 32767;
+
+WorkerPool::WorkerPool(std::size_t threads)
+    : threads_(std::clamp<std::size_t>(threads, 1, kMaxThreads)), impl_(&arena_of_size(threads_)) {}
 
 WorkerPool::~WorkerPool() = default;
 
-bool WorkerPool::on_own_worker() const noexcept { return t_current_pool == this; }
+bool WorkerPool::on_own_worker() const noexcept {
+    return t_current_arena == impl_;
+}
 
 void WorkerPool::enqueue(std::unique_ptr<PoolTask> task) {
     // Ownership passes to the arena's functor; std::function needs a copyable callable.
@@ -81,7 +103,9 @@ void WorkerPool::enqueue(std::unique_ptr<PoolTask> task) {
     impl_->arena.enqueue([shared] { shared->run(); });
 }
 
-bool in_worker_pool() noexcept { return t_current_pool != nullptr; }
+bool in_worker_pool() noexcept {
+    return t_current_arena != nullptr;
+}
 
 namespace detail {
 
@@ -97,7 +121,7 @@ void parallel_for_impl(std::size_t count, LoopBody body, void* context) {
 namespace {
 
 class ScratchStack {
-public:
+  public:
     static constexpr std::size_t kAlign = 64;
     static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
@@ -111,15 +135,17 @@ public:
             // Blocks above the current one hold nothing live, so one too small is replaced.
             ++block;
             used = 0;
-            if (block == blocks_.size()) blocks_.push_back(make_block(std::max(bytes, kBlockBytes)));
-            else if (blocks_[block].size < bytes) blocks_[block] = make_block(bytes);
+            if (block == blocks_.size())
+                blocks_.push_back(make_block(std::max(bytes, kBlockBytes)));
+            else if (blocks_[block].size < bytes)
+                blocks_[block] = make_block(bytes);
         }
         void* p = blocks_[block].data.get() + used;
         used += bytes;
         return p;
     }
 
-private:
+  private:
     struct Deleter {
         void operator()(std::byte* p) const { ::operator delete[](p, std::align_val_t{kAlign}); }
     };
@@ -146,6 +172,8 @@ ScratchFrame::~ScratchFrame() {
     t_scratch.used = used_;
 }
 
-void* ScratchFrame::take_bytes(std::size_t bytes) { return t_scratch.take(bytes); }
+void* ScratchFrame::take_bytes(std::size_t bytes) {
+    return t_scratch.take(bytes);
+}
 
 } // namespace trelvane

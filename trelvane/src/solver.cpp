@@ -36,10 +36,14 @@ void positive_regret_sums(const float* regrets, std::size_t actions, std::size_t
     }
 }
 
-// Strategy of one action block from its regrets and the per-hand sums. The sums are never
-// negative, so comparing with zero is the all-bits-zero test.
-inline float matched(float regret, float sum, float uniform) {
-    return sum == 0.0f ? uniform : (regret > 0.0f ? regret : 0.0f) / sum;
+// One action's row of the current strategy from its regrets and the per-hand sums. The sums are
+// never negative, so comparing with zero is the all-bits-zero test. Two passes, because the
+// compiler will not vectorise a quotient and a select in one loop under strict FP semantics.
+void strategy_row(const float* __restrict regrets, const float* __restrict sums, float uniform,
+                  std::size_t hands, float* __restrict out) {
+    for (std::size_t h = 0; h < hands; ++h)
+        out[h] = (regrets[h] > 0.0f ? regrets[h] : 0.0f) / sums[h];
+    for (std::size_t h = 0; h < hands; ++h) out[h] = sums[h] == 0.0f ? uniform : out[h];
 }
 
 } // namespace
@@ -51,8 +55,9 @@ std::vector<float> regret_match(std::span<const float> regrets, std::size_t num_
     positive_regret_sums(regrets.data(), num_actions, hands, sums.data());
     const float uniform = 1.0f / static_cast<float>(num_actions);
     std::vector<float> out(regrets.size());
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = matched(regrets[i], sums[i % hands], uniform);
+    for (std::size_t a = 0; a < num_actions; ++a)
+        strategy_row(regrets.data() + a * hands, sums.data(), uniform, hands,
+                     out.data() + a * hands);
     return out;
 }
 
@@ -108,10 +113,9 @@ struct RegretWalk {
         float* reaches = frame.take<float>(actions * opp_hands).data();
         const float uniform = 1.0f / static_cast<float>(actions);
         for (std::size_t a = 0; a < actions; ++a) {
-            const float* __restrict r = regrets + a * opp_hands;
-            float* __restrict out_reach = reaches + a * opp_hands;
-            for (std::size_t h = 0; h < opp_hands; ++h)
-                out_reach[h] = matched(r[h], sums[h], uniform) * reach[h];
+            float* __restrict row = reaches + a * opp_hands;
+            strategy_row(regrets + a * opp_hands, sums, uniform, opp_hands, row);
+            for (std::size_t h = 0; h < opp_hands; ++h) row[h] *= reach[h];
         }
         // Child 0 writes straight into the output; the others are added in action order.
         float* values = frame.take<float>((actions - 1) * hands).data();
@@ -141,16 +145,18 @@ struct RegretWalk {
         positive_regret_sums(regrets, actions, hands, sums);
         const float uniform = 1.0f / static_cast<float>(actions);
         const float gamma = discount.gamma;
+        float* __restrict sigma = frame.take<float>(hands).data();
         for (std::size_t a = 0; a < actions; ++a) {
-            const float* __restrict r = regrets + a * hands;
+            strategy_row(regrets + a * hands, sums, uniform, hands, sigma);
             const float* __restrict v = values + a * hands;
             float* __restrict c = cumulative + a * hands;
             float* __restrict o = out;
-            for (std::size_t h = 0; h < hands; ++h) {
-                const float sigma = matched(r[h], sums[h], uniform);
-                o[h] = a == 0 ? sigma * v[h] : o[h] + sigma * v[h];
-                c[h] = c[h] * gamma + sigma;
+            if (a == 0) {
+                for (std::size_t h = 0; h < hands; ++h) o[h] = sigma[h] * v[h];
+            } else {
+                for (std::size_t h = 0; h < hands; ++h) o[h] += sigma[h] * v[h];
             }
+            for (std::size_t h = 0; h < hands; ++h) c[h] = c[h] * gamma + sigma[h];
         }
         // A zero regret keeps its value whichever factor it takes, so testing r < 0 gives the
         // same result as testing the sign bit.

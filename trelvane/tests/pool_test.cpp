@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <numeric>
 #include <set>
@@ -109,6 +110,37 @@ TEST(WorkerPool, LoopOutsideThePoolRunsInOrderOnTheCaller) {
     });
     EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
     EXPECT_TRUE(same_thread);
+}
+
+TEST(ScratchFrame, BuffersAreAlignedAndReusedAfterTheFrameEnds) {
+    const auto take = [](std::size_t count) {
+        trelvane::ScratchFrame frame;
+        return frame.take<float>(count).data();
+    };
+    float* first = nullptr;
+    {
+        trelvane::ScratchFrame outer;
+        const auto a = outer.take<float>(3);
+        const auto b = outer.take<double>(5);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.data()) % 64, 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % 64, 0u);
+        EXPECT_NE(static_cast<void*>(a.data()), static_cast<void*>(b.data()));
+        first = a.data();
+        // A nested frame stacks above the outer one's buffers.
+        float* nested = take(10);
+        EXPECT_GT(nested, reinterpret_cast<float*>(b.data()));
+        EXPECT_EQ(take(10), nested);
+        // Larger than a block: a block of its own, and the outer buffers stay put.
+        {
+            trelvane::ScratchFrame inner;
+            const auto big = inner.take<float>(1 << 20);
+            big[0] = 1.0f;
+            big[big.size() - 1] = 2.0f;
+        }
+        a[2] = 3.0f;
+        EXPECT_EQ(first, a.data());
+    }
+    EXPECT_EQ(take(3), first);
 }
 
 } // namespace

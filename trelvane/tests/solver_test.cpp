@@ -21,11 +21,11 @@ TEST(DiscountFor, MatchesTheScheduleTable) {
         std::uint32_t t;
         float alpha, gamma;
     };
-    const Row rows[] = {{0, 0.0f, 0.0f},         {1, 0.0f, 0.0f},
-                        {2, 0.5f, 0.125f},       {3, 0.7387961f, 0.2962963f},
-                        {4, 0.8386095f, 0.0f},   {5, 0.8888889f, 0.125f},
-                        {16, 0.9830780f, 0.0f},  {100, 0.9989858f, 0.9210905f},
-                        {64, 0.9980042f, 0.0f},  {256, 0.9997544f, 0.0f}};
+    const Row rows[] = {{0, 0.0f, 0.0f},        {1, 0.0f, 0.0f},
+                        {2, 0.5f, 0.125f},      {3, 0.7387961f, 0.2962963f},
+                        {4, 0.8386095f, 0.0f},  {5, 0.8888889f, 0.125f},
+                        {16, 0.9830780f, 0.0f}, {100, 0.9989858f, 0.9210905f},
+                        {64, 0.9980042f, 0.0f}, {256, 0.9997544f, 0.0f}};
     for (const Row& r : rows) {
         const DiscountSchedule d = discount_for(r.t);
         EXPECT_NEAR(d.alpha, r.alpha, 1e-6) << r.t;
@@ -33,7 +33,8 @@ TEST(DiscountFor, MatchesTheScheduleTable) {
         EXPECT_NEAR(d.gamma, r.gamma, 1e-6) << r.t;
     }
     // Restarts of the cumulative strategy: gamma exactly 0 at the powers of 4.
-    for (std::uint32_t t : {0u, 1u, 4u, 16u, 64u, 256u, 1024u}) EXPECT_EQ(discount_for(t).gamma, 0.0f);
+    for (std::uint32_t t : {0u, 1u, 4u, 16u, 64u, 256u, 1024u})
+        EXPECT_EQ(discount_for(t).gamma, 0.0f);
     for (std::uint32_t t : {2u, 3u, 5u, 15u, 17u, 63u, 65u}) EXPECT_GT(discount_for(t).gamma, 0.0f);
 }
 
@@ -65,9 +66,13 @@ SolverGame make_game(const TreeSettings& settings, const char* oop, const char* 
     return std::move(*game);
 }
 
-StreetBetSizes sizes(const char* bets, const char* raises) { return *parse_street_sizes(bets, raises); }
+StreetBetSizes sizes(const char* bets, const char* raises) {
+    return *parse_street_sizes(bets, raises);
+}
 
-CardId card(const char* text) { return *card_from_text(text); }
+CardId card(const char* text) {
+    return *card_from_text(text);
+}
 
 // River Kh 8d 5c 3s 2h, pot 100, deep stacks. OOP only checks and can only call or fold; IP
 // holds the nuts (KK, three combinations) or air (JT at weight 0.25, four in all) and may bet
@@ -113,7 +118,7 @@ TEST(RunDcfr, BluffCatcherReachesTheClosedFormEquilibrium) {
         const bool nuts = card_rank(g.private_cards[1][h].c1) == 11;
         if (nuts) {
             EXPECT_GT(ip[n + h], 0.99f);
-            EXPECT_NEAR(ip_ev[h], 100.0f, 0.01f);     // check: the pot
+            EXPECT_NEAR(ip_ev[h], 100.0f, 0.01f);    // check: the pot
             EXPECT_NEAR(ip_ev[n + h], 150.0f, 0.1f); // bet: called half the time
         } else {
             air_bets += g.initial_weights[1][h] * ip[n + h];
@@ -126,7 +131,8 @@ TEST(RunDcfr, BluffCatcherReachesTheClosedFormEquilibrium) {
 
     play_action(g, 1);
     ASSERT_EQ(current_player(g), 0);
-    EXPECT_EQ(available_actions(g), (std::vector<TreeAction>{TreeAction::fold(), TreeAction::call()}));
+    EXPECT_EQ(available_actions(g),
+              (std::vector<TreeAction>{TreeAction::fold(), TreeAction::call()}));
     const std::vector<float> oop = current_strategy(g);
     normalize_weights(g);
     const std::vector<float> oop_ev = action_values(g, 0);

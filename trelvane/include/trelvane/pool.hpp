@@ -22,9 +22,12 @@ struct PoolTask {
     virtual void run() noexcept = 0;
 };
 
+// Pools of one size share their workers, which live until the process ends.
 class WorkerPool {
-public:
-    // `threads` workers (0 counts as 1), started lazily by the first job.
+  public:
+    struct Impl;
+
+    // `threads` workers (0 counts as 1, at most 32,767), started lazily by the first job.
     explicit WorkerPool(std::size_t threads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -38,15 +41,13 @@ public:
     template <class Job>
     std::invoke_result_t<Job&> run(Job&& job);
 
-private:
-    struct Impl;
-
+  private:
     bool on_own_worker() const noexcept;
     // Enqueues the task; the task must not throw.
     void enqueue(std::unique_ptr<PoolTask> task);
 
     std::size_t threads_;
-    std::unique_ptr<Impl> impl_;
+    Impl* impl_;
 };
 
 template <class Job>
@@ -108,7 +109,7 @@ void parallel_for(std::size_t count, Body&& body) {
 // live buffers never overlap. Buffers are uninitialised and 64-byte aligned; after warm-up no
 // frame allocates.
 class ScratchFrame {
-public:
+  public:
     ScratchFrame() noexcept;
     ~ScratchFrame();
     ScratchFrame(const ScratchFrame&) = delete;
@@ -119,7 +120,7 @@ public:
         return {static_cast<T*>(take_bytes(count * sizeof(T))), count};
     }
 
-private:
+  private:
     void* take_bytes(std::size_t bytes);
     std::size_t block_;
     std::size_t used_;

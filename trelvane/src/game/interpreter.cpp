@@ -9,7 +9,9 @@
 namespace trelvane {
 namespace {
 
-bool is_dealt(CardId card) { return card != NO_CARD; }
+bool is_dealt(CardId card) {
+    return card != NO_CARD;
+}
 
 CardSet dealt_mask(const NavigationState& nav) {
     CardSet mask = 0;
@@ -34,7 +36,9 @@ void require_normalized(const SolverGame& g) {
         throw std::logic_error("Normalized weights are not cached");
 }
 
-const TreeNode& current_node(const SolverGame& g) { return g.nodes[current_node_index(g)]; }
+const TreeNode& current_node(const SolverGame& g) {
+    return g.nodes[current_node_index(g)];
+}
 
 // Both players all in: nothing is left to decide, whatever the node's flags say.
 bool is_all_in(const SolverGame& g, const TreeNode& node) {
@@ -75,8 +79,10 @@ void play_chance(SolverGame& g, std::uint32_t index, const TreeNode& node,
     if (nav.has_turn_suit_pair) {
         const int suit = card_suit(stored);
         const auto [first, second] = nav.turn_suit_pair;
-        if (suit == first) stored = static_cast<CardId>(stored - first + second);
-        else if (suit == second) stored = static_cast<CardId>(stored - second + first);
+        if (suit == first)
+            stored = static_cast<CardId>(stored - first + second);
+        else if (suit == second)
+            stored = static_cast<CardId>(stored - second + first);
     }
 
     std::uint32_t child = node.num_children;
@@ -107,8 +113,10 @@ void play_chance(SolverGame& g, std::uint32_t index, const TreeNode& node,
         }
     }
     nav.node_path.push_back(static_cast<std::uint32_t>(node.child_index(node_index, child)));
-    if (!is_dealt(nav.current_turn)) nav.current_turn = real;
-    else nav.current_river = real;
+    if (!is_dealt(nav.current_turn))
+        nav.current_turn = real;
+    else
+        nav.current_river = real;
     update_blocked_weights(g);
 }
 
@@ -210,8 +218,10 @@ void play_action(SolverGame& game, std::uint32_t action) {
     const std::uint32_t index = current_node_index(game);
     const TreeNode& node = game.nodes[index];
     if (is_terminal_like(game, node)) throw std::logic_error("Terminal node is not allowed");
-    if (node.is_chance()) play_chance(game, action, node, index);
-    else play_decision(game, action, node, index);
+    if (node.is_chance())
+        play_chance(game, action, node, index);
+    else
+        play_decision(game, action, node, index);
     game.navigation.action_history.push_back(action);
     game.navigation.weights_normalized = false;
 }
@@ -296,8 +306,8 @@ void normalize_weights(SolverGame& game) {
             if (card_set(cards[h]) & dealt) continue;
             const std::uint16_t same = game.same_hand_index[p][h];
             const double identical = same == kNoSameHand ? 0.0 : nav.weights[1 - p][same];
-            const double facing = identical + opp.total - opp.per_card[cards[h].c1] -
-                                  opp.per_card[cards[h].c2];
+            const double facing =
+                identical + opp.total - opp.per_card[cards[h].c1] - opp.per_card[cards[h].c2];
             out[h] = static_cast<float>(facing) * nav.weights[p][h];
         }
     }

@@ -1,0 +1,106 @@
+#pragma once
+// The solve service: a heads-up postflop spot or the postflop line of a hand in, the hero's
+// action mix at his decision out. Input errors come back as texts; a broken engine precondition
+// throws and ends only that call.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "trelvane/game/base.hpp"
+#include "trelvane/pool.hpp"
+#include "trelvane/utility.hpp"
+
+namespace gto {
+
+using trelvane::Result;
+
+// A live spot at the start of the hero's decision street.
+struct SpotRequest {
+    std::optional<double> facing_bet; // the bet faced, as a fraction of starting_pot
+    std::string oop_range;
+    std::string ip_range;
+    std::string board;     // 3 to 5 cards, spaces allowed
+    std::string hero_hand; // four characters, spaces allowed
+    double rake_rate = 0.0;
+    double rake_cap = 0.0;
+    std::int32_t starting_pot = 1;
+    std::int32_t effective_stack = 1;
+    bool hero_is_oop = false;
+};
+
+// One postflop step of a hand. Bet and Raise carry the actor's street total after the action as
+// a fraction of the whole pot before it.
+struct LineAction {
+    enum class Kind : std::uint8_t { Check, Call, Bet, Raise, AllIn };
+    Kind kind = Kind::Check;
+    double fraction = 0.0;
+
+    static LineAction check() { return {Kind::Check, 0.0}; }
+    static LineAction call() { return {Kind::Call, 0.0}; }
+    static LineAction bet(double f) { return {Kind::Bet, f}; }
+    static LineAction raise(double f) { return {Kind::Raise, f}; }
+    static LineAction all_in() { return {Kind::AllIn, 0.0}; }
+};
+
+// The whole postflop line of a hand, replayed from the flop.
+struct LineRequest {
+    std::string oop_range;
+    std::string ip_range;
+    std::string flop; // six characters, spaces allowed
+    std::string hero_hand;
+    std::vector<LineAction> line;
+    std::optional<std::string> turn;
+    std::optional<std::string> river;
+    double rake_rate = 0.0;
+    double rake_cap = 0.0;
+    std::int32_t flop_pot = 1;
+    std::int32_t effective_stack = 1;
+    bool hero_is_oop = false;
+};
+
+struct ActionRow {
+    std::string label; // "Check", "Bet 50", "Raise 150", "All-in 400" …
+    double freq = 0.0; // the hero hand's average-strategy probability
+    double ev = 0.0;   // chips: expected final stack minus the stack now; a fold is 0
+    friend bool operator==(const ActionRow&, const ActionRow&) = default;
+};
+
+struct SolveOutput {
+    std::vector<ActionRow> actions; // frequency above 0.001, most frequent first
+    double hero_equity = 0.0;
+    double exploitability = 0.0; // chips
+    std::optional<double> facing_bet;
+    friend bool operator==(const SolveOutput&, const SolveOutput&) = default;
+};
+
+// The spot and line solves; `max_iterations` bounds the solve loop.
+Result<SolveOutput> solve_spot(const SpotRequest& request, std::uint32_t max_iterations);
+Result<SolveOutput> solve_spot_inner(const SpotRequest& request, std::uint32_t max_iterations);
+Result<SolveOutput> solve_line(const LineRequest& request, std::uint32_t max_iterations);
+
+// The text checks, tree settings and game construction of a solve, without solving: the game
+// a spot or line request is solved on (for measurements and tests).
+Result<trelvane::SolverGame> build_spot_game(const SpotRequest& request);
+Result<trelvane::SolverGame> build_line_game(const LineRequest& request);
+
+// The pool size: POKER_SOLVER_THREADS when it holds an unsigned decimal number (0 counts as 1),
+// else a share of the logical processors. Read once, at the first solve.
+std::uint64_t solver_thread_count();
+// The same rule for a given variable value (nullopt: unset) and processor count (0: unknown).
+std::uint64_t thread_count_for(std::optional<std::string_view> variable, unsigned processors);
+
+// The process-wide pool, built on first use and kept until exit. Failing to build it throws
+// std::runtime_error("build capped solver thread pool"); the next call tries again.
+trelvane::WorkerPool& solver_pool();
+
+// A size text such as "33%, 50%, 75%": the percents, plus `extra` when `with_extra` is set and
+// it lies more than 6 from every entry, ascending.
+std::string format_size_list(const std::vector<int>& percents, bool with_extra, int extra);
+
+// Reads the hero's mix at the current node of a solved game (player 0 OOP, 1 IP).
+Result<SolveOutput> build_result(trelvane::SolverGame& game, int hero, std::string_view hero_hand,
+                                 float exploitability, std::optional<double> facing_bet);
+
+} // namespace gto

@@ -1,0 +1,110 @@
+#include "gto/service.hpp"
+
+#include <algorithm>
+
+#include "gto/navigation.hpp"
+#include "setup.hpp"
+#include "trelvane/action_tree.hpp"
+#include "trelvane/game/base.hpp"
+#include "trelvane/game/interpreter.hpp"
+
+namespace gto {
+namespace {
+
+using trelvane::ActionCode;
+using trelvane::make_error;
+using trelvane::SolverGame;
+using trelvane::TreeAction;
+
+// Settings check, betting tree and game, on the caller's thread.
+Result<SolverGame> build(SolveSetup setup) {
+    auto tree = trelvane::validate_tree_settings(std::move(setup.settings));
+    if (!tree) return trelvane::prefixed_error("action tree: ", tree);
+    auto game = trelvane::build_game(std::move(setup.board), std::move(*tree));
+    if (!game) return trelvane::prefixed_error("game: ", game);
+    return std::move(*game);
+}
+
+std::string action_label(TreeAction action) {
+    switch (action.code) {
+    case ActionCode::Fold: return "Fold";
+    case ActionCode::Check: return "Check";
+    case ActionCode::Call: return "Call";
+    case ActionCode::Bet: return "Bet " + std::to_string(action.amount());
+    case ActionCode::Raise: return "Raise " + std::to_string(action.amount());
+    case ActionCode::AllIn: return "All-in " + std::to_string(action.amount());
+    default: return trelvane::fmt_tree_action(action);
+    }
+}
+
+} // namespace
+
+Result<SolveOutput> solve_spot(const SpotRequest& request, std::uint32_t max_iterations) {
+    return solve_spot_inner(request, max_iterations);
+}
+
+Result<SolverGame> build_spot_game(const SpotRequest& request) {
+    auto setup = prepare_spot(request);
+    if (!setup) return make_error(setup.error());
+    return build(std::move(*setup));
+}
+
+Result<SolverGame> build_line_game(const LineRequest& request) {
+    auto setup = prepare_line(request);
+    if (!setup) return make_error(setup.error());
+    return build(std::move(*setup));
+}
+
+Result<SolveOutput> solve_spot_inner(const SpotRequest& request, std::uint32_t max_iterations) {
+    auto game = build_spot_game(request);
+    if (!game) return make_error(game.error());
+    return solver_pool().run([&] { return navigate_spot(*game, request, max_iterations); });
+}
+
+Result<SolveOutput> solve_line(const LineRequest& request, std::uint32_t max_iterations) {
+    auto game = build_line_game(request);
+    if (!game) return make_error(game.error());
+    return solver_pool().run([&] { return replay_line(*game, request, max_iterations); });
+}
+
+Result<SolveOutput> build_result(SolverGame& game, int hero, std::string_view hero_hand,
+                                 float exploitability, std::optional<double> facing_bet) {
+    trelvane::normalize_weights(game);
+    const std::string hand = without_spaces(hero_hand);
+    if (hand.size() != 4) return make_error("hole '" + hand + "' must be 4 chars like AhKh");
+    const auto first = trelvane::card_from_text(std::string_view(hand).substr(0, 2));
+    if (!first) return make_error(first.error());
+    const auto second = trelvane::card_from_text(std::string_view(hand).substr(2, 2));
+    if (!second) return make_error(second.error());
+    const trelvane::HolePair pair{std::min(*first, *second), std::max(*first, *second)};
+    const auto& hands = game.private_cards[hero];
+    const auto found = std::find(hands.begin(), hands.end(), pair);
+    if (found == hands.end())
+        return make_error("hero hand " + std::string(hero_hand) + " not in the solved range");
+    const std::size_t i = static_cast<std::size_t>(found - hands.begin());
+    const std::size_t n = hands.size();
+
+    const std::vector<TreeAction> actions = trelvane::available_actions(game);
+    const std::vector<float> strategy = trelvane::current_strategy(game);
+    const std::vector<float> values = trelvane::action_values(game, hero);
+    const auto entry = [&](const std::vector<float>& list, std::size_t k) {
+        const std::size_t at = k * n + i;
+        return at < list.size() ? list[at] : 0.0f;
+    };
+
+    SolveOutput out;
+    for (std::size_t k = 0; k < actions.size(); ++k) {
+        const float freq = entry(strategy, k);
+        if (!(freq > 0.001f)) continue;
+        out.actions.push_back({action_label(actions[k]), freq, entry(values, k)});
+    }
+    std::stable_sort(out.actions.begin(), out.actions.end(),
+                     [](const ActionRow& a, const ActionRow& b) { return a.freq > b.freq; });
+    const std::vector<float> equity = trelvane::hand_equity(game, hero);
+    out.hero_equity = i < equity.size() ? equity[i] : 0.0f;
+    out.exploitability = exploitability;
+    out.facing_bet = facing_bet;
+    return out;
+}
+
+} // namespace gto

@@ -1,0 +1,21 @@
+#pragma once
+// From a request's texts to the card configuration and tree settings of its game.
+#include "gto/service.hpp"
+#include "trelvane/bet_size.hpp"
+#include "trelvane/hand.hpp"
+
+namespace gto {
+
+struct SolveSetup {
+    trelvane::BoardSetup board;
+    trelvane::TreeSettings settings;
+};
+
+// Every text check of a spot or line request, in the order the refusals are reported.
+Result<SolveSetup> prepare_spot(const SpotRequest& request);
+Result<SolveSetup> prepare_line(const LineRequest& request);
+
+// `text` without its plain spaces (tabs and other white space stay).
+std::string without_spaces(std::string_view text);
+
+} // namespace gto

@@ -88,6 +88,103 @@ std::vector<double> brute_force_payoff(const SolverGame& g, const TreeNode& node
     return out;
 }
 
+// The payoffs as the sweeps are defined, one frontier at a time and without any shortcut: the
+// payoff must match them bit for bit, not only within rounding.
+std::vector<float> sweep_payoff(const SolverGame& g, const TreeNode& node, int p,
+                                std::span<const float> reach) {
+    struct Mass {
+        double total = 0.0;
+        std::array<double, 52> card{};
+        void add(HolePair h, double r) {
+            total += r;
+            card[h.c1] += r;
+            card[h.c2] += r;
+        }
+        double without(HolePair h) const { return total - card[h.c1] - card[h.c2]; }
+    };
+    const TreeSettings& cfg = g.tree_config;
+    const double n = g.total_pair_weight;
+    const double pot = double(cfg.starting_pot) + 2.0 * double(node.amount);
+    const double rake = std::min(pot * cfg.rake_rate, cfg.rake_cap);
+    const double win = (0.5 * pot - rake) / n;
+    const double lose = -(0.5 * pot) / n;
+    const auto& own_cards = g.private_cards[p];
+    const auto& opp_cards = g.private_cards[1 - p];
+    const auto same = [&](std::size_t h) {
+        const std::uint16_t s = g.same_hand_index[p][h];
+        return s == kNoSameHand ? 0.0 : double(reach[s]);
+    };
+    std::vector<float> out(own_cards.size(), 0.0f);
+    if (node.is_fold()) {
+        const PositionLists& lists = node.turn == NO_CARD ? g.valid_indices.flop
+                                     : node.river == NO_CARD
+                                         ? g.valid_indices.turn[node.turn]
+                                         : g.valid_indices.river[pair_index(node.turn, node.river)];
+        Mass m;
+        for (std::uint16_t o : lists[1 - p])
+            if (reach[o] != 0.0f) m.add(opp_cards[o], reach[o]);
+        if (m.total == 0.0) return out;
+        const double payoff = node.player_bits() == p ? lose : win;
+        for (std::uint16_t h : lists[p])
+            out[h] = float(
+                ((same(h) + m.total) - m.card[own_cards[h].c1] - m.card[own_cards[h].c2]) * payoff);
+        return out;
+    }
+    const auto& lists = g.strength_tables[pair_index(node.turn, node.river)];
+    const auto& own = lists[p];
+    const auto& opp = lists[1 - p];
+    const std::size_t last = opp.size() - 2;
+    if (own.size() <= 2) return out;
+    if (rake == 0.0) {
+        Mass below, above;
+        std::size_t j = 1, k = last;
+        for (std::size_t i = 1; i + 1 < own.size(); ++i) {
+            for (; opp[j].strength < own[i].strength; ++j)
+                if (reach[opp[j].position] != 0.0f)
+                    below.add(opp_cards[opp[j].position], reach[opp[j].position]);
+            out[own[i].position] = float(below.without(own_cards[own[i].position]) * win);
+        }
+        for (std::size_t i = own.size() - 2; i >= 1; --i) {
+            for (; opp[k].strength > own[i].strength; --k)
+                if (reach[opp[k].position] != 0.0f)
+                    above.add(opp_cards[opp[k].position], reach[opp[k].position]);
+            out[own[i].position] += float(above.without(own_cards[own[i].position]) * lose);
+        }
+        return out;
+    }
+    const double half = rake * 0.5 / n;
+    Mass all;
+    for (std::size_t j = 1; j <= last; ++j)
+        if (reach[opp[j].position] != 0.0f)
+            all.add(opp_cards[opp[j].position], reach[opp[j].position]);
+    if (all.total == 0.0) return out;
+    struct Frontier {
+        Mass m;
+        std::size_t at = 1;
+    } below, up_to;
+    Strength previous = 0;
+    for (std::size_t i = 1; i + 1 < own.size(); ++i) {
+        const Strength s = own[i].strength;
+        if (s > previous) {
+            if (below.at < up_to.at) below = up_to;
+            for (; opp[below.at].strength < s; ++below.at)
+                below.m.add(opp_cards[opp[below.at].position], reach[opp[below.at].position]);
+            if (up_to.at < below.at) up_to = below;
+            for (; opp[up_to.at].strength == s; ++up_to.at)
+                up_to.m.add(opp_cards[opp[up_to.at].position], reach[opp[up_to.at].position]);
+            previous = s;
+        }
+        const std::size_t h = own[i].position;
+        const HolePair hand = own_cards[h];
+        const double win_mass = below.m.without(hand);
+        const double up_to_mass = up_to.m.without(hand);
+        const double tie_mass = up_to_mass - win_mass + same(h);
+        const double lose_mass = all.without(hand) - up_to_mass;
+        out[h] = float((win_mass * win - tie_mass * half) + lose_mass * lose);
+    }
+    return out;
+}
+
 void expect_payoffs_match(const SolverGame& g, std::uint64_t index, std::mt19937& rng,
                           const char* what) {
     const TreeNode& node = g.nodes[index];
@@ -97,6 +194,7 @@ void expect_payoffs_match(const SolverGame& g, std::uint64_t index, std::mt19937
         for (float& x : reach) x = r(rng) < 0.2f ? 0.0f : r(rng);
         std::vector<float> got(g.num_hands(p), 123.0f);
         terminal_payoff(got, g, node, p, reach);
+        ASSERT_EQ(got, sweep_payoff(g, node, p, reach)) << what << " node " << index;
         const std::vector<double> want = brute_force_payoff(g, node, p, reach);
         double scale = 1e-9;
         for (double w : want) scale = std::max(scale, std::abs(w));

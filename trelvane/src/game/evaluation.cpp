@@ -10,19 +10,49 @@ namespace trelvane {
 
 namespace {
 
-// Reach mass and the share of it on each card, for card removal by inclusion-exclusion.
+// Reach mass and the share of it on each card, for card removal by inclusion-exclusion. The
+// sums start at +0.0 and never become -0.0, so adding a zero reach leaves them bit for bit as
+// they were: loops may skip zero reaches or add them, whichever is faster.
 struct CardMass {
     double total = 0.0;
     std::array<double, NUM_CARDS> per_card{};
 
-    void add(HolePair hand, double reach) {
+    void add(std::uint8_t c1, std::uint8_t c2, double reach) {
         total += reach;
-        per_card[hand.c1] += reach;
-        per_card[hand.c2] += reach;
+        per_card[c1] += reach;
+        per_card[c2] += reach;
     }
-    // The mass of hands that share no card with `hand` (an identical hand counts -1 times).
-    double excluding(HolePair hand) const { return total - per_card[hand.c1] - per_card[hand.c2]; }
+    void add(HolePair hand, double reach) { add(hand.c1, hand.c2, reach); }
+    // The mass of hands that share no card with (c1, c2) (an identical hand counts -1 times).
+    double excluding(std::uint8_t c1, std::uint8_t c2) const {
+        return total - per_card[c1] - per_card[c2];
+    }
+    double excluding(HolePair hand) const { return excluding(hand.c1, hand.c2); }
 };
+
+// An opponent entry of a strength list with its reach and cards gathered next to it, so the
+// raked sweep reads one sequential array. The sentinels keep their strengths and carry no reach.
+struct OpponentEntry {
+    float reach;
+    std::uint8_t c1;
+    std::uint8_t c2;
+    Strength strength;
+};
+static_assert(sizeof(OpponentEntry) == 8);
+
+std::span<OpponentEntry> gather_opponent(ScratchFrame& frame, const std::vector<StrengthItem>& opp,
+                                         const std::vector<HolePair>& cards,
+                                         std::span<const float> reach) {
+    const std::size_t n = opp.size();
+    std::span<OpponentEntry> out = frame.take<OpponentEntry>(n);
+    out[0] = {0.0f, 0, 0, opp[0].strength};
+    out[n - 1] = {0.0f, 0, 0, opp[n - 1].strength};
+    for (std::size_t j = 1; j + 1 < n; ++j) {
+        const std::uint16_t o = opp[j].position;
+        out[j] = {reach[o], cards[o].c1, cards[o].c2, opp[j].strength};
+    }
+    return out;
+}
 
 const PositionLists& valid_lists(const SolverGame& g, const TreeNode& node) {
     if (node.turn == NO_CARD) return g.valid_indices.flop;
@@ -35,14 +65,34 @@ float same_hand_reach(const SolverGame& g, int p, std::size_t hand, std::span<co
     return same == kNoSameHand ? 0.0f : reach[same];
 }
 
+// Adds the listed hands' reach to `mass` in list order. Hand lists ascend by first card, so the
+// first card's sum of each run stays in a register instead of going through memory for every
+// hand; no second card of the run equals it, so every sum sees the same additions in the same
+// order.
+void add_listed_hands(CardMass& mass, std::span<const std::uint16_t> list,
+                      const std::vector<HolePair>& cards, std::span<const float> reach) {
+    double total = mass.total;
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n;) {
+        const std::uint8_t c1 = cards[list[i]].c1;
+        double first = mass.per_card[c1];
+        for (; i < n && cards[list[i]].c1 == c1; ++i) {
+            const double r = reach[list[i]];
+            total += r;
+            first += r;
+            mass.per_card[cards[list[i]].c2] += r;
+        }
+        mass.per_card[c1] = first;
+    }
+    mass.total = total;
+}
+
 void fold_payoff(std::span<float> out, const SolverGame& g, const TreeNode& node, int p,
                  std::span<const float> reach, double win, double lose) {
     const double payoff = node.player_bits() == p ? lose : win;
     const PositionLists& lists = valid_lists(g, node);
-    const auto& opp_cards = g.private_cards[1 - p];
     CardMass mass;
-    for (std::uint16_t o : lists[1 - p])
-        if (reach[o] != 0.0f) mass.add(opp_cards[o], reach[o]);
+    add_listed_hands(mass, lists[1 - p], g.private_cards[1 - p], reach);
     if (mass.total == 0.0) return;
     const auto& cards = g.private_cards[p];
     for (std::uint16_t h : lists[p]) {
@@ -84,50 +134,47 @@ void showdown_unraked(std::span<float> out, const SolverGame& g, int p,
     }
 }
 
-void showdown_raked(std::span<float> out, const SolverGame& g, int p,
-                    const std::vector<StrengthItem>& own, const std::vector<StrengthItem>& opp,
+// The opponent's hands strictly weaker than a hand win for it, those of equal strength split the
+// pot and cost half the rake. One running sum walks the opponent's list once: for each group of
+// equally strong own hands it first reaches the group's strength (the strictly weaker mass),
+// then passes the equal ones (the weaker-or-equal mass).
+void showdown_raked(std::span<float> out, ScratchFrame& frame, const SolverGame& g, int p,
+                    const std::vector<StrengthItem>& own, std::span<const OpponentEntry> opp,
                     std::span<const float> reach, double win, double lose, double half_rake) {
     const auto& cards = g.private_cards[p];
-    const auto& opp_cards = g.private_cards[1 - p];
+    const std::size_t last_own = own.size() - 2;
     const std::size_t last_opp = opp.size() - 2;
 
     CardMass all;
-    for (std::size_t j = 1; j <= last_opp; ++j) {
-        const float r = reach[opp[j].position];
-        if (r != 0.0f) all.add(opp_cards[opp[j].position], r);
-    }
+    for (std::size_t j = 1; j <= last_opp; ++j) all.add(opp[j].c1, opp[j].c2, opp[j].reach);
     if (all.total == 0.0) return;
 
-    // Two frontiers over the opponent's list: hands strictly weaker, and weaker or equal.
-    struct Frontier {
-        CardMass mass;
-        std::size_t position = 1;
-    };
-    Frontier below;
-    Frontier up_to;
-    const auto advance = [&](Frontier& f, auto keep_going) {
-        for (; keep_going(opp[f.position].strength); ++f.position)
-            f.mass.add(opp_cards[opp[f.position].position], reach[opp[f.position].position]);
-    };
-    Strength previous = 0;
-    for (std::size_t i = 1; i + 1 < own.size(); ++i) {
-        const Strength s = own[i].strength;
-        if (s > previous) {
-            if (below.position < up_to.position) below = up_to;
-            advance(below, [s](Strength t) { return t < s; });
-            if (up_to.position < below.position) up_to = below;
-            advance(up_to, [s](Strength t) { return t == s; });
-            previous = s;
+    std::span<double> win_mass = frame.take<double>(own.size());
+    CardMass running;
+    std::size_t j = 1;
+    for (std::size_t first = 1; first <= last_own;) {
+        const Strength s = own[first].strength;
+        std::size_t end = first;
+        for (; end <= last_own && own[end].strength == s; ++end) {
         }
-        const std::uint16_t h = own[i].position;
-        const HolePair hand = cards[h];
-        const double win_mass = below.mass.excluding(hand);
-        const double up_to_mass = up_to.mass.excluding(hand);
-        const double all_mass = all.excluding(hand);
-        const double same = same_hand_reach(g, p, h, reach);
-        const double tie_mass = up_to_mass - win_mass + same;
-        const double lose_mass = all_mass - up_to_mass;
-        out[h] = static_cast<float>((win_mass * win - tie_mass * half_rake) + lose_mass * lose);
+        for (; opp[j].strength < s; ++j) running.add(opp[j].c1, opp[j].c2, opp[j].reach);
+        for (std::size_t i = first; i < end; ++i) {
+            const HolePair hand = cards[own[i].position];
+            win_mass[i] = running.excluding(hand.c1, hand.c2);
+        }
+        for (; opp[j].strength == s; ++j) running.add(opp[j].c1, opp[j].c2, opp[j].reach);
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint16_t h = own[i].position;
+            const HolePair hand = cards[h];
+            const double up_to_mass = running.excluding(hand.c1, hand.c2);
+            const double all_mass = all.excluding(hand.c1, hand.c2);
+            const double same = same_hand_reach(g, p, h, reach);
+            const double tie_mass = up_to_mass - win_mass[i] + same;
+            const double lose_mass = all_mass - up_to_mass;
+            out[h] =
+                static_cast<float>((win_mass[i] * win - tie_mass * half_rake) + lose_mass * lose);
+        }
+        first = end;
     }
 }
 
@@ -138,14 +185,24 @@ void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored
 void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,
                         std::span<const float> reach);
 
+// The average strategy of a node in a buffer of the walk's scratch frame.
+std::span<float> average_strategy_in(ScratchFrame& frame, const SolverGame& g,
+                                     const TreeNode& node) {
+    const std::span<const float> cumulative = g.strategy_slice(node);
+    const std::span<float> strategy = frame.take<float>(cumulative.size());
+    std::copy(cumulative.begin(), cumulative.end(), strategy.begin());
+    normalize_rows(strategy, strategy.size() / node.num_children);
+    return strategy;
+}
+
 // Per-action child values of p at a node, each child walked with the unchanged reach.
 template <class Walk>
-std::vector<float> own_child_values(const TreeNode& node, std::uint64_t index, std::size_t hands,
-                                    std::span<const float> reach, Walk&& walk) {
-    std::vector<float> values(static_cast<std::size_t>(node.num_children) * hands);
+std::span<float> own_child_values(ScratchFrame& frame, const TreeNode& node, std::uint64_t index,
+                                  std::size_t hands, std::span<const float> reach, Walk&& walk) {
+    const std::span<float> values = frame.take<float>(node.num_children * hands);
     for_each_child(node, [&](std::size_t a) {
         walk(node.child_index(index, static_cast<std::uint32_t>(a)),
-             std::span<float>(values).subspan(a * hands, hands), reach);
+             values.subspan(a * hands, hands), reach);
     });
     return values;
 }
@@ -159,14 +216,13 @@ void opponent_node(std::span<float> out, const SolverGame& g, std::uint64_t inde
     const std::size_t n = node.num_children;
     const std::size_t hands = out.size();
     const std::size_t opp_hands = reach.size();
-    const std::vector<float> strategy = average_strategy(g.strategy_slice(node), n);
-    std::vector<float> reaches(n * opp_hands);
-    scale_rows(reaches, strategy, reach);
-    std::vector<float> values(n * hands);
+    ScratchFrame frame;
+    const std::span<float> reaches = frame.take<float>(n * opp_hands);
+    scale_rows(reaches, average_strategy_in(frame, g, node), reach);
+    const std::span<float> values = frame.take<float>(n * hands);
     for_each_child(node, [&](std::size_t a) {
         walk(node.child_index(index, static_cast<std::uint32_t>(a)),
-             std::span<float>(values).subspan(a * hands, hands),
-             std::span<const float>(reaches).subspan(a * opp_hands, opp_hands));
+             values.subspan(a * hands, hands), reaches.subspan(a * opp_hands, opp_hands));
     });
     sum_rows(out, values);
 }
@@ -191,10 +247,10 @@ void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored
         walk_chance_node(out, g, index, p, reach, walk);
         if (stored && node.player_bits() == 1 - p) copy_into(stored->chance_slice(node), out);
     } else if (node.player_bits() == p) {
-        const std::vector<float> values = own_child_values(node, index, out.size(), reach, walk);
-        const std::vector<float> strategy =
-            average_strategy(g.strategy_slice(node), node.num_children);
-        weighted_sum_rows(out, strategy, values);
+        ScratchFrame frame;
+        const std::span<float> values =
+            own_child_values(frame, node, index, out.size(), reach, walk);
+        weighted_sum_rows(out, average_strategy_in(frame, g, node), values);
         if (stored) copy_into(stored->regret_slice(node), values);
     } else if (node.num_children == 1) {
         walk(node.child_index(index, 0), out, reach);
@@ -216,7 +272,8 @@ void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t
     } else if (node.is_chance()) {
         walk_chance_node(out, g, index, p, reach, walk);
     } else if (node.player_bits() == p) {
-        max_rows(out, own_child_values(node, index, out.size(), reach, walk));
+        ScratchFrame frame;
+        max_rows(out, own_child_values(frame, node, index, out.size(), reach, walk));
     } else {
         opponent_node(out, g, index, reach, walk);
     }
@@ -250,12 +307,15 @@ void terminal_payoff(std::span<float> out, const SolverGame& g, const TreeNode& 
         throw std::logic_error("Showdown before the river is dealt");
     const auto& lists = g.strength_tables[pair_index(node.turn, node.river)];
     const auto& own = lists[p];
-    const auto& opp = lists[1 - p];
-    if (own.size() <= 2 || opp.size() < 2) return;
-    if (rake == 0.0)
-        showdown_unraked(out, g, p, own, opp, reach, win, lose);
-    else
-        showdown_raked(out, g, p, own, opp, reach, win, lose, rake * 0.5 / n);
+    if (own.size() <= 2 || lists[1 - p].size() < 2) return;
+    if (rake == 0.0) {
+        showdown_unraked(out, g, p, own, lists[1 - p], reach, win, lose);
+        return;
+    }
+    ScratchFrame frame;
+    const std::span<const OpponentEntry> opp =
+        gather_opponent(frame, lists[1 - p], g.private_cards[1 - p], reach);
+    showdown_raked(out, frame, g, p, own, opp, reach, win, lose, rake * 0.5 / n);
 }
 
 std::vector<float> average_strategy(std::span<const float> cumulative, std::size_t num_actions) {
@@ -308,17 +368,23 @@ std::uint64_t skip_single_action_nodes(const SolverGame& game, std::uint64_t nod
     }
 }
 
-std::vector<float> chance_reach(const TreeNode& node, std::span<const float> reach) {
+void fill_chance_reach(std::span<float> out, const TreeNode& node, std::span<const float> reach) {
     const float divisor = node.turn == NO_CARD ? 45.0f : 44.0f;
-    std::vector<float> out(reach.size());
     scale_slice(out, reach, 1.0f / divisor);
+}
+
+std::vector<float> chance_reach(const TreeNode& node, std::span<const float> reach) {
+    std::vector<float> out(reach.size());
+    fill_chance_reach(out, node, reach);
     return out;
 }
 
 void sum_chance_children(std::span<float> out, const SolverGame& g, const TreeNode& node, int p,
                          std::span<float> child_values) {
     const std::size_t hands = out.size();
-    std::vector<double> sum(hands, 0.0);
+    ScratchFrame frame;
+    const std::span<double> sum = frame.take<double>(hands);
+    std::fill(sum.begin(), sum.end(), 0.0);
     for (std::size_t k = 0; k < node.num_children; ++k)
         add_to_sum(sum, child_values.subspan(k * hands, hands));
 

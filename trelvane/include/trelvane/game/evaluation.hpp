@@ -53,6 +53,8 @@ void for_each_child(const TreeNode& node, Body&& body) {
 // The opponent's reach handed to a chance node's children: × 1/45 for a turn deal, × 1/44 for
 // a river deal.
 std::vector<float> chance_reach(const TreeNode& node, std::span<const float> reach);
+// The same into a caller's buffer of the reach's length.
+void fill_chance_reach(std::span<float> out, const TreeNode& node, std::span<const float> reach);
 
 // Sums the children's values (child k in `child_values` at k × hands) per hand in f64, adds
 // the suit-isomorphic cards' values from their representatives' (positions exchanged) and
@@ -66,12 +68,14 @@ template <class Walk>
 void walk_chance_node(std::span<float> out, const SolverGame& game, std::uint64_t index, int p,
                       std::span<const float> reach, Walk&& walk) {
     const TreeNode& node = game.nodes[index];
-    const std::vector<float> reach_k = chance_reach(node, reach);
     const std::size_t hands = out.size();
-    std::vector<float> values(static_cast<std::size_t>(node.num_children) * hands);
+    ScratchFrame frame;
+    const std::span<float> reach_k = frame.take<float>(reach.size());
+    fill_chance_reach(reach_k, node, reach);
+    const std::span<float> values = frame.take<float>(node.num_children * hands);
     for_each_child(node, [&](std::size_t k) {
         walk(node.child_index(index, static_cast<std::uint32_t>(k)),
-             std::span<float>(values).subspan(k * hands, hands), std::span<const float>(reach_k));
+             values.subspan(k * hands, hands), std::span<const float>(reach_k));
     });
     sum_chance_children(out, game, node, p, values);
 }

@@ -152,6 +152,12 @@ void for_each_runout(const BoardSetup& board, F&& f) {
     }
 }
 
+std::size_t count_open_runouts(const BoardSetup& board) {
+    std::size_t count = 0;
+    for_each_runout(board, [&](CardId, CardId) { ++count; });
+    return count;
+}
+
 // Turn cards the tree deals, ascending: every card off the flop, or just the fixed turn.
 std::vector<CardId> turn_cards(const BoardSetup& board) {
     if (board.turn != NO_CARD) return {board.turn};
@@ -220,7 +226,7 @@ PositionLists filter_hand_indices(const HandLists& hands, CardId card1, CardId c
 ValidIndices build_valid_indices(const BoardSetup& board, const HandLists& hands) {
     ValidIndices valid;
     valid.turn.resize(NUM_CARDS);
-    valid.river.resize(NUM_PAIRS);
+    valid.river.reserve(count_open_runouts(board));
     if (board.turn == NO_CARD) {
         for (int p = 0; p < 2; ++p) {
             valid.flop[p].resize(hands[p].size());
@@ -232,7 +238,7 @@ ValidIndices build_valid_indices(const BoardSetup& board, const HandLists& hands
         for (const CardId card : turn_cards(board))
             valid.turn[card] = filter_hand_indices(hands, card, NO_CARD);
     for_each_runout(board, [&](CardId t1, CardId t2) {
-        valid.river[pair_index(t1, t2)] = filter_hand_indices(hands, t1, t2);
+        valid.river.entry(pair_index(t1, t2)) = filter_hand_indices(hands, t1, t2);
     });
     return valid;
 }
@@ -290,7 +296,8 @@ StrengthTables build_strength_tables(const BoardSetup& board, const HandLists& h
         }
     }
 
-    StrengthTables tables(NUM_PAIRS);
+    StrengthTables tables;
+    tables.reserve(count_open_runouts(board));
     std::vector<Strength> strengths(distinct.size()); // 0: the hand touches the runout
     std::vector<StrengthItem> scratch;
     for_each_runout(board, [&](CardId t1, CardId t2) {
@@ -307,7 +314,7 @@ StrengthTables build_strength_tables(const BoardSetup& board, const HandLists& h
                                   ? Strength{0}
                                   : strength_on(board_masks, distinct[slot]);
 
-        auto& entry = tables[pair_index(t1, t2)];
+        auto& entry = tables.entry(pair_index(t1, t2));
         for (int p = 0; p < 2; ++p) {
             std::vector<StrengthItem>& list = entry[p];
             list.reserve(hands[p].size() + 2);

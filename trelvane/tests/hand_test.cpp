@@ -188,6 +188,7 @@ TEST(StrengthTables, RiverBoardHasOneSortedEntry) {
     const BoardSetup board = setup_from("Td9d6h", "AA,KK,QhJh", "As2s,33", card("2c"), card("8c"));
     const HandLists hands = hands_of(board);
     const StrengthTables tables = build_strength_tables(board, hands);
+    EXPECT_EQ(tables.num_runouts(), 1u); // the other indexes take no room
     const std::size_t runout = pair_index(card("2c"), card("8c"));
     for (std::size_t i = 0; i < NUM_PAIRS; ++i) {
         if (i != runout) {
@@ -279,6 +280,7 @@ TEST(ValidIndices, ListsPerStreet) {
     EXPECT_TRUE(turn_valid.turn[card("3c")][0].empty());
     EXPECT_EQ(turn_valid.river[pair_index(card("2c"), card("As"))][0].size(), 1u);
     EXPECT_TRUE(turn_valid.river[pair_index(card("3c"), card("As"))][0].empty());
+    EXPECT_EQ(turn_valid.river.num_runouts(), 48u); // only the fixed turn's rivers take room
 }
 
 // Checks that a swap list maps each hand onto its suit-exchanged twin, each pair once.

@@ -164,14 +164,24 @@ TEST(Interpreter, ZeroNormalizedWeightGivesZeroValueAndEquity) {
         EXPECT_EQ(v[a * g.num_hands(0) + aces], 0.0f);
 }
 
-TEST(Interpreter, UpdateBlockedWeightsZeroesHandsEveryOpponentHandBlocks) {
+TEST(Interpreter, BlockedHandsAreZeroFromConstructionAndAfterEveryReset) {
     // Every IP hand holds the ace of spades, so no OOP hand can hold it.
     SolverGame g = make_game(settings(TreeStreet::River, "50%", 500), "AsKd,QQ", "AsAh,AsAd",
                              "2c3d7h", "Ts", "Js");
+    const std::size_t blocked = position(g, 0, "As", "Kd");
+    const std::size_t open = position(g, 0, "Qs", "Qh");
+    const auto expect_root_weights = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(g.navigation.node_path.empty());
+        EXPECT_EQ(g.navigation.weights[0][blocked], 0.0f);
+        EXPECT_EQ(g.navigation.weights[0][open], 1.0f);
+        EXPECT_EQ(g.navigation.weights[1], g.initial_weights[1]);
+    };
+    expect_root_weights("built");
     allocate_storage(g);
+    play_action(g, 0);
     reset_to_root(g);
-    EXPECT_EQ(g.navigation.weights[0][position(g, 0, "As", "Kd")], 0.0f);
-    EXPECT_EQ(g.navigation.weights[0][position(g, 0, "Qs", "Qh")], 1.0f);
+    expect_root_weights("reset");
 }
 
 // Turn game: chance moves, ANY_CARD, possible cards and replay after solving.

@@ -60,16 +60,45 @@ struct BoardSetup {
 using HandLists = std::array<std::vector<HolePair>, 2>;
 using PositionLists = std::array<std::vector<std::uint16_t>, 2>;
 
-// Per pair_index of (turn, river): OOP's then IP's hands valid on that board, sorted by
-// strength then position, between the sentinels (0, 0) and (65,535, 65,535). Runouts the
-// board excludes stay empty.
-using StrengthTables = std::vector<std::array<std::vector<StrengthItem>, 2>>;
+// Entries indexed by the pair_index of (turn, river). Only the runouts the board leaves open
+// take room (a river game has one, a turn game 48); every other index reads as empty.
+template <class Entry>
+class RunoutTable {
+  public:
+    RunoutTable() { slot_.fill(kAbsent); }
+
+    std::size_t size() const { return NUM_PAIRS; }
+    std::size_t num_runouts() const { return entries_.size(); }
+    const Entry& operator[](std::size_t pair) const {
+        static const Entry empty{};
+        return slot_[pair] == kAbsent ? empty : entries_[slot_[pair]];
+    }
+
+    void reserve(std::size_t runouts) { entries_.reserve(runouts); }
+    // The entry of `pair`, created empty on first use.
+    Entry& entry(std::size_t pair) {
+        if (slot_[pair] == kAbsent) {
+            slot_[pair] = static_cast<std::uint16_t>(entries_.size());
+            entries_.emplace_back();
+        }
+        return entries_[slot_[pair]];
+    }
+
+  private:
+    static constexpr std::uint16_t kAbsent = 0xFFFF;
+    std::array<std::uint16_t, NUM_PAIRS> slot_;
+    std::vector<Entry> entries_;
+};
+
+// Per runout: OOP's then IP's hands valid on that board, sorted by strength then position,
+// between the sentinels (0, 0) and (65,535, 65,535). Runouts the board excludes stay empty.
+using StrengthTables = RunoutTable<std::array<std::vector<StrengthItem>, 2>>;
 
 // Positions of the hands still possible on each board, ascending.
 struct ValidIndices {
     PositionLists flop;
     std::vector<PositionLists> turn;  // 52, by turn card
-    std::vector<PositionLists> river; // 1,326, by pair_index of (turn, river)
+    RunoutTable<PositionLists> river; // by pair_index of (turn, river)
 };
 
 // Pairs of positions (lower first) that exchanging two isomorphic suits maps onto each other.

@@ -335,14 +335,12 @@ Status build_node_arena(SolverGame& g, const BettingTree& tree, const GameOption
     return ok_status();
 }
 
-// The interpreter's per-player working lists, zero-filled; reset_to_root then puts the
-// navigation at the root with the initial weights.
+// The interpreter's per-player working lists, zero-filled; the weights are filled by the
+// reset_to_root that follows.
 void create_navigation_lists(SolverGame& g) {
     NavigationState& nav = g.navigation;
-    nav = NavigationState{};
     for (int p = 0; p < 2; ++p) {
         const std::size_t n = g.num_hands(p);
-        nav.weights[p].assign(n, 0.0f);
         nav.normalized_weights[p].assign(n, 0.0f);
         nav.last_action_values[p].assign(n, 0.0f);
     }
@@ -425,6 +423,8 @@ Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions op
         if (Status s = build_node_arena(g, tree, options); !s) return make_error(s.error());
         g.action_root = std::move(tree.root);
         g.state = GameState::Built;
+        // The navigation stands at the root exactly as after any later reset: initial weights
+        // with the hands the opponent's whole range blocks zeroed.
         create_navigation_lists(g);
         reset_to_root(g);
         return g;

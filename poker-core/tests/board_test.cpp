@@ -97,7 +97,31 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "open-ended straight draw — 8 outs",
                  "open-ended straight draw — 8 outs"},
-        // A pair with a gut-shot plus open end on the turn: pair text, then the draw.
+        // Ten to king: the aces complete above the window as well as the nines below.
+        DrawCase{"KcQd",
+                 "JhTs2c",
+                 true,
+                 {0, 8},
+                 0,
+                 "open-ended straight draw — 8 outs",
+                 "open-ended straight draw — 8 outs"},
+        // A double gut-shot on the turn reads as open-ended too.
+        DrawCase{"9c7d",
+                 "6h5s3cKd",
+                 true,
+                 {0, 8},
+                 0,
+                 "open-ended straight draw — 8 outs",
+                 "open-ended straight draw — 8 outs"},
+        // Full-house cards are outs (and pair the board); two pair shows the made hand only.
+        DrawCase{"9h8h",
+                 "9c8c2h5h",
+                 true,
+                 {9, 4},
+                 4,
+                 "combo draw — 13 outs (9 to the flush, 4 to the straight)",
+                 "Two pair"},
+        // Top pair with an open-ended draw: the pair text, then the draw.
         DrawCase{"9c8d",
                  "7s6h9h",
                  true,

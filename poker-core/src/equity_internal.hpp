@@ -3,10 +3,12 @@
 // order minus the dead cards) is ascending bit order, so lists built from a mask by scanning
 // its bits upwards are in live-deck order.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 
 #include "poker/eval.hpp"
+#include "poker/rng.hpp"
 
 namespace poker::equity_detail {
 
@@ -34,6 +36,53 @@ struct CardList {
         return bits;
     }
 };
+
+// Position of the k-th lowest set bit of `set` (k from 0, below the number of set bits),
+// without walking the bits: running bit counts per byte find the byte, and the same done on
+// that byte's bits spread one per byte finds the bit.
+inline int nth_set_bit(CardBits set, std::uint32_t k) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    // The number of bytes whose running count is at most n (counts and n below 128).
+    auto at_most = [](std::uint64_t running, std::uint64_t n) {
+        return std::popcount(((n * kOnes | kHighs) - running) & kHighs);
+    };
+    std::uint64_t counts = set - (set >> 1 & 0x5555555555555555);
+    counts = (counts & 0x3333333333333333) + (counts >> 2 & 0x3333333333333333);
+    counts = (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    const std::uint64_t running = counts * kOnes; // byte i: set bits in bytes 0..i
+    const int byte = at_most(running, k);
+    const std::uint64_t before = (running << 8) >> (8 * byte) & 0xFF;
+    const std::uint64_t bits = (set >> (8 * byte) & 0xFF) * kOnes & 0x8040201008040201;
+    const std::uint64_t flags = ((bits + 0x7F7F7F7F7F7F7F7F) & kHighs) >> 7; // byte i: bit i
+    return 8 * byte + at_most(flags * kOnes, k - before);
+}
+
+// The cards a partial shuffle for k (at most 5) of a fresh list of `free` (ascending order)
+// would choose, as a set, drawing exactly the words that shuffle draws. Only the displaced
+// positions are tracked, so the list itself is never built. The caller checks that `free`
+// holds at least k cards.
+inline CardBits draw_cards(CardBits free, std::uint32_t k, Rng& rng) {
+    const auto n = static_cast<std::uint32_t>(std::popcount(free));
+    std::array<std::uint32_t, 5> moved_from{}, moved_to{}; // position -> list index it holds
+    std::uint32_t moves = 0;
+    auto at = [&](std::uint32_t pos) {
+        for (std::uint32_t m = 0; m < moves; ++m)
+            if (moved_from[m] == pos) return moved_to[m];
+        return pos;
+    };
+    CardBits chosen = 0;
+    for (std::uint32_t i = n; i-- > n - k;) {
+        const std::uint32_t j = uniform_below(rng, i + 1);
+        chosen |= CardBits{1} << nth_set_bit(free, at(j));
+        // Position i is never read again; j now holds what i held.
+        const std::uint32_t held = at(i);
+        std::uint32_t m = 0;
+        while (m < moves && moved_from[m] != j) ++m;
+        if (m == moves) moved_from[moves++] = j;
+        moved_to[m] = held;
+    }
+    return chosen;
+}
 
 // Scores one showdown: 1 for a win, 1/(ties+1) for a tie with the best opponents, 0 for a loss.
 class Showdown {

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "equity_internal.hpp"
 #include "poker/equity.hpp"
@@ -28,74 +30,103 @@ constexpr std::array<SuitPair, 12> kOffsuitSuits = {{{0, 1},
                                                      {3, 1},
                                                      {3, 2}}};
 
-// A class as its rank pair and combo count, ready for drawing combos as card sets.
+// A class's combos as card sets, in combo order.
 struct ClassCombos {
-    int high, low;
-    std::uint32_t count; // 6 pair, 4 suited, 12 offsuit
-    bool pair;
+    std::array<CardBits, 12> hands{};
+    std::uint32_t count = 0; // 6 pair, 4 suited, 12 offsuit
 
-    explicit ClassCombos(HandClass c)
-        : high(c.high), low(c.low), count(c.high == c.low ? 6
-                                          : c.suited      ? 4
-                                                          : 12),
-          pair(c.high == c.low) {}
-
-    CardBits combo(std::uint32_t k) const {
-        int high_suit, low_suit;
-        if (pair) {
-            high_suit = kPairSuits[k][0];
-            low_suit = kPairSuits[k][1];
-        } else if (count == 4) {
-            high_suit = low_suit = static_cast<int>(k);
+    explicit ClassCombos(HandClass c) {
+        auto card = [](int suit, int rank) { return CardBits{1} << (16 * suit + rank); };
+        if (c.high == c.low) {
+            for (const SuitPair& s : kPairSuits)
+                hands[count++] = card(s[0], c.high) | card(s[1], c.low);
+        } else if (c.suited) {
+            for (int s = 0; s < 4; ++s) hands[count++] = card(s, c.high) | card(s, c.low);
         } else {
-            high_suit = kOffsuitSuits[k][0];
-            low_suit = kOffsuitSuits[k][1];
+            for (const SuitPair& s : kOffsuitSuits)
+                hands[count++] = card(s[0], c.high) | card(s[1], c.low);
         }
-        return CardBits{1} << (16 * high_suit + high) | CardBits{1} << (16 * low_suit + low);
     }
 };
 
 constexpr int kComboDraws = 12;
 
-// The number of entries of the ascending list strictly below x (std::lower_bound's index),
-// by a binary search without the unpredictable branch per step.
-std::size_t count_below(const std::vector<double>& sorted, double x) {
-    const double* base = sorted.data();
-    std::size_t len = sorted.size();
+// The number of entries of an ascending list strictly below x (std::lower_bound's index), by
+// a binary search without the unpredictable branch per step.
+std::size_t count_below(const double* sorted, std::size_t len, double x) {
+    if (len == 0) return 0;
+    const double* base = sorted;
     while (len > 1) {
         const std::size_t half = len / 2;
         base += base[half - 1] < x ? half : 0;
         len -= half;
     }
-    return static_cast<std::size_t>(base - sorted.data()) + (*base < x);
+    return static_cast<std::size_t>(base - sorted) + (*base < x);
 }
 
-// Two random cards from those still free; 0 when fewer than two are left.
-CardBits random_hand(CardBits free, Rng& rng) {
-    CardList available(free);
-    if (available.size < 2) return 0;
-    partial_shuffle(rng, available.items(), 2);
-    return available.last(2);
-}
+// One opponent's sampler ready for dealing: the combos of every class, and a guide that
+// narrows the binary search over the cumulative weights to the few entries of one bucket.
+// Bucket of a value v: floor(v × scale), with scale = buckets / total. Rounded multiplication
+// is monotonic, so an entry in a lower bucket than x is below x, and one in a higher bucket
+// is above it: the entries strictly below x are those of lower buckets plus those found by
+// searching x's own bucket, which gives exactly the full search's count.
+class Dealer {
+  public:
+    explicit Dealer(const ClassSampler& sampler)
+        : cumulative_(sampler.cumulative.data()), total_(sampler.total),
+          random_(sampler.classes.empty() || !(sampler.total > 0)) {
+        if (random_) return;
+        combos_.reserve(sampler.classes.size());
+        for (HandClass c : sampler.classes) combos_.emplace_back(c);
+        const std::size_t buckets = 2 * sampler.classes.size();
+        scale_ = static_cast<double>(buckets) / total_;
+        first_.assign(buckets + 1, 0);
+        // first_[b]: the number of entries in buckets below b.
+        for (double c : sampler.cumulative) ++first_[bucket(c) + 1];
+        for (std::size_t b = 1; b <= buckets; ++b) first_[b] += first_[b - 1];
+    }
 
-// A hand for one opponent, or 0 when the trial ran out of cards.
-CardBits deal_from(const ClassSampler& sampler, CardBits live, CardBits used, Rng& rng) {
-    if (sampler.classes.empty() || !(sampler.total > 0)) return random_hand(live & ~used, rng);
-    const double x = sampler.total * uniform_f64(rng);
-    const std::size_t index =
-        std::min(count_below(sampler.cumulative, x), sampler.classes.size() - 1);
-    const ClassCombos combos(sampler.classes[index]);
-    for (int draw = 0; draw < kComboDraws; ++draw) {
-        const CardBits hand =
-            combos.combo(static_cast<std::uint32_t>(uniform_below_u64(rng, combos.count)));
-        if (!(hand & used)) return hand;
+    // A hand for one opponent, or 0 when the trial ran out of cards.
+    CardBits deal(CardBits live, CardBits used, Rng& rng) const {
+        if (random_) return random_hand(live & ~used, rng);
+        const double x = total_ * uniform_f64(rng);
+        const std::size_t b = bucket(x);
+        const std::uint32_t lo = first_[b], hi = first_[b + 1];
+        const std::size_t index = std::min<std::size_t>(
+            lo + count_below(cumulative_ + lo, hi - lo, x), combos_.size() - 1);
+        const ClassCombos& combos = combos_[index];
+        for (int draw = 0; draw < kComboDraws; ++draw) {
+            const CardBits hand = combos.hands[uniform_below_u64(rng, combos.count)];
+            if (!(hand & used)) return hand;
+        }
+        for (std::uint32_t k = 0; k < combos.count; ++k)
+            if (!(combos.hands[k] & used)) return combos.hands[k];
+        return random_hand(live & ~used, rng);
     }
-    for (std::uint32_t k = 0; k < combos.count; ++k) {
-        const CardBits hand = combos.combo(k);
-        if (!(hand & used)) return hand;
+
+  private:
+    // Two random cards from those still free; 0 when fewer than two are left.
+    static CardBits random_hand(CardBits free, Rng& rng) {
+        if (std::popcount(free) < 2) return 0;
+        return draw_cards(free, 2, rng);
     }
-    return random_hand(live & ~used, rng);
-}
+
+    // The last bucket also takes everything above it (x may equal total, and so may entries
+    // past a rounding); NaN goes to bucket 0, where the search finds nothing below it.
+    std::size_t bucket(double v) const {
+        const double scaled = v * scale_;
+        const auto last = static_cast<double>(first_.size() - 2);
+        if (!(scaled >= 0)) return 0;
+        return scaled >= last ? first_.size() - 2 : static_cast<std::size_t>(scaled);
+    }
+
+    const double* cumulative_;
+    double total_;
+    bool random_;
+    double scale_ = 0;
+    std::vector<ClassCombos> combos_;
+    std::vector<std::uint32_t> first_; // buckets + 1 entries
+};
 
 bool valid_class(HandClass c) {
     return c.low >= 2 && c.high <= 14 && c.low <= c.high;
@@ -126,6 +157,9 @@ double equity_vs_ranges(const HoleCards& hole, std::span<const Card> board,
                         std::span<const ClassRange> ranges, std::uint32_t trials, Rng& rng) {
     if (ranges.empty()) return 1.0;
     const std::vector<ClassSampler> samplers = build_class_samplers(ranges);
+    std::vector<Dealer> dealers;
+    dealers.reserve(samplers.size());
+    for (const ClassSampler& sampler : samplers) dealers.emplace_back(sampler);
     const CardBits known_board = bits_of(board);
     const CardBits hero = card_bit(hole[0]) | card_bit(hole[1]);
     const CardBits dead = known_board | hero;
@@ -138,18 +172,17 @@ double equity_vs_ranges(const HoleCards& hole, std::span<const Card> board,
     for (std::uint32_t t = 0; t < trials; ++t) {
         CardBits used = dead;
         bool dealt = true;
-        for (std::size_t i = 0; i < samplers.size() && dealt; ++i) {
-            hands[i] = deal_from(samplers[i], live, used, rng);
+        for (std::size_t i = 0; i < dealers.size() && dealt; ++i) {
+            hands[i] = dealers[i].deal(live, used, rng);
             dealt = hands[i] != 0;
             used |= hands[i];
         }
         if (!dealt) continue;
         CardBits full_board = known_board;
         if (missing > 0) {
-            CardList available(live & ~used);
-            if (available.size < missing) continue;
-            partial_shuffle(rng, available.items(), missing);
-            full_board |= available.last(missing);
+            const CardBits free = live & ~used;
+            if (static_cast<std::uint32_t>(std::popcount(free)) < missing) continue;
+            full_board |= draw_cards(free, missing, rng);
         }
         sum += share_on(full_board, hero, hands);
         ++counted;

@@ -125,10 +125,6 @@ inline std::uint64_t suit_counts(CardBits masks) {
     return (per_suit + (per_suit >> 8)) & 0x00FF00FF00FF00FF;
 }
 
-inline std::uint64_t total_count(std::uint64_t per_suit) {
-    return (per_suit * kLanes) >> 48;
-}
-
 // At most seven distinct cards, four suits' rank masks in one word (suit s in bits
 // 16s..16s+15): rank counts come from folding the four masks, and everything below straight
 // flush, quads, full house and flush is decided without branching on the category.
@@ -190,16 +186,14 @@ Evaluation evaluate_cards(std::span<const Card> cards) {
     } else {
         for (const Card& c : cards) masks |= fast_card_bit(c);
     }
-    const std::uint64_t per_suit = suit_counts(masks);
     // More than seven cards, or a card given twice (each copy counts): the counting form.
-    if (n > 7 || total_count(per_suit) != n) [[unlikely]]
+    if (n > 7 || static_cast<std::size_t>(std::popcount(masks)) != n) [[unlikely]]
         return evaluate_counted(cards);
-    return evaluate_few(masks, per_suit);
+    return evaluate_few(masks, suit_counts(masks));
 }
 
 Evaluation evaluate_bits(CardBits cards) {
-    const std::uint64_t per_suit = suit_counts(cards);
-    if (total_count(per_suit) > 7) [[unlikely]] {
+    if (std::popcount(cards) > 7) [[unlikely]] {
         std::array<Card, 52> list;
         std::size_t n = 0;
         for (CardBits rest = cards; rest; rest &= rest - 1) {
@@ -208,7 +202,7 @@ Evaluation evaluate_bits(CardBits cards) {
         }
         return evaluate_counted(std::span<const Card>(list.data(), n));
     }
-    return evaluate_few(cards, per_suit);
+    return evaluate_few(cards, suit_counts(cards));
 }
 
 } // namespace poker

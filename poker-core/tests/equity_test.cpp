@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "equity_internal.hpp"
 #include "eval_test_cards.hpp"
 #include "poker/eval.hpp"
 
@@ -95,6 +96,27 @@ ClassRange range_of(std::initializer_list<const char*> names, double weight = 1.
 }
 
 } // namespace
+
+// ---- card-set helpers -------------------------------------------------------------------------
+
+TEST(CardSets, NthSetBitAndDrawsMatchTheListForm) {
+    using namespace poker::equity_detail;
+    Rng sets = Rng::from_u64(1090);
+    for (int trial = 0; trial < 3000; ++trial) {
+        // Random subsets of the deck of about a quarter, half and three quarters of it.
+        const CardBits x = sets.next_u64(), y = sets.next_u64();
+        const CardBits free = kAllCardBits & (trial % 3 == 0 ? x & y : trial % 3 == 1 ? x : x | y);
+        const CardList list(free);
+        for (std::uint32_t i = 0; i < list.size; ++i) ASSERT_EQ(nth_set_bit(free, i), list.pos[i]);
+        const std::uint32_t k = 1 + static_cast<std::uint32_t>(trial % 5);
+        if (list.size < k) continue;
+        Rng a = Rng::from_u64(trial), b = Rng::from_u64(trial);
+        CardList shuffled = list;
+        partial_shuffle(a, shuffled.items(), k);
+        ASSERT_EQ(draw_cards(free, k, b), shuffled.last(k)) << trial;
+        ASSERT_EQ(a.next_u64(), b.next_u64()) << trial; // the same words drawn
+    }
+}
 
 // ---- showdown_share and the known-hand routine ----------------------------------------------
 

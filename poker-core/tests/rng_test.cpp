@@ -1,5 +1,7 @@
 #include "poker/rng.hpp"
 
+#include "rng_blocks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,75 @@ TEST(ChaCha, PublishedChaCha20BlockVector) {
                                                     0x466482d2, 0x09aa9f07, 0x05d7c214, 0xa2028bd9,
                                                     0xd19c12b5, 0xb94e16de, 0xe883d0cb, 0x4e3c50a2};
     EXPECT_EQ(out, expected);
+}
+
+// The generator's buffered stream is block after block of the scalar block function, across
+// buffer refills, a next_u64 that straddles two refills, and the carry of the counter from
+// word 12 into word 13.
+TEST(ChaCha, StreamIsTheBlocksInCounterOrder) {
+    ChaCha12Rng::Seed seed{};
+    for (std::size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<std::uint8_t>(7 * i + 3);
+    std::array<std::uint32_t, 16> key_state = {0x61707865, 0x3320646e, 0x79622d32, 0x6b206574};
+    for (int i = 0; i < 8; ++i)
+        key_state[4 + i] = std::uint32_t(seed[4 * i]) | std::uint32_t(seed[4 * i + 1]) << 8 |
+                           std::uint32_t(seed[4 * i + 2]) << 16 |
+                           std::uint32_t(seed[4 * i + 3]) << 24;
+    for (const std::uint64_t first : {std::uint64_t{0}, std::uint64_t{0xFFFFFFFF} - 5,
+                                      std::uint64_t{0x1FFFFFFFE}, ~std::uint64_t{0} - 2}) {
+        std::vector<std::uint32_t> expected;
+        for (std::uint64_t b = first; expected.size() < 16 * 41; ++b) {
+            std::array<std::uint32_t, 16> in = key_state, out{};
+            in[12] = static_cast<std::uint32_t>(b);
+            in[13] = static_cast<std::uint32_t>(b >> 32);
+            chacha_block(in, out, 12);
+            expected.insert(expected.end(), out.begin(), out.end());
+        }
+        ChaCha12Rng rng(seed, first);
+        // One single word first, so the 64-bit reads fall across every refill boundary.
+        std::vector<std::uint32_t> got = {rng.next_u32()};
+        while (got.size() + 2 <= expected.size()) {
+            const std::uint64_t w = rng.next_u64();
+            got.push_back(static_cast<std::uint32_t>(w));
+            got.push_back(static_cast<std::uint32_t>(w >> 32));
+        }
+        while (got.size() < expected.size()) got.push_back(rng.next_u32());
+        EXPECT_EQ(got, expected) << std::hex << first;
+    }
+    ChaCha12Rng a(seed), b(seed, 0);
+    EXPECT_EQ(a.next_u64(), b.next_u64());
+}
+
+// Each multi-block kernel the target has gives the scalar blocks, whichever one the
+// generator picks on this processor.
+TEST(ChaCha, MultiBlockKernelsMatchTheScalarBlocks) {
+    std::array<std::uint32_t, 16> state = {0x61707865, 0x3320646e, 0x79622d32, 0x6b206574};
+    for (int i = 4; i < 16; ++i) state[i] = 0x9E3779B9u * static_cast<std::uint32_t>(i);
+    auto expected = [&](std::uint64_t first, int blocks) {
+        std::vector<std::uint32_t> words;
+        for (int j = 0; j < blocks; ++j) {
+            std::array<std::uint32_t, 16> in = state, out{};
+            in[12] = static_cast<std::uint32_t>(first + j);
+            in[13] = static_cast<std::uint32_t>((first + j) >> 32);
+            chacha_block(in, out, 12);
+            words.insert(words.end(), out.begin(), out.end());
+        }
+        return words;
+    };
+    for (const std::uint64_t first :
+         {std::uint64_t{0}, std::uint64_t{0xFFFFFFFD}, std::uint64_t{0x7FFFFFFFFFFFFFFF}}) {
+#if defined(__SSE2__)
+        alignas(16) std::array<std::uint32_t, 64> four{};
+        rng_detail::chacha12_four_blocks(state, first, four.data());
+        EXPECT_EQ(std::vector<std::uint32_t>(four.begin(), four.end()), expected(first, 4));
+#endif
+#if defined(VELDRIN_CHACHA_AVX2)
+        if (rng_detail::has_avx2()) {
+            alignas(32) std::array<std::uint32_t, 128> eight{};
+            rng_detail::chacha12_eight_blocks(state, first, eight.data());
+            EXPECT_EQ(std::vector<std::uint32_t>(eight.begin(), eight.end()), expected(first, 8));
+        }
+#endif
+    }
 }
 
 TEST(ChaCha, EqualSeedsGiveEqualStreams) {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "eval_test_cards.hpp"
+#include "test_cards.hpp"
 
 using namespace poker;
-using poker::testing::parse_cards;
-using poker::testing::parse_hole;
+using poker::fixture::parse_cards;
+using poker::fixture::parse_hole;
 
 struct TextureCase {
     const char* board;

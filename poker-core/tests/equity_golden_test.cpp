@@ -10,11 +10,11 @@
 #include <limits>
 #include <vector>
 
-#include "eval_test_cards.hpp"
+#include "test_cards.hpp"
 
 using namespace poker;
-using poker::testing::parse_cards;
-using poker::testing::parse_hole;
+using poker::fixture::parse_cards;
+using poker::fixture::parse_hole;
 
 namespace {
 

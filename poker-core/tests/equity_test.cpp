@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "equity_internal.hpp"
-#include "eval_test_cards.hpp"
+#include "test_cards.hpp"
 #include "poker/eval.hpp"
 
 using namespace poker;
-using poker::testing::parse_cards;
-using poker::testing::parse_hole;
+using poker::fixture::parse_cards;
+using poker::fixture::parse_hole;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "eval_test_cards.hpp"
+#include "test_cards.hpp"
 #include "poker/rng.hpp"
 
 #include <algorithm>
@@ -16,7 +16,7 @@ using namespace poker;
 namespace {
 
 std::vector<Card> cards(std::string_view text) {
-    return poker::testing::parse_cards(text);
+    return poker::fixture::parse_cards(text);
 }
 
 HandValue eval(std::string_view text) {

@@ -3,19 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "test_cards.hpp"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 using namespace poker;
+using poker::fixture::card;
 
 namespace {
-
-Card card(std::string_view text) {
-    constexpr std::string_view ranks = "23456789TJQKA";
-    constexpr std::string_view suits = "cdhs";
-    return Card{static_cast<Rank>(ranks.find(text[0]) + 2), static_cast<Suit>(suits.find(text[1]))};
-}
 
 // A deck whose dealing order (from its end) starts with `order`: the hole cards of the seats
 // with chips in seat order, then the board.

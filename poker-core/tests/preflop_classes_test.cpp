@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "test_cards.hpp"
+
 #include <numeric>
 #include <stdexcept>
 
 using namespace poker;
+using poker::fixture::card;
 
 namespace {
-
-Card card(std::string_view text) {
-    const std::string_view ranks = "23456789TJQKA";
-    const std::string_view suits = "cdhs";
-    return Card{static_cast<Rank>(ranks.find(text[0]) + 2), static_cast<Suit>(suits.find(text[1]))};
-}
 
 std::string joined_names(const std::vector<HandClass>& classes, std::size_t count) {
     std::string out;

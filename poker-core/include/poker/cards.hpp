@@ -1,5 +1,6 @@
 #pragma once
 // The card model: one-byte rank and suit, the fresh deck order and card texts.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,7 @@ inline constexpr Card card_from_index(int i) {
 }
 
 using Deck = std::vector<Card>;
+using HoleCards = std::array<Card, 2>;
 
 // Clubs, Diamonds, Hearts, Spades; Two up to Ace within each suit.
 Deck new_deck();

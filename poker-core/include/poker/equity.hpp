@@ -15,7 +15,6 @@
 
 namespace poker {
 
-using HoleCards = std::array<Card, 2>;
 
 // ---- Equity against hands ------------------------------------------------------------------
 // Every routine draws only through the generator's random operations, in a fixed order, so

@@ -16,7 +16,6 @@
 namespace poker {
 
 using Chips = std::uint64_t;
-using HoleCards = std::array<Card, 2>;
 
 enum class Street : std::uint8_t { Preflop, Flop, Turn, River, Showdown, Complete };
 std::string_view street_name(Street s);

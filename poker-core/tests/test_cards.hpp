@@ -7,7 +7,7 @@
 
 #include "poker/cards.hpp"
 
-namespace poker::testing {
+namespace poker::fixture {
 
 inline std::vector<Card> parse_cards(std::string_view text) {
     constexpr std::string_view ranks = "23456789TJQKA", suits = "cdhs";
@@ -24,10 +24,16 @@ inline std::vector<Card> parse_cards(std::string_view text) {
     return out;
 }
 
+inline Card card(std::string_view text) {
+    const auto cards = parse_cards(text);
+    if (cards.size() != 1) throw std::invalid_argument("one card expected");
+    return cards[0];
+}
+
 inline std::array<Card, 2> parse_hole(std::string_view text) {
     const auto cards = parse_cards(text);
     if (cards.size() != 2) throw std::invalid_argument("a hole is two cards");
     return {cards[0], cards[1]};
 }
 
-} // namespace poker::testing
+} // namespace poker::fixture

@@ -11,27 +11,14 @@
 #include <vector>
 
 #include "test_cards.hpp"
+#include "test_ranges.hpp"
 
 using namespace poker;
 using poker::fixture::parse_cards;
 using poker::fixture::parse_hole;
+using poker::fixture::score_range;
 
 namespace {
-
-// The strongest classes at full weight, the next band fading out, the rest listed at 0.
-ClassRange score_range(std::size_t strong, std::size_t fading) {
-    ClassRange range;
-    const std::vector<HandClass> order = hand_score_order();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        double weight = 0;
-        if (i < strong)
-            weight = 1.0;
-        else if (i < strong + fading)
-            weight = 1.0 - double(i - strong + 1) / double(fading + 1);
-        range.emplace_back(order[i], weight);
-    }
-    return range;
-}
 
 ClassRange named_range(std::initializer_list<const char*> names, double weight = 1.0) {
     ClassRange range;

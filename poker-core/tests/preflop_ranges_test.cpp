@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "trelvane/range.hpp"
+
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
-#include <regex>
 #include <set>
 
 using namespace poker;
@@ -23,17 +26,13 @@ std::vector<std::string> split(const std::string& text) {
     }
 }
 
-// The solver's element grammar (hand, optional + or -hand, optional :weight), as it reads
-// each comma-separated piece after trimming.
-const std::regex& element_pattern() {
-    static const std::string hand =
-        "(?:(?:[AaKkQqJjTt2-9]{2}[os]?)|(?:(?:[AaKkQqJjTt2-9][cdhs]){2}))";
-    static const std::string weight = "(?:(?:[01](\\.[0-9]*)?)|(?:\\.[0-9]+))";
-    static const std::regex re("^(" + hand + "(?:\\+|(?:-" + hand + "))?)(?::(" + weight + "))?$");
-    return re;
+bool three_decimals(const std::string& w) {
+    return w.size() == 5 && std::isdigit(static_cast<unsigned char>(w[0])) && w[1] == '.' &&
+           std::all_of(w.begin() + 2, w.end(), [](char c) { return std::isdigit(c); });
 }
 
-// Every piece is a class text in generation order, weighted with three decimals in (0.001, 1].
+// Every piece is a class text in generation order, weighted with three decimals in (0.001, 1],
+// and the solver's own range grammar reads the whole text.
 void expect_solver_text(const std::string& text, bool weighted) {
     SCOPED_TRACE(text);
     EXPECT_EQ(text.find(' '), std::string::npos);
@@ -42,26 +41,27 @@ void expect_solver_text(const std::string& text, bool weighted) {
     std::size_t last = 0;
     bool first = true;
     for (const auto& piece : split(text)) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(piece, m, element_pattern())) << piece;
-        const std::string cls = piece.substr(0, piece.find(':'));
+        const std::size_t colon = piece.find(':');
+        const std::string cls = piece.substr(0, colon);
         const auto at = std::find(order.begin(), order.end(), cls);
         ASSERT_NE(at, order.end()) << piece;
         const std::size_t idx = static_cast<std::size_t>(at - order.begin());
         if (weighted) {
             EXPECT_TRUE(first || idx > last) << "generation order at " << piece;
-            ASSERT_TRUE(m[2].matched) << piece;
-            const std::string w = m[2].str();
-            ASSERT_EQ(w.size(), 5u) << piece;
+            ASSERT_NE(colon, std::string::npos) << piece;
+            const std::string w = piece.substr(colon + 1);
+            ASSERT_TRUE(three_decimals(w)) << piece;
             const double v = std::stod(w);
             EXPECT_GT(v, 0.001);
             EXPECT_LE(v, 1.0);
         } else {
-            EXPECT_FALSE(m[2].matched) << piece;
+            EXPECT_EQ(colon, std::string::npos) << piece;
         }
         last = idx;
         first = false;
     }
+    const auto parsed = trelvane::parse_range(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
 }
 
 } // namespace

@@ -12,7 +12,8 @@
 namespace trelvane {
 
 DiscountSchedule discount_for(std::uint32_t t) {
-    const std::int32_t x = t == 0 ? 0 : static_cast<std::int32_t>(t) - 1;
+    // t − 1 wraps like a signed 32-bit subtraction; done unsigned so it cannot overflow.
+    const std::int32_t x = t == 0 ? 0 : static_cast<std::int32_t>(t - 1u);
     const double xs = x * std::sqrt(static_cast<double>(x));
     // The largest power of 4 not above t: bit k − (k mod 2), k the highest set bit.
     std::uint32_t y = 0;

@@ -94,6 +94,16 @@ TEST(Interpreter, StateChecks) {
     expect_stop([&] { hand_equity(fresh, 0); }, "Normalized weights are not cached");
 }
 
+TEST(Interpreter, UnbuiltGameStopsEveryQuery) {
+    SolverGame g;
+    const std::function<void()> queries[] = {
+        [&] { current_player(g); },    [&] { available_actions(g); }, [&] { possible_cards(g); },
+        [&] { normalize_weights(g); }, [&] { hand_equity(g, 0); },    [&] { current_strategy(g); },
+        [&] { play_action(g, 0); },    [&] { action_values(g, 0); },
+    };
+    for (const auto& query : queries) expect_stop(query, "Game is not successfully initialized");
+}
+
 // River Kh 8d 5c 3s 2h, rake 5% capped at 3; OOP can only check.
 TEST(Interpreter, RiverValuesEquityAndCheckBehind) {
     TreeSettings s = settings(TreeStreet::River, "", 1000, 0.05, 3.0);

@@ -36,6 +36,8 @@ TEST(DiscountFor, MatchesTheScheduleTable) {
     for (std::uint32_t t : {0u, 1u, 4u, 16u, 64u, 256u, 1024u})
         EXPECT_EQ(discount_for(t).gamma, 0.0f);
     for (std::uint32_t t : {2u, 3u, 5u, 15u, 17u, 63u, 65u}) EXPECT_GT(discount_for(t).gamma, 0.0f);
+    // t − 1 as a wrapping signed 32-bit subtraction: 2^31 − 1 at t = 2^31, no overflow.
+    EXPECT_NEAR(discount_for(0x80000000u).alpha, 1.0f, 1e-6);
 }
 
 TEST(RegretMatch, PositiveRegretsNormalisedPerHand) {

@@ -279,6 +279,7 @@ std::vector<float> current_strategy(const SolverGame& game) {
 }
 
 void normalize_weights(SolverGame& game) {
+    require_built(game);
     NavigationState& nav = game.navigation;
     if (nav.weights_normalized) return;
     const CardSet dealt = dealt_mask(nav);
@@ -354,7 +355,7 @@ std::vector<float> action_values(const SolverGame& game, int player) {
         if (!is_dealt(game.card_config.river) && is_dealt(nav.current_river)) scale *= 44.0f;
     }
     const std::int32_t ahead = std::max(nav.committed[player] - nav.committed[opp], 0);
-    const float offset = static_cast<float>(node.amount + ahead) +
+    const float offset = (static_cast<float>(node.amount) + static_cast<float>(ahead)) +
                          static_cast<float>(game.tree_config.starting_pot) * 0.5f;
 
     const auto& weights = nav.weights[player];

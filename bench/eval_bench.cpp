@@ -22,15 +22,33 @@ std::vector<Seven> random_sevens(std::size_t count) {
     return sets;
 }
 
-void BM_EvaluateCards7Random(benchmark::State& state) {
-    const std::vector<Seven> sets = random_sevens(1 << 14);
+// One evaluation per iteration, walking the sets in order.
+template <class Set, class Evaluate>
+void evaluate_each(benchmark::State& state, const std::vector<Set>& sets, Evaluate evaluate) {
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(poker::evaluate_cards(sets[i]));
+        benchmark::DoNotOptimize(evaluate(sets[i]));
         i = (i + 1) & (sets.size() - 1);
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_EvaluateCards7Random(benchmark::State& state) {
+    evaluate_each(state, random_sevens(1 << 14),
+                  [](const Seven& set) { return poker::evaluate_cards(set); });
+}
 BENCHMARK(BM_EvaluateCards7Random);
+
+// The same sets already in bit form, as the equity loops keep them.
+void BM_EvaluateBits7Random(benchmark::State& state) {
+    std::vector<poker::CardBits> sets;
+    for (const Seven& set : random_sevens(1 << 14)) {
+        poker::CardBits bits = 0;
+        for (poker::Card c : set) bits |= poker::card_bit(c);
+        sets.push_back(bits);
+    }
+    evaluate_each(state, sets, [](poker::CardBits bits) { return poker::evaluate_bits(bits); });
+}
+BENCHMARK(BM_EvaluateBits7Random);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "poker/eval.hpp"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -17,8 +18,18 @@ std::array<int, 5> top_ranks(RankMask mask, int exclude_a, int exclude_b, int co
 
 namespace {
 
-Evaluation make(int category, HandValue ranks) {
-    return {category_value(category) | ranks, static_cast<std::uint8_t>(category)};
+// The value with its category byte, built as one word so it is returned in one register
+// without merging in the padding.
+inline Evaluation evaluation_of(HandValue value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return std::bit_cast<Evaluation>(std::uint64_t{value} | std::uint64_t{value >> 20} << 32);
+    } else {
+        return {value, static_cast<std::uint8_t>(value >> 20)};
+    }
+}
+
+inline HandValue make(int category, HandValue ranks) {
+    return category_value(category) | ranks;
 }
 
 // Index of the highest set bit; 0 for 0 (bit 0 never holds a rank).
@@ -49,7 +60,7 @@ inline HandValue pack_top5(std::uint32_t x) {
 }
 
 // The plain counting form, kept for inputs that repeat a card (each copy counts).
-Evaluation evaluate_counted(std::span<const Card> cards) {
+[[gnu::noinline]] HandValue evaluate_counted(std::span<const Card> cards) {
     std::array<int, 15> rank_count{};
     std::array<int, 4> suit_count{};
     std::array<std::uint32_t, 4> suit_mask{};
@@ -104,6 +115,9 @@ Evaluation evaluate_counted(std::span<const Card> cards) {
 
 constexpr std::uint64_t kLanes = 0x0001000100010001;
 
+// Target of the variant for processors with BMI1/BMI2/LZCNT, chosen once at run time.
+#define VELDRIN_BMI2 __attribute__((target("popcnt,bmi,bmi2,lzcnt")))
+
 // card_bit from the two bytes of a card in one load: a card is its rank byte then its suit
 // byte and a rank is below 16, so 16 * suit + rank is that 16-bit word plus itself shifted
 // down by four, taken mod 64 (which the shift does).
@@ -117,19 +131,54 @@ inline CardBits fast_card_bit(const Card& c) {
     }
 }
 
-// Cards per suit, one 16-bit lane each.
-inline std::uint64_t suit_counts(CardBits masks) {
-    std::uint64_t per_suit = masks - (masks >> 1 & 0x5555555555555555);
-    per_suit = (per_suit & 0x3333333333333333) + (per_suit >> 2 & 0x3333333333333333);
-    per_suit = (per_suit + (per_suit >> 4)) & 0x0F0F0F0F0F0F0F0F;
-    return (per_suit + (per_suit >> 8)) & 0x00FF00FF00FF00FF;
+// One bit per suit lane (bit 15 of the lane) when that suit holds five or more cards; at most
+// seven cards in all.
+inline std::uint64_t five_of_a_suit(CardBits masks) {
+    std::uint64_t per_pair = masks - (masks >> 1 & 0x5555555555555555);
+    const std::uint64_t per_nibble =
+        (per_pair & 0x3333333333333333) + (per_pair >> 2 & 0x3333333333333333);
+    // With seven cards at most no sum of nibbles reaches 16, so the product adds without
+    // carries and each lane's top nibble becomes the lane's card count.
+    const std::uint64_t per_suit = per_nibble * 0x1111;
+    return (per_suit + 0x3000 * kLanes) & 0x8000 * kLanes;
+}
+
+// pext and pdep as plain asm: the surrounding code is shared by both variants, and only the
+// BMI2 one (run only where the processor has it) reaches these.
+inline std::uint64_t pext(std::uint64_t src, std::uint64_t mask) {
+    std::uint64_t out;
+    asm("pextq %2, %1, %0" : "=r"(out) : "r"(src), "rm"(mask));
+    return out;
+}
+inline std::uint64_t pdep(std::uint64_t src, std::uint64_t mask) {
+    std::uint64_t out;
+    asm("pdepq %2, %1, %0" : "=r"(out) : "r"(src), "rm"(mask));
+    return out;
+}
+
+// pack_top5 with pext/pdep: bit j of each set bit's index is gathered (lowest bit first) and
+// spread to bit j of nibble 5 + i for the i-th lowest set bit, so shifting down by four times
+// the count leaves the five highest in r1..r5. At most seven bits set.
+inline HandValue pack_top5_bmi2(std::uint32_t x) {
+    constexpr std::uint64_t kNibbles = 0x1111111ull << 20;
+    const std::uint64_t spread =
+        pdep(pext(0xAAAAAAAA, x), kNibbles) | pdep(pext(0xCCCCCCCC, x), kNibbles << 1) |
+        pdep(pext(0xF0F0F0F0, x), kNibbles << 2) | pdep(pext(0xFF00FF00, x), kNibbles << 3);
+    return static_cast<HandValue>(spread >> (4 * std::popcount(x)));
 }
 
 // At most seven distinct cards, four suits' rank masks in one word (suit s in bits
 // 16s..16s+15): rank counts come from folding the four masks, and everything below straight
 // flush, quads, full house and flush is decided without branching on the category.
-inline Evaluation evaluate_few(CardBits masks, std::uint64_t per_suit) {
-    const std::uint64_t five_or_more = (per_suit + 0x007B * kLanes) & 0x0080 * kLanes;
+template <bool kBmi2>
+[[gnu::always_inline]] inline HandValue evaluate_few(CardBits masks) {
+    const auto pack = [](std::uint32_t x) {
+        if constexpr (kBmi2)
+            return pack_top5_bmi2(x);
+        else
+            return pack_top5(x);
+    };
+    const std::uint64_t five_or_more = five_of_a_suit(masks);
     // Per rank: held by at least 1, 2, 3 or by all 4 suits, from folding the suits in pairs
     // (0 with 2, 1 with 3, then the two halves).
     const auto lo = static_cast<std::uint32_t>(masks), hi = static_cast<std::uint32_t>(masks >> 32);
@@ -156,7 +205,7 @@ inline Evaluation evaluate_few(CardBits masks, std::uint64_t per_suit) {
             const int t = high_bit(trips);
             return make(6, pack_ranks(t, high_bit((trips & ~(1u << t)) | pairs)));
         }
-        return make(5, pack_top5(flush));
+        return make(5, pack(flush));
     }
 
     // Now at most one trips rank and then no pair, or at most three pairs. The group ranks
@@ -168,17 +217,15 @@ inline Evaluation evaluate_few(CardBits masks, std::uint64_t per_suit) {
     const int category = trips ? 3 : paired;
     const int unused = trips ? 2 : paired; // trailing nibbles left 0
     const HandValue grouped =
-        (category_value(category) | pack_top5(group << 16 | (all & ~group))) & (~0u << 4 * unused);
+        (category_value(category) | pack(group << 16 | (all & ~group))) & (~0u << 4 * unused);
 
     const int top = straight_top(all);
     const HandValue straight = top ? category_value(4) | pack_ranks(top) : 0;
-    const HandValue value = straight > grouped ? straight : grouped;
-    return {value, static_cast<std::uint8_t>(value >> 20)};
+    return straight > grouped ? straight : grouped;
 }
 
-} // namespace
-
-Evaluation evaluate_cards(std::span<const Card> cards) {
+template <bool kBmi2>
+[[gnu::always_inline]] inline HandValue evaluate_cards_with(std::span<const Card> cards) {
     const std::size_t n = cards.size();
     CardBits masks = 0;
     if (n == 7) {
@@ -189,20 +236,75 @@ Evaluation evaluate_cards(std::span<const Card> cards) {
     // More than seven cards, or a card given twice (each copy counts): the counting form.
     if (n > 7 || static_cast<std::size_t>(std::popcount(masks)) != n) [[unlikely]]
         return evaluate_counted(cards);
-    return evaluate_few(masks, suit_counts(masks));
+    return evaluate_few<kBmi2>(masks);
+}
+
+// More than seven cards as bits: listed and counted (kept out of line, off the hot path).
+[[gnu::noinline]] HandValue evaluate_many_bits(CardBits cards) {
+    std::array<Card, 52> list;
+    std::size_t n = 0;
+    for (CardBits rest = cards; rest; rest &= rest - 1)
+        list[n++] = card_at_bit(__builtin_ctzll(rest));
+    return evaluate_counted(std::span<const Card>(list.data(), n));
+}
+
+template <bool kBmi2>
+[[gnu::always_inline]] inline HandValue evaluate_bits_with(CardBits cards) {
+    if (std::popcount(cards) > 7) [[unlikely]]
+        return evaluate_many_bits(cards);
+    return evaluate_few<kBmi2>(cards);
+}
+
+VELDRIN_BMI2 Evaluation evaluate_cards_bmi2(std::span<const Card> cards) {
+    return evaluation_of(evaluate_cards_with<true>(cards));
+}
+VELDRIN_BMI2 Evaluation evaluate_bits_bmi2(CardBits cards) {
+    return evaluation_of(evaluate_bits_with<true>(cards));
+}
+
+// BMI2 present and pext/pdep fast: AMD before Zen 3 (families 15h and 17h) runs them as
+// slow microcode, so those keep the baseline form.
+bool use_bmi2() {
+    __builtin_cpu_init(); // may run before the library's own start-up code
+    const bool slow_pext = __builtin_cpu_is("amdfam15h") || __builtin_cpu_is("amdfam17h");
+    return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("popcnt") && !slow_pext;
+}
+
+// Resolved on first use (a constant-initialised pointer, so safe from other start-up code).
+Evaluation resolve_cards(std::span<const Card> cards);
+Evaluation resolve_bits(CardBits cards);
+std::atomic<Evaluation (*)(std::span<const Card>)> g_evaluate_cards{resolve_cards};
+std::atomic<Evaluation (*)(CardBits)> g_evaluate_bits{resolve_bits};
+
+Evaluation resolve_cards(std::span<const Card> cards) {
+    const auto chosen = use_bmi2() ? evaluate_cards_bmi2 : detail::evaluate_cards_baseline;
+    g_evaluate_cards.store(chosen, std::memory_order_relaxed);
+    return chosen(cards);
+}
+Evaluation resolve_bits(CardBits cards) {
+    const auto chosen = use_bmi2() ? evaluate_bits_bmi2 : detail::evaluate_bits_baseline;
+    g_evaluate_bits.store(chosen, std::memory_order_relaxed);
+    return chosen(cards);
+}
+
+} // namespace
+
+namespace detail {
+Evaluation evaluate_cards_baseline(std::span<const Card> cards) {
+    return evaluation_of(evaluate_cards_with<false>(cards));
+}
+Evaluation evaluate_bits_baseline(CardBits cards) {
+    return evaluation_of(evaluate_bits_with<false>(cards));
+}
+} // namespace detail
+
+Evaluation evaluate_cards(std::span<const Card> cards) {
+    return g_evaluate_cards.load(std::memory_order_relaxed)(cards);
 }
 
 Evaluation evaluate_bits(CardBits cards) {
-    if (std::popcount(cards) > 7) [[unlikely]] {
-        std::array<Card, 52> list;
-        std::size_t n = 0;
-        for (CardBits rest = cards; rest; rest &= rest - 1) {
-            const int pos = __builtin_ctzll(rest);
-            list[n++] = card_at_bit(pos);
-        }
-        return evaluate_counted(std::span<const Card>(list.data(), n));
-    }
-    return evaluate_few(cards, suit_counts(cards));
+    return g_evaluate_bits.load(std::memory_order_relaxed)(cards);
 }
 
 } // namespace poker

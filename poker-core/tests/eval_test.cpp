@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "test_cards.hpp"
 #include "poker/rng.hpp"
+#include "test_cards.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +145,10 @@ TEST(Evaluate, MatchesThePlainFormOnRandomSets) {
         CardBits bits = 0;
         for (Card c : hand) bits |= card_bit(c);
         ASSERT_EQ(evaluate_bits(bits).value, e.value) << trial;
+        // The form for processors without BMI2 as well, whichever one evaluate_cards uses.
+        ASSERT_EQ(detail::evaluate_cards_baseline(hand).value, e.value) << trial;
+        ASSERT_EQ(detail::evaluate_cards_baseline(hand).category, e.category) << trial;
+        ASSERT_EQ(detail::evaluate_bits_baseline(bits).value, e.value) << trial;
     }
     for (int trial = 0; trial < 20000; ++trial) {
         hand.clear();
@@ -152,6 +156,7 @@ TEST(Evaluate, MatchesThePlainFormOnRandomSets) {
         for (std::uint32_t i = 0; i < size; ++i)
             hand.push_back(card_from_index(int(uniform_below(rng, pool))));
         ASSERT_EQ(evaluate_cards(hand).value, plain_evaluate(hand)) << trial;
+        ASSERT_EQ(detail::evaluate_cards_baseline(hand).value, plain_evaluate(hand)) << trial;
     }
     // More than seven distinct cards through the bit form as well.
     for (int trial = 0; trial < 20000; ++trial) {
@@ -161,6 +166,7 @@ TEST(Evaluate, MatchesThePlainFormOnRandomSets) {
         CardBits bits = 0;
         for (Card c : hand) bits |= card_bit(c);
         ASSERT_EQ(evaluate_bits(bits).value, plain_evaluate(hand)) << trial;
+        ASSERT_EQ(detail::evaluate_bits_baseline(bits).value, plain_evaluate(hand)) << trial;
         ASSERT_EQ(evaluate_cards(hand).value, plain_evaluate(hand)) << trial;
     }
 }
@@ -194,9 +200,13 @@ void for_each_set(int k, Visit&& visit) {
 TEST(EvaluateExhaustive, FiveCardSetsGive7462Values) {
     std::vector<HandValue> values;
     values.reserve(2598960);
-    for_each_set(5,
-                 [&](std::span<const Card> hand) { values.push_back(evaluate_cards(hand).value); });
+    std::size_t baseline_differs = 0;
+    for_each_set(5, [&](std::span<const Card> hand) {
+        values.push_back(evaluate_cards(hand).value);
+        baseline_differs += detail::evaluate_cards_baseline(hand).value != values.back();
+    });
     ASSERT_EQ(values.size(), 2598960u);
+    EXPECT_EQ(baseline_differs, 0u);
     std::sort(values.begin(), values.end());
     EXPECT_EQ(std::unique(values.begin(), values.end()) - values.begin(), 7462);
 }
@@ -214,7 +224,14 @@ TEST(EvaluateExhaustive, SevenCardCategoryCounts) {
     }
     const double total = kSample;
 #else
-    for_each_set(7, [&](std::span<const Card> hand) { ++counts[evaluate_cards(hand).category]; });
+    // Every set through the form without BMI2 too: both must give the same value.
+    std::size_t baseline_differs = 0;
+    for_each_set(7, [&](std::span<const Card> hand) {
+        const Evaluation e = evaluate_cards(hand);
+        ++counts[e.category];
+        baseline_differs += detail::evaluate_cards_baseline(hand).value != e.value;
+    });
+    EXPECT_EQ(baseline_differs, 0u);
     const double total = 133784560;
 #endif
     const std::array<std::uint64_t, 9> exact = {23294460, 58627800, 31433400, 6461620, 6180020,

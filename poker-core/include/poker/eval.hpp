@@ -36,6 +36,13 @@ inline constexpr CardBits kAllCardBits = 0x7FFC7FFC7FFC7FFC;
 // evaluate_cards of the cards in `cards`, for callers that keep card sets as bits.
 Evaluation evaluate_bits(CardBits cards);
 
+namespace detail {
+// The forms without the BMI2 variant (which is chosen at run time where the processor has
+// it), so tests cover both on any machine.
+Evaluation evaluate_cards_baseline(std::span<const Card> cards);
+Evaluation evaluate_bits_baseline(CardBits cards);
+} // namespace detail
+
 // The ranks of `mask` other than the excluded ones (0 excludes nothing), Ace down to Two,
 // at most `count` (<= 5) of them; the rest of the array is 0.
 std::array<int, 5> top_ranks(RankMask mask, int exclude_a, int exclude_b, int count);

@@ -44,6 +44,18 @@ Error size_error(std::string_view message, std::string_view piece) {
     return make_error(std::string(message) + std::string(piece));
 }
 
+// A whole count from 1 to 100: a raise cap or a number of streets.
+Result<std::int32_t> read_count(std::string_view text, std::string_view what,
+                                std::string_view piece) {
+    std::optional<double> value = read_size_number(text);
+    if (!value) return size_error("Invalid bet size: ", piece);
+    const std::string name(what);
+    if (*value == 0.0 || !is_whole(*value))
+        return size_error(name + " must be a positive integer: ", piece);
+    if (*value > 100.0) return size_error(name + " must be less than or equal to 100: ", piece);
+    return static_cast<std::int32_t>(*value);
+}
+
 Result<BetSize> parse_multiplier(std::string_view rest, std::string_view piece, bool is_raise) {
     if (!is_raise) return size_error("Relative size to the previous bet is not allowed: ", piece);
     std::optional<double> value = read_size_number(rest);
@@ -63,13 +75,10 @@ Result<BetSize> parse_chips(std::string_view lower, std::string_view piece, bool
         if (!is_raise) return size_error("Raise cap is not allowed: ", piece);
         std::string_view cap_text = parts[1];
         if (!cap_text.ends_with('r')) return size_error("Invalid bet size: ", piece);
-        std::optional<double> value = read_size_number(cap_text.substr(0, cap_text.size() - 1));
-        if (!value) return size_error("Invalid bet size: ", piece);
-        if (*value == 0.0 || !is_whole(*value))
-            return size_error("Raise cap must be a positive integer: ", piece);
-        if (*value > 100.0)
-            return size_error("Raise cap must be less than or equal to 100: ", piece);
-        cap = static_cast<std::int32_t>(*value);
+        const Result<std::int32_t> count =
+            read_count(cap_text.substr(0, cap_text.size() - 1), "Raise cap", piece);
+        if (!count) return Error{count.error()};
+        cap = *count;
     }
     if (parts.size() > 2) return size_error("Invalid bet size: ", piece);
     return BetSize(AddChips{static_cast<std::int32_t>(*chips), cap});
@@ -79,13 +88,9 @@ Result<BetSize> parse_geometric(std::string_view lower, std::string_view piece) 
     std::vector<std::string_view> parts = split_on(lower, 'e');
     std::int32_t streets = 0;
     if (!parts[0].empty()) {
-        std::optional<double> value = read_size_number(parts[0]);
-        if (!value) return size_error("Invalid bet size: ", piece);
-        if (*value == 0.0 || !is_whole(*value))
-            return size_error("Number of streets must be a positive integer: ", piece);
-        if (*value > 100.0)
-            return size_error("Number of streets must be less than or equal to 100: ", piece);
-        streets = static_cast<std::int32_t>(*value);
+        const Result<std::int32_t> count = read_count(parts[0], "Number of streets", piece);
+        if (!count) return Error{count.error()};
+        streets = *count;
     }
     double max_ratio = std::numeric_limits<double>::infinity();
     if (!parts[1].empty()) {

@@ -97,10 +97,8 @@ bool WorkerPool::on_own_worker() const noexcept {
     return t_current_arena == impl_;
 }
 
-void WorkerPool::enqueue(std::unique_ptr<PoolTask> task) {
-    // Ownership passes to the arena's functor; std::function needs a copyable callable.
-    std::shared_ptr<PoolTask> shared(std::move(task));
-    impl_->arena.enqueue([shared] { shared->run(); });
+void WorkerPool::enqueue(PoolTask& task) {
+    impl_->arena.enqueue([t = &task] { t->run(); });
 }
 
 bool in_worker_pool() noexcept {

@@ -43,8 +43,9 @@ class WorkerPool {
 
   private:
     bool on_own_worker() const noexcept;
-    // Enqueues the task; the task must not throw.
-    void enqueue(std::unique_ptr<PoolTask> task);
+    // Enqueues the task, which the caller keeps alive until its run() has signalled the end;
+    // the arena holds only a pointer, so nothing of ours outlives the call.
+    void enqueue(PoolTask& task);
 
     std::size_t threads_;
     Impl* impl_;
@@ -72,9 +73,9 @@ std::invoke_result_t<Job&> WorkerPool::run(Job&& job) {
             }
         }
     };
-    auto task = std::make_unique<Task>(job);
-    std::future<Result> result = task->done.get_future();
-    enqueue(std::move(task));
+    Task task(job);
+    std::future<Result> result = task.done.get_future();
+    enqueue(task);
     return result.get();
 }
 

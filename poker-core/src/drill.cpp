@@ -81,15 +81,6 @@ double pct(std::uint64_t part, std::uint64_t whole_count) {
 
 } // namespace
 
-std::string_view verdict_name(Verdict v) {
-    switch (v) {
-    case Verdict::Optimal: return "Optimal";
-    case Verdict::InRange: return "InRange";
-    case Verdict::Mistake: break;
-    }
-    return "Mistake";
-}
-
 DrillState new_drill_state() {
     return DrillState(Rng::from_entropy());
 }

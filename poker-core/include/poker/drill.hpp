@@ -2,6 +2,7 @@
 // The preflop drill: generated spots, questions graded against the preflop advice, and the
 // running and per-situation statistics.
 #include "poker/cards.hpp"
+#include "poker/grading.hpp"
 #include "poker/preflop_advice.hpp"
 #include "poker/rng.hpp"
 
@@ -15,23 +16,6 @@
 #include <vector>
 
 namespace poker {
-
-// ---- Records shared with the coach and the statistics ----------------------------------------
-
-enum class Verdict : std::uint8_t { Optimal, InRange, Mistake };
-std::string_view verdict_name(Verdict v);
-
-enum class DrillFormat : std::uint8_t { Cash, Tourney };
-
-// One preflop action-frequency bucket; the user interface sends merged lists back as the bias.
-struct FreqBucket {
-    std::string situation;
-    std::string category;
-    std::uint64_t n = 0;
-    double expected = 0.0;
-    std::uint64_t actual = 0;
-    double var = 0.0;
-};
 
 // ---- Spots -----------------------------------------------------------------------------------
 

@@ -1,0 +1,30 @@
+#pragma once
+// The grade of a decision, the drill formats and the action-frequency bucket, shared by the
+// drill, the coach and the statistics.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace poker {
+
+enum class Verdict : std::uint8_t { Optimal, InRange, Mistake };
+// "Optimal", "InRange", "Mistake".
+std::string_view verdict_name(Verdict v);
+
+enum class DrillFormat : std::uint8_t { Cash, Tourney };
+
+// One preflop action-frequency bucket: `n` graded decisions of the situation, the advice's
+// frequencies of the category summed in `expected`, the hero's picks of it in `actual` and the
+// summed Bernoulli variances f × (1 − f) in `var`. The user interface sends merged lists back
+// to the drill as its bias.
+struct FreqBucket {
+    std::string situation;
+    std::string category;
+    std::uint64_t n = 0;
+    double expected = 0.0;
+    std::uint64_t actual = 0;
+    double var = 0.0;
+    friend bool operator==(const FreqBucket&, const FreqBucket&) = default;
+};
+
+} // namespace poker

@@ -2,10 +2,14 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
+# WERROR=ON turns warnings into errors (CI sets it); an existing build is reconfigured to match.
+WERROR     ?=
 
-CONFIGURE = cmake -S . -G Ninja -Wno-dev
+CONFIGURE = cmake -S . -G Ninja -Wno-dev $(if $(WERROR),-DVELDRIN_WERROR=$(WERROR))
+RECONFIGURE = $(if $(WERROR),cmake -B $(1) -DVELDRIN_WERROR=$(WERROR) >/dev/null)
+CXX_FILES = git ls-files -- '*.cpp' '*.hpp'
 
-.PHONY: all setup build run test test-sanitize bench clean
+.PHONY: all setup build run test test-sanitize bench format format-check clean
 
 all: build
 
@@ -16,6 +20,7 @@ $(BUILD)/build.ninja:
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
 build: setup $(BUILD)/build.ninja
+	$(call RECONFIGURE,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -29,12 +34,21 @@ $(ASAN_BUILD)/build.ninja:
 	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIN_SANITIZE=ON -DVELDRIN_BENCH=OFF
 
 test-sanitize: setup $(ASAN_BUILD)/build.ninja
+	$(call RECONFIGURE,$(ASAN_BUILD))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/bench/veldrin-bench $(BENCH_ARGS)
+
+# clang-format (the repository's .clang-format) over every tracked C++ file.
+format: setup
+	$(CXX_FILES) | xargs clang-format -i
+
+format-check: setup
+	@$(CXX_FILES) | xargs clang-format --dry-run --Werror \
+	  || { echo "format-check: run 'make format'"; exit 1; }
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -129,8 +129,8 @@ Result<std::int32_t> play_line_allin(SolverGame& game) {
 Status deal_line_card(SolverGame& game, const std::optional<std::string>& turn,
                       const std::optional<std::string>& river) {
     const auto& nav = game.navigation;
-    const int count = 3 + (nav.current_turn != trelvane::NO_CARD ? 1 : 0) +
-                      (nav.current_river != trelvane::NO_CARD ? 1 : 0);
+    const int count = 3 + (nav.current_turn != trelvane::kNoCard ? 1 : 0) +
+                      (nav.current_river != trelvane::kNoCard ? 1 : 0);
     const std::optional<std::string>* text = nullptr;
     if (count == 3) {
         if (!turn) return make_error("line reaches the turn but no turn card was supplied");

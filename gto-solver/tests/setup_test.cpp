@@ -98,11 +98,11 @@ TEST(PrepareSpot, BoardLengthDecidesTheStreet) {
         trelvane::CardId turn, river;
     };
     const Case cases[] = {
-        {"Td9d6h", TreeStreet::Flop, trelvane::NO_CARD, trelvane::NO_CARD},
-        {"Td 9d 6h", TreeStreet::Flop, trelvane::NO_CARD, trelvane::NO_CARD},
-        {"Td9d6hQ", TreeStreet::Flop, trelvane::NO_CARD, trelvane::NO_CARD},
-        {"Td9d6hQc", TreeStreet::Turn, 40, trelvane::NO_CARD},
-        {"Td9d6hQc2", TreeStreet::Turn, 40, trelvane::NO_CARD},
+        {"Td9d6h", TreeStreet::Flop, trelvane::kNoCard, trelvane::kNoCard},
+        {"Td 9d 6h", TreeStreet::Flop, trelvane::kNoCard, trelvane::kNoCard},
+        {"Td9d6hQ", TreeStreet::Flop, trelvane::kNoCard, trelvane::kNoCard},
+        {"Td9d6hQc", TreeStreet::Turn, 40, trelvane::kNoCard},
+        {"Td9d6hQc2", TreeStreet::Turn, 40, trelvane::kNoCard},
         {"Td 9d 6h Qc 2s", TreeStreet::River, 40, 3},
         {"Td9d6hQc2sx", TreeStreet::River, 40, 3},
     };
@@ -195,7 +195,7 @@ TEST(PrepareLine, FixedSizesAndRefusals) {
     EXPECT_EQ(percents(s.river_bet_sizes[1].raise), (std::vector<double>{60, 100}));
     EXPECT_EQ(percents(s.river_donk_sizes->donk), std::vector<double>{50});
     EXPECT_EQ(s.starting_pot, 1);
-    EXPECT_EQ(setup->board.turn, trelvane::NO_CARD);
+    EXPECT_EQ(setup->board.turn, trelvane::kNoCard);
 
     struct Case {
         const char* flop;

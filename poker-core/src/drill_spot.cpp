@@ -300,9 +300,10 @@ SituationSpot situation_step(Rng& rng, PreflopSituation sit, const Table& t, con
         break;
     }
     case PreflopSituation::Facing5Bet: {
-        const auto [a, b] = uniform_choice(rng, t.pairs([&t](std::uint64_t a, std::uint64_t b) {
-            return a != b && a != t.bb && t.acts_before(a, b);
-        }));
+        const auto [a, b] =
+            uniform_choice(rng, t.pairs([&t](std::uint64_t first, std::uint64_t second) {
+                return first != second && first != t.bb && t.acts_before(first, second);
+            }));
         sp.hero = a;
         sp.hero_bet = std::min(z.four, z.stack);
         sp.actors.push_back({"raiser", b, static_cast<double>(z.stack)});

@@ -127,8 +127,8 @@ constexpr ListRow kFacing3Bet[] = {
 // clang-format on
 
 constexpr std::uint8_t rank_of_char(char ch) {
-    constexpr std::string_view chars = "23456789TJQKA";
-    const auto pos = chars.find(ch);
+    constexpr std::string_view kRankChars = "23456789TJQKA";
+    const auto pos = kRankChars.find(ch);
     if (pos == std::string_view::npos) throw std::invalid_argument("bad rank in chart");
     return static_cast<std::uint8_t>(pos + 2);
 }

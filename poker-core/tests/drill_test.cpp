@@ -122,8 +122,10 @@ TEST(DrillGrading, StatisticsAndStreaks) {
         EXPECT_EQ(row.total, want[i].total);
         EXPECT_EQ(row.correct, want[i].correct);
         EXPECT_EQ(row.optimal, want[i].optimal);
-        EXPECT_DOUBLE_EQ(row.accuracy_pct, 100.0 * want[i].correct / want[i].total);
-        EXPECT_DOUBLE_EQ(row.optimal_pct, 100.0 * want[i].optimal / want[i].total);
+        EXPECT_DOUBLE_EQ(row.accuracy_pct, 100.0 * static_cast<double>(want[i].correct) /
+                                               static_cast<double>(want[i].total));
+        EXPECT_DOUBLE_EQ(row.optimal_pct, 100.0 * static_cast<double>(want[i].optimal) /
+                                              static_cast<double>(want[i].total));
     }
 
     const DrillStats view = drill_stats_view(st);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "equity_internal.hpp"
-#include "test_cards.hpp"
 #include "poker/eval.hpp"
+#include "test_cards.hpp"
 
 using namespace poker;
 using poker::fixture::parse_cards;
@@ -77,9 +77,9 @@ Exact exact_vs_known(const HoleCards& hole, const std::vector<HoleCards>& oppone
     e.runouts = shares.size();
     double sum = 0;
     for (double s : shares) sum += s;
-    e.mean = sum / shares.size();
+    e.mean = sum / static_cast<double>(shares.size());
     for (double s : shares) e.variance += (s - e.mean) * (s - e.mean);
-    e.variance /= shares.size();
+    e.variance /= static_cast<double>(shares.size());
     return e;
 }
 
@@ -188,9 +188,9 @@ TEST(EquityVsRandomHands, RiverEstimateNearTheExactValue) {
             shares.push_back(share_by_evaluation(hero, {HoleCards{live[i], live[j]}}, board));
     double mean = 0, variance = 0;
     for (double s : shares) mean += s;
-    mean /= shares.size();
+    mean /= static_cast<double>(shares.size());
     for (double s : shares) variance += (s - mean) * (s - mean);
-    variance /= shares.size();
+    variance /= static_cast<double>(shares.size());
     Rng rng = Rng::from_u64(11);
     constexpr std::uint32_t kTrials = 20000;
     expect_within_four_se(equity_vs_random_hands(hero, board, 1, kTrials, rng), mean, variance,

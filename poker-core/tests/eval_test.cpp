@@ -238,7 +238,7 @@ TEST(EvaluateExhaustive, SevenCardCategoryCounts) {
                                                 4047644,  3473184,  224848,   41584};
 #ifdef VELDRIN_SANITIZED
     for (int c = 0; c < 9; ++c) {
-        const double p = exact[c] / 133784560.0;
+        const double p = static_cast<double>(exact[c]) / 133784560.0;
         const double sd = std::sqrt(total * p * (1 - p));
         EXPECT_NEAR(static_cast<double>(counts[c]), total * p, 5 * sd + 1) << c;
     }

@@ -189,4 +189,4 @@ INSTANTIATE_TEST_SUITE_P(
                     AwardCase{"SingleWinner", 3, 1, 100, {1}, {0, 100, 0}},
                     AwardCase{"NothingToPay", 3, 0, 0, {1}, {0, 0, 0}},
                     AwardCase{"NoWinners", 3, 0, 50, {}, {0, 0, 0}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
             "EmptySeatLeavesNoStraddle", {1000, 1000, 0}, 0, true, 0, 1, kNone, 0, 100, 100},
         PlacementCase{
             "StraddleSkipsEmptySeat", {1000, 1000, 0, 1000}, 0, true, 1, 3, 0, 1, 200, 200}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 struct ShortStackCase {
     std::string name;
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Deal, ShortForcedBets,
                                                         {0, 50, 100, 150},
                                                         {A, A, A, I},
                                                         150}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return param_info.param.name; });
 
 TEST(Deal, UnshuffledDeckDealsFromTheEnd) {
     Game g = new_game(blinds(50, 100), 0, repeat(3, 1000), new_deck());
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RunOutCase{"ButtonStillFacesTheBigBlind", {1000, 50, 100}, 0, false, 0},
                     RunOutCase{"TwoSeatsStillAct", {1000, 1000, 100}, 100, false, 0},
                     RunOutCase{"HeadsUpButtonWithChipsActs", {1000, 100}, 0, false, 0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 // ---- Betting ----
 
@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {Action::fold(), Action::fold(), Action::fold()},
                     Action::check(),
                     ActionError::HandComplete}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST(Betting, AllInForLessThanMinimumIsAccepted) {
     Game g = new_game(blinds(50, 100), 0, {5000, 5000, 5000, 150}, new_deck());
@@ -551,10 +551,10 @@ INSTANTIATE_TEST_SUITE_P(
                              Action::check()},
                             {2, 2, 2, 8, 2},
                             0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 // Four seats of 100000 limp in: the flop pot is 400 and seat 1 acts first.
-Game limped_flop() {
+static Game limped_flop() {
     Game g = new_game(blinds(50, 100), 0, repeat(4, 100000), new_deck());
     play(g, {Action::call(), Action::call(), Action::call(), Action::check()});
     return g;

@@ -10,12 +10,12 @@
 namespace poker::fixture {
 
 inline std::vector<Card> parse_cards(std::string_view text) {
-    constexpr std::string_view ranks = "23456789TJQKA", suits = "cdhs";
+    constexpr std::string_view kRanks = "23456789TJQKA", kSuits = "cdhs";
     std::vector<Card> out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == ' ') continue;
         if (i + 1 >= text.size()) throw std::invalid_argument("odd card text");
-        const auto r = ranks.find(text[i]), s = suits.find(text[i + 1]);
+        const auto r = kRanks.find(text[i]), s = kSuits.find(text[i + 1]);
         if (r == std::string_view::npos || s == std::string_view::npos)
             throw std::invalid_argument("bad card text");
         out.push_back({static_cast<Rank>(2 + r), static_cast<Suit>(s)});

@@ -6,24 +6,24 @@ namespace trelvane {
 
 namespace {
 
-constexpr std::string_view RANK_CHARS = "23456789TJQKA";
-constexpr std::string_view SUIT_CHARS = "cdhs";
+constexpr std::string_view kRankChars = "23456789TJQKA";
+constexpr std::string_view kSuitChars = "cdhs";
 
-constexpr std::array<HolePair, NUM_PAIRS> make_pairs() {
-    std::array<HolePair, NUM_PAIRS> pairs{};
+constexpr std::array<HolePair, kNumPairs> make_pairs() {
+    std::array<HolePair, kNumPairs> pairs{};
     std::size_t index = 0;
-    for (int a = 0; a < NUM_CARDS; ++a)
-        for (int b = a + 1; b < NUM_CARDS; ++b)
+    for (int a = 0; a < kNumCards; ++a)
+        for (int b = a + 1; b < kNumCards; ++b)
             pairs[index++] = {static_cast<CardId>(a), static_cast<CardId>(b)};
     return pairs;
 }
-constexpr std::array<HolePair, NUM_PAIRS> PAIRS = make_pairs();
+constexpr std::array<HolePair, kNumPairs> kPairs = make_pairs();
 
 } // namespace
 
 HolePair pair_from_index(std::size_t index) {
-    if (index >= NUM_PAIRS) throw std::invalid_argument("pair_from_index: index beyond 1325");
-    return PAIRS[index];
+    if (index >= kNumPairs) throw std::invalid_argument("pair_from_index: index beyond 1325");
+    return kPairs[index];
 }
 
 Result<int> parse_rank(std::string_view character) {
@@ -31,7 +31,7 @@ Result<int> parse_rank(std::string_view character) {
         const char upper = character[0] >= 'a' && character[0] <= 'z'
                                ? static_cast<char>(character[0] - 'a' + 'A')
                                : character[0];
-        const std::size_t rank = RANK_CHARS.find(upper);
+        const std::size_t rank = kRankChars.find(upper);
         if (rank != std::string_view::npos) return static_cast<int>(rank);
     }
     return make_error("Expected rank character: " + std::string(character));
@@ -39,7 +39,7 @@ Result<int> parse_rank(std::string_view character) {
 
 Result<int> parse_suit(std::string_view character) {
     if (character.size() == 1) {
-        const std::size_t suit = SUIT_CHARS.find(character[0]);
+        const std::size_t suit = kSuitChars.find(character[0]);
         if (suit != std::string_view::npos) return static_cast<int>(suit);
     }
     return make_error("Expected suit character: " + std::string(character));
@@ -76,8 +76,8 @@ Result<std::array<CardId, 3>> parse_flop(std::string_view text) {
 }
 
 std::string card_to_text(CardId card) {
-    if (card >= NUM_CARDS) throw std::invalid_argument("card_to_text: not a card");
-    return {RANK_CHARS[card_rank(card)], SUIT_CHARS[card_suit(card)]};
+    if (card >= kNumCards) throw std::invalid_argument("card_to_text: not a card");
+    return {kRankChars[card_rank(card)], kSuitChars[card_suit(card)]};
 }
 
 } // namespace trelvane

@@ -15,14 +15,14 @@ namespace {
     "[\\t-\\r \\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}"      \
     "\\x{3000}]"
 
-constexpr std::string_view HAND_PATTERN =
+constexpr std::string_view kHandPattern =
     "(?:(?:[AaKkQqJjTt2-9]{2}[os]?)|(?:(?:[AaKkQqJjTt2-9][cdhs]){2}))";
-constexpr std::string_view WEIGHT_PATTERN = "(?:(?:[01](\\.\\d*)?)|(?:\\.\\d+))";
+constexpr std::string_view kWeightPattern = "(?:(?:[01](\\.\\d*)?)|(?:\\.\\d+))";
 
 struct RangePatterns {
     RE2 separator{TRELVANE_SPACE "*([-:,])" TRELVANE_SPACE "*"};
-    RE2 element{"^(?P<range>" + std::string(HAND_PATTERN) + "(?:\\+|(?:-" +
-                std::string(HAND_PATTERN) + "))?)(?::(?P<weight>" + std::string(WEIGHT_PATTERN) +
+    RE2 element{"^(?P<range>" + std::string(kHandPattern) + "(?:\\+|(?:-" +
+                std::string(kHandPattern) + "))?)(?::(?P<weight>" + std::string(kWeightPattern) +
                 "))?$"};
     int range_group = 0;
     int weight_group = 0;
@@ -73,7 +73,7 @@ Status apply_range_plus(RangeWeights& weights, std::string_view element, float w
         for (int k = spec.rank2; k < spec.rank1; ++k)
             apply_weight(weights, with_ranks(spec, spec.rank1, k), weight);
     } else {
-        for (int j = spec.rank1; j < NUM_RANKS; ++j)
+        for (int j = spec.rank1; j < kNumRanks; ++j)
             apply_weight(weights, with_ranks(spec, j, j - gap), weight);
     }
     return ok_status();
@@ -186,13 +186,13 @@ std::vector<std::size_t> hand_spec_combos(const HandSpec& spec) {
     }
     if (spec.rank1 == spec.rank2) {
         if (spec.kind != Suitedness::Any) throw std::logic_error("invalid suitedness with a pair");
-        for (int s1 = 0; s1 < NUM_SUITS; ++s1)
-            for (int s2 = s1 + 1; s2 < NUM_SUITS; ++s2)
+        for (int s1 = 0; s1 < kNumSuits; ++s1)
+            for (int s2 = s1 + 1; s2 < kNumSuits; ++s2)
                 combos.push_back(pair_index(card(spec.rank1, s1), card(spec.rank1, s2)));
         return combos;
     }
-    for (int s1 = 0; s1 < NUM_SUITS; ++s1)
-        for (int s2 = 0; s2 < NUM_SUITS; ++s2) {
+    for (int s1 = 0; s1 < kNumSuits; ++s1)
+        for (int s2 = 0; s2 < kNumSuits; ++s2) {
             const bool suited = s1 == s2;
             if ((spec.kind == Suitedness::Suited && !suited) ||
                 (spec.kind == Suitedness::Offsuit && suited))
@@ -227,7 +227,7 @@ Result<RangeWeights> parse_range(std::string_view text) {
 
 PrivateHands build_private_hands(const RangeWeights& weights, CardSet dead) {
     PrivateHands result;
-    for (std::size_t index = 0; index < NUM_PAIRS; ++index) {
+    for (std::size_t index = 0; index < kNumPairs; ++index) {
         const HolePair pair = pair_from_index(index);
         if (weights[index] > 0.0f && (card_set(pair) & dead) == 0) {
             result.hands.push_back(pair);

@@ -92,7 +92,7 @@ struct RegretWalk {
         const std::size_t opp_hands = game.num_hands(1 - p);
         ScratchFrame frame;
         float* chance_reach = frame.take<float>(opp_hands).data();
-        const float factor = 1.0f / (node.turn == NO_CARD ? 45.0f : 44.0f);
+        const float factor = 1.0f / (node.turn == kNoCard ? 45.0f : 44.0f);
         for (std::size_t h = 0; h < opp_hands; ++h) chance_reach[h] = reach[h] * factor;
         const std::span<float> values = frame.take<float>(node.num_children * hands);
         for_each_child(node, [&](std::size_t k) {

@@ -87,7 +87,7 @@ Spec service_flop(int stack) {
 } // namespace
 
 namespace trelvane {
-void PrintTo(const TreeAction& a, std::ostream* os) {
+static void PrintTo(const TreeAction& a, std::ostream* os) {
     *os << fmt_tree_action(a);
 }
 } // namespace trelvane

@@ -61,13 +61,13 @@ TEST(CardText, ParseCardAdvancesTheCursor) {
 }
 
 TEST(CardText, RoundTripsEveryCard) {
-    for (int c = 0; c < NUM_CARDS; ++c) {
+    for (int c = 0; c < kNumCards; ++c) {
         const std::string text = card_to_text(static_cast<CardId>(c));
         EXPECT_EQ(*card_from_text(text), c) << text;
     }
     EXPECT_EQ(card_to_text(0), "2c");
     EXPECT_EQ(card_to_text(51), "As");
-    EXPECT_THROW((void)card_to_text(NO_CARD), std::invalid_argument);
+    EXPECT_THROW((void)card_to_text(kNoCard), std::invalid_argument);
 }
 
 struct FlopCase {
@@ -109,21 +109,21 @@ TEST(PairIndex, NumbersPairsInLexicographicOrder) {
     EXPECT_EQ(pair_index(50, 51), 1325u);
     EXPECT_EQ(pair_index(51, 50), 1325u);
     std::size_t expected = 0;
-    for (int a = 0; a < NUM_CARDS; ++a)
-        for (int b = a + 1; b < NUM_CARDS; ++b) {
+    for (int a = 0; a < kNumCards; ++a)
+        for (int b = a + 1; b < kNumCards; ++b) {
             const auto ca = static_cast<CardId>(a), cb = static_cast<CardId>(b);
             ASSERT_EQ(pair_index(ca, cb), expected);
             ASSERT_EQ(pair_from_index(expected), (HolePair{ca, cb}));
             ++expected;
         }
-    EXPECT_EQ(expected, NUM_PAIRS);
+    EXPECT_EQ(expected, kNumPairs);
 }
 
 TEST(PairIndex, RefusesWhatIsNotAPair) {
     EXPECT_THROW((void)pair_index(3, 3), std::invalid_argument);
     EXPECT_THROW((void)pair_index(0, 52), std::invalid_argument);
-    EXPECT_THROW((void)pair_index(0, NO_CARD), std::invalid_argument);
-    EXPECT_THROW((void)pair_from_index(NUM_PAIRS), std::invalid_argument);
+    EXPECT_THROW((void)pair_index(0, kNoCard), std::invalid_argument);
+    EXPECT_THROW((void)pair_from_index(kNumPairs), std::invalid_argument);
 }
 
 } // namespace

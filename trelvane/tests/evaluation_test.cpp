@@ -56,8 +56,8 @@ std::vector<double> brute_force_payoff(const SolverGame& g, const TreeNode& node
     const double tie = -0.5 * rake / n;
 
     std::vector<CardId> board(g.card_config.flop.begin(), g.card_config.flop.end());
-    if (node.turn != NO_CARD) board.push_back(node.turn);
-    if (node.river != NO_CARD) board.push_back(node.river);
+    if (node.turn != kNoCard) board.push_back(node.turn);
+    if (node.river != kNoCard) board.push_back(node.river);
     CardSet board_set = 0;
     for (CardId c : board) board_set |= card_bit(c);
     const auto key = [&](HolePair h) {
@@ -116,8 +116,8 @@ std::vector<float> sweep_payoff(const SolverGame& g, const TreeNode& node, int p
     };
     std::vector<float> out(own_cards.size(), 0.0f);
     if (node.is_fold()) {
-        const PositionLists& lists = node.turn == NO_CARD ? g.valid_indices.flop
-                                     : node.river == NO_CARD
+        const PositionLists& lists = node.turn == kNoCard ? g.valid_indices.flop
+                                     : node.river == kNoCard
                                          ? g.valid_indices.turn[node.turn]
                                          : g.valid_indices.river[pair_index(node.turn, node.river)];
         Mass m;
@@ -215,7 +215,7 @@ SolverGame random_game(std::mt19937& rng, int board_cards, Rake rake, int hands)
     b.ranges[0] = random_range(rng, hands, 0);
     b.ranges[1] = random_range(rng, hands, dead);
     // Share a few hands so identical hands occur.
-    for (std::size_t i = 0; i < NUM_PAIRS; i += 37)
+    for (std::size_t i = 0; i < kNumPairs; i += 37)
         if (b.ranges[0][i] != 0.0f) b.ranges[1][i] = b.ranges[0][i];
     TreeSettings s = settings(100, 150, street_of(b), "50%", "");
     s.rake_rate = rake.rate;

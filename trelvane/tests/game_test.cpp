@@ -22,7 +22,7 @@ RangeWeights random_range(std::uint32_t seed) {
 }
 
 int region_of(const TreeNode& n) {
-    return (n.turn != NO_CARD) + (n.river != NO_CARD);
+    return (n.turn != kNoCard) + (n.river != kNoCard);
 }
 
 // Regions in flop, turn, river order; children contiguous after their parent; dealt cards
@@ -55,7 +55,7 @@ void expect_arena_layout(const SolverGame& g) {
             ASSERT_GT(card, last_card);
             last_card = card;
             for (CardId f : g.card_config.flop) ASSERT_NE(card, f);
-            ASSERT_EQ(n.turn == NO_CARD ? c.turn : c.river, card);
+            ASSERT_EQ(n.turn == kNoCard ? c.turn : c.river, card);
         }
     }
 }
@@ -81,45 +81,45 @@ TEST(GameBuild, RefusesInOrder) {
         const char* message;
     };
     std::vector<Case> cases = {
-        {numeric_board({1, NO_CARD, 3}, NO_CARD, NO_CARD), &flop, "Flop cards not initialized"},
-        {numeric_board({1, 52, 3}, NO_CARD, NO_CARD), &flop,
+        {numeric_board({1, kNoCard, 3}, kNoCard, kNoCard), &flop, "Flop cards not initialized"},
+        {numeric_board({1, 52, 3}, kNoCard, kNoCard), &flop,
          "Flop cards must be in [0, 52): flop = [1, 52, 3]"},
-        {numeric_board({1, 52, 1}, NO_CARD, NO_CARD), &flop,
+        {numeric_board({1, 52, 1}, kNoCard, kNoCard), &flop,
          "Flop cards must be in [0, 52): flop = [1, 52, 1]"},
-        {numeric_board({1, 7, 1}, NO_CARD, NO_CARD), &flop,
+        {numeric_board({1, 7, 1}, kNoCard, kNoCard), &flop,
          "Flop cards must be unique: flop = [1, 7, 1]"},
-        {numeric_board({1, 2, 3}, 60, NO_CARD), &turn, "Turn card must be in [0, 52): turn = 60"},
+        {numeric_board({1, 2, 3}, 60, kNoCard), &turn, "Turn card must be in [0, 52): turn = 60"},
         {numeric_board({1, 2, 3}, 3, 60), &river,
          "Turn card must be different from flop cards: turn = 3"},
-        {numeric_board({1, 2, 3}, NO_CARD, 52), &turn, "River card must be in [0, 52): river = 52"},
-        {numeric_board({1, 2, 3}, NO_CARD, 2), &turn,
+        {numeric_board({1, 2, 3}, kNoCard, 52), &turn, "River card must be in [0, 52): river = 52"},
+        {numeric_board({1, 2, 3}, kNoCard, 2), &turn,
          "River card must be different from flop cards: river = 2"},
         {numeric_board({1, 2, 3}, 7, 7), &river,
          "River card must be different from turn card: river = 7"},
-        {numeric_board({1, 2, 3}, NO_CARD, 9), &turn,
+        {numeric_board({1, 2, 3}, kNoCard, 9), &turn,
          "River card specified without turn card: river = 9"},
-        {numeric_board({1, 2, 3}, 7, NO_CARD), &flop,
+        {numeric_board({1, 2, 3}, 7, kNoCard), &flop,
          "Invalid initial state of `tree_config`: expected = Turn, actual = Flop"},
         {numeric_board({1, 2, 3}, 7, 9), &turn,
          "Invalid initial state of `tree_config`: expected = River, actual = Turn"},
     };
     {
-        BoardSetup b = numeric_board({1, 2, 3}, NO_CARD, NO_CARD);
+        BoardSetup b = numeric_board({1, 2, 3}, kNoCard, kNoCard);
         b.ranges[0] = {};
         b.ranges[1][5] = 1.5f;
         cases.push_back({b, &flop, "OOP range is empty"});
-        b = numeric_board({1, 2, 3}, NO_CARD, NO_CARD);
+        b = numeric_board({1, 2, 3}, kNoCard, kNoCard);
         b.ranges[0][5] = 1.5f;
         b.ranges[1] = {};
         cases.push_back({b, &flop, "IP range is empty"});
-        b = numeric_board({1, 2, 3}, NO_CARD, NO_CARD);
+        b = numeric_board({1, 2, 3}, kNoCard, kNoCard);
         b.ranges[0] = {};
         b.ranges[0][5] = std::nanf(""); // NaN is not zero: the range is not empty but broken
         cases.push_back({b, &flop, "OOP range is invalid (loaded broken data?)"});
-        b = numeric_board({1, 2, 3}, NO_CARD, NO_CARD);
+        b = numeric_board({1, 2, 3}, kNoCard, kNoCard);
         b.ranges[1][5] = -0.5f;
         cases.push_back({b, &flop, "IP range is invalid (loaded broken data?)"});
-        b = numeric_board({1, 2, 3}, NO_CARD, NO_CARD);
+        b = numeric_board({1, 2, 3}, kNoCard, kNoCard);
         b.ranges = {range("AsKs"), range("AsQs")}; // they block each other
         cases.push_back({b, &flop, "Valid card assignment does not exist"});
         b.ranges = {range("3c2d"), range("QQ")}; // OOP's only hand touches the flop
@@ -136,7 +136,7 @@ TEST(GameBuild, RefusesATreeWithAnOpenLineFirst) {
     BettingTree broken = tree_of(settings(100, 100, TreeStreet::Flop, "50%", ""));
     broken.root.children[0].actions.clear();
     broken.root.children[0].children.clear();
-    Result<SolverGame> g = build_game(numeric_board({1, 1, 1}, NO_CARD, NO_CARD), broken);
+    Result<SolverGame> g = build_game(numeric_board({1, 1, 1}, kNoCard, kNoCard), broken);
     ASSERT_FALSE(g.ok());
     EXPECT_EQ(g.error(), "Invalid terminal is found in action tree");
 }

@@ -29,15 +29,15 @@ inline BoardSetup board(const char* flop, const char* turn, const char* river, c
     Result<std::array<CardId, 3>> f = parse_flop(flop);
     if (!f) throw std::runtime_error(f.error());
     b.flop = *f;
-    b.turn = *turn ? card(turn) : NO_CARD;
-    b.river = *river ? card(river) : NO_CARD;
+    b.turn = *turn ? card(turn) : kNoCard;
+    b.river = *river ? card(river) : kNoCard;
     b.ranges = {range(oop), range(ip)};
     return b;
 }
 
 inline TreeStreet street_of(const BoardSetup& b) {
-    if (b.turn == NO_CARD) return TreeStreet::Flop;
-    return b.river == NO_CARD ? TreeStreet::Turn : TreeStreet::River;
+    if (b.turn == kNoCard) return TreeStreet::Flop;
+    return b.river == kNoCard ? TreeStreet::Turn : TreeStreet::River;
 }
 
 // The same bet and raise texts for both players on every street.

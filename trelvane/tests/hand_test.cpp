@@ -26,7 +26,7 @@ constexpr HandKey bit(int rank) {
 
 TEST(SevenCardKeys, TableIsAscendingWithFixedEnds) {
     const auto keys = seven_card_keys();
-    ASSERT_EQ(keys.size(), NUM_SEVEN_CARD_KEYS);
+    ASSERT_EQ(keys.size(), kNumSevenCardKeys);
     EXPECT_EQ(keys.front(), 0xECu);
     EXPECT_EQ(keys.back(), 0x20001000u);
     EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end());
@@ -130,7 +130,7 @@ TEST(HandKey, SevenCardsTakeTheBestFive) {
 
 // Every seven-card hand's key is in the table, and every table key occurs.
 TEST(SevenCardKeys, MatchEverySevenCardHand) {
-    std::vector<bool> seen(NUM_SEVEN_CARD_KEYS + 1);
+    std::vector<bool> seen(kNumSevenCardKeys + 1);
     std::uint64_t hands = 0;
 #ifdef VELDRIN_SANITIZED
     const int first_limit = 4; // hands whose lowest card is one of the four deuces
@@ -165,8 +165,8 @@ TEST(EvaluateHand, RefusesHolesOnTheBoard) {
               0xC000000 + (bit(12) << 13) + bit(11) + bit(7));
 }
 
-BoardSetup setup_from(const char* flop, const char* oop, const char* ip, CardId turn = NO_CARD,
-                      CardId river = NO_CARD) {
+BoardSetup setup_from(const char* flop, const char* oop, const char* ip, CardId turn = kNoCard,
+                      CardId river = kNoCard) {
     BoardSetup board;
     board.flop = *parse_flop(flop);
     board.turn = turn;
@@ -178,8 +178,8 @@ BoardSetup setup_from(const char* flop, const char* oop, const char* ip, CardId 
 HandLists hands_of(const BoardSetup& board) {
     CardSet dead = 0;
     for (const CardId c : board.flop) dead |= card_bit(c);
-    if (board.turn != NO_CARD) dead |= card_bit(board.turn);
-    if (board.river != NO_CARD) dead |= card_bit(board.river);
+    if (board.turn != kNoCard) dead |= card_bit(board.turn);
+    if (board.river != kNoCard) dead |= card_bit(board.river);
     return {build_private_hands(board.ranges[0], dead).hands,
             build_private_hands(board.ranges[1], dead).hands};
 }
@@ -190,7 +190,7 @@ TEST(StrengthTables, RiverBoardHasOneSortedEntry) {
     const StrengthTables tables = build_strength_tables(board, hands);
     EXPECT_EQ(tables.num_runouts(), 1u); // the other indexes take no room
     const std::size_t runout = pair_index(card("2c"), card("8c"));
-    for (std::size_t i = 0; i < NUM_PAIRS; ++i) {
+    for (std::size_t i = 0; i < kNumPairs; ++i) {
         if (i != runout) {
             EXPECT_TRUE(tables[i][0].empty() && tables[i][1].empty()) << i;
         }

@@ -41,8 +41,8 @@ SolverGame make_game(const TreeSettings& s, const char* oop, const char* ip, con
     BoardSetup board;
     board.ranges = {*parse_range(oop), *parse_range(ip)};
     board.flop = *parse_flop(flop);
-    board.turn = turn ? card(turn) : NO_CARD;
-    board.river = river ? card(river) : NO_CARD;
+    board.turn = turn ? card(turn) : kNoCard;
+    board.river = river ? card(river) : kNoCard;
     auto tree = validate_tree_settings(s);
     if (!tree) throw std::runtime_error(tree.error());
     auto game = build_game(board, std::move(*tree));
@@ -194,7 +194,7 @@ TEST(Interpreter, BlockedHandsAreZeroFromConstructionAndAfterEveryReset) {
     expect_root_weights("reset");
 }
 
-// Turn game: chance moves, ANY_CARD, possible cards and replay after solving.
+// Turn game: chance moves, kAnyCard, possible cards and replay after solving.
 TEST(Interpreter, ChanceMovesAndReplay) {
     SolverGame g =
         make_game(settings(TreeStreet::Turn, "50%", 200), "AA,KK,QQ", "JJ,TT,AK", "2c3d7h", "Ts");
@@ -208,9 +208,9 @@ TEST(Interpreter, ChanceMovesAndReplay) {
     EXPECT_EQ(std::popcount(possible), 48);
     expect_stop([&] { play_action(g, card("7h")); }, "Invalid action");
     expect_stop([&] { current_strategy(g); }, "Chance node is not allowed");
-    play_action(g, ANY_CARD);
+    play_action(g, kAnyCard);
     EXPECT_EQ(g.navigation.current_river, card("2d")); // 2c is on the board
-    EXPECT_EQ(g.navigation.action_history.back(), ANY_CARD);
+    EXPECT_EQ(g.navigation.action_history.back(), kAnyCard);
     EXPECT_EQ(current_player(g), 0);
 
     // Solving keeps the position played before it.

@@ -258,7 +258,7 @@ SolverGame small_turn_game() {
     const char* oop = "AA,KK,QQ,AKs,AQs,KQs,QJs,JTs,T9s,AK,A5s,76s";
     const char* ip = "JJ,TT,99,AQs,KJs,QTs,J9s,98s,87s,AJo,KQo,65s";
 #endif
-    return make_game(s, oop, ip, {card("Td"), card("9d"), card("6h")}, card("Qc"), NO_CARD);
+    return make_game(s, oop, ip, {card("Td"), card("9d"), card("6h")}, card("Qc"), kNoCard);
 }
 
 struct Solved {

@@ -15,7 +15,6 @@
 
 namespace poker {
 
-
 // ---- Equity against hands ------------------------------------------------------------------
 // Every routine draws only through the generator's random operations, in a fixed order, so
 // equal seeds give bit-identical results. A trial scores 1 for a win, 1/(k+1) for a tie with

@@ -82,13 +82,16 @@ inline std::uint32_t uniform_below(Rng& rng, std::uint32_t n) {
     }
 }
 
+// g++ offers a 128-bit integer as an extension; the product below needs it.
+__extension__ using Uint128 = unsigned __int128;
+
 // The same from 64-bit outputs with a 128-bit product.
 inline std::uint64_t uniform_below_u64(Rng& rng, std::uint64_t n) {
     if (n == 0) [[unlikely]]
         throw_empty_range("uniform_below_u64");
     const std::uint64_t zone = (n << std::countl_zero(n)) - 1;
     for (;;) {
-        const unsigned __int128 m = static_cast<unsigned __int128>(rng.next_u64()) * n;
+        const Uint128 m = static_cast<Uint128>(rng.next_u64()) * n;
         if (static_cast<std::uint64_t>(m) <= zone) return static_cast<std::uint64_t>(m >> 64);
     }
 }

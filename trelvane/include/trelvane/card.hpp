@@ -15,10 +15,10 @@ namespace trelvane {
 // A card is 4 × rank + suit: rank 0 is the deuce and 12 the ace; suits are 0 clubs,
 // 1 diamonds, 2 hearts, 3 spades. So 2c is 0 and As is 51.
 using CardId = std::uint8_t;
-inline constexpr CardId NO_CARD = 255; // an undealt turn or river
-inline constexpr int NUM_CARDS = 52;
-inline constexpr int NUM_RANKS = 13;
-inline constexpr int NUM_SUITS = 4;
+inline constexpr CardId kNoCard = 255; // an undealt turn or river
+inline constexpr int kNumCards = 52;
+inline constexpr int kNumRanks = 13;
+inline constexpr int kNumSuits = 4;
 
 using CardSet = std::uint64_t;  // bit c set for card c
 using RankMask = std::uint16_t; // bit r set for rank r (bit 12 = ace)
@@ -49,12 +49,12 @@ constexpr CardSet card_set(HolePair pair) {
 
 // Unordered pairs of distinct cards are numbered 0 to 1,325 in lexicographic order of
 // (lower, higher): (0,1) is 0, (0,51) is 50, (1,2) is 51, (50,51) is 1,325.
-inline constexpr std::size_t NUM_PAIRS = 1326;
+inline constexpr std::size_t kNumPairs = 1326;
 
 // The number of the pair {a, b}, in either order. Equal cards or a card beyond 51 throw.
 constexpr std::size_t pair_index(CardId a, CardId b) {
     if (a > b) std::swap(a, b);
-    if (a == b || b >= NUM_CARDS) throw std::invalid_argument("pair_index: not two distinct cards");
+    if (a == b || b >= kNumCards) throw std::invalid_argument("pair_index: not two distinct cards");
     return static_cast<std::size_t>(a) * (101 - a) / 2 + b - 1;
 }
 constexpr std::size_t pair_index(HolePair pair) {

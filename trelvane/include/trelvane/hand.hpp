@@ -22,9 +22,9 @@ using HandKey = std::uint32_t;
 // 1 + the position of a key among all keys a seven-card hand can make: 1 to 4,824, higher
 // wins, equal ties. 0 and 65,535 mark the ends of a strength list.
 using Strength = std::uint16_t;
-inline constexpr std::size_t NUM_SEVEN_CARD_KEYS = 4824;
-inline constexpr Strength LOWEST_SENTINEL = 0;
-inline constexpr Strength HIGHEST_SENTINEL = 65535;
+inline constexpr std::size_t kNumSevenCardKeys = 4824;
+inline constexpr Strength kLowestSentinel = 0;
+inline constexpr Strength kHighestSentinel = 65535;
 
 // The 4,824 keys of seven-card hands, ascending; built once on first use, read-only after.
 std::span<const HandKey> seven_card_keys();
@@ -48,12 +48,12 @@ std::optional<StrengthItem> evaluate_hand(const std::array<CardId, 5>& board,
                                           std::uint16_t position, HolePair hole);
 
 // The card configuration of a game: OOP's and IP's range, the flop, and the turn and river
-// or NO_CARD.
+// or kNoCard.
 struct BoardSetup {
     std::array<RangeWeights, 2> ranges{};
-    std::array<CardId, 3> flop{NO_CARD, NO_CARD, NO_CARD};
-    CardId turn = NO_CARD;
-    CardId river = NO_CARD;
+    std::array<CardId, 3> flop{kNoCard, kNoCard, kNoCard};
+    CardId turn = kNoCard;
+    CardId river = kNoCard;
 };
 
 // Each player's hand list (player 0 OOP, 1 IP), ascending pair_index; positions are u16.
@@ -67,7 +67,7 @@ class RunoutTable {
   public:
     RunoutTable() { slot_.fill(kAbsent); }
 
-    std::size_t size() const { return NUM_PAIRS; }
+    std::size_t size() const { return kNumPairs; }
     std::size_t num_runouts() const { return entries_.size(); }
     const Entry& operator[](std::size_t pair) const {
         static const Entry empty{};
@@ -86,7 +86,7 @@ class RunoutTable {
 
   private:
     static constexpr std::uint16_t kAbsent = 0xFFFF;
-    std::array<std::uint16_t, NUM_PAIRS> slot_;
+    std::array<std::uint16_t, kNumPairs> slot_;
     std::vector<Entry> entries_;
 };
 
@@ -116,7 +116,7 @@ struct SuitIsomorphism {
     std::array<std::array<std::array<SwapList, 2>, 4>, 4> river_swap; // [turn suit][suit][player]
 };
 
-// For both players, the positions of the hands holding neither card (card2 may be NO_CARD).
+// For both players, the positions of the hands holding neither card (card2 may be kNoCard).
 PositionLists filter_hand_indices(const HandLists& hands, CardId card1, CardId card2);
 
 // The three per-game tables; game construction builds them in this order.

@@ -11,7 +11,7 @@
 namespace trelvane {
 
 // One weight per hole-card pair, indexed by pair_index; 0 = not in the range.
-using RangeWeights = std::array<float, NUM_PAIRS>;
+using RangeWeights = std::array<float, kNumPairs>;
 
 enum class Suitedness { Suited, Offsuit, Any, Specific };
 

@@ -23,7 +23,7 @@ namespace {
 constexpr int kStreets = 3;
 
 bool is_set(CardId card) {
-    return card != NO_CARD;
+    return card != kNoCard;
 }
 
 void release(std::vector<float>& buffer) {
@@ -63,22 +63,22 @@ CardSet board_dead_cards(const BoardSetup& board) {
 Status check_cards(const BoardSetup& b, TreeStreet initial_street) {
     const auto fail = [](std::string message) { return Status(make_error(std::move(message))); };
     const auto& f = b.flop;
-    if (std::find(f.begin(), f.end(), NO_CARD) != f.end())
+    if (std::find(f.begin(), f.end(), kNoCard) != f.end())
         return fail("Flop cards not initialized");
-    if (std::any_of(f.begin(), f.end(), [](CardId c) { return c >= NUM_CARDS; }))
+    if (std::any_of(f.begin(), f.end(), [](CardId c) { return c >= kNumCards; }))
         return fail("Flop cards must be in [0, 52): flop = " + flop_text(f));
     if (f[0] == f[1] || f[0] == f[2] || f[1] == f[2])
         return fail("Flop cards must be unique: flop = " + flop_text(f));
     const auto on_flop = [&](CardId c) { return std::find(f.begin(), f.end(), c) != f.end(); };
     if (is_set(b.turn)) {
         const std::string turn = std::to_string(b.turn);
-        if (b.turn >= NUM_CARDS) return fail("Turn card must be in [0, 52): turn = " + turn);
+        if (b.turn >= kNumCards) return fail("Turn card must be in [0, 52): turn = " + turn);
         if (on_flop(b.turn))
             return fail("Turn card must be different from flop cards: turn = " + turn);
     }
     if (is_set(b.river)) {
         const std::string river = std::to_string(b.river);
-        if (b.river >= NUM_CARDS) return fail("River card must be in [0, 52): river = " + river);
+        if (b.river >= kNumCards) return fail("River card must be in [0, 52): river = " + river);
         if (on_flop(b.river))
             return fail("River card must be different from flop cards: river = " + river);
         if (b.river == b.turn)
@@ -225,8 +225,8 @@ class ArenaFiller {
 
   private:
     static int region_of(const TreeNode& n) {
-        if (n.turn == NO_CARD) return 0;
-        return n.river == NO_CARD ? 1 : 2;
+        if (n.turn == kNoCard) return 0;
+        return n.river == kNoCard ? 1 : 2;
     }
 
     std::uint64_t take(int region, std::uint64_t count) {
@@ -252,7 +252,7 @@ class ArenaFiller {
         CardSet dead = card_bit(g_.card_config.flop[0]) | card_bit(g_.card_config.flop[1]) |
                        card_bit(g_.card_config.flop[2]);
         TreeNode& node = g_.nodes[index];
-        const bool turn_deal = node.turn == NO_CARD;
+        const bool turn_deal = node.turn == kNoCard;
         if (turn_deal) {
             for (CardId c : iso.turn_iso_cards) dead |= card_bit(c);
         } else {
@@ -268,12 +268,12 @@ class ArenaFiller {
         g_.num_chance_elements += node.num_elements;
         const CardId turn = node.turn;
         std::uint64_t child = first;
-        for (int c = 0; c < NUM_CARDS; ++c) {
+        for (int c = 0; c < kNumCards; ++c) {
             if (dead & card_bit(static_cast<CardId>(c))) continue;
             TreeNode& n = g_.nodes[child++];
             n.prev_action = TreeAction::chance(static_cast<std::uint8_t>(c));
             n.turn = turn_deal ? static_cast<CardId>(c) : turn;
-            n.river = turn_deal ? NO_CARD : static_cast<CardId>(c);
+            n.river = turn_deal ? kNoCard : static_cast<CardId>(c);
         }
         for (std::uint64_t k = 0; k < count; ++k) fill_node(first + k, tree.children[0]);
     }
@@ -355,7 +355,7 @@ RunoutCounts count_runouts(const BoardSetup& board, const SuitIsomorphism& iso) 
         CardSet skipped = 0;
         for (CardId c : board.flop) skipped |= card_bit(c);
         for (CardId c : iso.turn_iso_cards) skipped |= card_bit(c);
-        for (int c = 0; c < NUM_CARDS; ++c)
+        for (int c = 0; c < kNumCards; ++c)
             if (!(skipped & card_bit(static_cast<CardId>(c))))
                 r.river_runouts +=
                     48 - iso.river_iso_cards[card_suit(static_cast<CardId>(c))].size();

@@ -15,7 +15,7 @@ namespace {
 // they were: loops may skip zero reaches or add them, whichever is faster.
 struct CardMass {
     double total = 0.0;
-    std::array<double, NUM_CARDS> per_card{};
+    std::array<double, kNumCards> per_card{};
 
     void add(std::uint8_t c1, std::uint8_t c2, double reach) {
         total += reach;
@@ -55,8 +55,8 @@ std::span<OpponentEntry> gather_opponent(ScratchFrame& frame, const std::vector<
 }
 
 const PositionLists& valid_lists(const SolverGame& g, const TreeNode& node) {
-    if (node.turn == NO_CARD) return g.valid_indices.flop;
-    if (node.river == NO_CARD) return g.valid_indices.turn[node.turn];
+    if (node.turn == kNoCard) return g.valid_indices.flop;
+    if (node.river == kNoCard) return g.valid_indices.turn[node.turn];
     return g.valid_indices.river[pair_index(node.turn, node.river)];
 }
 
@@ -303,7 +303,7 @@ void terminal_payoff(std::span<float> out, const SolverGame& g, const TreeNode& 
         fold_payoff(out, g, node, p, reach, win, lose);
         return;
     }
-    if (node.turn == NO_CARD || node.river == NO_CARD)
+    if (node.turn == kNoCard || node.river == kNoCard)
         throw std::logic_error("Showdown before the river is dealt");
     const auto& lists = g.strength_tables[pair_index(node.turn, node.river)];
     const auto& own = lists[p];
@@ -369,7 +369,7 @@ std::uint64_t skip_single_action_nodes(const SolverGame& game, std::uint64_t nod
 }
 
 void fill_chance_reach(std::span<float> out, const TreeNode& node, std::span<const float> reach) {
-    const float divisor = node.turn == NO_CARD ? 45.0f : 44.0f;
+    const float divisor = node.turn == kNoCard ? 45.0f : 44.0f;
     scale_slice(out, reach, 1.0f / divisor);
 }
 
@@ -389,7 +389,7 @@ void sum_chance_children(std::span<float> out, const SolverGame& g, const TreeNo
         add_to_sum(sum, child_values.subspan(k * hands, hands));
 
     const SuitIsomorphism& iso = g.isomorphism;
-    const bool turn_deal = node.turn == NO_CARD;
+    const bool turn_deal = node.turn == kNoCard;
     const int turn_suit = turn_deal ? 0 : card_suit(node.turn);
     const std::vector<CardId>& cards =
         turn_deal ? iso.turn_iso_cards : iso.river_iso_cards[turn_suit];

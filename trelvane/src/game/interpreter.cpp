@@ -10,7 +10,7 @@ namespace trelvane {
 namespace {
 
 bool is_dealt(CardId card) {
-    return card != NO_CARD;
+    return card != kNoCard;
 }
 
 CardSet dealt_mask(const NavigationState& nav) {
@@ -69,11 +69,11 @@ void play_chance(SolverGame& g, std::uint32_t index, const TreeNode& node,
                  std::uint32_t node_index) {
     NavigationState& nav = g.navigation;
     std::uint32_t card = index;
-    if (index == ANY_CARD) {
+    if (index == kAnyCard) {
         const std::uint64_t mask = possible_cards(g);
         card = mask == 0 ? 64 : static_cast<std::uint32_t>(std::countr_zero(mask));
     }
-    if (card >= NUM_CARDS) throw std::logic_error("Invalid action");
+    if (card >= kNumCards) throw std::logic_error("Invalid action");
     const CardId real = static_cast<CardId>(card);
     CardId stored = real;
     if (nav.has_turn_suit_pair) {
@@ -159,7 +159,7 @@ void equity_sweep(const SolverGame& g, int p, CardId turn, CardId river, double 
     const auto& opp_weights = g.navigation.weights[1 - p];
 
     double total = 0.0;
-    std::array<double, NUM_CARDS> per_card{};
+    std::array<double, kNumCards> per_card{};
     const auto add = [&](const StrengthItem& item) {
         const double w = opp_weights[item.position];
         total += w;
@@ -237,12 +237,12 @@ std::uint64_t possible_cards(const SolverGame& game) {
     const auto& oop = game.private_cards[0];
     const auto& ip = game.private_cards[1];
     std::uint64_t mask = 0;
-    for (int c = 0; c < NUM_CARDS; ++c) {
+    for (int c = 0; c < kNumCards; ++c) {
         const CardSet dead = board | card_bit(static_cast<CardId>(c));
         if (board & card_bit(static_cast<CardId>(c))) continue;
         // IP hands off the board and card c, counted per card for card removal.
         std::size_t total = 0;
-        std::array<std::size_t, NUM_CARDS> per_card{};
+        std::array<std::size_t, kNumCards> per_card{};
         std::vector<bool> ip_live(ip.size());
         for (std::size_t h = 0; h < ip.size(); ++h) {
             if (card_set(ip[h]) & dead) continue;
@@ -285,7 +285,7 @@ void normalize_weights(SolverGame& game) {
     const CardSet dealt = dealt_mask(nav);
     struct Mass {
         double total = 0.0;
-        std::array<double, NUM_CARDS> per_card{};
+        std::array<double, kNumCards> per_card{};
     };
     std::array<Mass, 2> mass;
     for (int p = 0; p < 2; ++p) {
@@ -387,13 +387,13 @@ std::vector<float> hand_equity(const SolverGame& game, int player) {
     if (is_dealt(nav.current_river)) {
         equity_sweep(game, player, nav.current_turn, nav.current_river, 0.5, raw);
     } else if (is_dealt(nav.current_turn)) {
-        for (int r = 0; r < NUM_CARDS; ++r)
+        for (int r = 0; r < kNumCards; ++r)
             if (r != nav.current_turn && !on_board(r))
                 equity_sweep(game, player, nav.current_turn, static_cast<CardId>(r), 0.5 / 44.0,
                              raw);
     } else {
-        for (int t = 0; t < NUM_CARDS; ++t)
-            for (int r = t + 1; r < NUM_CARDS; ++r)
+        for (int t = 0; t < kNumCards; ++t)
+            for (int r = t + 1; r < kNumCards; ++r)
                 if (!on_board(t) && !on_board(r))
                     equity_sweep(game, player, static_cast<CardId>(t), static_cast<CardId>(r),
                                  0.5 / 990.0, raw);
@@ -434,7 +434,7 @@ void update_blocked_weights(SolverGame& game) {
     const CardSet dealt = dealt_mask(nav);
     // Cards that every live hand of a player holds cannot be in the other player's hand.
     const auto common_cards = [&](int p) {
-        CardSet common = ~CardSet{0} >> (64 - NUM_CARDS);
+        CardSet common = ~CardSet{0} >> (64 - kNumCards);
         for (const HolePair& hand : game.private_cards[p]) {
             if (card_set(hand) & dealt) continue;
             common &= card_set(hand);

@@ -47,8 +47,8 @@ struct MemoryEstimate {
 struct NavigationState {
     std::vector<std::uint32_t> node_path; // nodes entered since the root
     std::vector<std::uint32_t> action_history;
-    CardId current_turn = NO_CARD;
-    CardId current_river = NO_CARD;
+    CardId current_turn = kNoCard;
+    CardId current_river = kNoCard;
     bool has_turn_swap_suit = false;
     std::uint8_t turn_swap_suit = 0;
     bool has_turn_suit_pair = false;

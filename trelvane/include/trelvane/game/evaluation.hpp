@@ -43,7 +43,7 @@ std::uint64_t skip_single_action_nodes(const SolverGame& game, std::uint64_t nod
 // decision nodes, in order at river decision nodes. Each body writes only its own slice.
 template <class Body>
 void for_each_child(const TreeNode& node, Body&& body) {
-    if (node.is_chance() || node.river == NO_CARD) {
+    if (node.is_chance() || node.river == kNoCard) {
         parallel_for(node.num_children, body);
     } else {
         for (std::size_t k = 0; k < node.num_children; ++k) body(k);

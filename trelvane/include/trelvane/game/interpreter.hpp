@@ -15,8 +15,8 @@
 
 namespace trelvane {
 
-// At a chance node: deal the lowest possible card; the history keeps ANY_CARD itself.
-inline constexpr std::uint32_t ANY_CARD = 0xFFFFFFFF;
+// At a chance node: deal the lowest possible card; the history keeps kAnyCard itself.
+inline constexpr std::uint32_t kAnyCard = 0xFFFFFFFF;
 
 // The node the interpreter stands on (the root when the path is empty).
 std::uint32_t current_node_index(const SolverGame& game);
@@ -28,7 +28,7 @@ std::uint8_t current_player(const SolverGame& game);
 // players are all in.
 std::vector<TreeAction> available_actions(const SolverGame& game);
 
-// Moves to the child of `action` (at a chance node: the card number, or ANY_CARD).
+// Moves to the child of `action` (at a chance node: the card number, or kAnyCard).
 void play_action(SolverGame& game, std::uint32_t action);
 
 // Mask of the cards that can be dealt at the current chance node; 0 elsewhere.

@@ -17,8 +17,8 @@ struct TreeNode {
     std::uint16_t num_children = 0;
     std::uint16_t num_ip_values = 0; // IP hands at the root and right after each deal
     std::uint8_t player = 0;         // player bits 0-1, kChanceFlag, kTerminalFlag, kFoldFlag
-    CardId turn = NO_CARD;           // cards dealt on the path, board cards included
-    CardId river = NO_CARD;
+    CardId turn = kNoCard;           // cards dealt on the path, board cards included
+    CardId river = kNoCard;
     // Element offsets of the node's storage slices: player nodes into the strategy and regret
     // buffers (same offset), chance nodes into the chance buffer; the IP values separately.
     std::uint64_t storage_offset = 0;

@@ -1,0 +1,118 @@
+import { render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it, vi } from "vitest";
+
+vi.mock("../bridge/bridge", () => ({ hasBridge: () => false, inShell: () => false, invokeBridge: vi.fn() }));
+
+import { createCommandClient, kLabNeedsDesktop, type CommandClient } from "../commands/client";
+import { App } from "./App";
+import { appReducer, initialAppState, type AppEvent, type AppState } from "./appState";
+
+const tabNames = () => within(screen.getAllByRole("tablist")[0]!).getAllByRole("tab").map((t) => t.textContent);
+const activeTab = () => screen.getAllByRole("tab").filter((t) => t.getAttribute("aria-selected") === "true").map((t) => t.textContent);
+
+describe("app reducer exits", () => {
+  const from = (over: Partial<AppState>) => ({ ...initialAppState, ...over });
+  it.each<[string, Partial<AppState>, AppEvent, Partial<AppState>]>([
+    ["cash exit keeps the sub-tab", { mode: "cash", statsTab: "tourney" }, { type: "exitCash" }, { mode: "none", homeTab: "stats", statsTab: "tourney" }],
+    ["cash exit keeps cash sub-tab", { mode: "cash" }, { type: "exitCash" }, { mode: "none", homeTab: "stats", statsTab: "cash" }],
+    ["tournament exit", { mode: "tournament" }, { type: "exitTournament" }, { mode: "none", homeTab: "stats", statsTab: "tourney" }],
+    ["drill exit", { mode: "drill", homeTab: "play" }, { type: "exitDrill" }, { mode: "none", homeTab: "drill" }],
+    ["lab exit", { mode: "lab", homeTab: "play" }, { type: "exitLab" }, { mode: "none", homeTab: "lab" }],
+    ["refused start", { mode: "cash", homeTab: "stats" }, { type: "startFailed", text: "boom" }, { mode: "none", homeTab: "play", startError: "boom" }],
+    ["new start clears the refusal", { startError: "boom" }, { type: "startCash" }, { mode: "cash", startError: null }],
+  ])("%s", (_n, before, event, after) => {
+    expect(appReducer(from(before), event)).toEqual(from({ ...before, ...after }));
+  });
+
+  it("starts with the documented flags", () => {
+    expect(initialAppState).toMatchObject({
+      mode: "none", homeTab: "play", statsTab: "cash", lastLabSpec: null, revealTypes: false, autoAdvance: true,
+      cashSpeed: "Fast", tournamentSpeed: "Fast", statsOpen: false, handsOpen: false,
+    });
+  });
+});
+
+describe("App in a plain browser", () => {
+  it("shows the four tabs in order with Play active and no update notices", () => {
+    render(<App client={createCommandClient(false)} />);
+    expect(tabNames()).toEqual(["Play", "Drill", "Lab", "Stats & History"]);
+    expect(activeTab()).toEqual(["Play"]);
+    expect(screen.queryByTestId("version-badge")).toBeNull();
+    expect(screen.queryByTestId("update-banner")).toBeNull();
+    expect(document.documentElement.dataset.ready).toBe("1");
+  });
+
+  it("keeps the mode on a refused lab start and shows the lab text", async () => {
+    render(<App client={createCommandClient(false)} />);
+    await userEvent.click(screen.getByRole("tab", { name: "Lab" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Play this spot →" }));
+    expect(await screen.findByRole("alert")).toHaveTextContent(new RegExp(`^${kLabNeedsDesktop}$`));
+    expect(activeTab()).toEqual(["Lab"]);
+  });
+
+  it("exits a tournament to Stats & History · Tournaments, a cash table to the last sub-tab", async () => {
+    render(<App client={createCommandClient(false)} />);
+    await userEvent.click(screen.getByRole("button", { name: "Register →" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
+    await waitFor(() => expect(activeTab()).toEqual(["Stats & History", "Tournaments"]));
+    await userEvent.click(screen.getByRole("tab", { name: "Play" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Sit down →" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
+    await waitFor(() => expect(activeTab()).toEqual(["Stats & History", "Tournaments"]));
+  });
+
+  it("drill start shows the drill, its exit lands on the Drill tab", async () => {
+    render(<App client={createCommandClient(false)} />);
+    await userEvent.click(screen.getByRole("tab", { name: "Drill" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Start drilling →" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
+    expect(activeTab()).toEqual(["Drill"]);
+  });
+});
+
+function stubClient(over: Partial<CommandClient>): CommandClient {
+  return { ...createCommandClient(false), ...over };
+}
+
+describe("App with a backend", () => {
+  it.each([
+    ["cash", "Sit down →", { startSession: vi.fn(() => Promise.reject("no seats left")) }],
+    ["tournament", "Register →", { startTournament: vi.fn(() => Promise.reject("no seats left")) }],
+  ])("a refused %s start returns to Play with the text under the button", async (_k, button, over) => {
+    render(<App client={stubClient(over)} />);
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    expect(await screen.findByRole("alert")).toHaveTextContent(/^no seats left$/);
+    expect(activeTab()).toEqual(["Play"]);
+    expect(screen.queryByText("Dealing in…")).toBeNull();
+  });
+
+  it("shows “Dealing in…” until the cash view arrives", async () => {
+    let deal: (v: unknown) => void = () => {};
+    const preview = createCommandClient(false);
+    render(<App client={stubClient({ startSession: vi.fn(() => new Promise((r) => (deal = r))) as never })} />);
+    await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
+    expect(screen.getByText("Dealing in…")).toBeInTheDocument();
+    deal(await preview.getView());
+    expect(await screen.findByRole("button", { name: "Exit" })).toBeInTheDocument();
+  });
+
+  it("lab: Edit spot keeps the hand, Done ends it, Re-run starts the same spec again", async () => {
+    const preview = createCommandClient(false);
+    const startLab = vi.fn(async () => preview.getView());
+    const endLab = vi.fn(async () => null);
+    render(<App client={stubClient({ startLab, endLab })} />);
+    await userEvent.click(screen.getByRole("tab", { name: "Lab" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Play this spot →" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Re-run spot" }));
+    expect(startLab).toHaveBeenCalledTimes(2);
+    expect(startLab.mock.calls[1]).toEqual(startLab.mock.calls[0]);
+    await userEvent.click(screen.getByRole("button", { name: "Edit spot" }));
+    expect(activeTab()).toEqual(["Lab"]);
+    expect(endLab).not.toHaveBeenCalled();
+    await userEvent.click(await screen.findByRole("button", { name: "Play this spot →" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Done" }));
+    await waitFor(() => expect(activeTab()).toEqual(["Lab"]));
+    expect(endLab).toHaveBeenCalledTimes(1);
+  });
+});

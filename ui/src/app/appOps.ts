@@ -1,0 +1,59 @@
+// The root's operations: how each start moves into an activity and how each exit leaves it.
+import type { Difficulty, TableConfig, TournamentConfig } from "../commands/types";
+import type { Controllers, LabSpec } from "../play/controllers";
+import { failureText } from "../play/store";
+import type { AppEvent } from "./appState";
+
+export function createAppOps(c: Controllers, dispatch: (e: AppEvent) => void, lastLabSpec: () => LabSpec | null) {
+  const startLab = async (spec: LabSpec): Promise<string | null> => {
+    const error = await c.lab.start(spec);
+    if (error === null) dispatch({ type: "labStarted", spec });
+    return error;
+  };
+
+  return {
+    // A refused start goes back to the Play tab with its text instead of waiting forever.
+    startCash(config: TableConfig, heroSeat: number, difficulty: Difficulty): void {
+      dispatch({ type: "startCash" });
+      c.cash.start(config, heroSeat, difficulty).catch((f) => dispatch({ type: "startFailed", text: failureText(f) }));
+    },
+    startTournament(config: TournamentConfig, difficulty: Difficulty): void {
+      dispatch({ type: "startTournament" });
+      c.tournament.start(config, difficulty).catch((f) => dispatch({ type: "startFailed", text: failureText(f) }));
+    },
+    async startDrill(): Promise<void> {
+      dispatch({ type: "startDrill" });
+      await c.drill.start();
+    },
+    startLab,
+    async exitCash(): Promise<void> {
+      await c.cash.end();
+      dispatch({ type: "exitCash" });
+    },
+    async exitTournament(): Promise<void> {
+      await c.tournament.end();
+      dispatch({ type: "exitTournament" });
+    },
+    exitDrill(): void {
+      dispatch({ type: "exitDrill" });
+    },
+    /** "Edit spot": back to the builder; the lab hand stays alive. */
+    editLab(): void {
+      dispatch({ type: "exitLab" });
+    },
+    /** "Done": end the lab hand first. */
+    async doneLab(): Promise<void> {
+      await c.lab.end();
+      dispatch({ type: "exitLab" });
+    },
+    /** "Re-run spot": deal the last spec again; the result is not shown. */
+    async rerunLab(): Promise<void> {
+      const spec = lastLabSpec();
+      if (spec) await c.lab.start(spec);
+    },
+    /** "Send to Lab →" from the hand history: the cash session stays live. */
+    sendToLab: startLab,
+  };
+}
+
+export type AppOps = ReturnType<typeof createAppOps>;

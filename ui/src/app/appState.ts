@@ -1,0 +1,94 @@
+// The application root's state and every change to it, as one pure reducer.
+import type { LabSpec } from "../play/controllers";
+
+export type Mode = "none" | "cash" | "tournament" | "drill" | "lab";
+export type HomeTab = "play" | "drill" | "lab" | "stats";
+export type StatsTab = "cash" | "tourney";
+export type Speed = "Instant" | "Fast" | "Realistic";
+
+export interface AppState {
+  mode: Mode;
+  homeTab: HomeTab;
+  statsTab: StatsTab;
+  lastLabSpec: LabSpec | null;
+  revealTypes: boolean;
+  autoAdvance: boolean;
+  cashSpeed: Speed;
+  tournamentSpeed: Speed;
+  statsOpen: boolean;
+  handsOpen: boolean;
+  /** Why the last cash or tournament start was refused, shown under the setup button. */
+  startError: string | null;
+}
+
+export const initialAppState: AppState = {
+  mode: "none",
+  homeTab: "play",
+  statsTab: "cash",
+  lastLabSpec: null,
+  revealTypes: false,
+  autoAdvance: true,
+  cashSpeed: "Fast",
+  tournamentSpeed: "Fast",
+  statsOpen: false,
+  handsOpen: false,
+  startError: null,
+};
+
+export type AppEvent =
+  | { type: "showTab"; tab: HomeTab }
+  | { type: "showStatsTab"; tab: StatsTab }
+  | { type: "startCash" }
+  | { type: "startTournament" }
+  | { type: "startFailed"; text: string }
+  | { type: "startDrill" }
+  | { type: "labStarted"; spec: LabSpec }
+  | { type: "exitCash" }
+  | { type: "exitTournament" }
+  | { type: "exitDrill" }
+  | { type: "exitLab" }
+  | { type: "setRevealTypes"; on: boolean }
+  | { type: "setAutoAdvance"; on: boolean }
+  | { type: "setCashSpeed"; speed: Speed }
+  | { type: "setTournamentSpeed"; speed: Speed }
+  | { type: "setStatsOpen"; open: boolean }
+  | { type: "setHandsOpen"; open: boolean };
+
+export function appReducer(s: AppState, e: AppEvent): AppState {
+  switch (e.type) {
+    case "showTab":
+      return { ...s, homeTab: e.tab };
+    case "showStatsTab":
+      return { ...s, statsTab: e.tab };
+    case "startCash":
+      return { ...s, mode: "cash", startError: null };
+    case "startTournament":
+      return { ...s, mode: "tournament", startError: null };
+    case "startFailed":
+      return { ...s, mode: "none", homeTab: "play", startError: e.text };
+    case "startDrill":
+      return { ...s, mode: "drill" };
+    case "labStarted":
+      return { ...s, mode: "lab", lastLabSpec: e.spec, handsOpen: false };
+    case "exitCash":
+      return { ...s, mode: "none", homeTab: "stats" };
+    case "exitTournament":
+      return { ...s, mode: "none", homeTab: "stats", statsTab: "tourney" };
+    case "exitDrill":
+      return { ...s, mode: "none", homeTab: "drill" };
+    case "exitLab":
+      return { ...s, mode: "none", homeTab: "lab" };
+    case "setRevealTypes":
+      return { ...s, revealTypes: e.on };
+    case "setAutoAdvance":
+      return { ...s, autoAdvance: e.on };
+    case "setCashSpeed":
+      return { ...s, cashSpeed: e.speed };
+    case "setTournamentSpeed":
+      return { ...s, tournamentSpeed: e.speed };
+    case "setStatsOpen":
+      return { ...s, statsOpen: e.open };
+    case "setHandsOpen":
+      return { ...s, handsOpen: e.open };
+  }
+}

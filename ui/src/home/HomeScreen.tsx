@@ -1,0 +1,102 @@
+import { useEffect } from "react";
+import { AnimatePresence, motion } from "motion/react";
+import type { AppState, HomeTab, StatsTab } from "../app/appState";
+import type { AppOps } from "../app/appOps";
+import { inShell } from "../bridge/bridge";
+import { DrillIntro } from "../drill/DrillIntro";
+import { LabBuilder } from "../lab/LabBuilder";
+import { PlaySetup } from "../setup/PlaySetup";
+import { SessionLog, TournamentLog } from "../stats/StatsPages";
+import { UpdateBanner } from "../updates/UpdateBanner";
+import { VersionBadge } from "../updates/VersionBadge";
+import { kHomeTabs, kStatsTabs } from "./tabs";
+
+declare global {
+  interface Window {
+    __VELDRIN_READY__?: boolean;
+  }
+}
+
+/** Tells the shell's self-test and the browser tests that the home tabs can be clicked. */
+function markReady() {
+  window.__VELDRIN_READY__ = true;
+  document.documentElement.dataset.ready = "1";
+}
+
+interface Props {
+  state: AppState;
+  ops: AppOps;
+  showTab: (tab: HomeTab) => void;
+  showStatsTab: (tab: StatsTab) => void;
+  /** Whether the update notices run (only inside the desktop shell). */
+  notices?: boolean;
+}
+
+export function HomeScreen({ state, ops, showTab, showStatsTab, notices = inShell() }: Props) {
+  useEffect(markReady, []);
+  return (
+    <div className="flex h-screen flex-col bg-canvas text-ink">
+      {notices && <UpdateBanner />}
+      <header className="flex items-center gap-2 border-b border-line bg-panel/80 px-5 py-3">
+        <nav className="flex gap-1" role="tablist">
+          {kHomeTabs.map((t) => (
+            <TabButton key={t.id} label={t.label} active={state.homeTab === t.id} onClick={() => showTab(t.id)} group="home" />
+          ))}
+        </nav>
+        <div className="ml-auto">{notices && <VersionBadge />}</div>
+      </header>
+      <main className="relative flex-1 overflow-y-auto px-6 py-6">
+        <AnimatePresence mode="wait" initial={false}>
+          <motion.div
+            key={state.homeTab}
+            initial={{ opacity: 0, y: 6 }}
+            animate={{ opacity: 1, y: 0 }}
+            exit={{ opacity: 0, y: -6 }}
+            transition={{ duration: 0.14 }}
+          >
+            <TabPage state={state} ops={ops} showStatsTab={showStatsTab} />
+          </motion.div>
+        </AnimatePresence>
+      </main>
+    </div>
+  );
+}
+
+function TabPage({ state, ops, showStatsTab }: Pick<Props, "state" | "ops" | "showStatsTab">) {
+  switch (state.homeTab) {
+    case "play":
+      return <PlaySetup onStartCash={ops.startCash} onStartTournament={ops.startTournament} error={state.startError} />;
+    case "drill":
+      return <DrillIntro onStart={() => void ops.startDrill()} />;
+    case "lab":
+      return <LabBuilder initial={state.lastLabSpec} onStart={ops.startLab} />;
+    case "stats":
+      return (
+        <div>
+          <div className="mb-4 flex gap-1" role="tablist">
+            {kStatsTabs.map((t) => (
+              <TabButton key={t.id} label={t.label} active={state.statsTab === t.id} onClick={() => showStatsTab(t.id)} group="stats" />
+            ))}
+          </div>
+          {state.statsTab === "cash" ? <SessionLog /> : <TournamentLog />}
+        </div>
+      );
+  }
+}
+
+function TabButton({ label, active, onClick, group }: { label: string; active: boolean; onClick: () => void; group: string }) {
+  return (
+    <button
+      type="button"
+      role="tab"
+      aria-selected={active}
+      onClick={onClick}
+      className={`relative rounded-lg px-4 py-1.5 text-sm font-medium transition-colors ${active ? "text-ink-dark" : "text-muted hover:text-ink"}`}
+    >
+      {active && (
+        <motion.span layoutId={`tab-${group}`} className="absolute inset-0 rounded-lg bg-primary" transition={{ duration: 0.18 }} />
+      )}
+      <span className="relative">{label}</span>
+    </button>
+  );
+}

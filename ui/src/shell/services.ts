@@ -1,0 +1,25 @@
+// The shell's own services the page uses: its version, the updater and the restart. They go
+// through the same bridge as the commands, under names the shell answers itself.
+import { invokeBridge } from "../bridge/bridge";
+
+/** What the shell's update check reports when a newer version is out. */
+export interface UpdateInfo {
+  version: string;
+  notes?: string | null;
+  pub_date?: string | null;
+}
+
+export const shell = {
+  version: () => invokeBridge("app.version") as Promise<string>,
+  checkUpdate: () => invokeBridge("updater.check") as Promise<UpdateInfo | null>,
+  downloadAndInstall: () => invokeBridge("updater.download_and_install") as Promise<unknown>,
+  restart: () => invokeBridge("process.restart") as Promise<unknown>,
+};
+
+export type ShellServices = typeof shell;
+
+/** Installing: download and install, then restart; the first failure stops it. */
+export async function installAndRestart(services: ShellServices): Promise<void> {
+  await services.downloadAndInstall();
+  await services.restart();
+}

@@ -1,0 +1,68 @@
+import { useEffect, useRef, useState } from "react";
+import { AnimatePresence, motion } from "motion/react";
+import { installAndRestart, shell, type ShellServices, type UpdateInfo } from "../shell/services";
+import { kSiteDomain } from "../settings";
+import { bannerParts, kUpdateButton, kUpdating, updateFailedText } from "./texts";
+
+type Phase = "idle" | "installing" | "failed";
+
+/** Bottom-right card offering a found update; shows nothing without one. */
+export function UpdateBanner({ services = shell, domain = kSiteDomain }: { services?: ShellServices; domain?: string }) {
+  const [update, setUpdate] = useState<UpdateInfo | null>(null);
+  const [phase, setPhase] = useState<Phase>("idle");
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    services.checkUpdate().then(
+      (found) => {
+        if (mounted.current && found && typeof found.version === "string") setUpdate(found);
+      },
+      () => {},
+    );
+    return () => {
+      mounted.current = false;
+    };
+  }, [services]);
+
+  const install = () => {
+    setPhase("installing");
+    installAndRestart(services).catch(() => {
+      if (mounted.current) setPhase("failed");
+    });
+  };
+
+  const parts = update ? bannerParts(update.version) : null;
+  return (
+    <AnimatePresence>
+      {parts && (
+        <motion.div
+          data-testid="update-banner"
+          initial={{ opacity: 0, y: 12 }}
+          animate={{ opacity: 1, y: 0 }}
+          className="fixed right-5 bottom-5 z-50 flex max-w-sm items-center gap-4 rounded-xl border border-line bg-panel px-4 py-3 text-sm shadow-xl"
+        >
+          {phase === "failed" ? (
+            <span className="text-bad">{updateFailedText(domain)}</span>
+          ) : (
+            <>
+              <span>
+                {parts.before}
+                <span className="font-semibold">{parts.version}</span>
+                {parts.after}
+              </span>
+              <button
+                type="button"
+                disabled={phase === "installing"}
+                onClick={install}
+                className="rounded-lg bg-primary px-3 py-1.5 font-medium text-ink-dark disabled:opacity-60"
+              >
+                {phase === "installing" ? kUpdating : kUpdateButton}
+              </button>
+            </>
+          )}
+        </motion.div>
+      )}
+    </AnimatePresence>
+  );
+}

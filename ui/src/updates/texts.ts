@@ -1,0 +1,31 @@
+// Every text the two update notices show.
+
+export const kUpdateButton = "Update & restart";
+export const kUpdating = "Updating…";
+
+/** The banner's card: "Veldrin ", the version (semibold), " is ready". */
+export function bannerParts(version: string): { before: string; version: string; after: string } {
+  return { before: "Veldrin ", version: `v${version}`, after: " is ready" };
+}
+
+export function updateFailedText(domain: string): string {
+  return `Update failed — download the latest from ${domain}`;
+}
+
+/** The grey badge: "v{version}", with "· latest" after a check that succeeded. */
+export function badgeText(version: string): string {
+  return `v${version}`;
+}
+export const kLatest = "· latest";
+
+export function badgeTooltip(version: string, checked: boolean): string {
+  return checked ? "You're running the newest version" : `Veldrin v${version}`;
+}
+
+export function updatePillText(current: string, next: string, installing: boolean): string {
+  return installing ? kUpdating : `v${current} → v${next} available`;
+}
+
+export function updatePillTitle(current: string, next: string): string {
+  return `You're on v${current} — click to update to v${next} and restart`;
+}

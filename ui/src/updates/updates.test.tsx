@@ -1,0 +1,113 @@
+import { act, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it, vi } from "vitest";
+import type { ShellServices } from "../shell/services";
+import {
+  badgeText, badgeTooltip, bannerParts, updateFailedText, updatePillText, updatePillTitle,
+} from "./texts";
+import { UpdateBanner } from "./UpdateBanner";
+import { VersionBadge } from "./VersionBadge";
+
+function fakeShell(over: Partial<ShellServices> = {}): ShellServices {
+  return {
+    version: vi.fn(async () => "0.1.5"),
+    checkUpdate: vi.fn(async () => null),
+    downloadAndInstall: vi.fn(async () => null),
+    restart: vi.fn(async () => null),
+    ...over,
+  };
+}
+
+describe("update texts", () => {
+  it.each([
+    [() => bannerParts("0.2.0"), { before: "Veldrin ", version: "v0.2.0", after: " is ready" }],
+    [() => updateFailedText("veldrin.example"), "Update failed — download the latest from veldrin.example"],
+    [() => badgeText("0.1.5"), "v0.1.5"],
+    [() => badgeTooltip("0.1.5", true), "You're running the newest version"],
+    [() => badgeTooltip("0.1.5", false), "Veldrin v0.1.5"],
+    [() => updatePillText("0.1.5", "0.2.0", false), "v0.1.5 → v0.2.0 available"],
+    [() => updatePillText("0.1.5", "0.2.0", true), "Updating…"],
+    [() => updatePillTitle("0.1.5", "0.2.0"), "You're on v0.1.5 — click to update to v0.2.0 and restart"],
+  ])("text %#", (make, text) => {
+    expect(make()).toEqual(text);
+  });
+});
+
+describe("UpdateBanner", () => {
+  it("shows nothing without an update, and nothing when the check fails", async () => {
+    const none = fakeShell();
+    const { container, unmount } = render(<UpdateBanner services={none} />);
+    await waitFor(() => expect(none.checkUpdate).toHaveBeenCalledTimes(1));
+    expect(container).toBeEmptyDOMElement();
+    unmount();
+    const failing = fakeShell({ checkUpdate: vi.fn(async () => Promise.reject("offline")) });
+    const r = render(<UpdateBanner services={failing} />);
+    await waitFor(() => expect(failing.checkUpdate).toHaveBeenCalled());
+    expect(r.container).toBeEmptyDOMElement();
+  });
+
+  it("installs then restarts; a failed install shows the one failure text", async () => {
+    let fail: (e: unknown) => void = () => {};
+    const s = fakeShell({
+      checkUpdate: vi.fn(async () => ({ version: "0.2.0", notes: "", pub_date: "" })),
+      downloadAndInstall: vi.fn(() => new Promise((_, reject) => (fail = reject))),
+    });
+    render(<UpdateBanner services={s} domain="veldrin.example" />);
+    const banner = await screen.findByTestId("update-banner");
+    expect(banner).toHaveTextContent(/^Veldrin v0\.2\.0 is readyUpdate & restart$/);
+    await userEvent.click(screen.getByRole("button", { name: "Update & restart" }));
+    expect(screen.getByRole("button", { name: "Updating…" })).toBeDisabled();
+    await act(async () => fail("signature mismatch"));
+    expect(screen.getByTestId("update-banner")).toHaveTextContent(/^Update failed — download the latest from veldrin\.example$/);
+    expect(s.restart).not.toHaveBeenCalled();
+  });
+
+  it("restarts after a successful install", async () => {
+    const s = fakeShell({ checkUpdate: vi.fn(async () => ({ version: "0.2.0" })) });
+    render(<UpdateBanner services={s} />);
+    await userEvent.click(await screen.findByRole("button", { name: "Update & restart" }));
+    await waitFor(() => expect(s.restart).toHaveBeenCalledTimes(1));
+    expect(s.downloadAndInstall).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("VersionBadge", () => {
+  it("shows nothing until the version is known", async () => {
+    const s = fakeShell({ version: vi.fn(async () => Promise.reject("no")) });
+    const { container } = render(<VersionBadge services={s} />);
+    // The update check still runs after a failed version read.
+    await waitFor(() => expect(s.checkUpdate).toHaveBeenCalledTimes(1));
+    expect(container).toBeEmptyDOMElement();
+  });
+
+  it("reads “· latest” after a successful check and keeps the plain pill after a failed one", async () => {
+    render(<VersionBadge services={fakeShell()} />);
+    await waitFor(() => expect(screen.getByTestId("version-badge")).toHaveTextContent(/^v0\.1\.5· latest$/));
+    expect(screen.getByTestId("version-badge")).toHaveAttribute("title", "You're running the newest version");
+  });
+
+  it("keeps the plain pill when the check fails", async () => {
+    const s = fakeShell({ checkUpdate: vi.fn(async () => Promise.reject("offline")) });
+    render(<VersionBadge services={s} />);
+    await waitFor(() => expect(s.checkUpdate).toHaveBeenCalled());
+    expect(await screen.findByTestId("version-badge")).toHaveTextContent(/^v0\.1\.5$/);
+    expect(screen.getByTestId("version-badge")).toHaveAttribute("title", "Veldrin v0.1.5");
+  });
+
+  it("offers the update; a failure returns to the offer", async () => {
+    let fail: (e: unknown) => void = () => {};
+    const s = fakeShell({
+      checkUpdate: vi.fn(async () => ({ version: "0.2.0" })),
+      downloadAndInstall: vi.fn(() => new Promise((_, reject) => (fail = reject))),
+    });
+    render(<VersionBadge services={s} />);
+    const pill = await screen.findByRole("button", { name: "v0.1.5 → v0.2.0 available" });
+    expect(pill).toHaveAttribute("title", "You're on v0.1.5 — click to update to v0.2.0 and restart");
+    await userEvent.click(pill);
+    expect(pill).toHaveTextContent(/^Updating…$/);
+    await userEvent.click(pill); // ignored while installing
+    expect(s.downloadAndInstall).toHaveBeenCalledTimes(1);
+    await act(async () => fail("network"));
+    expect(pill).toHaveTextContent(/^v0\.1\.5 → v0\.2\.0 available$/);
+  });
+});

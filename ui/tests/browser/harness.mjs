@@ -1,0 +1,88 @@
+// Serves the built page on loopback and drives the machine's Chromium against it.
+import { createServer } from "node:http";
+import { mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve } from "node:path";
+import { after, before } from "node:test";
+import { chromium } from "playwright-core";
+
+const kMime = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
+  ".svg": "image/svg+xml", ".png": "image/png",
+};
+
+export const distDir = resolve(process.env.VELDRIN_UI_DIST ?? join(import.meta.dirname, "../../dist"));
+export const chromiumPath = process.env.VELDRIN_CHROMIUM ?? "/usr/bin/chromium";
+
+export function serveDist() {
+  if (!statSync(join(distDir, "index.html"), { throwIfNoEntry: false })) {
+    throw new Error(`no built page in ${distDir}: build the veldrin-ui target or set VELDRIN_UI_DIST`);
+  }
+  const server = createServer((req, res) => {
+    const path = new URL(req.url ?? "/", "http://127.0.0.1").pathname;
+    const file = normalize(join(distDir, path === "/" ? "index.html" : path));
+    if (!file.startsWith(distDir) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { "content-type": kMime[extname(file)] ?? "application/octet-stream" });
+    res.end(readFileSync(file));
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((done) => server.close(done)),
+  })));
+}
+
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), "veldrin-ui-browser-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    viewport: { width: 1440, height: 900 },
+    args: [
+      "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
+      "--disable-sync", "--no-first-run",
+    ],
+  });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Opens the page and waits for the home tabs to be clickable; collects console errors. */
+export async function openHome(context, url, initScript) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+  page.on("pageerror", (e) => errors.push(String(e)));
+  // An init script is a function, or [function, argument].
+  if (Array.isArray(initScript)) await page.addInitScript(initScript[0], initScript[1]);
+  else if (initScript) await page.addInitScript(initScript);
+  await page.goto(url);
+  await page.waitForFunction(() => window.__VELDRIN_READY__ === true, null, { timeout: 10_000 });
+  return { page, errors };
+}
+
+export const tabTexts = (page, nth = 0) =>
+  page.locator('[role="tablist"]').nth(nth).locator('[role="tab"]').allTextContents();
+
+export const activeTabs = (page) => page.locator('[role="tab"][aria-selected="true"]').allTextContents();
+
+/** One server and one browser for a test file; `env.server.url`, `env.browser.context`. */
+export function browserSuite() {
+  const env = {};
+  before(async () => {
+    env.server = await serveDist();
+    env.browser = await launch();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.close();
+  });
+  return env;
+}

@@ -40,7 +40,7 @@ describe("App in a plain browser", () => {
     expect(activeTab()).toEqual(["Play"]);
     expect(screen.queryByTestId("version-badge")).toBeNull();
     expect(screen.queryByTestId("update-banner")).toBeNull();
-    expect(document.documentElement.dataset.ready).toBe("1");
+    expect(document.querySelector("[data-veldrin-ready]")).toBe(screen.getAllByRole("tablist")[0]);
   });
 
   it("keeps the mode on a refused lab start and shows the lab text", async () => {

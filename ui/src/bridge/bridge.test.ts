@@ -3,12 +3,12 @@ import { hasBridge, inShell, invokeBridge, type BridgeReply } from "./bridge";
 
 function install(reply: (name: string, args: Record<string, unknown>) => Promise<BridgeReply>) {
   window.__VELDRIN_INTERNALS__ = { invoke: reply };
-  window.isVeldrin = true;
+  window.__VELDRIN_SHELL__ = true;
 }
 
 afterEach(() => {
   delete window.__VELDRIN_INTERNALS__;
-  delete window.isVeldrin;
+  delete window.__VELDRIN_SHELL__;
 });
 
 describe("bridge adapter", () => {

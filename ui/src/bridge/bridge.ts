@@ -1,6 +1,6 @@
 // The one module that touches the desktop shell's bridge. The shell's document-start script
-// puts `window.__VELDRIN_INTERNALS__` (with `invoke`) and `window.isVeldrin` on our top-level
-// page only; everything else in the page goes through this adapter, so tests stub it here.
+// puts `window.__VELDRIN_INTERNALS__` (with `invoke`) and `window.__VELDRIN_SHELL__` on our
+// top-level page only; everything else in the page goes through this adapter, so tests stub it here.
 
 /** What the shell's script message handler replies: the result as JSON text, or an error text. */
 export type BridgeReply = { ok: string } | { err: string };
@@ -12,7 +12,7 @@ interface ShellInternals {
 declare global {
   interface Window {
     __VELDRIN_INTERNALS__?: ShellInternals;
-    isVeldrin?: boolean;
+    __VELDRIN_SHELL__?: boolean;
   }
 }
 
@@ -23,7 +23,7 @@ export function hasBridge(): boolean {
 
 /** The shell's own in-shell flag, read by the update notices. */
 export function inShell(): boolean {
-  return typeof window !== "undefined" && window.isVeldrin === true;
+  return typeof window !== "undefined" && window.__VELDRIN_SHELL__ === true;
 }
 
 /**

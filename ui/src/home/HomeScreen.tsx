@@ -1,4 +1,3 @@
-import { useEffect } from "react";
 import { AnimatePresence, motion } from "motion/react";
 import type { AppState, HomeTab, StatsTab } from "../app/appState";
 import type { AppOps } from "../app/appOps";
@@ -11,18 +10,6 @@ import { UpdateBanner } from "../updates/UpdateBanner";
 import { VersionBadge } from "../updates/VersionBadge";
 import { kHomeTabs, kStatsTabs } from "./tabs";
 
-declare global {
-  interface Window {
-    __VELDRIN_READY__?: boolean;
-  }
-}
-
-/** Tells the shell's self-test and the browser tests that the home tabs can be clicked. */
-function markReady() {
-  window.__VELDRIN_READY__ = true;
-  document.documentElement.dataset.ready = "1";
-}
-
 interface Props {
   state: AppState;
   ops: AppOps;
@@ -33,12 +20,12 @@ interface Props {
 }
 
 export function HomeScreen({ state, ops, showTab, showStatsTab, notices = inShell() }: Props) {
-  useEffect(markReady, []);
   return (
     <div className="flex h-screen flex-col bg-canvas text-ink">
       {notices && <UpdateBanner />}
       <header className="flex items-center gap-2 border-b border-line bg-panel/80 px-5 py-3">
-        <nav className="flex gap-1" role="tablist">
+        {/* data-veldrin-ready: the tabs can be clicked (the shell's self-test and the browser tests wait for it). */}
+        <nav className="flex gap-1" role="tablist" data-veldrin-ready="">
           {kHomeTabs.map((t) => (
             <TabButton key={t.id} label={t.label} active={state.homeTab === t.id} onClick={() => showTab(t.id)} group="home" />
           ))}

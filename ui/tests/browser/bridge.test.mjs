@@ -10,7 +10,7 @@ const env = browserSuite();
 const kFakeBridge = (answers) => {
   window.__calls = [];
   window.__answers = answers;
-  window.isVeldrin = true;
+  window.__VELDRIN_SHELL__ = true;
   window.__VELDRIN_INTERNALS__ = {
     invoke(name, args) {
       window.__calls.push([name, JSON.stringify(args)]);

@@ -21,7 +21,7 @@ describe("page on preview data", () => {
     assert.deepEqual(await activeTabs(page), ["Play"]);
     assert.equal(await page.getByTestId("version-badge").count(), 0);
     assert.equal(await page.getByTestId("update-banner").count(), 0);
-    assert.equal(await page.evaluate(() => window.isVeldrin === true || "__VELDRIN_INTERNALS__" in window), false);
+    assert.equal(await page.evaluate(() => "__VELDRIN_SHELL__" in window || "__VELDRIN_INTERNALS__" in window), false);
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -59,7 +59,8 @@ describe("page on preview data", () => {
     assert.equal(await page.getByRole("tab").count(), 0);
     assert.ok(errors.some((e) => e.startsWith("Render crash:")), errors.join("\n"));
     await page.getByRole("button", { name: "Reload" }).click();
-    await page.waitForFunction(() => window.__VELDRIN_READY__ === true && !window.__breakTabs);
+    await page.waitForSelector("[data-veldrin-ready]");
+    assert.equal(await page.evaluate(() => window.__breakTabs), undefined);
     assert.deepEqual(await activeTabs(page), ["Play"]);
     await page.close();
   });

@@ -44,7 +44,7 @@ void BM_EvaluateBits7Random(benchmark::State& state) {
     std::vector<poker::CardBits> sets;
     for (const Seven& set : random_sevens(1 << 14)) {
         poker::CardBits bits = 0;
-        for (poker::Card c : set) bits |= poker::card_bit(c);
+        for (poker::Card c : set) bits |= poker::card_bits(c);
         sets.push_back(bits);
     }
     evaluate_each(state, sets, [](poker::CardBits bits) { return poker::evaluate_bits(bits); });

@@ -66,7 +66,7 @@ void solve_spot_benchmark(benchmark::State& state, const gto::SpotRequest& reque
                           float target = 0.005f * kPot) {
     const std::size_t threads =
         state.range(0) == 0 ? gto::solver_thread_count() : std::size_t(state.range(0));
-    trelvane::WorkerPool pool(threads);
+    trelvane::WorkerPool pool(threads, "gto-solve-");
     {
         trelvane::SolverGame warm = build(request);
         pool.run([&] {

@@ -1,9 +1,10 @@
-#include "gto/navigation.hpp"
+#include "navigation.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "service_internal.hpp"
 #include "trelvane/game/interpreter.hpp"
 #include "trelvane/solver.hpp"
 

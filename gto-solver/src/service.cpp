@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "gto/navigation.hpp"
+#include "navigation.hpp"
+#include "service_internal.hpp"
 #include "setup.hpp"
 #include "trelvane/action_tree.hpp"
 #include "trelvane/game/base.hpp"

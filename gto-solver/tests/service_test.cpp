@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <pthread.h>
 
-#include "gto/navigation.hpp"
+#include <cmath>
+#include <string>
+
+#include "navigation.hpp"
+#include "service_internal.hpp"
 #include "trelvane/action_tree.hpp"
 #include "trelvane/game/interpreter.hpp"
 
@@ -141,6 +145,16 @@ TEST(SolveSpot, InputRefusalsComeBeforeTheSolve) {
     r = river_spot();
     r.ip_range = "QcQh";
     EXPECT_EQ(gto::solve_spot(r, 1000).error(), "game: Valid card assignment does not exist");
+}
+
+TEST(SolverPool, WorkersAreNamedForTheService) {
+    const std::string name = gto::solver_pool().run([] {
+        char buffer[16] = {};
+        pthread_getname_np(pthread_self(), buffer, sizeof buffer);
+        return std::string(buffer);
+    });
+    EXPECT_TRUE(name.starts_with("gto-solve-")) << name;
+    EXPECT_LT(std::stoul(name.substr(10)), gto::solver_thread_count());
 }
 
 TEST(PlayBetNear, NearestAmountAndTiesToTheEarlierChild) {

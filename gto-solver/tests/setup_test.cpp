@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "service_internal.hpp"
+
 namespace {
 
 using gto::LineRequest;

@@ -11,7 +11,7 @@ using namespace equity_detail;
 namespace {
 
 CardBits hole_bits(const HoleCards& hole) {
-    return card_bit(hole[0]) | card_bit(hole[1]);
+    return card_bits(hole[0]) | card_bits(hole[1]);
 }
 
 } // namespace

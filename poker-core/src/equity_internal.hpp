@@ -14,7 +14,7 @@ namespace poker::equity_detail {
 
 inline CardBits bits_of(std::span<const Card> cards) {
     CardBits bits = 0;
-    for (Card c : cards) bits |= card_bit(c);
+    for (Card c : cards) bits |= card_bits(c);
     return bits;
 }
 

@@ -161,7 +161,7 @@ double equity_vs_ranges(const HoleCards& hole, std::span<const Card> board,
     dealers.reserve(samplers.size());
     for (const ClassSampler& sampler : samplers) dealers.emplace_back(sampler);
     const CardBits known_board = bits_of(board);
-    const CardBits hero = card_bit(hole[0]) | card_bit(hole[1]);
+    const CardBits hero = card_bits(hole[0]) | card_bits(hole[1]);
     const CardBits dead = known_board | hero;
     const CardBits live = kAllCardBits & ~dead;
     const std::uint32_t missing = missing_board_cards(board.size());

@@ -4,9 +4,11 @@
 #include <bit>
 #include <cstring>
 
+#include "eval_internal.hpp"
+
 namespace poker {
 
-std::array<int, 5> top_ranks(RankMask mask, int exclude_a, int exclude_b, int count) {
+std::array<int, 5> top_ranks(RankBits mask, int exclude_a, int exclude_b, int count) {
     std::array<int, 5> out{};
     int n = 0;
     for (int r = 14; r >= 2 && n < count; --r) {
@@ -88,7 +90,7 @@ inline HandValue pack_top5(std::uint32_t x) {
         else if (rank_count[r] == 2 && np < 4)
             pairs[np++] = r;
     }
-    const auto mask = static_cast<RankMask>(all);
+    const auto mask = static_cast<RankBits>(all);
     if (nq > 0) return make(7, pack_ranks(quads[0], top_ranks(mask, quads[0], 0, 1)[0]));
     if (nt > 0) {
         int second = nt > 1 ? trips[1] : 0;
@@ -97,7 +99,7 @@ inline HandValue pack_top5(std::uint32_t x) {
     }
     if (flush_suit >= 0) {
         return make(5,
-                    pack_ranks(top_ranks(static_cast<RankMask>(suit_mask[flush_suit]), 0, 0, 5)));
+                    pack_ranks(top_ranks(static_cast<RankBits>(suit_mask[flush_suit]), 0, 0, 5)));
     }
     if (int top = straight_top(all)) return make(4, pack_ranks(top));
     if (nt > 0) {
@@ -118,7 +120,7 @@ constexpr std::uint64_t kLanes = 0x0001000100010001;
 // Target of the variant for processors with BMI1/BMI2/LZCNT, chosen once at run time.
 #define VELDRIN_BMI2 __attribute__((target("popcnt,bmi,bmi2,lzcnt")))
 
-// card_bit from the two bytes of a card in one load: a card is its rank byte then its suit
+// card_bits from the two bytes of a card in one load: a card is its rank byte then its suit
 // byte and a rank is below 16, so 16 * suit + rank is that 16-bit word plus itself shifted
 // down by four, taken mod 64 (which the shift does).
 inline CardBits fast_card_bit(const Card& c) {
@@ -127,7 +129,7 @@ inline CardBits fast_card_bit(const Card& c) {
         std::memcpy(&word, &c, sizeof word);
         return CardBits{1} << ((word + (word >> 4)) & 63);
     } else {
-        return card_bit(c);
+        return card_bits(c);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "eval_internal.hpp"
 #include "poker/rng.hpp"
 #include "test_cards.hpp"
 
@@ -24,7 +25,7 @@ HandValue eval(std::string_view text) {
 }
 
 // The evaluator written out step by step, plainly, as the reference the fast one must match.
-int plain_straight_top(RankMask mask) {
+int plain_straight_top(RankBits mask) {
     for (int top = 14; top >= 6; --top) {
         const int run = 0x1F << (top - 4);
         if ((mask & run) == run) return top;
@@ -40,13 +41,13 @@ HandValue plain_value(int category, const std::array<int, 5>& r) {
 HandValue plain_evaluate(std::span<const Card> hand) {
     std::array<int, 15> rank_count{};
     std::array<int, 4> suit_count{};
-    std::array<RankMask, 4> suit_mask{};
-    RankMask all = 0;
+    std::array<RankBits, 4> suit_mask{};
+    RankBits all = 0;
     for (Card c : hand) {
         ++rank_count[rank_value(c.rank)];
         ++suit_count[suit_value(c.suit)];
-        suit_mask[suit_value(c.suit)] |= static_cast<RankMask>(1 << rank_value(c.rank));
-        all |= static_cast<RankMask>(1 << rank_value(c.rank));
+        suit_mask[suit_value(c.suit)] |= static_cast<RankBits>(1 << rank_value(c.rank));
+        all |= static_cast<RankBits>(1 << rank_value(c.rank));
     }
     int flush = -1;
     for (int s = 0; s < 4 && flush < 0; ++s)
@@ -143,7 +144,7 @@ TEST(Evaluate, MatchesThePlainFormOnRandomSets) {
         ASSERT_EQ(e.value, plain_evaluate(hand)) << trial;
         ASSERT_EQ(e.category, e.value >> 20);
         CardBits bits = 0;
-        for (Card c : hand) bits |= card_bit(c);
+        for (Card c : hand) bits |= card_bits(c);
         ASSERT_EQ(evaluate_bits(bits).value, e.value) << trial;
         // The form for processors without BMI2 as well, whichever one evaluate_cards uses.
         ASSERT_EQ(detail::evaluate_cards_baseline(hand).value, e.value) << trial;
@@ -164,7 +165,7 @@ TEST(Evaluate, MatchesThePlainFormOnRandomSets) {
         partial_shuffle(rng, std::span<Card>(deck), k);
         hand.assign(deck.end() - static_cast<std::ptrdiff_t>(k), deck.end());
         CardBits bits = 0;
-        for (Card c : hand) bits |= card_bit(c);
+        for (Card c : hand) bits |= card_bits(c);
         ASSERT_EQ(evaluate_bits(bits).value, plain_evaluate(hand)) << trial;
         ASSERT_EQ(detail::evaluate_bits_baseline(bits).value, plain_evaluate(hand)) << trial;
         ASSERT_EQ(evaluate_cards(hand).value, plain_evaluate(hand)) << trial;

@@ -12,7 +12,9 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace trelvane {
@@ -39,29 +41,31 @@ void allow_workers(std::size_t workers) {
 
 class NamingObserver final : public tbb::task_scheduler_observer {
   public:
-    NamingObserver(tbb::task_arena& arena, const void* owner)
-        : tbb::task_scheduler_observer(arena), owner_(owner) {
+    NamingObserver(tbb::task_arena& arena, const void* owner, std::string name_prefix)
+        : tbb::task_scheduler_observer(arena), owner_(owner), name_prefix_(std::move(name_prefix)) {
         observe(true);
     }
 
     void on_scheduler_entry(bool) override {
         t_current_arena = owner_;
         const int slot = tbb::this_task_arena::current_thread_index();
-        const std::string name = kWorkerNamePrefix + std::to_string(slot);
+        const std::string name = name_prefix_ + std::to_string(slot);
         pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
     }
     void on_scheduler_exit(bool) override { t_current_arena = nullptr; }
 
   private:
     const void* owner_;
+    const std::string name_prefix_;
 };
 
 } // namespace
 
 struct WorkerPool::Impl {
-    explicit Impl(std::size_t threads)
+    Impl(std::size_t threads, std::string name_prefix)
         // No slot is kept for the caller: it only waits, the job runs on the workers.
-        : arena(static_cast<int>(threads), 0), observer((arena.initialize(), arena), this) {}
+        : arena(static_cast<int>(threads), 0),
+          observer((arena.initialize(), arena), this, std::move(name_prefix)) {}
 
     tbb::task_arena arena;
     NamingObserver observer;
@@ -69,16 +73,18 @@ struct WorkerPool::Impl {
 
 namespace {
 
-// Arenas are kept until the process ends, one per size: the scheduler frees an observer's
-// bookkeeping only once every worker has left the arena, which a destroyed pool cannot wait for.
-WorkerPool::Impl& arena_of_size(std::size_t threads) {
+// Arenas are kept until the process ends, one per size and name: the scheduler frees an
+// observer's bookkeeping only once every worker has left the arena, which a destroyed pool cannot
+// wait for.
+WorkerPool::Impl& arena_of(std::size_t threads, std::string_view name_prefix) {
+    using Key = std::pair<std::size_t, std::string>;
     static std::mutex mutex;
-    static auto* arenas = new std::map<std::size_t, std::unique_ptr<WorkerPool::Impl>>();
+    static auto* arenas = new std::map<Key, std::unique_ptr<WorkerPool::Impl>>();
     std::lock_guard lock(mutex);
-    auto& slot = (*arenas)[threads];
+    auto& slot = (*arenas)[Key{threads, std::string(name_prefix)}];
     if (!slot) {
         allow_workers(threads);
-        slot = std::make_unique<WorkerPool::Impl>(threads);
+        slot = std::make_unique<WorkerPool::Impl>(threads, std::string(name_prefix));
     }
     return *slot;
 }
@@ -88,8 +94,9 @@ WorkerPool::Impl& arena_of_size(std::size_t threads) {
 // The scheduler counts threads in an int; no machine comes near this.
 constexpr std::size_t kMaxThreads = 32767;
 
-WorkerPool::WorkerPool(std::size_t threads)
-    : threads_(std::clamp<std::size_t>(threads, 1, kMaxThreads)), impl_(&arena_of_size(threads_)) {}
+WorkerPool::WorkerPool(std::size_t threads, std::string_view name_prefix)
+    : threads_(std::clamp<std::size_t>(threads, 1, kMaxThreads)),
+      impl_(&arena_of(threads_, name_prefix)) {}
 
 WorkerPool::~WorkerPool() = default;
 

@@ -1,4 +1,4 @@
-#include "trelvane/sliceop.hpp"
+#include "sliceop.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr const char* kPrefix = "pool-test-";
+
 std::string thread_name() {
     char name[32] = {};
     pthread_getname_np(pthread_self(), name, sizeof name);
@@ -23,18 +25,18 @@ std::string thread_name() {
 }
 
 TEST(WorkerPool, ZeroThreadsCountsAsOne) {
-    trelvane::WorkerPool pool(0);
+    trelvane::WorkerPool pool(0, kPrefix);
     EXPECT_EQ(pool.size(), 1u);
 }
 
 TEST(WorkerPool, RunsJobOnANamedWorkerAndReturnsItsResult) {
-    trelvane::WorkerPool pool(3);
+    trelvane::WorkerPool pool(3, kPrefix);
     const auto caller = std::this_thread::get_id();
     const auto [name, other_thread, inside] = pool.run([&] {
         return std::tuple(thread_name(), std::this_thread::get_id() != caller,
                           trelvane::in_worker_pool());
     });
-    EXPECT_TRUE(name.starts_with("gto-solve-")) << name;
+    EXPECT_TRUE(name.starts_with(kPrefix)) << name;
     const int index = std::stoi(name.substr(10));
     EXPECT_GE(index, 0);
     EXPECT_LT(index, 3);
@@ -43,8 +45,15 @@ TEST(WorkerPool, RunsJobOnANamedWorkerAndReturnsItsResult) {
     EXPECT_FALSE(trelvane::in_worker_pool());
 }
 
+TEST(WorkerPool, PoolsOfOneSizeKeepTheirCreatorsNames) {
+    trelvane::WorkerPool first(2, "first-");
+    trelvane::WorkerPool second(2, "second-");
+    EXPECT_TRUE(first.run(thread_name).starts_with("first-"));
+    EXPECT_TRUE(second.run(thread_name).starts_with("second-"));
+}
+
 TEST(WorkerPool, ReRaisesTheJobsExceptionAndStaysUsable) {
-    trelvane::WorkerPool pool(2);
+    trelvane::WorkerPool pool(2, kPrefix);
     try {
         pool.run([]() -> int { throw std::logic_error("Game is not ready"); });
         FAIL() << "no exception";
@@ -55,7 +64,7 @@ TEST(WorkerPool, ReRaisesTheJobsExceptionAndStaysUsable) {
 }
 
 TEST(WorkerPool, ExceptionInsideAParallelLoopReachesTheCaller) {
-    trelvane::WorkerPool pool(4);
+    trelvane::WorkerPool pool(4, kPrefix);
     EXPECT_THROW(pool.run([] {
         trelvane::parallel_for(64, [](std::size_t i) {
             if (i == 37) throw std::runtime_error("stop");
@@ -67,7 +76,7 @@ TEST(WorkerPool, ExceptionInsideAParallelLoopReachesTheCaller) {
 
 // Nested loops with one worker: the waiting thread must run the inner work itself.
 TEST(WorkerPool, NestedLoopsOnOneThreadDoNotDeadlock) {
-    trelvane::WorkerPool pool(1);
+    trelvane::WorkerPool pool(1, kPrefix);
     std::vector<int> cells(8 * 8, 0);
     pool.run([&] {
         trelvane::parallel_for(8, [&](std::size_t i) {
@@ -80,12 +89,12 @@ TEST(WorkerPool, NestedLoopsOnOneThreadDoNotDeadlock) {
 }
 
 TEST(WorkerPool, NestedRunFromAWorkerRunsInline) {
-    trelvane::WorkerPool pool(1);
+    trelvane::WorkerPool pool(1, kPrefix);
     EXPECT_EQ(pool.run([&] { return pool.run([] { return 5; }) + 1; }), 6);
 }
 
 TEST(WorkerPool, LoopUsesSeveralNamedWorkers) {
-    trelvane::WorkerPool pool(4);
+    trelvane::WorkerPool pool(4, kPrefix);
     std::mutex mutex;
     std::set<std::string> names;
     pool.run([&] {
@@ -97,7 +106,7 @@ TEST(WorkerPool, LoopUsesSeveralNamedWorkers) {
     });
     EXPECT_GE(names.size(), 2u);
     EXPECT_LE(names.size(), 4u);
-    for (const auto& n : names) EXPECT_TRUE(n.starts_with("gto-solve-")) << n;
+    for (const auto& n : names) EXPECT_TRUE(n.starts_with(kPrefix)) << n;
 }
 
 TEST(WorkerPool, LoopOutsideThePoolRunsInOrderOnTheCaller) {

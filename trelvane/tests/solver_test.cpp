@@ -268,7 +268,7 @@ struct Solved {
 
 Solved solve_with(std::size_t threads) {
     SolverGame g = small_turn_game();
-    WorkerPool pool(threads);
+    WorkerPool pool(threads, "solver-test-");
     const float e = pool.run([&] {
         allocate_storage(g);
         return run_dcfr(g, 20, -1.0f);
@@ -295,7 +295,7 @@ TEST(RunDcfr, ThreadCountDoesNotChangeASingleBit) {
 
 TEST(RunDcfr, ExceptionInsideTheSolveReachesTheCaller) {
     SolverGame g = small_turn_game();
-    WorkerPool pool(2);
+    WorkerPool pool(2, "solver-test-");
     // Storage never allocated: the solve stops with its message, the pool stays usable.
     try {
         pool.run([&] { return run_dcfr(g, 5, 0.0f); });

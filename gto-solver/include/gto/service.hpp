@@ -1,7 +1,7 @@
 #pragma once
-// The solve service: a heads-up postflop spot or the postflop line of a hand in, the hero's
-// action mix at his decision out. Input errors come back as texts; a broken engine precondition
-// throws and ends only that call.
+// The solve service: a postflop spot or a hand's postflop line in, the hero's action mix out.
+//
+// Input errors come back as texts; a broken engine precondition throws and ends only that call.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "trelvane/game/base.hpp"
-#include "trelvane/pool.hpp"
 #include "trelvane/utility.hpp"
 
 namespace gto {
@@ -77,7 +76,6 @@ struct SolveOutput {
 
 // The spot and line solves; `max_iterations` bounds the solve loop.
 Result<SolveOutput> solve_spot(const SpotRequest& request, std::uint32_t max_iterations);
-Result<SolveOutput> solve_spot_inner(const SpotRequest& request, std::uint32_t max_iterations);
 Result<SolveOutput> solve_line(const LineRequest& request, std::uint32_t max_iterations);
 
 // The text checks, tree settings and game construction of a solve, without solving: the game
@@ -88,19 +86,5 @@ Result<trelvane::SolverGame> build_line_game(const LineRequest& request);
 // The pool size: POKER_SOLVER_THREADS when it holds an unsigned decimal number (0 counts as 1),
 // else a share of the logical processors. Read once, at the first solve.
 std::uint64_t solver_thread_count();
-// The same rule for a given variable value (nullopt: unset) and processor count (0: unknown).
-std::uint64_t thread_count_for(std::optional<std::string_view> variable, unsigned processors);
-
-// The process-wide pool, built on first use and kept until exit. Failing to build it throws
-// std::runtime_error("build capped solver thread pool"); the next call tries again.
-trelvane::WorkerPool& solver_pool();
-
-// A size text such as "33%, 50%, 75%": the percents, plus `extra` when `with_extra` is set and
-// it lies more than 6 from every entry, ascending.
-std::string format_size_list(const std::vector<int>& percents, bool with_extra, int extra);
-
-// Reads the hero's mix at the current node of a solved game (player 0 OOP, 1 IP).
-Result<SolveOutput> build_result(trelvane::SolverGame& game, int hero, std::string_view hero_hand,
-                                 float exploitability, std::optional<double> facing_bet);
 
 } // namespace gto

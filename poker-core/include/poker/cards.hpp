@@ -8,6 +8,15 @@
 
 namespace poker {
 
+// The game library's card encodings (the solver keeps its own, see trelvane/card.hpp):
+//
+//   form                  value                         2c     Ac      2d     As
+//   Card                  {rank 2..14, suit 0..3}       {2,0}  {14,0}  {2,1}  {14,3}
+//   card_index            13 * suit + rank - 2          0      12      13     51
+//   card_bits (eval.hpp)  bit 16 * suit + rank          2      14      18     62
+//   RankBits (eval.hpp)   bit rank, 2..14 (bit 14 = ace)
+//
+// Suits are 0 clubs, 1 diamonds, 2 hearts, 3 spades; the fresh deck is in card_index order.
 enum class Rank : std::uint8_t {
     Two = 2,
     Three,

@@ -1,6 +1,7 @@
 #pragma once
-// The preflop drill: generated spots, questions graded against the preflop advice, and the
-// running and per-situation statistics.
+// The preflop drill: generated spots, questions graded by the preflop advice, statistics.
+//
+// The statistics are kept running and per situation.
 #include "poker/cards.hpp"
 #include "poker/grading.hpp"
 #include "poker/preflop_advice.hpp"

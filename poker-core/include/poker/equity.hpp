@@ -1,6 +1,7 @@
 #pragma once
-// Showdown equity by Monte Carlo (against random hands, known hands and weighted class ranges)
-// and the postflop betting advice built on it.
+// Monte Carlo showdown equity and the postflop betting advice built on it.
+//
+// Equity is drawn against random hands, known hands or weighted class ranges.
 #include <array>
 #include <cstdint>
 #include <span>

@@ -17,7 +17,7 @@ struct Evaluation {
 };
 
 // Bit r set when rank r (2..14) is present.
-using RankMask = std::uint16_t;
+using RankBits = std::uint16_t;
 
 // Any number of cards (normally distinct, at most seven).
 Evaluation evaluate_cards(std::span<const Card> cards);
@@ -25,7 +25,7 @@ Evaluation evaluate_cards(std::span<const Card> cards);
 // A set of distinct cards as one word: bit 16 * suit + rank, so each suit's 16-bit lane is
 // the rank mask of its cards. Deck order (suit, then rank) is ascending bit order.
 using CardBits = std::uint64_t;
-inline constexpr CardBits card_bit(Card c) {
+inline constexpr CardBits card_bits(Card c) {
     return CardBits{1} << (suit_value(c.suit) * 16 + rank_value(c.rank));
 }
 inline constexpr Card card_at_bit(int pos) {
@@ -36,16 +36,9 @@ inline constexpr CardBits kAllCardBits = 0x7FFC7FFC7FFC7FFC;
 // evaluate_cards of the cards in `cards`, for callers that keep card sets as bits.
 Evaluation evaluate_bits(CardBits cards);
 
-namespace detail {
-// The forms without the BMI2 variant (which is chosen at run time where the processor has
-// it), so tests cover both on any machine.
-Evaluation evaluate_cards_baseline(std::span<const Card> cards);
-Evaluation evaluate_bits_baseline(CardBits cards);
-} // namespace detail
-
 // The ranks of `mask` other than the excluded ones (0 excludes nothing), Ace down to Two,
 // at most `count` (<= 5) of them; the rest of the array is 0.
-std::array<int, 5> top_ranks(RankMask mask, int exclude_a, int exclude_b, int count);
+std::array<int, 5> top_ranks(RankBits mask, int exclude_a, int exclude_b, int count);
 
 // Up to five ranks into the nibbles r1..r5; missing ones are 0.
 constexpr HandValue pack_ranks(int r1, int r2 = 0, int r3 = 0, int r4 = 0, int r5 = 0) {

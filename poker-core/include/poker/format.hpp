@@ -1,6 +1,8 @@
 #pragma once
-// Numbers inside coach and advice texts: a fixed number of decimals, the written value the
-// decimal nearest to the exact binary value, an exact half going to the even neighbour.
+// Numbers inside coach and advice texts, written with a fixed number of decimals.
+//
+// The written value is the decimal nearest to the exact binary value, an exact half going to the
+// even neighbour.
 #include <string>
 
 namespace poker {

@@ -1,6 +1,8 @@
 #pragma once
-// One No-Limit Hold'em hand: the deal with its forced bets, the betting rules, the later streets
-// and the showdown with side pots. A Game is a plain value owned by its caller.
+// One No-Limit Hold'em hand: the deal, the betting rules, the later streets and the showdown.
+//
+// The deal posts the forced bets; the showdown splits the side pots. A Game is a plain value owned
+// by its caller.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #pragma once
-// The grade of a decision, the drill formats and the action-frequency bucket, shared by the
-// drill, the coach and the statistics.
+// The decision grade, drill formats and frequency bucket shared by drill, coach and statistics.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #pragma once
-// Preflop advice: the action mix and explanation for the hero's class in one preflop spot,
-// the adjustments for sizes, stack depth and straddles, action categories, and the range
+// Preflop advice: the action mix and explanation for the hero's class in one preflop spot.
+//
+// Also the adjustments for sizes, stack depth and straddles, the action categories, and the range
 // texts handed to the postflop solver.
 #include "poker/preflop.hpp"
 

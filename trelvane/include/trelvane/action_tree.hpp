@@ -1,6 +1,8 @@
 #pragma once
-// The heads-up betting tree of one postflop spot: every line of checks, bets, raises, calls and
-// folds the settings allow, with one generic chance node wherever a card is dealt.
+// The heads-up betting tree of one postflop spot, built from the bet-size settings.
+//
+// It holds every line of checks, bets, raises, calls and folds the settings allow, with one generic
+// chance node wherever a card is dealt.
 #include <array>
 #include <compare>
 #include <cstdint>

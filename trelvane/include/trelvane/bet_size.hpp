@@ -1,6 +1,7 @@
 #pragma once
-// Bet-size texts ("33%", "2.5x", "100c3r", "2e150%", "a"), the per-street size lists and the
-// settings record the betting tree is built from.
+// Bet-size texts, per-street size lists and the settings record the betting tree is built from.
+//
+// Size texts look like "33%", "2.5x", "100c3r", "2e150%" and "a".
 #include <array>
 #include <compare>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-
+// The solver's cards: card ids, card and rank sets, hole-card pairs and card texts.
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -12,8 +12,16 @@
 
 namespace trelvane {
 
-// A card is 4 × rank + suit: rank 0 is the deuce and 12 the ace; suits are 0 clubs,
-// 1 diamonds, 2 hearts, 3 spades. So 2c is 0 and As is 51.
+// The solver's card encodings (the game library's poker::Card differs, see poker/cards.hpp):
+//
+//   form                value                                 2c   Ac   2d   As
+//   CardId              4 * rank + suit                       0    48   1    51
+//   card_bit (CardSet)  bit CardId                            0    48   1    51
+//   RankMask            bit rank, 0..12 (bit 12 = ace)
+//   pair_index          the pair's number, 0..1,325 (see below)
+//
+// Rank 0 is the deuce and 12 the ace; suits are 0 clubs, 1 diamonds, 2 hearts, 3 spades. The
+// rank is card >> 2 and the suit card & 3, so suit swaps and rank order are one operation each.
 using CardId = std::uint8_t;
 inline constexpr CardId kNoCard = 255; // an undealt turn or river
 inline constexpr int kNumCards = 52;

@@ -1,5 +1,5 @@
 #pragma once
-
+// The solver's evaluator and a game's per-board tables: strengths, valid hands, isomorphism.
 #include <array>
 #include <cstddef>
 #include <cstdint>

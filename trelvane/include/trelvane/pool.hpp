@@ -1,6 +1,8 @@
 #pragma once
-// The solver's worker pool: a fixed number of named work-stealing threads, a blocking call that
-// runs one job on them, and the parallel loop the tree walks use.
+// The solver's worker pool: named work-stealing threads, blocking jobs and parallel loops.
+//
+// A fixed number of threads; a blocking call runs one job on them, and the tree walks use the
+// parallel loop.
 #include <cstddef>
 #include <exception>
 #include <future>
@@ -8,13 +10,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
 namespace trelvane {
-
-// Prefix of the workers' thread names; the worker's slot index follows it.
-inline constexpr const char* kWorkerNamePrefix = "gto-solve-";
 
 // Type-erased unit of work handed to the arena.
 struct PoolTask {
@@ -22,13 +22,14 @@ struct PoolTask {
     virtual void run() noexcept = 0;
 };
 
-// Pools of one size share their workers, which live until the process ends.
+// Pools of one size and name share their workers, which live until the process ends.
 class WorkerPool {
   public:
     struct Impl;
 
-    // `threads` workers (0 counts as 1, at most 32,767), started lazily by the first job.
-    explicit WorkerPool(std::size_t threads);
+    // `threads` workers (0 counts as 1, at most 32,767), started lazily by the first job. Each
+    // worker's thread name is `name_prefix` and its slot index, cut to the system's 15 bytes.
+    WorkerPool(std::size_t threads, std::string_view name_prefix);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;

@@ -1,5 +1,5 @@
 #pragma once
-
+// Range texts and weights: the range grammar, one weight per hole pair, and a player's hands.
 #include <array>
 #include <cstddef>
 #include <string_view>

@@ -1,5 +1,5 @@
 #pragma once
-
+// The solver's results (a value or an error text), shortest decimal texts and UTF-8 helpers.
 #include <optional>
 #include <stdexcept>
 #include <string>

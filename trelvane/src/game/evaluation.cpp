@@ -4,7 +4,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "trelvane/sliceop.hpp"
+#include "sliceop.hpp"
 
 namespace trelvane {
 

@@ -1,6 +1,8 @@
 #pragma once
-// The solver's game record: cards and ranges, each player's hands, the per-runout tables, the
-// node arena (flop region, then turn, then river) and the four storage buffers it slices.
+// The solver's game record: cards, ranges, hands, per-runout tables, node arena and storage.
+//
+// The node arena holds the flop region, then the turn, then the river; its nodes slice the four
+// storage buffers.
 #include <array>
 #include <cstdint>
 #include <span>

@@ -1,7 +1,9 @@
 #pragma once
-// Terminal payoffs and the two evaluation walks (both players on their average strategies, and
-// a best response), with the exploitability built from them. The walk helpers at the end are
-// shared with the solve loop, whose regret updates run inside the same kind of walk.
+// Terminal payoffs, the two evaluation walks and the exploitability built from them.
+//
+// One walk plays both players on their average strategies, the other a best response. The walk
+// helpers at the end are shared with the solve loop, whose regret updates run inside the same kind
+// of walk.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -1,7 +1,9 @@
 #pragma once
-// Walking a built game the way a hand is played: play actions, deal cards at chance nodes, and
-// read the strategy, action values and equities at the current node. Every per-hand list is
-// indexed like the player's private_cards, in the real suits of the dealt cards.
+// Walking a built game the way a hand is played, reading strategies and values on the way.
+//
+// Play actions, deal cards at chance nodes, and read the strategy, action values and equities at
+// the current node. Every per-hand list is indexed like the player's private_cards, in the real
+// suits of the dealt cards.
 //
 // Broken preconditions throw std::logic_error with their message: "Game is not successfully
 // initialized", "Memory is not allocated", "Game is not solved", "Normalized weights are not

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "gto/service.hpp"
+#include "service_internal.hpp"
 
 namespace gto {
 namespace {
@@ -60,7 +60,7 @@ trelvane::WorkerPool& solver_pool() {
         try {
             // WorkerPool caps the count at what the scheduler can take.
             const std::uint64_t threads = std::min<std::uint64_t>(solver_thread_count(), SIZE_MAX);
-            pool = new trelvane::WorkerPool(static_cast<std::size_t>(threads));
+            pool = new trelvane::WorkerPool(static_cast<std::size_t>(threads), "gto-solve-");
         } catch (const std::exception&) {
             throw std::runtime_error("build capped solver thread pool");
         }

@@ -23,5 +23,8 @@ export default defineConfig({
     environment: "jsdom",
     setupFiles: ["./src/test-setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
+    // ctest runs these beside the C++ suites: a loaded machine must not turn slowness into failures.
+    testTimeout: 30_000,
+    maxWorkers: 4,
   },
 });

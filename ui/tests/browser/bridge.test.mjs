@@ -113,4 +113,16 @@ describe("page inside a fake shell", () => {
     ]]);
     await page.close();
   });
+
+  it("shows the loading lines until the first views arrive", async () => {
+    const view = { hold: { err: "no active session" } };
+    const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, { ...kLatest, start_session: view }]);
+    await page.getByRole("button", { name: "Sit down →" }).click();
+    const line = page.locator("p", { hasText: "Dealing in" });
+    assert.equal(await line.textContent(), "Dealing in…");
+    await page.evaluate(() => window.__release());
+    await page.getByRole("alert").waitFor();
+    assert.equal(await page.getByRole("alert").textContent(), "no active session");
+    await page.close();
+  });
 });

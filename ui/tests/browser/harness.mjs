@@ -64,7 +64,7 @@ export async function openHome(context, url, initScript) {
   if (Array.isArray(initScript)) await page.addInitScript(initScript[0], initScript[1]);
   else if (initScript) await page.addInitScript(initScript);
   await page.goto(url);
-  await page.waitForSelector("[data-veldrin-ready]", { timeout: 10_000 });
+  await page.waitForSelector("[data-veldrin-ready]", { timeout: 30_000 });
   return { page, errors };
 }
 

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "test_ranges.hpp"
+#include "testutil/ranges.hpp"
 
 #include <vector>
 
@@ -18,7 +18,7 @@ void BM_EquityVsRanges(benchmark::State& state) {
     const auto opponents = static_cast<std::size_t>(state.range(0));
     std::vector<ClassRange> ranges;
     for (std::size_t i = 0; i < opponents; ++i)
-        ranges.push_back(fixture::score_range(20 + 4 * i, 30));
+        ranges.push_back(testutil::score_range(20 + 4 * i, 30));
     Rng rng = Rng::from_u64(1109);
     for (auto _ : state)
         benchmark::DoNotOptimize(equity_vs_ranges(kHero, kFlop, ranges, 2000, rng));

@@ -5,7 +5,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "solver_spots.hpp"
+#include "testutil/solver_spots.hpp"
 #include "trelvane/game/base.hpp"
 #include "trelvane/game/evaluation.hpp"
 
@@ -14,7 +14,7 @@ using namespace trelvane;
 namespace {
 
 SolverGame river_game(double rake_rate, double rake_cap) {
-    auto game = gto::build_spot_game(solver_spots::river_spot(rake_rate, rake_cap));
+    auto game = gto::build_spot_game(testutil::river_spot(rake_rate, rake_cap));
     if (!game) throw std::runtime_error(game.error());
     return std::move(*game);
 }

@@ -9,14 +9,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "solver_spots.hpp"
+#include "testutil/solver_spots.hpp"
 #include "trelvane/game/base.hpp"
 #include "trelvane/pool.hpp"
 #include "trelvane/solver.hpp"
 
 namespace {
 
-using namespace solver_spots;
+using namespace testutil;
 
 constexpr std::uint32_t kMaxIterations = 1000;
 

@@ -10,19 +10,27 @@ function(veldrin_library name)
                                          PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 endfunction()
 
-# One test executable per tests/*.cpp file, so a test file builds and runs on its own.
+# One test executable `<prefix>-<stem>` per .cpp file of `dir`, so a test file builds and runs on
+# its own. Each links the given libraries and the shared fixtures (testutil).
+function(veldrin_test_files prefix dir)
+  cmake_parse_arguments(arg "" "" "LIBRARIES;INCLUDES" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(test ${tests})
+    get_filename_component(stem ${test} NAME_WE)
+    set(target ${prefix}-${stem})
+    add_executable(${target} ${test})
+    target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} testutil GTest::gtest_main
+                                            GTest::gmock)
+    target_include_directories(${target} PRIVATE ${arg_INCLUDES} ${dir})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
+  endforeach()
+endfunction()
+
+# A library's tests/*.cpp; they may reach its src/ too.
 function(veldrin_tests name)
   if(NOT BUILD_TESTING OR NOT TARGET ${name})
     return()
   endif()
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  foreach(test ${tests})
-    get_filename_component(stem ${test} NAME_WE)
-    set(target ${name}-${stem})
-    add_executable(${target} ${test})
-    target_link_libraries(${target} PRIVATE ${name} GTest::gtest_main GTest::gmock)
-    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
-                                                 ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
-  endforeach()
+  veldrin_test_files(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests LIBRARIES ${name}
+                     INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/src)
 endfunction()

@@ -9,6 +9,7 @@
 
 #include "navigation.hpp"
 #include "service_internal.hpp"
+#include "testutil/solver_spots.hpp"
 #include "trelvane/action_tree.hpp"
 #include "trelvane/game/interpreter.hpp"
 
@@ -18,19 +19,8 @@ using gto::LineAction;
 using gto::LineRequest;
 using gto::SpotRequest;
 
-const char* kOop = "AA,KK,QQ,AKs,KQs,JTs,T9s";
-const char* kIp = "JJ,TT,99,AQs,KJs,QJs,98s";
-
 SpotRequest river_spot() {
-    SpotRequest r;
-    r.board = "Td9d6hQc2s";
-    r.oop_range = kOop;
-    r.ip_range = kIp;
-    r.hero_hand = "AhAd";
-    r.starting_pot = 100;
-    r.effective_stack = 300;
-    r.hero_is_oop = true;
-    return r;
+    return testutil::small_spot("Td9d6hQc2s");
 }
 
 LineRequest line(std::vector<LineAction> steps) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "service_internal.hpp"
+#include "testutil/solver_spots.hpp"
 
 namespace {
 
@@ -15,17 +16,11 @@ using trelvane::BetSize;
 using trelvane::PotPercent;
 using trelvane::TreeStreet;
 
-const char* kOop = "AA,KK,QQ,AKs,AQs,KQs,JTs";
-const char* kIp = "JJ,TT,99,AJs,KJs,QJs,T9s,98s";
+using testutil::kSmallIp;
+using testutil::kSmallOop;
 
 SpotRequest spot(std::string board, std::optional<double> facing = std::nullopt) {
-    SpotRequest r;
-    r.board = std::move(board);
-    r.oop_range = kOop;
-    r.ip_range = kIp;
-    r.hero_hand = "AhAd";
-    r.starting_pot = 100;
-    r.effective_stack = 500;
+    SpotRequest r = testutil::small_spot(std::move(board));
     r.facing_bet = facing;
     return r;
 }
@@ -184,8 +179,8 @@ TEST(PrepareSpot, RakeAndChipLimits) {
 TEST(PrepareLine, FixedSizesAndRefusals) {
     LineRequest r;
     r.flop = "Td 9d 6h";
-    r.oop_range = kOop;
-    r.ip_range = kIp;
+    r.oop_range = kSmallOop;
+    r.ip_range = kSmallIp;
     r.flop_pot = 0;
     r.effective_stack = 400;
     auto setup = gto::prepare_line(r);
@@ -205,9 +200,9 @@ TEST(PrepareLine, FixedSizesAndRefusals) {
         const char* error;
     };
     const Case cases[] = {
-        {"Td9d6hQc", kOop, "flop must be 3 cards like Td9d6h, got 'Td9d6hQc'"},
-        {"Td 9d", kOop, "flop must be 3 cards like Td9d6h, got 'Td 9d'"},
-        {"Td9d9d", kOop, "flop: Cards must be unique"},
+        {"Td9d6hQc", kSmallOop, "flop must be 3 cards like Td9d6h, got 'Td9d6hQc'"},
+        {"Td 9d", kSmallOop, "flop must be 3 cards like Td9d6h, got 'Td 9d'"},
+        {"Td9d9d", kSmallOop, "flop: Cards must be unique"},
         {"Td9d6h", "AK:1.5", "oop range: Invalid weight: 1.5"},
     };
     for (const auto& c : cases) {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "test_cards.hpp"
+#include "testutil/cards.hpp"
 
 using namespace poker;
-using poker::fixture::parse_cards;
-using poker::fixture::parse_hole;
+using testutil::parse_cards;
+using testutil::parse_hole;
 
 struct TextureCase {
     const char* board;

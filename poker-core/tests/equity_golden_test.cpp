@@ -10,13 +10,13 @@
 #include <limits>
 #include <vector>
 
-#include "test_cards.hpp"
-#include "test_ranges.hpp"
+#include "testutil/cards.hpp"
+#include "testutil/ranges.hpp"
 
 using namespace poker;
-using poker::fixture::parse_cards;
-using poker::fixture::parse_hole;
-using poker::fixture::score_range;
+using testutil::parse_cards;
+using testutil::parse_hole;
+using testutil::score_range;
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "equity_internal.hpp"
 #include "poker/eval.hpp"
-#include "test_cards.hpp"
+#include "testutil/cards.hpp"
 
 using namespace poker;
-using poker::fixture::parse_cards;
-using poker::fixture::parse_hole;
+using testutil::parse_cards;
+using testutil::parse_hole;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "eval_internal.hpp"
 #include "poker/rng.hpp"
-#include "test_cards.hpp"
+#include "testutil/cards.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ using namespace poker;
 namespace {
 
 std::vector<Card> cards(std::string_view text) {
-    return poker::fixture::parse_cards(text);
+    return testutil::parse_cards(text);
 }
 
 HandValue eval(std::string_view text) {

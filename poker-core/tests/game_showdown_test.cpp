@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "test_cards.hpp"
+#include "testutil/cards.hpp"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 using namespace poker;
-using poker::fixture::card;
+using testutil::card;
 
 namespace {
 

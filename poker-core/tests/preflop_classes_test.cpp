@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "test_cards.hpp"
+#include "testutil/cards.hpp"
 
 #include <numeric>
 #include <stdexcept>
 
 using namespace poker;
-using poker::fixture::card;
+using testutil::card;
 
 namespace {
 

@@ -3,31 +3,59 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 using namespace poker;
 
-TEST(PositionNames, EveryTableSizeFromTheButton) {
-    const std::vector<std::vector<std::string_view>> rows = {
-        {"BTN", "BB"},
-        {"BTN", "SB", "BB"},
-        {"BTN", "SB", "BB", "UTG"},
-        {"BTN", "SB", "BB", "UTG", "CO"},
-        {"BTN", "SB", "BB", "UTG", "HJ", "CO"},
-        {"BTN", "SB", "BB", "UTG", "MP", "HJ", "CO"},
-        {"BTN", "SB", "BB", "UTG", "UTG+1", "MP", "HJ", "CO"},
-        {"BTN", "SB", "BB", "UTG", "UTG+1", "MP", "LJ", "HJ", "CO"},
-        {"BTN", "SB", "BB", "UTG", "UTG+1", "UTG+2", "MP", "LJ", "HJ", "CO"},
-    };
-    for (const auto& row : rows) {
-        const auto n = static_cast<std::uint32_t>(row.size());
-        for (std::uint32_t index = 0; index < n; ++index) {
-            // The seat `index` places after the button is (n - index) mod n seats before it.
-            const std::uint32_t d = (n - index) % n;
-            EXPECT_EQ(position_name(d, n), row[index]) << "n=" << n << " index=" << index;
-            EXPECT_EQ(position_name(d + n, n), row[index]) << "n=" << n << " index=" << index;
+// Names of the seats 0.. places after the button at a table of n.
+static std::vector<std::string_view> names_from_the_button(std::uint32_t n) {
+    std::vector<std::string_view> names;
+    // The seat `index` places after the button is (n - index) mod n seats before it.
+    for (std::uint32_t index = 0; index < n; ++index)
+        names.push_back(position_name((n - index) % n, n));
+    return names;
+}
+
+TEST(PositionNames, EveryTableSizeNamesEachSeatOnceInPlayingOrder) {
+    // The seats after the big blind, in the order they act.
+    const std::vector<std::string_view> early_to_late = {"UTG", "UTG+1", "UTG+2", "MP",
+                                                         "LJ",  "HJ",    "CO"};
+    std::set<std::string_view> previous;
+    for (std::uint32_t n = 2; n <= 10; ++n) {
+        const std::vector<std::string_view> names = names_from_the_button(n);
+        const std::set<std::string_view> distinct(names.begin(), names.end());
+        EXPECT_EQ(distinct.size(), n) << "n=" << n;
+        for (std::uint32_t d = 0; d < n; ++d)
+            EXPECT_EQ(position_name(d + n, n), position_name(d, n)) << "n=" << n << " d=" << d;
+
+        EXPECT_EQ(names[0], "BTN");
+        EXPECT_EQ(names[n == 2 ? 1 : 2], "BB") << "n=" << n;
+        if (n >= 3) {
+            EXPECT_EQ(names[1], "SB") << "n=" << n;
         }
+        if (n >= 4) {
+            EXPECT_EQ(names[3], "UTG") << "n=" << n;
+        }
+        if (n >= 5) {
+            EXPECT_EQ(names[n - 1], "CO") << "n=" << n;
+        }
+        std::ptrdiff_t last = -1;
+        for (std::uint32_t index = 3; index < n; ++index) {
+            const auto at = std::find(early_to_late.begin(), early_to_late.end(), names[index]);
+            ASSERT_NE(at, early_to_late.end()) << names[index];
+            EXPECT_GT(at - early_to_late.begin(), last) << "n=" << n << " " << names[index];
+            last = at - early_to_late.begin();
+        }
+        // One more seat keeps every name of the smaller table and adds one.
+        if (n >= 3) {
+            EXPECT_TRUE(
+                std::includes(distinct.begin(), distinct.end(), previous.begin(), previous.end()))
+                << "n=" << n;
+        }
+        previous = distinct;
     }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include "game_test_support.hpp"
@@ -88,105 +90,22 @@ std::vector<double> brute_force_payoff(const SolverGame& g, const TreeNode& node
     return out;
 }
 
-// The payoffs as the sweeps are defined, one frontier at a time and without any shortcut: the
-// payoff must match them bit for bit, not only within rounding.
-std::vector<float> sweep_payoff(const SolverGame& g, const TreeNode& node, int p,
-                                std::span<const float> reach) {
-    struct Mass {
-        double total = 0.0;
-        std::array<double, 52> card{};
-        void add(HolePair h, double r) {
-            total += r;
-            card[h.c1] += r;
-            card[h.c2] += r;
+// FNV-1a over the payoffs' bit patterns: the recorded values below pin every bit of them, so a
+// faster sweep must add in the same order.
+void add_to_digest(std::uint64_t& digest, std::span<const float> values) {
+    for (float v : values) {
+        const auto bits = std::bit_cast<std::uint32_t>(v);
+        for (int byte = 0; byte < 4; ++byte) {
+            digest ^= (bits >> (8 * byte)) & 0xFF;
+            digest *= 0x100000001B3ull;
         }
-        double without(HolePair h) const { return total - card[h.c1] - card[h.c2]; }
-    };
-    const TreeSettings& cfg = g.tree_config;
-    const double n = g.total_pair_weight;
-    const double pot = double(cfg.starting_pot) + 2.0 * double(node.amount);
-    const double rake = std::min(pot * cfg.rake_rate, cfg.rake_cap);
-    const double win = (0.5 * pot - rake) / n;
-    const double lose = -(0.5 * pot) / n;
-    const auto& own_cards = g.private_cards[p];
-    const auto& opp_cards = g.private_cards[1 - p];
-    const auto same = [&](std::size_t h) {
-        const std::uint16_t s = g.same_hand_index[p][h];
-        return s == kNoSameHand ? 0.0 : double(reach[s]);
-    };
-    std::vector<float> out(own_cards.size(), 0.0f);
-    if (node.is_fold()) {
-        const PositionLists& lists = node.turn == kNoCard ? g.valid_indices.flop
-                                     : node.river == kNoCard
-                                         ? g.valid_indices.turn[node.turn]
-                                         : g.valid_indices.river[pair_index(node.turn, node.river)];
-        Mass m;
-        for (std::uint16_t o : lists[1 - p])
-            if (reach[o] != 0.0f) m.add(opp_cards[o], reach[o]);
-        if (m.total == 0.0) return out;
-        const double payoff = node.player_bits() == p ? lose : win;
-        for (std::uint16_t h : lists[p])
-            out[h] = float(
-                ((same(h) + m.total) - m.card[own_cards[h].c1] - m.card[own_cards[h].c2]) * payoff);
-        return out;
     }
-    const auto& lists = g.strength_tables[pair_index(node.turn, node.river)];
-    const auto& own = lists[p];
-    const auto& opp = lists[1 - p];
-    const std::size_t last = opp.size() - 2;
-    if (own.size() <= 2) return out;
-    if (rake == 0.0) {
-        Mass below, above;
-        std::size_t j = 1, k = last;
-        for (std::size_t i = 1; i + 1 < own.size(); ++i) {
-            for (; opp[j].strength < own[i].strength; ++j)
-                if (reach[opp[j].position] != 0.0f)
-                    below.add(opp_cards[opp[j].position], reach[opp[j].position]);
-            out[own[i].position] = float(below.without(own_cards[own[i].position]) * win);
-        }
-        for (std::size_t i = own.size() - 2; i >= 1; --i) {
-            for (; opp[k].strength > own[i].strength; --k)
-                if (reach[opp[k].position] != 0.0f)
-                    above.add(opp_cards[opp[k].position], reach[opp[k].position]);
-            out[own[i].position] += float(above.without(own_cards[own[i].position]) * lose);
-        }
-        return out;
-    }
-    const double half = rake * 0.5 / n;
-    Mass all;
-    for (std::size_t j = 1; j <= last; ++j)
-        if (reach[opp[j].position] != 0.0f)
-            all.add(opp_cards[opp[j].position], reach[opp[j].position]);
-    if (all.total == 0.0) return out;
-    struct Frontier {
-        Mass m;
-        std::size_t at = 1;
-    } below, up_to;
-    Strength previous = 0;
-    for (std::size_t i = 1; i + 1 < own.size(); ++i) {
-        const Strength s = own[i].strength;
-        if (s > previous) {
-            if (below.at < up_to.at) below = up_to;
-            for (; opp[below.at].strength < s; ++below.at)
-                below.m.add(opp_cards[opp[below.at].position], reach[opp[below.at].position]);
-            if (up_to.at < below.at) up_to = below;
-            for (; opp[up_to.at].strength == s; ++up_to.at)
-                up_to.m.add(opp_cards[opp[up_to.at].position], reach[opp[up_to.at].position]);
-            previous = s;
-        }
-        const std::size_t h = own[i].position;
-        const HolePair hand = own_cards[h];
-        const double win_mass = below.m.without(hand);
-        const double up_to_mass = up_to.m.without(hand);
-        const double tie_mass = up_to_mass - win_mass + same(h);
-        const double lose_mass = all.without(hand) - up_to_mass;
-        out[h] = float((win_mass * win - tie_mass * half) + lose_mass * lose);
-    }
-    return out;
 }
 
+constexpr std::uint64_t kDigestStart = 0xCBF29CE484222325ull;
+
 void expect_payoffs_match(const SolverGame& g, std::uint64_t index, std::mt19937& rng,
-                          const char* what) {
+                          const char* what, std::uint64_t& digest) {
     const TreeNode& node = g.nodes[index];
     for (int p = 0; p < 2; ++p) {
         std::vector<float> reach(g.num_hands(1 - p));
@@ -194,7 +113,7 @@ void expect_payoffs_match(const SolverGame& g, std::uint64_t index, std::mt19937
         for (float& x : reach) x = r(rng) < 0.2f ? 0.0f : r(rng);
         std::vector<float> got(g.num_hands(p), 123.0f);
         terminal_payoff(got, g, node, p, reach);
-        ASSERT_EQ(got, sweep_payoff(g, node, p, reach)) << what << " node " << index;
+        add_to_digest(digest, got);
         const std::vector<double> want = brute_force_payoff(g, node, p, reach);
         double scale = 1e-9;
         for (double w : want) scale = std::max(scale, std::abs(w));
@@ -225,20 +144,38 @@ SolverGame random_game(std::mt19937& rng, int board_cards, Rake rake, int hands)
 
 } // namespace
 
+// Each round: the payoffs match the pairwise reference within rounding, and their digest is the
+// one recorded from the sweeps as first written.
 TEST(TerminalPayoff, MatchesPairwiseComparisonOnRiverBoards) {
     std::mt19937 rng(7);
     const Rake rakes[] = {{0.0, 0.0},  {0.05, 3.0}, {0.05, 1e9},
                           {0.05, 0.0}, {0.0, 5.0},  {1.0, 1e9}};
+    // clang-format off
+    const std::uint64_t recorded[12] = {
+        0xD1DDA13F75710725ull, 0x838CF4466605937Eull, 0x6142BD6F1E03F0F5ull,
+        0xE22630DD0E1164C2ull, 0x237FB8EB809D2F35ull, 0x60CE2748529EAB0Bull,
+        0xA8EE2C13EC47EEE1ull, 0xC8C358B99EAEB1B0ull, 0x514373DCC284052Bull,
+        0x5BA226E0B1A0BB1Dull, 0xE17C8B28C286C885ull, 0x3CE20D01AC7F007Bull,
+    };
+    // clang-format on
     for (int round = 0; round < 12; ++round) {
         const Rake rake = rakes[round % std::size(rakes)];
         SolverGame g = random_game(rng, 5, rake, 40 + round * 7);
+        std::uint64_t digest = kDigestStart;
         for (std::uint64_t i = 0; i < g.nodes.size(); ++i)
-            if (g.nodes[i].is_terminal()) expect_payoffs_match(g, i, rng, "river");
+            if (g.nodes[i].is_terminal()) expect_payoffs_match(g, i, rng, "river", digest);
+        EXPECT_EQ(digest, recorded[round]) << "round " << round;
     }
 }
 
 TEST(TerminalPayoff, MatchesPairwiseComparisonAfterDeals) {
     std::mt19937 rng(11);
+    // clang-format off
+    const std::uint64_t recorded[4] = {
+        0xC1E0AE5B0DB926DAull, 0xA40772E9D45E85CFull, 0x3D299725142D466Cull,
+        0xF14F595A5D67A8E8ull,
+    };
+    // clang-format on
     for (int round = 0; round < 4; ++round) {
         const Rake rake = round % 2 ? Rake{0.05, 4.0} : Rake{0.0, 0.0};
         SolverGame g = random_game(rng, round < 2 ? 4 : 3, rake, 30);
@@ -247,7 +184,9 @@ TEST(TerminalPayoff, MatchesPairwiseComparisonAfterDeals) {
             if (g.nodes[i].is_terminal()) terminals.push_back(i);
         std::shuffle(terminals.begin(), terminals.end(), rng);
         terminals.resize(std::min<std::size_t>(terminals.size(), 150));
-        for (std::uint64_t i : terminals) expect_payoffs_match(g, i, rng, "dealt");
+        std::uint64_t digest = kDigestStart;
+        for (std::uint64_t i : terminals) expect_payoffs_match(g, i, rng, "dealt", digest);
+        EXPECT_EQ(digest, recorded[round]) << "round " << round;
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// The spots the solver benchmarks share: a button open against a big-blind defence, solved with
-// the solve service's tree settings.
+// Solver spots shared by the service tests and the benchmarks.
+//
+// The benchmarks' spots are a button open against a big-blind defence, solved with the solve
+// service's tree settings; the tests' spot is small enough to solve in a few milliseconds.
 #include <cstdint>
+#include <string>
 
 #include "gto/service.hpp"
 
-namespace solver_spots {
+namespace testutil {
 
 // Weighted ranges of a big-blind defence (out of position) and a button open (in position):
 // about 420 and 310 hands on the river Td9d6h Qc 2s.
@@ -26,31 +29,23 @@ inline constexpr const char* kNarrowOop =
 inline constexpr const char* kNarrowIp =
     "QQ,JJ,TT,99,88,77,AQs,AJs,ATs,KQs,KJs,QJs,JTs,T9s,98s,76s,AQo:0.5,KQo:0.5";
 
+// Seven classes each, for the service tests.
+inline constexpr const char* kSmallOop = "AA,KK,QQ,AKs,KQs,JTs,T9s";
+inline constexpr const char* kSmallIp = "JJ,TT,99,AQs,KJs,QJs,98s";
+
 inline constexpr std::int32_t kPot = 100;
 
-inline gto::SpotRequest spot(const char* board, const char* oop, const char* ip, std::int32_t stack,
-                             double rake_rate = 0.0, double rake_cap = 0.0) {
-    gto::SpotRequest r;
-    r.board = board;
-    r.oop_range = oop;
-    r.ip_range = ip;
-    r.hero_hand = "AhKh";
-    r.starting_pot = kPot;
-    r.effective_stack = stack;
-    r.rake_rate = rake_rate;
-    r.rake_cap = rake_cap;
-    r.hero_is_oop = true;
-    return r;
-}
+// A spot of pot kPot with the hero out of position.
+gto::SpotRequest spot(std::string board, std::string oop, std::string ip, std::int32_t stack,
+                      std::string hero_hand = "AhKh");
 
-inline gto::SpotRequest river_spot(double rake_rate = 0.0, double rake_cap = 0.0) {
-    return spot("Td9d6hQc2s", kWideOop, kWideIp, 450, rake_rate, rake_cap);
-}
-inline gto::SpotRequest turn_spot() {
-    return spot("Td9d6hQc", kWideOop, kWideIp, 450);
-}
-inline gto::SpotRequest small_flop_spot() {
-    return spot("Td9d6h", kNarrowOop, kNarrowIp, 200);
-}
+// The benchmarks' spots: wide ranges on the river Td9d6h Qc 2s and the turn Td9d6h Qc (stacks
+// 450), narrow ones on the flop Td9d6h (stack 200).
+gto::SpotRequest river_spot(double rake_rate = 0.0, double rake_cap = 0.0);
+gto::SpotRequest turn_spot();
+gto::SpotRequest small_flop_spot();
 
-} // namespace solver_spots
+// The service tests' spot: the small ranges on `board`, stack 300, the hero holding AhAd.
+gto::SpotRequest small_spot(std::string board);
+
+} // namespace testutil

@@ -7,10 +7,6 @@ namespace poker {
 namespace {
 constexpr std::string_view kRankChars = "23456789TJQKA";
 constexpr std::string_view kSuitChars = "cdhs";
-constexpr std::array<std::string_view, 13> kRankNames = {"Two",   "Three", "Four", "Five", "Six",
-                                                         "Seven", "Eight", "Nine", "Ten",  "Jack",
-                                                         "Queen", "King",  "Ace"};
-constexpr std::array<std::string_view, 4> kSuitNames = {"Clubs", "Diamonds", "Hearts", "Spades"};
 } // namespace
 
 Deck new_deck() {

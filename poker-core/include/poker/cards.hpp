@@ -62,6 +62,13 @@ using HoleCards = std::array<Card, 2>;
 // Clubs, Diamonds, Hearts, Spades; Two up to Ace within each suit.
 Deck new_deck();
 
+// Variant names in declaration order: the card's JSON form and its readers use them.
+inline constexpr std::array<std::string_view, 13> kRankNames = {
+    "Two",  "Three", "Four", "Five",  "Six",  "Seven", "Eight",
+    "Nine", "Ten",   "Jack", "Queen", "King", "Ace"};
+inline constexpr std::array<std::string_view, 4> kSuitNames = {"Clubs", "Diamonds", "Hearts",
+                                                               "Spades"};
+
 char rank_char(Rank r);
 char suit_char(Suit s);
 std::string_view rank_name(Rank r);

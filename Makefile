@@ -9,7 +9,7 @@ CONFIGURE = cmake -S . -G Ninja -Wno-dev $(if $(WERROR),-DVELDRIN_WERROR=$(WERRO
 RECONFIGURE = $(if $(WERROR),cmake -B $(1) -DVELDRIN_WERROR=$(WERROR) >/dev/null)
 CXX_FILES = git ls-files -- '*.cpp' '*.hpp'
 
-.PHONY: all setup build run test test-sanitize bench format format-check clean
+.PHONY: all setup build run test test-sanitize fuzz bench format format-check clean
 
 all: build
 
@@ -39,6 +39,9 @@ test-sanitize: setup $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+fuzz: setup
+	JOBS=$(JOBS) scripts/fuzz
+
 bench: build
 	$(BUILD)/bench/veldrin-bench $(BENCH_ARGS)
 
@@ -51,4 +54,4 @@ format-check: setup
 	  || { echo "format-check: run 'make format'"; exit 1; }
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

@@ -269,8 +269,13 @@ VELDRIN_BMI2 Evaluation evaluate_bits_bmi2(CardBits cards) {
 bool use_bmi2() {
     __builtin_cpu_init(); // may run before the library's own start-up code
     const bool slow_pext = __builtin_cpu_is("amdfam15h") || __builtin_cpu_is("amdfam17h");
-    return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("popcnt") && !slow_pext;
+#if defined(__clang__)
+    const bool lzcnt = true; // clang's builtin has no "lzcnt" name; every BMI2 processor has it
+#else
+    const bool lzcnt = __builtin_cpu_supports("lzcnt");
+#endif
+    return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("bmi") && lzcnt &&
+           __builtin_cpu_supports("popcnt") && !slow_pext;
 }
 
 // Resolved on first use (a constant-initialised pointer, so safe from other start-up code).

@@ -1,0 +1,139 @@
+#include "fuzz_entries.hpp"
+
+#include <bit>
+#include <cstdint>
+#include <string>
+
+#include "records/arguments.hpp"
+#include "records/json_value.hpp"
+#include "records/json_writer.hpp"
+#include "records/rows.hpp"
+
+namespace records::fuzz {
+
+namespace {
+
+// Every decoder on one value; refusals are expected, anything but JsonError escapes.
+void decode_all(const Value& v) {
+    auto attempt = [](auto decode) {
+        try {
+            decode();
+        } catch (const JsonError&) {
+        }
+    };
+    attempt([&] { decode_table_config(v); });
+    attempt([&] {
+        if (const Value::Array* a = v.array()) decode_table_config_array(*a);
+    });
+    attempt([&] { decode_freq_bucket(v); });
+    attempt([&] {
+        if (const Value::Array* a = v.array()) decode_freq_bucket_array(*a);
+    });
+    attempt([&] { decode_bias(&v); });
+    attempt([&] { decode_drill_format(&v); });
+    attempt([&] { decode_seats(&v); });
+    attempt([&] { decode_seat(v); });
+    attempt([&] { decode_id(v); });
+    attempt([&] { decode_text(v); });
+    attempt([&] { decode_chip_list(v); });
+    attempt([&] { decode_card(v); });
+    attempt([&] { decode_hole(v); });
+    attempt([&] { decode_action(v); });
+}
+
+// The payload as the dispatcher sees it: every key by the lookup that wraps the messages.
+void lookup_all(const Value& payload) {
+    const ArgumentReader args("fuzz_command", payload);
+    auto attempt = [](auto decode) {
+        try {
+            decode();
+        } catch (const JsonError& e) {
+            if (std::string_view(e.what()).rfind("invalid args `", 0) != 0) {
+                throw FuzzFinding("an argument failure without its wrapping");
+            }
+        }
+    };
+    attempt([&] { args.required("config", decode_table_config); });
+    attempt([&] { args.required("action", decode_action); });
+    attempt([&] { args.required("heroSeat", decode_seat); });
+    attempt([&] { args.required("stacks", decode_chip_list); });
+    attempt([&] { args.required("name", decode_text); });
+    attempt([&] { args.optional("bias", decode_bias); });
+    attempt([&] { args.optional("format", decode_drill_format); });
+    attempt([&] { args.optional("seats", decode_seats); });
+}
+
+bool same_bits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool same_row(const poker::FreqBucket& a, const poker::FreqBucket& b) {
+    return a.situation == b.situation && a.category == b.category && a.n == b.n &&
+           same_bits(a.expected, b.expected) && a.actual == b.actual && same_bits(a.var, b.var);
+}
+
+// Reads `bytes` with `read`; when that succeeds, what it read must survive writing and reading.
+template <class Read, class Write, class Same>
+void round_trip(std::string_view bytes, Read read, Write write, Same same) {
+    decltype(read_document(bytes, read)) first;
+    try {
+        first = read_document(bytes, read);
+    } catch (const JsonError&) {
+        return;
+    }
+    std::string text;
+    write(first, text);
+    decltype(first) second;
+    try {
+        second = read_document(text, read);
+    } catch (const JsonError& e) {
+        throw FuzzFinding(std::string("written text does not read back: ") + e.what());
+    }
+    if (!same(first, second)) throw FuzzFinding("written text reads back different");
+    std::string again;
+    write(second, again);
+    if (again != text) throw FuzzFinding("rewritten text differs");
+}
+
+} // namespace
+
+void arguments(std::string_view bytes) {
+    Value v;
+    try {
+        v = parse_value(bytes);
+    } catch (const JsonError&) {
+        return;
+    }
+    std::string text;
+    write_value(text, v);
+    Value again;
+    try {
+        again = parse_value(text);
+    } catch (const JsonError& e) {
+        throw FuzzFinding(std::string("written tree does not parse: ") + e.what());
+    }
+    if (!(again == v)) throw FuzzFinding("written tree parses different");
+    decode_all(v);
+    lookup_all(v);
+    if (const Value::Object* members = v.object()) {
+        for (const auto& [key, member] : *members) decode_all(member);
+    }
+}
+
+void rows(std::string_view bytes) {
+    round_trip(
+        bytes, read_freq_bucket_list,
+        [](const std::vector<poker::FreqBucket>& list, std::string& out) {
+            write_freq_bucket_list(list, out);
+        },
+        [](const auto& a, const auto& b) {
+            if (a.size() != b.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (!same_row(a[i], b[i])) return false;
+            }
+            return true;
+        });
+    round_trip(bytes, read_freq_bucket, write_freq_bucket, same_row);
+}
+
+} // namespace records::fuzz

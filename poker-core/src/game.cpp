@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -49,6 +51,13 @@ std::optional<std::size_t> first_to_act_preflop(const Game& g, std::size_t after
 }
 
 } // namespace
+
+Chips round_chips(double x) {
+    if (!(x > 0.0)) return 0;
+    const double r = std::round(x);
+    if (r >= 0x1p64) return std::numeric_limits<Chips>::max();
+    return static_cast<Chips>(r);
+}
 
 std::string_view street_name(Street s) {
     return kStreetNames[static_cast<std::size_t>(s)];

@@ -18,6 +18,9 @@
 namespace poker {
 
 using Chips = std::uint64_t;
+// The nearest chip count, halves away from zero; NaN and negatives give 0 and values beyond
+// the range the largest count (a plain cast of such a double is undefined).
+Chips round_chips(double x);
 
 enum class Street : std::uint8_t { Preflop, Flop, Turn, River, Showdown, Complete };
 std::string_view street_name(Street s);

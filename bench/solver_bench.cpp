@@ -128,4 +128,27 @@ void BM_SolveFlopSpotSmall(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveFlopSpotSmall)->Apply(thread_counts)->Iterations(1);
 
+// A turn spot whose stacks are a million pots deep: the service's sizes give a tree of many
+// millions of nodes and a game of about a terabyte. The build must refuse it within the memory
+// budget while the tree is still small; the counter is the peak resident memory the refusal
+// adds, in MiB.
+void BM_RefuseDeepTurnTree(benchmark::State& state) {
+    const gto::SpotRequest request = spot("Td9d6hQc", kNarrowOop, kNarrowIp, 100'000'000);
+    std::uint64_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reset_resident_peak();
+        const std::uint64_t before = resident().now;
+        state.ResumeTiming();
+        auto game = gto::build_spot_game(request);
+        if (game) throw std::runtime_error("the deep turn spot was not refused");
+        benchmark::DoNotOptimize(game);
+        state.PauseTiming();
+        peak = std::max(peak, resident().peak - before);
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_added_mib"] = double(peak) / double(1 << 20);
+}
+BENCHMARK(BM_RefuseDeepTurnTree)->Unit(benchmark::kMillisecond);
+
 } // namespace

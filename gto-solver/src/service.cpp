@@ -17,10 +17,16 @@ using trelvane::make_error;
 using trelvane::SolverGame;
 using trelvane::TreeAction;
 
-// Settings check, betting tree and game, on the caller's thread.
+// Settings check, betting tree and game, on the caller's thread. The tree is built within the
+// game's memory budget, so a game too large to build is refused before its tree grows: that
+// refusal is the game's, reported after the settings and the cards have been checked.
 Result<SolverGame> build(SolveSetup setup) {
-    auto tree = trelvane::validate_tree_settings(std::move(setup.settings));
-    if (!tree) return trelvane::prefixed_error("action tree: ", tree);
+    if (trelvane::Status checked = trelvane::check_tree_settings(setup.settings); !checked)
+        return trelvane::prefixed_error("action tree: ", checked);
+    auto budget = trelvane::game_tree_budget(setup.board, setup.settings.initial_street);
+    if (!budget) return trelvane::prefixed_error("game: ", budget);
+    auto tree = trelvane::validate_tree_settings(std::move(setup.settings), *budget);
+    if (!tree) return trelvane::prefixed_error("game: ", tree);
     auto game = trelvane::build_game(std::move(setup.board), std::move(*tree));
     if (!game) return trelvane::prefixed_error("game: ", game);
     return std::move(*game);

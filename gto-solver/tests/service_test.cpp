@@ -11,6 +11,8 @@
 #include "service_internal.hpp"
 #include "testutil/solver_spots.hpp"
 #include "trelvane/action_tree.hpp"
+#include "trelvane/card.hpp"
+#include "trelvane/game/base.hpp"
 #include "trelvane/game/interpreter.hpp"
 
 namespace {
@@ -145,6 +147,29 @@ TEST(SolverPool, WorkersAreNamedForTheService) {
     });
     EXPECT_TRUE(name.starts_with("gto-solve-")) << name;
     EXPECT_LT(std::stoul(name.substr(10)), gto::solver_thread_count());
+}
+
+// A turn spot a million pots deep would need about a terabyte; it is refused while its tree is
+// still small, with the game's budget text, and the settings' own refusal keeps its place.
+TEST(SolveSpot, ADeepStackGameIsRefusedByTheBudget) {
+    SpotRequest r = river_spot();
+    r.board = "Td9d6hQc";
+    r.oop_range = r.ip_range = "22+,A2+,K2+,Q2+"; // wide ranges reach the budget sooner
+    r.effective_stack = 100'000'000;
+    const std::string budget = trelvane::format_gigabytes(trelvane::default_memory_budget());
+    ASSERT_FALSE(gto::build_spot_game(r).ok());
+    const std::string text = gto::solve_spot(r, 1000).error();
+    EXPECT_TRUE(text.starts_with("game: Memory usage exceeds the budget: the game needs at least "))
+        << text;
+    EXPECT_TRUE(text.ends_with(", the budget is " + budget)) << text;
+    r.effective_stack = 2'147'483'647;
+    EXPECT_EQ(gto::solve_spot(r, 1000).error(),
+              "action tree: Starting pot plus both stacks must be at most 2147483647: 4294967394");
+    r.effective_stack = 100'000'000;
+    r.board = "Td9d6hTd";
+    EXPECT_EQ(gto::solve_spot(r, 1000).error(),
+              "game: Turn card must be different from flop cards: turn = " +
+                  std::to_string(*trelvane::card_from_text("Td")));
 }
 
 TEST(PlayBetNear, NearestAmountAndTiesToTheEarlierChild) {

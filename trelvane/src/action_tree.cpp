@@ -1,10 +1,14 @@
 #include "trelvane/action_tree.hpp"
 
+#include "trelvane/game/base.hpp"
+#include "trelvane/game/node.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace trelvane {
 
@@ -48,6 +52,16 @@ const std::optional<DonkSizes>& donk_sizes(const TreeSettings& settings, TreeStr
     return settings.river_donk_sizes;
 }
 
+// The fields of a node that its actions depend on; nodes that are only counted have no more.
+struct NodeHead {
+    std::int32_t amount = 0;
+    TreeStreet street = TreeStreet::Flop;
+    std::uint8_t player = 0;
+
+    bool is_terminal() const { return (player & kTerminalFlag) != 0; }
+    bool is_chance() const { return (player & kChanceFlag) != 0; }
+};
+
 // The quantities every size is measured against at one player node.
 struct NodeTerms {
     std::int64_t to_call;
@@ -57,7 +71,7 @@ struct NodeTerms {
     double base; // growth factor of the pot if the rest of the stack goes in
 };
 
-NodeTerms node_terms(const TreeSettings& settings, const BettingNode& node, const BuildState& s,
+NodeTerms node_terms(const TreeSettings& settings, const NodeHead& node, const BuildState& s,
                      int p) {
     const int o = 1 - p;
     NodeTerms t{};
@@ -133,7 +147,7 @@ std::optional<TreeAction> raise_action(const BetSize& size, const NodeTerms& t, 
 
 // Sizes outside [min, max] are clamped; one within the force threshold of the stack goes all in.
 void clamp_and_force(std::vector<TreeAction>& actions, const TreeSettings& settings,
-                     const BettingNode& node, const NodeTerms& t, const BuildState& s) {
+                     const NodeHead& node, const NodeTerms& t, const BuildState& s) {
     for (TreeAction& a : actions) {
         if (a.code != ActionCode::Bet && a.code != ActionCode::Raise) continue;
         const std::int64_t amount =
@@ -148,35 +162,35 @@ void clamp_and_force(std::vector<TreeAction>& actions, const TreeSettings& setti
 }
 
 // Drops a bet-like action whose size is within a factor 1 + X of the next larger kept size;
-// the largest always stays.
+// the largest always stays. Walks from the end and packs the kept actions at the back.
 void merge_close_sizes(std::vector<TreeAction>& actions, double threshold, const NodeTerms& t,
                        const BuildState& s) {
     const double pot = static_cast<double>(t.pot);
     const double prev = static_cast<double>(s.prev_amount);
-    std::vector<TreeAction> kept;
-    kept.reserve(actions.size());
     bool have_larger = false;
     double v = 0.0;
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        if (!it->is_bet_like()) {
-            kept.push_back(*it);
-            continue;
+    std::size_t kept = actions.size(); // actions[kept..] are kept, in order
+    for (std::size_t i = actions.size(); i-- > 0;) {
+        const TreeAction a = actions[i];
+        if (a.is_bet_like()) {
+            const double amount = static_cast<double>(a.amount());
+            if (have_larger &&
+                !(((v - prev) / pot - threshold) / (1.0 + threshold) * 0.999999999999 >
+                  (amount - prev) / pot))
+                continue;
+            v = amount;
+            have_larger = true;
         }
-        const double a = static_cast<double>(it->amount());
-        if (have_larger && !(((v - prev) / pot - threshold) / (1.0 + threshold) * 0.999999999999 >
-                             (a - prev) / pot))
-            continue;
-        kept.push_back(*it);
-        v = a;
-        have_larger = true;
+        actions[--kept] = a;
     }
-    actions.assign(kept.rbegin(), kept.rend());
+    actions.erase(actions.begin(), actions.begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
-std::vector<TreeAction> player_actions(const TreeSettings& settings, const BettingNode& node,
-                                       const BuildState& s, const NodeTerms& t) {
+// The node's actions, built in `actions` (a list reused from node to node).
+void player_actions(const TreeSettings& settings, const NodeHead& node, const BuildState& s,
+                    const NodeTerms& t, std::vector<TreeAction>& actions) {
     const int p = node.player;
-    std::vector<TreeAction> actions;
+    actions.clear();
     const auto& donk = donk_sizes(settings, node.street);
     const bool donk_case = s.prev_action.code == ActionCode::Chance && s.oop_called && donk;
     const bool open_case = !donk_case && (s.prev_action.code == ActionCode::None ||
@@ -207,7 +221,6 @@ std::vector<TreeAction> player_actions(const TreeSettings& settings, const Betti
     std::sort(actions.begin(), actions.end());
     dedup_tree_actions(actions);
     merge_close_sizes(actions, settings.merging_threshold, t, s);
-    return actions;
 }
 
 TreeStreet next_street(TreeStreet street) {
@@ -215,94 +228,196 @@ TreeStreet next_street(TreeStreet street) {
     return static_cast<TreeStreet>(static_cast<int>(street) + 1);
 }
 
-void build_chance_node(const TreeSettings& settings, BettingNode& node, const BuildState& s) {
-    node.actions = {TreeAction::chance(0)};
-    node.children.resize(1);
-    BettingNode& child = node.children[0];
-    child.street = next_street(node.street);
-    child.amount = node.amount;
-    if (!s.all_in)
-        child.player = 0;
-    else if (node.street == TreeStreet::Flop)
-        child.player = kChanceFlag | 2;
-    else
-        child.player = kTerminalFlag;
-    BuildState next = s;
-    next.prev_action = TreeAction::chance(0);
-    build_betting_tree(settings, child, next);
-}
+// A node whose actions and children are still to be made: where it is kept (null when the
+// build only counts), its head and the state it is built from.
+struct PendingNode {
+    BettingNode* node;
+    NodeHead head;
+    BuildState state;
+};
 
-void build_player_node(const TreeSettings& settings, BettingNode& node, const BuildState& s) {
+// The build's work lists: the nodes still to make and the action list of the current node.
+struct BuildWork {
+    std::vector<PendingNode> pending;
+    std::vector<TreeAction> actions;
+};
+
+// Counts the game's memory for the nodes made so far: each node's tree record and arena records
+// when it is created, its action list and storage once its actions are known. Every term is one
+// that estimate_game_memory adds for the finished tree, so a refusal here is one build_game
+// would make later.
+class BuildTally {
+  public:
+    explicit BuildTally(const TreeBudget& budget)
+        : budget_(budget), limit_(budget.memory_budget_bytes != 0 ? budget.memory_budget_bytes
+                                                                  : default_memory_budget()) {}
+
+    void created(TreeStreet street, std::uint64_t count) {
+        const std::uint64_t copies = budget_.copies[static_cast<int>(street)] * count;
+        nodes_ += copies;
+        bytes_ += copies * sizeof(TreeNode) + count * sizeof(BettingNode);
+    }
+    void built(const NodeHead& node, std::size_t num_actions, TreeAction prev) {
+        const NodeElements e = node_elements(node.player, num_actions, prev, budget_.hands);
+        bytes_ += budget_.copies[static_cast<int>(node.street)] * element_bytes(e) +
+                  num_actions * sizeof(TreeAction);
+    }
+    bool refused() const { return nodes_ > kMaxArenaNodes || bytes_ > limit_; }
+    std::string refusal() const {
+        if (nodes_ > kMaxArenaNodes) return "Too many nodes";
+        return budget_refusal(bytes_, limit_, true);
+    }
+
+  private:
+    static constexpr std::uint64_t kMaxArenaNodes = std::numeric_limits<std::uint32_t>::max();
+    const TreeBudget& budget_;
+    std::uint64_t limit_;
+    std::uint64_t nodes_ = 0;
+    std::uint64_t bytes_ = 0;
+};
+
+// A child's head and state, from the action that leads to it at a player node.
+PendingNode player_child(const NodeHead& node, const BuildState& s, const NodeTerms& t,
+                         TreeAction a) {
     const int p = node.player;
     const int o = 1 - p;
-    const NodeTerms t = node_terms(settings, node, s, p);
-    node.actions = player_actions(settings, node, s, t);
     const bool river = node.street == TreeStreet::River;
     const std::uint8_t closes = river ? kTerminalFlag : static_cast<std::uint8_t>(kChanceFlag | p);
-    const std::int32_t matched = static_cast<std::int32_t>(node.amount + t.to_call);
+    PendingNode c{nullptr, {node.amount, node.street, 0}, s};
+    BuildState& next = c.state;
+    next.prev_action = a;
+    switch (a.code) {
+    case ActionCode::Fold:
+        c.head.player = static_cast<std::uint8_t>(kTerminalFlag | kFoldFlag | p);
+        break;
+    case ActionCode::Check:
+        c.head.player = p == 0 ? 1 : closes;
+        next.oop_called = false;
+        break;
+    case ActionCode::Call:
+        c.head.amount = static_cast<std::int32_t>(node.amount + t.to_call);
+        c.head.player = closes;
+        next.stacks[p] = s.stacks[o];
+        next.num_bets = 0;
+        next.prev_amount = 0;
+        next.oop_called = p == 0;
+        break;
+    case ActionCode::Bet:
+    case ActionCode::Raise:
+    case ActionCode::AllIn:
+        c.head.amount = static_cast<std::int32_t>(node.amount + t.to_call);
+        c.head.player = static_cast<std::uint8_t>(o);
+        next.stacks[p] = s.prev_amount + s.stacks[o] - a.amount();
+        next.num_bets = s.num_bets + 1;
+        next.prev_amount = a.amount();
+        next.all_in = a.code == ActionCode::AllIn;
+        break;
+    default: throw std::logic_error("Unexpected action: " + fmt_tree_action(a));
+    }
+    return c;
+}
 
-    node.children.resize(node.actions.size());
-    for (std::size_t k = 0; k < node.actions.size(); ++k) {
-        const TreeAction a = node.actions[k];
-        BettingNode& child = node.children[k];
-        child.street = node.street;
-        BuildState next = s;
-        next.prev_action = a;
-        switch (a.code) {
-        case ActionCode::Fold:
-            child.amount = node.amount;
-            child.player = static_cast<std::uint8_t>(kTerminalFlag | kFoldFlag | p);
-            break;
-        case ActionCode::Check:
-            child.amount = node.amount;
-            child.player = p == 0 ? 1 : closes;
-            next.oop_called = false;
-            break;
-        case ActionCode::Call:
-            child.amount = matched;
-            child.player = closes;
-            next.stacks[p] = s.stacks[o];
-            next.num_bets = 0;
-            next.prev_amount = 0;
-            next.oop_called = p == 0;
-            break;
-        case ActionCode::Bet:
-        case ActionCode::Raise:
-        case ActionCode::AllIn:
-            child.amount = matched;
-            child.player = static_cast<std::uint8_t>(o);
-            next.stacks[p] = s.prev_amount + s.stacks[o] - a.amount();
-            next.num_bets = s.num_bets + 1;
-            next.prev_amount = a.amount();
-            next.all_in = a.code == ActionCode::AllIn;
-            break;
-        default: throw std::logic_error("Unexpected action: " + fmt_tree_action(a));
+// The single child of a chance node: the next street, OOP to act, or after an all-in the next
+// deal or the showdown.
+PendingNode chance_child(const NodeHead& node, const BuildState& s) {
+    PendingNode c{nullptr, {node.amount, next_street(node.street), 0}, s};
+    if (s.all_in) c.head.player = node.street == TreeStreet::Flop ? kChanceFlag | 2 : kTerminalFlag;
+    c.state.prev_action = TreeAction::chance(0);
+    return c;
+}
+
+// Makes the actions of one node in work.actions and queues its children, last to first so that
+// they are made first to last. A kept node gets its actions and children written into the tree.
+void expand(const TreeSettings& settings, const PendingNode& at, BuildWork& work) {
+    const NodeHead& node = at.head;
+    work.actions.clear();
+    NodeTerms t{};
+    if (node.is_chance()) {
+        work.actions.push_back(TreeAction::chance(0));
+    } else if (!node.is_terminal()) {
+        t = node_terms(settings, node, at.state, node.player);
+        player_actions(settings, node, at.state, t, work.actions);
+    }
+    BettingNode* kept = at.node;
+    if (kept) {
+        kept->actions.assign(work.actions.begin(), work.actions.end());
+        kept->children.resize(work.actions.size());
+    }
+    for (std::size_t k = work.actions.size(); k-- > 0;) {
+        PendingNode c = node.is_chance() ? chance_child(node, at.state)
+                                         : player_child(node, at.state, t, work.actions[k]);
+        if (kept) {
+            BettingNode& child = kept->children[k];
+            child.amount = c.head.amount;
+            child.street = c.head.street;
+            child.player = c.head.player;
+            c.node = &child;
         }
-        build_betting_tree(settings, child, next);
+        work.pending.push_back(c);
     }
 }
 
-void count_nodes(const BettingNode& node, int root_street, std::array<std::uint64_t, 3>& counts) {
-    counts[static_cast<int>(node.street) - root_street] += 1;
-    for (const BettingNode& child : node.children) count_nodes(child, root_street, counts);
-}
-
-void collect_lines(const BettingNode& node, std::vector<TreeAction>& line,
-                   std::vector<std::vector<TreeAction>>& out) {
-    if (node.is_terminal()) return;
-    if (node.children.empty()) {
-        out.push_back(line);
-        return;
+// Makes `root` and everything below it, depth first in action order, keeping the nodes in
+// the tree when `root` is given and only counting them otherwise. With a tally, stops as soon
+// as it refuses and returns false.
+bool build_nodes(const TreeSettings& settings, BettingNode* root, const NodeHead& head,
+                 const BuildState& state, BuildTally* tally) {
+    BuildWork work;
+    work.pending.push_back({root, head, state});
+    while (!work.pending.empty()) {
+        const PendingNode next = work.pending.back();
+        work.pending.pop_back();
+        expand(settings, next, work);
+        if (!tally) continue;
+        tally->built(next.head, work.actions.size(), next.state.prev_action);
+        if (!work.actions.empty())
+            tally->created(work.pending.back().head.street, work.actions.size());
+        if (tally->refused()) return false;
     }
-    for (std::size_t k = 0; k < node.children.size(); ++k) {
-        const bool recorded = node.actions[k].code != ActionCode::Chance;
-        if (recorded) line.push_back(node.actions[k]);
-        collect_lines(node.children[k], line, out);
-        if (recorded) line.pop_back();
-    }
+    return true;
 }
 
 } // namespace
+
+BettingNode::BettingNode(const BettingNode& other)
+    : actions(other.actions), amount(other.amount), street(other.street), player(other.player) {
+    std::vector<std::pair<BettingNode*, const BettingNode*>> pending{{this, &other}};
+    while (!pending.empty()) {
+        const auto [to, from] = pending.back();
+        pending.pop_back();
+        to->children.resize(from->children.size());
+        for (std::size_t k = 0; k < from->children.size(); ++k) {
+            BettingNode& child = to->children[k];
+            const BettingNode& source = from->children[k];
+            child.actions = source.actions;
+            child.amount = source.amount;
+            child.street = source.street;
+            child.player = source.player;
+            if (!source.children.empty()) pending.push_back({&child, &source});
+        }
+    }
+}
+
+BettingNode& BettingNode::operator=(const BettingNode& other) {
+    if (this != &other) *this = BettingNode(other);
+    return *this;
+}
+
+BettingNode& BettingNode::operator=(BettingNode&&) noexcept = default;
+
+BettingNode::~BettingNode() {
+    // Each child list is emptied of its grandchildren before it is freed, so no destructor
+    // below this one has children left to destroy.
+    if (children.empty()) return;
+    std::vector<std::vector<BettingNode>> lists;
+    lists.push_back(std::move(children));
+    while (!lists.empty()) {
+        std::vector<BettingNode> list = std::move(lists.back());
+        lists.pop_back();
+        for (BettingNode& child : list)
+            if (!child.children.empty()) lists.push_back(std::move(child.children));
+    }
+}
 
 std::string fmt_tree_action(TreeAction action) {
     switch (action.code) {
@@ -323,14 +438,10 @@ void dedup_tree_actions(std::vector<TreeAction>& actions) {
 }
 
 void build_betting_tree(const TreeSettings& settings, BettingNode& node, const BuildState& state) {
-    if (node.is_terminal()) return;
-    if (node.is_chance())
-        build_chance_node(settings, node, state);
-    else
-        build_player_node(settings, node, state);
+    build_nodes(settings, &node, {node.amount, node.street, node.player}, state, nullptr);
 }
 
-Result<BettingTree> validate_tree_settings(TreeSettings settings) {
+Result<BettingTree> validate_tree_settings(TreeSettings settings, const TreeBudget& budget) {
     Status checked = check_tree_settings(settings);
     if (!checked) return make_error(checked.error());
     BettingTree tree;
@@ -338,20 +449,58 @@ Result<BettingTree> validate_tree_settings(TreeSettings settings) {
     tree.root.street = tree.settings.initial_street;
     BuildState state;
     state.stacks = {tree.settings.effective_stack, tree.settings.effective_stack};
-    build_betting_tree(tree.settings, tree.root, state);
+    // The tree is counted before it is made: a refused tree takes no memory, and a tree that
+    // fits is made by the same steps.
+    const NodeHead root{0, tree.root.street, 0};
+    BuildTally tally(budget);
+    tally.created(root.street, 1);
+    if (tally.refused() || !build_nodes(tree.settings, nullptr, root, state, &tally))
+        return make_error(tally.refusal());
+    build_nodes(tree.settings, &tree.root, root, state, nullptr);
     return tree;
 }
 
 std::array<std::uint64_t, 3> count_nodes_per_street(const BettingTree& tree) {
     std::array<std::uint64_t, 3> counts{};
-    count_nodes(tree.root, static_cast<int>(tree.root.street), counts);
+    const int root_street = static_cast<int>(tree.root.street);
+    std::vector<const BettingNode*> pending{&tree.root};
+    while (!pending.empty()) {
+        const BettingNode& node = *pending.back();
+        pending.pop_back();
+        counts[static_cast<std::size_t>(static_cast<int>(node.street) - root_street)] += 1;
+        for (const BettingNode& child : node.children) pending.push_back(&child);
+    }
     return counts;
 }
 
 std::vector<std::vector<TreeAction>> collect_invalid_lines(const BettingTree& tree) {
+    // Each entry holds the length of its parent's line and the action it adds to it (None for a
+    // deal, which is not recorded); children are pushed last to first so lines come in order.
+    struct Entry {
+        const BettingNode* node;
+        std::size_t line_length;
+        TreeAction action;
+    };
     std::vector<std::vector<TreeAction>> out;
     std::vector<TreeAction> line;
-    collect_lines(tree.root, line, out);
+    std::vector<Entry> pending{{&tree.root, 0, TreeAction::none()}};
+    while (!pending.empty()) {
+        const Entry e = pending.back();
+        pending.pop_back();
+        line.resize(e.line_length);
+        if (e.action.code != ActionCode::None) line.push_back(e.action);
+        const BettingNode& node = *e.node;
+        if (node.is_terminal()) continue;
+        if (node.children.empty()) {
+            out.push_back(line);
+            continue;
+        }
+        for (std::size_t k = node.children.size(); k-- > 0;) {
+            const TreeAction a = node.actions[k];
+            pending.push_back({&node.children[k], line.size(),
+                               a.code == ActionCode::Chance ? TreeAction::none() : a});
+        }
+    }
     return out;
 }
 

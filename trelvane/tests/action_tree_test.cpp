@@ -382,3 +382,50 @@ TEST(ActionTree, DedupRemovesConsecutiveRepeats) {
     dedup_tree_actions(a);
     EXPECT_EQ(a, (Actions{kCheck, bet(3), bet(4), all_in(9)}));
 }
+
+// A 1-chip bet is raised by 1 chip at a time: Bet(1), Raise(2), …, and the raise that reaches
+// the stack becomes the all-in, so each line holds one bet-like action per chip of the stack.
+// Every facing node has Fold, Call and the next raise (two terminals on the river), the node
+// facing the all-in Fold and Call: 3S nodes below each Bet(1), and 6S + 3 in the tree.
+TEST(ActionTree, MinimumRaiseChainsAsLongAsTheStack) {
+    struct Case {
+        const char* bet;
+        const char* raise;
+        int stack;
+    };
+    for (const Case& c : {Case{"1c", "1c", 25'000}, Case{"0%", "0%", 30'000}}) {
+        SCOPED_TRACE(c.bet);
+        Spec spec;
+        spec.street = TreeStreet::River;
+        spec.stack = c.stack;
+        spec.oop_bet = spec.ip_bet = c.bet;
+        spec.oop_raise = spec.ip_raise = c.raise;
+        const BettingTree tree = build(spec);
+        EXPECT_EQ(count_nodes_per_street(tree)[0], 6u * std::uint64_t(c.stack) + 3);
+        EXPECT_TRUE(collect_invalid_lines(tree).empty());
+
+        // The line that always takes the last action: OOP bets 1 and the raises follow.
+        int bet_like = 0;
+        const BettingNode* node = &child(tree.root, bet(1));
+        TreeAction last = bet(1);
+        while (!node->is_terminal()) {
+            ++bet_like;
+            last = node->actions.back();
+            if (!last.is_bet_like()) break;
+            EXPECT_EQ(last.amount(), bet_like + 1);
+            node = &node->children.back();
+        }
+        EXPECT_EQ(bet_like, c.stack);
+        EXPECT_EQ(last, kCall);
+
+        // A copy and the refusal of a small budget are walked without recursion as well.
+        const BettingTree copy = tree;
+        EXPECT_EQ(count_nodes_per_street(copy), count_nodes_per_street(tree));
+        TreeBudget small;
+        small.memory_budget_bytes = 1 << 20;
+        Result<BettingTree> refused = validate_tree_settings(settings_of(spec), small);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(), "Memory usage exceeds the budget: the game needs at least "
+                                   "0.00 GB, the budget is 0.00 GB");
+    }
+}

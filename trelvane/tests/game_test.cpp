@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "game_test_support.hpp"
@@ -249,6 +250,71 @@ TEST(GameBuild, RefusesAGameAboveTheMemoryBudget) {
     EXPECT_EQ(format_gigabytes(12345678901), "12.35 GB");
     EXPECT_EQ(format_gigabytes(0), "0.00 GB");
     EXPECT_GT(default_memory_budget(), 0u);
+}
+
+TEST(GameBuild, TheTreeBuildRefusesExactlyTheGamesTheBudgetRefuses) {
+    // Random ranges on a flop: no suit symmetry, a few hundred tree nodes, millions of arena
+    // nodes and most of the bytes in the storage.
+    BoardSetup b = board("Td9d6h", "", "", "", "");
+    b.ranges = {random_range(1), random_range(2)};
+    const TreeSettings s = settings(100, 500, TreeStreet::Flop, "33%, 75%", "60%");
+    Result<TreeBudget> budget = game_tree_budget(b, TreeStreet::Flop);
+    ASSERT_TRUE(budget.ok());
+    EXPECT_EQ(budget->copies, (std::array<std::uint64_t, 3>{1, 49, 2352}));
+    const BettingTree tree = tree_of(s);
+    const MemoryEstimate e =
+        estimate_game_memory(tree, budget->hands, budget->copies[1], budget->copies[2]);
+
+    // Within the budget the tree is the one built without it, node for node.
+    budget->memory_budget_bytes = e.total_bytes();
+    Result<BettingTree> within = validate_tree_settings(s, *budget);
+    ASSERT_TRUE(within.ok());
+    EXPECT_EQ(count_nodes_per_street(*within), count_nodes_per_street(tree));
+    EXPECT_TRUE(build_game(b, std::move(*within), {e.total_bytes()}).ok());
+
+    // One byte less and the build stops, at a partial count that cannot exceed the game's.
+    budget->memory_budget_bytes = e.total_bytes() - 1;
+    Result<BettingTree> refused = validate_tree_settings(s, *budget);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "Memory usage exceeds the budget: the game needs at least " +
+                                   format_gigabytes(e.total_bytes()) + ", the budget is " +
+                                   format_gigabytes(e.total_bytes() - 1));
+    EXPECT_FALSE(build_game(b, tree, {e.total_bytes() - 1}).ok());
+
+    // A budget of a tenth of the game stops the build early.
+    budget->memory_budget_bytes = e.total_bytes() / 10;
+    refused = validate_tree_settings(s, *budget);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().starts_with("Memory usage exceeds the budget: the game needs at "
+                                            "least "));
+    EXPECT_TRUE(
+        refused.error().ends_with(", the budget is " + format_gigabytes(e.total_bytes() / 10)));
+}
+
+TEST(GameBuild, TheTreeBuildRefusesTooManyArenaNodes) {
+    // Past 2^32 - 1 arena nodes the count wins even under an unlimited budget: each river node
+    // here stands for 2^31 copies, and the tree has a handful.
+    const TreeSettings s = settings(100, 100, TreeStreet::River, "50%", "");
+    TreeBudget budget;
+    budget.memory_budget_bytes = std::numeric_limits<std::uint64_t>::max();
+    budget.copies = {1, 1, std::uint64_t{1} << 31};
+    budget.hands = {1, 1};
+    Result<BettingTree> refused = validate_tree_settings(s, budget);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "Too many nodes");
+    budget.copies[2] = 1;
+    EXPECT_TRUE(validate_tree_settings(s, budget).ok());
+}
+
+TEST(GameBuild, NoTreeIsBuiltForCardsTheGameRefuses) {
+    BoardSetup b = board("Td9d6h", "Qc", "", "AA", "KK");
+    b.turn = b.flop[0];
+    Result<TreeBudget> budget = game_tree_budget(b, TreeStreet::Turn);
+    ASSERT_FALSE(budget.ok());
+    EXPECT_EQ(budget.error(),
+              "Turn card must be different from flop cards: turn = " + std::to_string(b.flop[0]));
+    EXPECT_EQ(game_tree_budget(board("Td9d6h", "Qc", "", "AA", "KK"), TreeStreet::River).error(),
+              "Invalid initial state of `tree_config`: expected = Turn, actual = River");
 }
 
 TEST(GameStorage, AllocatesSlicesInArenaOrder) {

@@ -5,6 +5,7 @@
 // chance node wherever a card is dealt.
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,6 +69,15 @@ struct BettingNode {
 
     bool is_terminal() const { return (player & kTerminalFlag) != 0; }
     bool is_chance() const { return (player & kChanceFlag) != 0; }
+
+    // A tree can be as deep as a stack has chips (a chain of minimum raises), so copying and
+    // destroying walk it with a work list instead of recursing once per level.
+    BettingNode() = default;
+    BettingNode(const BettingNode& other);
+    BettingNode(BettingNode&&) noexcept = default;
+    BettingNode& operator=(const BettingNode& other);
+    BettingNode& operator=(BettingNode&&) noexcept;
+    ~BettingNode();
 };
 
 struct BettingTree {
@@ -75,7 +85,7 @@ struct BettingTree {
     BettingNode root;
 };
 
-// State handed down the recursion; not stored in the tree. Chip values are 64-bit so that no
+// State handed down the build; not stored in the tree. Chip values are 64-bit so that no
 // intermediate sum can wrap.
 struct BuildState {
     std::array<std::int64_t, 2> stacks{}; // chips behind
@@ -86,11 +96,26 @@ struct BuildState {
     bool oop_called = false;      // the previous street ended with OOP calling
 };
 
-// Checks the settings (see check_tree_settings) and builds the tree rooted on the initial
-// street, OOP to act, nothing committed, both stacks the effective stack.
-Result<BettingTree> validate_tree_settings(TreeSettings settings);
+// What the game built from a tree will take at the least, so that a tree whose game cannot be
+// built is refused before it is made. Each node is counted with its tree record and action list,
+// its copies in the game's node arena (one per dealt card that gets its own subtree) and, per
+// copy, its arena record and the storage its hand counts give it: the terms of
+// estimate_game_memory. The default knows no board: one copy per street and no hands.
+struct TreeBudget {
+    std::uint64_t memory_budget_bytes = 0;        // 0: default_memory_budget()
+    std::array<std::uint64_t, 3> copies{1, 1, 1}; // per street: flop, turn, river
+    std::array<std::size_t, 2> hands{};           // OOP, IP hand counts
+};
 
-// Fills `node`'s actions and children and recurses depth first in action order.
+// Checks the settings (see check_tree_settings) and builds the tree rooted on the initial
+// street, OOP to act, nothing committed, both stacks the effective stack. The nodes are counted
+// first, without being kept; once the count passes the budget's bytes or 4294967295 arena nodes
+// the tree is refused with "Memory usage exceeds the budget: the game needs at least X GB, the
+// budget is Y GB" or "Too many nodes".
+Result<BettingTree> validate_tree_settings(TreeSettings settings, const TreeBudget& budget = {});
+
+// Fills `node`'s actions and children and builds every descendant, depth first in action
+// order, with an explicit work list (no recursion). Unbounded: validate_tree_settings bounds it.
 void build_betting_tree(const TreeSettings& settings, BettingNode& node, const BuildState& state);
 
 // Removes consecutive equal actions from a sorted list.

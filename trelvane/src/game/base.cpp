@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -161,6 +162,7 @@ void init_private_hands(SolverGame& g) {
 
 // Element counts of the action tree per absolute street, for one copy of each street.
 struct StreetTotals {
+    std::uint64_t tree_actions = 0; // one tree, no copies
     std::array<std::uint64_t, kStreets> nodes{};
     std::array<std::uint64_t, kStreets> strategy{};
     std::array<std::uint64_t, kStreets> ip_values{};
@@ -179,19 +181,24 @@ bool follows_deal_or_root(TreeAction prev) {
     return prev.code == ActionCode::None || prev.code == ActionCode::Chance;
 }
 
-void total_street_elements(const BettingNode& node, TreeAction prev,
-                           const std::array<std::size_t, 2>& hands, StreetTotals& t) {
-    const int street = static_cast<int>(node.street);
-    t.nodes[street] += 1;
-    if (node.is_terminal()) return;
-    if (node.is_chance()) {
-        t.chance[street] += chance_elements(node.player, hands);
-    } else {
-        t.strategy[street] += node.actions.size() * hands[node.player & kPlayerMask];
-        if (follows_deal_or_root(prev)) t.ip_values[street] += hands[1];
+StreetTotals total_street_elements(const BettingNode& root,
+                                   const std::array<std::size_t, 2>& hands) {
+    StreetTotals t;
+    std::vector<std::pair<const BettingNode*, TreeAction>> pending{{&root, TreeAction::none()}};
+    while (!pending.empty()) {
+        const auto [node, prev] = pending.back();
+        pending.pop_back();
+        const int street = static_cast<int>(node->street);
+        const NodeElements e = node_elements(node->player, node->actions.size(), prev, hands);
+        t.tree_actions += node->actions.size();
+        t.nodes[street] += 1;
+        t.strategy[street] += e.strategy;
+        t.ip_values[street] += e.ip_values;
+        t.chance[street] += e.chance;
+        for (std::size_t k = 0; k < node->children.size(); ++k)
+            pending.push_back({&node->children[k], node->actions[k]});
     }
-    for (std::size_t k = 0; k < node.children.size(); ++k)
-        total_street_elements(node.children[k], node.actions[k], hands, t);
+    return t;
 }
 
 // Street multipliers: one flop copy, the turn copies, the river runouts.
@@ -236,15 +243,22 @@ class ArenaFiller {
         return first;
     }
 
+    // Fills the node at `index` and everything below it, depth first: a node's children get
+    // their slots when the node is filled, so the regions hold nodes in construction order.
     void fill_node(std::uint64_t index, const BettingNode& tree) {
-        TreeNode& node = g_.nodes[index];
-        node.player = tree.player;
-        node.amount = tree.amount;
-        if (tree.is_terminal()) return;
-        if (tree.is_chance())
-            fill_chance(index, tree);
-        else
-            fill_player(index, tree);
+        pending_.push_back({index, &tree});
+        while (!pending_.empty()) {
+            const auto [at, source] = pending_.back();
+            pending_.pop_back();
+            TreeNode& node = g_.nodes[at];
+            node.player = source->player;
+            node.amount = source->amount;
+            if (source->is_terminal()) continue;
+            if (source->is_chance())
+                fill_chance(at, *source);
+            else
+                fill_player(at, *source);
+        }
     }
 
     void fill_chance(std::uint64_t index, const BettingNode& tree) {
@@ -275,7 +289,8 @@ class ArenaFiller {
             n.turn = turn_deal ? static_cast<CardId>(c) : turn;
             n.river = turn_deal ? kNoCard : static_cast<CardId>(c);
         }
-        for (std::uint64_t k = 0; k < count; ++k) fill_node(first + k, tree.children[0]);
+        // Every dealt card gets its own copy of the single child subtree.
+        for (std::uint64_t k = count; k-- > 0;) pending_.push_back({first + k, &tree.children[0]});
     }
 
     void fill_player(std::uint64_t index, const BettingNode& tree) {
@@ -297,10 +312,12 @@ class ArenaFiller {
             n.turn = turn;
             n.river = river;
         }
-        for (std::uint64_t k = 0; k < count; ++k) fill_node(first + k, tree.children[k]);
+        for (std::uint64_t k = count; k-- > 0;) pending_.push_back({first + k, &tree.children[k]});
     }
 
     SolverGame& g_;
+    // Nodes that have their slot and card fields but are not filled yet.
+    std::vector<std::pair<std::uint64_t, const BettingNode*>> pending_;
     std::array<std::uint64_t, kStreets> next_{};
     std::array<std::uint64_t, kStreets> end_{};
     std::array<std::size_t, 2> hands_{};
@@ -315,9 +332,7 @@ Status build_node_arena(SolverGame& g, const BettingTree& tree, const GameOption
     const std::uint64_t budget =
         options.memory_budget_bytes != 0 ? options.memory_budget_bytes : default_memory_budget();
     if (estimate.total_bytes() > budget)
-        return make_error("Memory usage exceeds the budget: the game needs " +
-                          format_gigabytes(estimate.total_bytes()) + ", the budget is " +
-                          format_gigabytes(budget));
+        return make_error(budget_refusal(estimate.total_bytes(), budget, false));
 
     const std::array<std::uint64_t, 3> per_street = count_nodes_per_street(tree);
     const int root = static_cast<int>(tree.root.street);
@@ -372,11 +387,12 @@ RunoutCounts count_runouts(const BoardSetup& board, const SuitIsomorphism& iso) 
 MemoryEstimate estimate_game_memory(const BettingTree& tree,
                                     const std::array<std::size_t, 2>& hand_counts,
                                     std::uint64_t turn_copies, std::uint64_t river_runouts) {
-    StreetTotals t;
-    total_street_elements(tree.root, TreeAction::none(), hand_counts, t);
+    const StreetTotals t = total_street_elements(tree.root, hand_counts);
     const auto copies = street_copies(turn_copies, river_runouts);
     MemoryEstimate e;
+    e.tree_bytes = t.tree_actions * sizeof(TreeAction);
     for (int s = 0; s < kStreets; ++s) {
+        e.tree_bytes += t.nodes[s] * sizeof(BettingNode);
         e.num_nodes += t.nodes[s] * copies[s];
         e.num_strategy_elements += t.strategy[s] * copies[s];
         e.num_ip_value_elements += t.ip_values[s] * copies[s];
@@ -384,9 +400,40 @@ MemoryEstimate estimate_game_memory(const BettingTree& tree,
     }
     e.arena_bytes = e.num_nodes * sizeof(TreeNode);
     e.storage_bytes =
-        (2 * e.num_strategy_elements + e.num_ip_value_elements + e.num_chance_elements) *
-        kStorageElementBytes;
+        element_bytes({e.num_strategy_elements, e.num_ip_value_elements, e.num_chance_elements});
     return e;
+}
+
+NodeElements node_elements(std::uint8_t player, std::size_t num_actions, TreeAction prev,
+                           const std::array<std::size_t, 2>& hand_counts) {
+    NodeElements e;
+    if ((player & kTerminalFlag) != 0) return e;
+    if ((player & kChanceFlag) != 0) {
+        e.chance = chance_elements(player, hand_counts);
+    } else {
+        e.strategy = num_actions * hand_counts[player & kPlayerMask];
+        if (follows_deal_or_root(prev)) e.ip_values = hand_counts[1];
+    }
+    return e;
+}
+
+std::uint64_t element_bytes(const NodeElements& e) {
+    return (2 * e.strategy + e.ip_values + e.chance) * kStorageElementBytes;
+}
+
+Result<TreeBudget> game_tree_budget(const BoardSetup& board, TreeStreet initial_street,
+                                    const GameOptions& options) {
+    SolverGame g;
+    g.card_config = board;
+    g.tree_config.initial_street = initial_street;
+    if (Status s = check_board_setup(g); !s) return make_error(s.error());
+    g.isomorphism = build_suit_isomorphism(g.card_config, g.private_cards);
+    const RunoutCounts runouts = count_runouts(g.card_config, g.isomorphism);
+    TreeBudget budget;
+    budget.memory_budget_bytes = options.memory_budget_bytes;
+    budget.copies = street_copies(runouts.turn_copies, runouts.river_runouts);
+    budget.hands = {g.num_hands(0), g.num_hands(1)};
+    return budget;
 }
 
 std::uint64_t default_memory_budget() {
@@ -409,6 +456,12 @@ std::string format_gigabytes(std::uint64_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f GB", static_cast<double>(bytes) / 1e9);
     return text;
+}
+
+std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_bytes, bool at_least) {
+    return std::string("Memory usage exceeds the budget: the game needs ") +
+           (at_least ? "at least " : "") + format_gigabytes(needed_bytes) + ", the budget is " +
+           format_gigabytes(budget_bytes);
 }
 
 Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions options) {

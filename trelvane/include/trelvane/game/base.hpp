@@ -28,8 +28,8 @@ inline constexpr std::uint16_t kNoSameHand = 0xFFFF;
 inline constexpr std::uint64_t kStorageElementBytes = 4; // every element is one f32
 
 struct GameOptions {
-    // Largest memory the node arena and the storage buffers may take together; 0 means three
-    // quarters of the machine's physical memory.
+    // Largest memory the node arena, the storage buffers and the action tree the game keeps may
+    // take together; 0 means three quarters of the machine's physical memory.
     std::uint64_t memory_budget_bytes = 0;
 };
 
@@ -42,7 +42,8 @@ struct MemoryEstimate {
     std::uint64_t num_chance_elements = 0;
     std::uint64_t arena_bytes = 0;
     std::uint64_t storage_bytes = 0; // the four buffers
-    std::uint64_t total_bytes() const { return arena_bytes + storage_bytes; }
+    std::uint64_t tree_bytes = 0;    // the action tree's nodes and action lists, heap aside
+    std::uint64_t total_bytes() const { return arena_bytes + storage_bytes + tree_bytes; }
 };
 
 // The interpreter's position in the tree; created zero-filled when the game is built.
@@ -136,6 +137,22 @@ Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions op
 // std::runtime_error and leaves the game without storage (state Built).
 void allocate_storage(SolverGame& game);
 
+// Storage elements one copy of an action-tree node takes in the game, from its player byte, its
+// number of actions and the action `prev` that leads to it: a player node its actions × the actor's
+// hands (in the strategy and in the regret buffer) and, at the root and after a deal, the IP hands;
+// a chance node the hands of the player its values are for; a terminal nothing.
+struct NodeElements {
+    std::uint64_t strategy = 0;
+    std::uint64_t ip_values = 0;
+    std::uint64_t chance = 0;
+};
+NodeElements node_elements(std::uint8_t player, std::size_t num_actions, TreeAction prev,
+                           const std::array<std::size_t, 2>& hand_counts);
+
+// Bytes of the storage slices those elements take (the strategy elements twice: the strategy
+// and the regret buffer); a copy's arena record comes on top.
+std::uint64_t element_bytes(const NodeElements& elements);
+
 // Node and element counts and bytes of the game a tree and hand counts expand to. The copy
 // counts come from the isomorphism of the board (see build_game).
 MemoryEstimate estimate_game_memory(const BettingTree& tree,
@@ -149,10 +166,19 @@ struct RunoutCounts {
 };
 RunoutCounts count_runouts(const BoardSetup& board, const SuitIsomorphism& iso);
 
+// The budget a tree for a game on `board` is built within: the board's copy counts per street
+// and the players' hand counts, and the budget of `options`. Fails with build_game's text when
+// the cards or ranges would fail it, so that no tree is built for a game that cannot exist.
+Result<TreeBudget> game_tree_budget(const BoardSetup& board, TreeStreet initial_street,
+                                    const GameOptions& options = {});
+
 // Three quarters of the physical memory (8 GiB when it cannot be read).
 std::uint64_t default_memory_budget();
 
 // "12.34 GB": bytes in units of 10^9 with two decimals.
 std::string format_gigabytes(std::uint64_t bytes);
+
+// "Memory usage exceeds the budget: the game needs [at least ]X GB, the budget is Y GB".
+std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_bytes, bool at_least);
 
 } // namespace trelvane

@@ -39,6 +39,17 @@ void decode_all(const Value& v) {
     attempt([&] { decode_card(v); });
     attempt([&] { decode_hole(v); });
     attempt([&] { decode_action(v); });
+    attempt([&] { decode_tournament_config(v); });
+    attempt([&] {
+        if (const Value::Array* a = v.array()) decode_tournament_config_array(*a);
+    });
+    attempt([&] { decode_lab_deal(v); });
+    attempt([&] {
+        if (const Value::Array* a = v.array()) decode_lab_deal_array(*a);
+    });
+    attempt([&] { decode_style(v); });
+    attempt([&] { decode_coarse_style(v); });
+    attempt([&] { decode_difficulty(v); });
 }
 
 // The payload as the dispatcher sees it: every key by the lookup that wraps the messages.
@@ -58,6 +69,8 @@ void lookup_all(const Value& payload) {
     attempt([&] { args.required("heroSeat", decode_seat); });
     attempt([&] { args.required("stacks", decode_chip_list); });
     attempt([&] { args.required("name", decode_text); });
+    attempt([&] { args.required("deal", decode_lab_deal); });
+    attempt([&] { args.required("guess", decode_style); });
     attempt([&] { args.optional("bias", decode_bias); });
     attempt([&] { args.optional("format", decode_drill_format); });
     attempt([&] { args.optional("seats", decode_seats); });
@@ -134,6 +147,16 @@ void rows(std::string_view bytes) {
             return true;
         });
     round_trip(bytes, read_freq_bucket, write_freq_bucket, same_row);
+    // == on the rows: a read value is finite, and -0.0 against 0.0 shows in the rewritten text
+    auto equal = [](const auto& a, const auto& b) { return a == b; };
+    round_trip(
+        bytes, read_mdf_bucket_list,
+        [](const std::vector<poker::MdfBucket>& list, std::string& out) {
+            write_mdf_bucket_list(list, out);
+        },
+        equal);
+    round_trip(bytes, read_mdf_bucket, write_mdf_bucket, equal);
+    round_trip(bytes, read_all_in_ev, write_all_in_ev, equal);
 }
 
 } // namespace records::fuzz

@@ -10,7 +10,10 @@ namespace {
 using poker::Action;
 using poker::ActionKind;
 using poker::Card;
+using poker::HoleCards;
+using poker::LabDeal;
 using poker::TableConfig;
+using poker::TournamentConfig;
 
 using RankCodec = EnumCodec<poker::Rank, poker::kRankNames, 2>;
 using SuitCodec = EnumCodec<poker::Suit, poker::kSuitNames>;
@@ -35,6 +38,23 @@ constexpr FieldSpec kTableConfigFields[] = {
 
 const RecordForm<TableConfig> kTableConfigForm{{"TableConfig", kTableConfigFields}};
 
+// clang-format off
+constexpr FieldSpec kTournamentConfigFields[] = {
+    field<&TournamentConfig::field_size, SizeCodec>("field_size"),
+    field<&TournamentConfig::starting_stack, U64Codec>("starting_stack"),
+    field<&TournamentConfig::seats_per_table, SizeCodec>("seats_per_table"),
+    field<&TournamentConfig::minutes_per_level, U32Codec>("minutes_per_level"),
+};
+// clang-format on
+
+const RecordForm<TournamentConfig> kTournamentConfigForm{
+    {"TournamentConfig", kTournamentConfigFields}};
+
+struct HoleCodec {
+    static std::optional<HoleCards> from_value(const Value& v) { return decode_hole(v); }
+    static std::optional<HoleCards> from_reader(JsonReader& r) { return read_hole(r); }
+};
+
 // The content of an Action: the amount of a Bet or Raise, nothing (missing or null) for the
 // other kinds.
 Action action_with(ActionKind kind, const Value* to) {
@@ -56,6 +76,23 @@ constexpr std::string_view kActionExpecting = "adjacently tagged enum Action";
 } // namespace
 
 const RecordForm<Card> kCardForm{{"Card", kCardFields}};
+
+namespace {
+
+using CardCodec = RecordCodec<Card, kCardForm>;
+
+// clang-format off
+constexpr FieldSpec kLabDealFields[] = {
+    field<&LabDeal::holes, ListCodec<HoleCodec>>("holes"),
+    field<&LabDeal::board, ListCodec<CardCodec>>("board"),
+};
+// clang-format on
+
+const RecordForm<LabDeal> kLabDealForm{{"LabDeal", kLabDealFields}};
+
+constexpr std::string_view kHoleExpecting = "an array of length 2";
+
+} // namespace
 
 // ---- Lookup by key --------------------------------------------------------------------------
 
@@ -104,16 +141,34 @@ Card decode_card(const Value& value) {
 std::optional<poker::HoleCards> decode_hole(const Value& value) {
     if (value.is_null()) return std::nullopt;
     const Value::Array* items = value.array();
-    if (items == nullptr) {
-        throw_json_error(invalid_type_message(found_of(value), "an array of length 2"));
-    }
-    poker::HoleCards hole{};
+    if (items == nullptr) throw_json_error(invalid_type_message(found_of(value), kHoleExpecting));
+    HoleCards hole{};
     for (std::size_t i = 0; i < items->size() && i < 2; ++i) hole[i] = decode_card((*items)[i]);
-    if (items->size() < 2)
-        throw_json_error(invalid_length_message(items->size(), "an array of length 2"));
+    if (items->size() < 2) throw_json_error(invalid_length_message(items->size(), kHoleExpecting));
     if (items->size() > 2) {
         throw_json_error(invalid_length_message(items->size(), "fewer elements in array"));
     }
+    return hole;
+}
+
+std::optional<HoleCards> read_hole(JsonReader& reader) {
+    const JsonKind kind = reader.peek();
+    if (kind == JsonKind::Null) {
+        reader.read_null();
+        return std::nullopt;
+    }
+    if (kind != JsonKind::Array) {
+        const std::size_t at = reader.offset();
+        std::string scratch;
+        reader.fail_at(at, invalid_type_message(reader.read_found(scratch), kHoleExpecting));
+    }
+    reader.begin_array();
+    HoleCards hole{};
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!reader.next_element()) reader.fail(invalid_length_message(i, kHoleExpecting));
+        hole[i] = read_record(reader, kCardForm);
+    }
+    reader.end_array();
     return hole;
 }
 
@@ -163,6 +218,36 @@ TableConfig decode_table_config(const Value& value) {
 
 TableConfig decode_table_config_array(const Value::Array& array) {
     return decode_record_array(array, kTableConfigForm);
+}
+
+TournamentConfig decode_tournament_config(const Value& value) {
+    return decode_record(value, kTournamentConfigForm);
+}
+
+TournamentConfig decode_tournament_config_array(const Value::Array& array) {
+    return decode_record_array(array, kTournamentConfigForm);
+}
+
+LabDeal decode_lab_deal(const Value& value) {
+    return decode_record(value, kLabDealForm);
+}
+
+LabDeal decode_lab_deal_array(const Value::Array& array) {
+    return decode_record_array(array, kLabDealForm);
+}
+
+// ---- Enumerations ---------------------------------------------------------------------------
+
+poker::Style decode_style(const Value& value) {
+    return static_cast<poker::Style>(arg_variant(value, kStyleNames));
+}
+
+poker::CoarseStyle decode_coarse_style(const Value& value) {
+    return static_cast<poker::CoarseStyle>(arg_variant(value, kCoarseStyleNames));
+}
+
+poker::Difficulty decode_difficulty(const Value& value) {
+    return static_cast<poker::Difficulty>(arg_variant(value, kDifficultyNames));
 }
 
 // ---- Drill arguments ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "records/arguments.hpp"
+#include "records/json_names.hpp"
 #include "records/json_writer.hpp"
 
 namespace {
@@ -66,6 +67,28 @@ const Reading kBias = [](const ArgumentReader& a) {
 const Reading kFormat = [](const ArgumentReader& a) {
     const auto f = a.optional("format", records::decode_drill_format);
     return std::string(!f ? "none" : *f == poker::DrillFormat::Cash ? "Cash" : "Tourney");
+};
+const Reading kTourney = [](const ArgumentReader& a) {
+    const auto c = a.required("config", records::decode_tournament_config);
+    return std::to_string(c.field_size) + "," + std::to_string(c.starting_stack) + "," +
+           std::to_string(c.seats_per_table) + "," + std::to_string(c.minutes_per_level);
+};
+const Reading kDeal = [](const ArgumentReader& a) {
+    const auto deal = a.required("deal", records::decode_lab_deal);
+    std::string out;
+    for (const auto& hole : deal.holes) records::write_hole(out, hole), out += ';';
+    out += '|';
+    for (const auto& card : deal.board) records::write_card(out, card);
+    return out;
+};
+const Reading kGuess = [](const ArgumentReader& a) {
+    return std::to_string(static_cast<int>(a.required("guess", records::decode_style)));
+};
+const Reading kCoarse = [](const ArgumentReader& a) {
+    return std::to_string(static_cast<int>(a.required("guess", records::decode_coarse_style)));
+};
+const Reading kDifficulty = [](const ArgumentReader& a) {
+    return std::to_string(static_cast<int>(a.required("difficulty", records::decode_difficulty)));
 };
 const Reading kSeats = [](const ArgumentReader& a) {
     const auto s = a.optional("seats", records::decode_seats);
@@ -130,6 +153,51 @@ const Case kCases[] = {
      "invalid args `config` for command `start_session`: command start_session missing required key config"},
     {"start_session", &kConfig, R"([])",
      "invalid args `config` for command `start_session`: command start_session missing required key config"},
+    // ---- TournamentConfig
+    {"start_tournament", &kTourney, R"({"config":{"field_size":180,"starting_stack":10000,"seats_per_table":9,"minutes_per_level":10}})", "180,10000,9,10"},
+    {"start_tournament", &kTourney, R"({"config":[180,10000,9,10]})", "180,10000,9,10"},
+    {"start_tournament", &kTourney, R"({"config":{"field_size":180,"starting_stack":10000,"seats_per_table":9}})",
+     "invalid args `config` for command `start_tournament`: missing field `minutes_per_level`"},
+    {"start_tournament", &kTourney, R"({"config":[180,10000,9]})",
+     "invalid args `config` for command `start_tournament`: invalid length 3, expected struct TournamentConfig with 4 elements"},
+    {"start_tournament", &kTourney, R"({"config":[180,10000,9,10,1]})",
+     "invalid args `config` for command `start_tournament`: invalid length 5, expected fewer elements in array"},
+    {"start_tournament", &kTourney, R"({"config":{"field_size":-180}})",
+     "invalid args `config` for command `start_tournament`: invalid value: integer `-180`, expected size_t"},
+    {"start_tournament", &kTourney, R"({"config":null})",
+     "invalid args `config` for command `start_tournament`: invalid type: null, expected struct TournamentConfig"},
+    // ---- LabDeal
+    {"start_lab", &kDeal, R"({"deal":{"holes":[null,[["Ace","Spades"],{"rank":"King","suit":"Spades"}]],"board":[]}})",
+     R"(null;[{"rank":"Ace","suit":"Spades"},{"rank":"King","suit":"Spades"}];|)"},
+    {"start_lab", &kDeal, R"({"deal":[[],[["Two","Clubs"],["Ten","Hearts"]]]})",
+     R"(|{"rank":"Two","suit":"Clubs"}{"rank":"Ten","suit":"Hearts"})"},
+    {"start_lab", &kDeal, R"({"deal":{"holes":[{"a":["Ace","Spades"],"b":["King","Spades"]}],"board":[]}})",
+     "invalid args `deal` for command `start_lab`: invalid type: map, expected an array of length 2"},
+    {"start_lab", &kDeal, R"({"deal":{"holes":["AsKs"],"board":[]}})",
+     "invalid args `deal` for command `start_lab`: invalid type: string \"AsKs\", expected an array of length 2"},
+    {"start_lab", &kDeal, R"({"deal":{"holes":[]}})",
+     "invalid args `deal` for command `start_lab`: missing field `board`"},
+    {"start_lab", &kDeal, R"({"deal":[[]]})",
+     "invalid args `deal` for command `start_lab`: invalid length 1, expected struct LabDeal with 2 elements"},
+    {"start_lab", &kDeal, R"({"deal":{"holes":[],"board":[["Ace","Spade"]]}})",
+     "invalid args `deal` for command `start_lab`: unknown variant `Spade`, expected one of `Clubs`, `Diamonds`, `Hearts`, `Spades`"},
+    // ---- Enumerations
+    {"submit_read", &kGuess, R"({"guess":"Tag"})", "1"},
+    {"submit_read", &kGuess, R"({"guess":{"Tag":null}})", "1"},
+    {"submit_read", &kGuess, R"({"guess":"TAG"})",
+     "invalid args `guess` for command `submit_read`: unknown variant `TAG`, expected one of `Nit`, `Tag`, `Lag`, `Station`, `Reg`"},
+    {"submit_read", &kGuess, R"({"guess":"Tight"})",
+     "invalid args `guess` for command `submit_read`: unknown variant `Tight`, expected one of `Nit`, `Tag`, `Lag`, `Station`, `Reg`"},
+    {"submit_read_coarse", &kCoarse, R"({"guess":"Loose"})", "3"},
+    {"submit_read_coarse", &kCoarse, R"({"guess":"Nit"})",
+     "invalid args `guess` for command `submit_read_coarse`: unknown variant `Nit`, expected one of `Tight`, `Balanced`, `Aggressive`, `Loose`"},
+    {"start_session", &kDifficulty, R"({"difficulty":"Hard"})", "2"},
+    {"start_session", &kDifficulty, R"({"difficulty":2})",
+     "invalid args `difficulty` for command `start_session`: invalid type: integer `2`, expected string or map"},
+    {"start_session", &kDifficulty, R"({"difficulty":{"Hard":null,"Easy":null}})",
+     "invalid args `difficulty` for command `start_session`: invalid value: map, expected map with a single key"},
+    {"start_session", &kDifficulty, R"({"difficulty":{"Hard":true}})",
+     "invalid args `difficulty` for command `start_session`: invalid type: boolean `true`, expected unit"},
     // ---- Action
     {"hero_action", &kAction, R"({"action":{"kind":"Raise","to":600}})", R"({"kind":"Raise","to":600})"},
     {"hero_action", &kAction, R"({"action":{"to":600,"kind":"Raise","amount":1}})", R"({"kind":"Raise","to":600})"},
@@ -239,10 +307,15 @@ TEST(Arguments, TextToExactAnswer) {
     for (const Case& c : kCases) EXPECT_EQ(run(c), c.expected) << c.payload;
 }
 
-TEST(Arguments, NamesAgreeWithTheCardModel) {
+TEST(Arguments, NameTablesAgreeWithTheGameTypes) {
     for (int r = 2; r <= 14; ++r) {
         EXPECT_EQ(poker::kRankNames[static_cast<std::size_t>(r - 2)],
                   poker::rank_name(static_cast<poker::Rank>(r)));
+    }
+    // the coarse families are written by their names, the styles by display texts
+    for (std::size_t i = 0; i < records::kCoarseStyleNames.size(); ++i) {
+        EXPECT_EQ(records::kCoarseStyleNames[i],
+                  poker::coarse_style_name(static_cast<poker::CoarseStyle>(i)));
     }
 }
 

@@ -118,4 +118,43 @@ TEST(FreqBucketRow, LongListsGetAboutTheRoomTheyNeed) {
     EXPECT_LE(back.capacity(), rows.size() * 5 / 4);
 }
 
+TEST(MdfAndAllInRows, RoundTripAndLimits) {
+    const std::vector<poker::MdfBucket> rows = {{"vs ≤⅓-pot bet", 10, 7, 6.5, 1.25},
+                                                {"vs >1×-pot bet", 0, 0, 0.0, 0.0}};
+    std::string out;
+    records::write_mdf_bucket_list(rows, out);
+    EXPECT_EQ(out, R"([{"bucket":"vs ≤⅓-pot bet","faced":10,"continued":7,"required_sum":6.5,)"
+                   R"("var_sum":1.25},{"bucket":"vs >1×-pot bet","faced":0,"continued":0,)"
+                   R"("required_sum":0.0,"var_sum":0.0}])");
+    EXPECT_EQ(records::read_document(out, records::read_mdf_bucket_list), rows);
+
+    std::string allin;
+    records::write_all_in_ev({3, 1234.5, -200.0}, allin);
+    EXPECT_EQ(allin, R"({"count":3,"expected_chips":1234.5,"actual_chips":-200.0})");
+    EXPECT_EQ(records::read_document(allin, records::read_all_in_ev),
+              (poker::AllInEv{3, 1234.5, -200.0}));
+
+    auto allin_error = [](std::string_view text) -> std::string {
+        try {
+            records::read_document(text, records::read_all_in_ev);
+        } catch (const JsonError& e) {
+            return e.what();
+        }
+        return "read";
+    };
+    EXPECT_EQ(allin_error(R"({"count":4294967295,"expected_chips":1,"actual_chips":2})"), "read");
+    EXPECT_EQ(allin_error(R"({"count":4294967296,"expected_chips":1,"actual_chips":2})"),
+              "invalid value: integer `4294967296`, expected u32 at line 1 column 10");
+    EXPECT_EQ(allin_error(R"([1,2])"),
+              "invalid length 2, expected struct AllInEv with 3 elements at line 1 column 6");
+    // a stored null (a sum that was not finite when written) reads as 0.0
+    const auto stored = records::read_document(
+        R"({"count":1,"expected_chips":null,"actual_chips":5})", records::read_all_in_ev);
+    EXPECT_EQ(stored.expected_chips, 0.0);
+    EXPECT_EQ(stored.actual_chips, 5.0);
+    std::string nan_row;
+    records::write_all_in_ev({1, std::numeric_limits<double>::infinity(), 0.0}, nan_row);
+    EXPECT_EQ(nan_row, R"({"count":1,"expected_chips":null,"actual_chips":0.0})");
+}
+
 } // namespace

@@ -20,7 +20,10 @@
 #include "poker/cards.hpp"
 #include "poker/drill.hpp"
 #include "poker/game.hpp"
+#include "poker/session_records.hpp"
+#include "poker/tourney.hpp"
 #include "records/json_fields.hpp"
+#include "records/json_reader.hpp"
 #include "records/json_value.hpp"
 
 namespace records {
@@ -77,12 +80,24 @@ std::vector<poker::Chips> decode_chip_list(const Value& value); // stacks
 poker::Card decode_card(const Value& value);
 // Exactly two cards; null is no hole.
 std::optional<poker::HoleCards> decode_hole(const Value& value);
+std::optional<poker::HoleCards> read_hole(JsonReader& reader);
 poker::Action decode_action(const Value& value);
 
 // ---- Setup records --------------------------------------------------------------------------
 
 poker::TableConfig decode_table_config(const Value& value);
 poker::TableConfig decode_table_config_array(const Value::Array& array);
+poker::TournamentConfig decode_tournament_config(const Value& value);
+poker::TournamentConfig decode_tournament_config_array(const Value::Array& array);
+// holes: per seat null (dealt at random) or two cards; board: the fixed board prefix.
+poker::LabDeal decode_lab_deal(const Value& value);
+poker::LabDeal decode_lab_deal_array(const Value::Array& array);
+
+// ---- Enumerations: the variant name ("Tag", never the display text "TAG") -----------------
+
+poker::Style decode_style(const Value& value);
+poker::CoarseStyle decode_coarse_style(const Value& value);
+poker::Difficulty decode_difficulty(const Value& value);
 
 // ---- Drill arguments ------------------------------------------------------------------------
 

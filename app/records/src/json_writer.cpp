@@ -14,6 +14,28 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// A whole number of hundredths below 2^45 (chips, percentages and big blinds with two
+// decimals), written without the shortest-digits search. k / 100.0 == a says the decimal k/100
+// reads back as a; below 2^45 doubles lie less than 0.01 apart, so no other decimal of at most
+// two places does, and every shorter text would be one: k/100 is the shortest form.
+bool write_hundredths(std::string& out, double value) {
+    const double a = std::fabs(value);
+    if (!(a < 0x1p45)) return false;
+    const double k = std::nearbyint(a * 100.0);
+    if (k / 100.0 != a) return false;
+    const auto n = static_cast<std::uint64_t>(k);
+    char buf[24];
+    char* p = buf;
+    if (value < 0) *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, n / 100).ptr;
+    *p++ = '.';
+    const auto cents = static_cast<char>(n % 100);
+    *p++ = static_cast<char>('0' + cents / 10);
+    if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
+    out.append(buf, p);
+    return true;
+}
+
 } // namespace
 
 std::string new_reply_buffer() {
@@ -53,6 +75,7 @@ void write_float(std::string& out, double value) {
         out += std::signbit(value) ? "-0.0" : "0.0";
         return;
     }
+    if (write_hundredths(out, value)) return;
     char sci[32];
     const char* const sci_end =
         std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;

@@ -27,6 +27,13 @@ TEST(JsonFloat, WorkedLayouts) {
         {0.000001, "1e-6"},
         {9.9999e-6, "9.9999e-6"},
         {0.001234, "0.001234"},
+        {0.05, "0.05"},
+        {57.3, "57.3"},
+        {-1234.56, "-1234.56"},
+        {35184372088831.99, "35184372088831.99"},
+        {35184372088832.0, "35184372088832.0"},
+        {0.07 + 0.01, "0.08"},
+        {0.1 + 0.2, "0.30000000000000004"},
         {12.34, "12.34"},
         {1e15, "1000000000000000.0"},
         {1e16, "1e+16"},
@@ -61,11 +68,28 @@ int first_digit_exponent(const std::string& text) {
     return exponent + whole - at - 1;
 }
 
-TEST(JsonFloat, RandomBitPatternsReadBackExactAndKeepTheLayout) {
+// Random bit patterns, then whole numbers and hundredths around the writer's short path
+// (below 2^45) and just beyond it.
+double sample(std::mt19937_64& gen, int i) {
+    switch (i % 4) {
+    case 0:
+    case 1: return std::bit_cast<double>(gen());
+    case 2: {
+        const auto k = static_cast<std::int64_t>(gen() % (std::uint64_t{1} << 53));
+        return static_cast<double>(i % 8 == 2 ? -k : k) / 100.0;
+    }
+    default: {
+        const int shift = static_cast<int>(gen() % 56);
+        return static_cast<double>(gen() >> (63 - shift)) / (i % 8 == 3 ? 1.0 : 100.0);
+    }
+    }
+}
+
+TEST(JsonFloat, RandomValuesReadBackExactAndKeepTheLayout) {
     std::mt19937_64 gen(20261215);
     int checked = 0;
-    for (int i = 0; i < 200000; ++i) {
-        const double v = std::bit_cast<double>(gen());
+    for (int i = 0; i < 400000; ++i) {
+        const double v = sample(gen, i);
         if (!std::isfinite(v)) continue;
         const std::string text = text_of(v);
         // read back by the reader's own number path
@@ -99,7 +123,7 @@ TEST(JsonFloat, RandomBitPatternsReadBackExactAndKeepTheLayout) {
             ASSERT_NE(text.find(exponent < 0 ? "e-" : "e+"), std::string::npos) << text;
         ++checked;
     }
-    EXPECT_GT(checked, 190000);
+    EXPECT_GT(checked, 390000);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 # Quick start: `make run` and `make test`. Everything else is a detail.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 # WERROR=ON turns warnings into errors (CI sets it); an existing build is reconfigured to match.
 WERROR     ?=
@@ -9,7 +10,7 @@ CONFIGURE = cmake -S . -G Ninja -Wno-dev $(if $(WERROR),-DVELDRIN_WERROR=$(WERRO
 RECONFIGURE = $(if $(WERROR),cmake -B $(1) -DVELDRIN_WERROR=$(WERROR) >/dev/null)
 CXX_FILES = git ls-files -- '*.cpp' '*.hpp'
 
-.PHONY: all setup build run test test-sanitize fuzz bench format format-check clean
+.PHONY: all setup build run test test-sanitize test-tsan fuzz bench format format-check clean
 
 all: build
 
@@ -39,6 +40,22 @@ test-sanitize: setup $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The threaded tests under ThreadSanitizer: the pool, the solver on it and the solve service.
+TSAN_TESTS = trelvane/trelvane-pool_test trelvane/trelvane-solver_test \
+             gto-solver/gto-solver-service_test
+
+$(TSAN_BUILD)/build.ninja:
+	$(CONFIGURE) -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIN_TSAN=ON -DVELDRIN_BENCH=OFF -DVELDRIN_UI=OFF
+
+# Run without address randomisation: g++ 12's ThreadSanitizer cannot place its shadow memory
+# under the wide mmap randomisation of recent kernels.
+test-tsan: setup $(TSAN_BUILD)/build.ninja
+	$(call RECONFIGURE,$(TSAN_BUILD))
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(notdir $(TSAN_TESTS))
+	@for t in $(TSAN_TESTS); do echo "test-tsan: $$t"; \
+	  TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp" \
+	    setarch $$(uname -m) -R $(TSAN_BUILD)/$$t --gtest_brief=1 || exit 1; done
+
 fuzz: setup
 	JOBS=$(JOBS) scripts/fuzz
 
@@ -54,4 +71,4 @@ format-check: setup
 	  || { echo "format-check: run 'make format'"; exit 1; }
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz

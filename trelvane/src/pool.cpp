@@ -1,3 +1,4 @@
+// The worker pool on oneTBB: arenas, worker names, the job queue and the parallel loop.
 #include "trelvane/pool.hpp"
 
 #include <oneapi/tbb/blocked_range.h>
@@ -11,14 +12,31 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
-#include <new>
 #include <string>
 #include <thread>
 #include <utility>
-#include <vector>
+
+#if defined(VELDRIN_TSAN_ANNOTATE)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace trelvane {
 namespace {
+
+// oneTBB is not built with ThreadSanitizer, which therefore cannot see the ordering the task
+// queue, the observer list and the loop join give; these mark the same edges for it. Nothing in
+// other builds.
+#if defined(VELDRIN_TSAN_ANNOTATE)
+void happens_before(const void* token) {
+    __tsan_release(const_cast<void*>(token));
+}
+void happens_after(const void* token) {
+    __tsan_acquire(const_cast<void*>(token));
+}
+#else
+void happens_before(const void*) {}
+void happens_after(const void*) {}
+#endif
 
 thread_local const void* t_current_arena = nullptr;
 
@@ -44,9 +62,11 @@ class NamingObserver final : public tbb::task_scheduler_observer {
     NamingObserver(tbb::task_arena& arena, const void* owner, std::string name_prefix)
         : tbb::task_scheduler_observer(arena), owner_(owner), name_prefix_(std::move(name_prefix)) {
         observe(true);
+        happens_before(this);
     }
 
     void on_scheduler_entry(bool) override {
+        happens_after(this);
         t_current_arena = owner_;
         const int slot = tbb::this_task_arena::current_thread_index();
         const std::string name = name_prefix_ + std::to_string(slot);
@@ -105,7 +125,11 @@ bool WorkerPool::on_own_worker() const noexcept {
 }
 
 void WorkerPool::enqueue(PoolTask& task) {
-    impl_->arena.enqueue([t = &task] { t->run(); });
+    happens_before(&task);
+    impl_->arena.enqueue([t = &task] {
+        happens_after(t);
+        t->run();
+    });
 }
 
 bool in_worker_pool() noexcept {
@@ -115,70 +139,27 @@ bool in_worker_pool() noexcept {
 namespace detail {
 
 void parallel_for_impl(std::size_t count, LoopBody body, void* context) {
+    // Two tokens, so that one chunk's end is never marked as ordered before another's start.
+    // The marks are destructors, so a loop that throws keeps them.
+    const char start = 0, join = 0;
+    struct EndMark {
+        const void* token;
+        ~EndMark() { happens_before(token); }
+    };
+    struct JoinMark {
+        const void* token;
+        ~JoinMark() { happens_after(token); }
+    };
+    const JoinMark joined{&join};
+    happens_before(&start);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, 1),
                       [&](const tbb::blocked_range<std::size_t>& r) {
+                          happens_after(&start);
+                          const EndMark ended{&join};
                           for (std::size_t i = r.begin(); i != r.end(); ++i) body(context, i);
                       });
 }
 
 } // namespace detail
-
-namespace {
-
-class ScratchStack {
-  public:
-    static constexpr std::size_t kAlign = 64;
-    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
-    std::size_t block = 0; // the block being filled
-    std::size_t used = 0;  // bytes taken from it
-
-    void* take(std::size_t bytes) {
-        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
-        if (blocks_.empty()) blocks_.push_back(make_block(std::max(bytes, kBlockBytes)));
-        if (used + bytes > blocks_[block].size) {
-            // Blocks above the current one hold nothing live, so one too small is replaced.
-            ++block;
-            used = 0;
-            if (block == blocks_.size())
-                blocks_.push_back(make_block(std::max(bytes, kBlockBytes)));
-            else if (blocks_[block].size < bytes)
-                blocks_[block] = make_block(bytes);
-        }
-        void* p = blocks_[block].data.get() + used;
-        used += bytes;
-        return p;
-    }
-
-  private:
-    struct Deleter {
-        void operator()(std::byte* p) const { ::operator delete[](p, std::align_val_t{kAlign}); }
-    };
-    struct Block {
-        std::unique_ptr<std::byte[], Deleter> data;
-        std::size_t size = 0;
-    };
-    static Block make_block(std::size_t bytes) {
-        return {std::unique_ptr<std::byte[], Deleter>(
-                    static_cast<std::byte*>(::operator new[](bytes, std::align_val_t{kAlign}))),
-                bytes};
-    }
-    std::vector<Block> blocks_;
-};
-
-thread_local ScratchStack t_scratch;
-
-} // namespace
-
-ScratchFrame::ScratchFrame() noexcept : block_(t_scratch.block), used_(t_scratch.used) {}
-
-ScratchFrame::~ScratchFrame() {
-    t_scratch.block = block_;
-    t_scratch.used = used_;
-}
-
-void* ScratchFrame::take_bytes(std::size_t bytes) {
-    return t_scratch.take(bytes);
-}
 
 } // namespace trelvane

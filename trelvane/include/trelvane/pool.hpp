@@ -57,27 +57,45 @@ std::invoke_result_t<Job&> WorkerPool::run(Job&& job) {
     using Result = std::invoke_result_t<Job&>;
     if (on_own_worker()) return job();
 
+    // A reference result travels as a pointer.
+    using Stored = std::conditional_t<std::is_reference_v<Result>,
+                                      std::add_pointer_t<std::remove_reference_t<Result>>, Result>;
+    struct Empty {};
     struct Task final : PoolTask {
         explicit Task(Job& j) : job(j) {}
         Job& job;
-        std::promise<Result> done;
+        // Written by the worker before it signals `done`, read and destroyed by the caller after,
+        // so the worker holds no reference to a thrown exception once the caller wakes.
+        std::optional<std::conditional_t<std::is_void_v<Result>, Empty, Stored>> value;
+        std::exception_ptr failure;
+        std::promise<void> done;
         void run() noexcept override {
             try {
                 if constexpr (std::is_void_v<Result>) {
                     job();
-                    done.set_value();
+                } else if constexpr (std::is_reference_v<Result>) {
+                    value.emplace(&job());
                 } else {
-                    done.set_value(job());
+                    value.emplace(job());
                 }
             } catch (...) {
-                done.set_exception(std::current_exception());
+                failure = std::current_exception();
             }
+            done.set_value();
         }
     };
     Task task(job);
-    std::future<Result> result = task.done.get_future();
+    std::future<void> finished = task.done.get_future();
     enqueue(task);
-    return result.get();
+    finished.get();
+    if (task.failure) std::rethrow_exception(task.failure);
+    if constexpr (std::is_void_v<Result>) {
+        return;
+    } else if constexpr (std::is_reference_v<Result>) {
+        return static_cast<Result>(**task.value);
+    } else {
+        return std::move(*task.value);
+    }
 }
 
 // True on a thread that is currently one of some pool's workers.

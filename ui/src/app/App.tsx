@@ -1,45 +1,68 @@
-import { useEffect, useMemo, useReducer, useRef } from "react";
+import { useMemo, useReducer, useRef } from "react";
 import { commands, type CommandClient } from "../commands/client";
 import { DrillScreen } from "../drill/DrillScreen";
 import { HomeScreen } from "../home/HomeScreen";
 import { LabScreen } from "../lab/LabScreen";
 import { kDealingIn, LoadingScreen } from "../loading/LoadingScreen";
-import { createControllers } from "../play/controllers";
-import { useStore } from "../play/store";
-import { CashTableScreen, TournamentTableScreen } from "../table/TableScreens";
+import { createControllers, useSnapshot, type PlayDeps } from "../play/controllers";
+import { useAutoAdvance } from "../play/useAutoAdvance";
+import { CashTableScreen } from "../table/CashTableScreen";
+import type { TableFlags } from "../table/parts";
+import { TournamentTableScreen } from "../table/TournamentTableScreen";
 import { createAppOps } from "./appOps";
 import { appReducer, initialAppState } from "./appState";
 
-export const kAutoAdvanceMs = 2500;
+export { kAutoAdvanceMs } from "../play/pacing";
 
-/** Deals the next hand a little after one ends; re-armed only when a condition changes. */
-function useAutoAdvance(active: boolean, enabled: boolean, next: () => void) {
-  const latest = useRef(next);
-  latest.current = next;
-  useEffect(() => {
-    if (!active || !enabled) return;
-    const timer = setTimeout(() => latest.current(), kAutoAdvanceMs);
-    return () => clearTimeout(timer);
-  }, [active, enabled]);
+interface Props {
+  client?: CommandClient;
+  notices?: boolean;
+  /** Clock and random source of the pacing timers (tests). */
+  deps?: PlayDeps;
 }
 
-export function App({ client = commands, notices }: { client?: CommandClient; notices?: boolean }) {
-  const controllers = useMemo(() => createControllers(client), [client]);
+export function App({ client = commands, notices, deps }: Props) {
+  const controllers = useMemo(() => createControllers(client, deps), [client, deps]);
   const [state, dispatch] = useReducer(appReducer, initialAppState);
   const stateRef = useRef(state);
   stateRef.current = state;
   const ops = useMemo(() => createAppOps(controllers, dispatch, () => stateRef.current.lastLabSpec), [controllers]);
-  const cashView = useStore(controllers.cash.view);
+  const cashView = useSnapshot(controllers.cash).view;
 
-  useAutoAdvance(state.mode === "cash" && cashView?.hand_complete === true, state.autoAdvance, () => {
-    void controllers.cash.next();
-  });
+  // The cash table's auto-advance belongs to the root; the tournament screen owns its own.
+  useAutoAdvance(
+    state.mode === "cash" && cashView?.hand_complete === true,
+    state.autoAdvance,
+    () => void controllers.cash.next(),
+    deps?.clock,
+  );
+
+  const flags: TableFlags = {
+    revealTypes: state.revealTypes,
+    autoAdvance: state.autoAdvance,
+    setRevealTypes: (on) => dispatch({ type: "setRevealTypes", on }),
+    setAutoAdvance: (on) => dispatch({ type: "setAutoAdvance", on }),
+  };
 
   switch (state.mode) {
     case "cash":
-      return cashView === null ? <LoadingScreen text={kDealingIn} /> : <CashTableScreen onExit={() => void ops.exitCash()} />;
+      return cashView === null ? (
+        <LoadingScreen text={kDealingIn} />
+      ) : (
+        <CashTableScreen
+          controller={controllers.cash}
+          client={client}
+          flags={flags}
+          statsOpen={state.statsOpen}
+          handsOpen={state.handsOpen}
+          setStatsOpen={(open) => dispatch({ type: "setStatsOpen", open })}
+          setHandsOpen={(open) => dispatch({ type: "setHandsOpen", open })}
+          onExit={() => void ops.exitCash()}
+          sendToLab={ops.sendToLab}
+        />
+      );
     case "tournament":
-      return <TournamentTableScreen controller={controllers.tournament} onExit={() => void ops.exitTournament()} />;
+      return <TournamentTableScreen controller={controllers.tournament} flags={flags} onExit={() => void ops.exitTournament()} />;
     case "drill":
       return <DrillScreen controller={controllers.drill} onExit={ops.exitDrill} />;
     case "lab":

@@ -28,7 +28,7 @@ describe("app reducer exits", () => {
   it("starts with the documented flags", () => {
     expect(initialAppState).toMatchObject({
       mode: "none", homeTab: "play", statsTab: "cash", lastLabSpec: null, revealTypes: false, autoAdvance: true,
-      cashSpeed: "Fast", tournamentSpeed: "Fast", statsOpen: false, handsOpen: false,
+      statsOpen: false, handsOpen: false,
     });
   });
 });
@@ -53,6 +53,7 @@ describe("App in a plain browser", () => {
 
   it("exits a tournament to Stats & History · Tournaments, a cash table to the last sub-tab", async () => {
     render(<App client={createCommandClient(false)} />);
+    await userEvent.click(screen.getByRole("button", { name: "Tournament" }));
     await userEvent.click(screen.getByRole("button", { name: "Register →" }));
     await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
     await waitFor(() => expect(activeTab()).toEqual(["Stats & History", "Tournaments"]));
@@ -81,6 +82,7 @@ describe("App with a backend", () => {
     ["tournament", "Register →", { startTournament: vi.fn(() => Promise.reject("no seats left")) }],
   ])("a refused %s start returns to Play with the text under the button", async (_k, button, over) => {
     render(<App client={stubClient(over)} />);
+    if (button === "Register →") await userEvent.click(screen.getByRole("button", { name: "Tournament" }));
     await userEvent.click(screen.getByRole("button", { name: button }));
     expect(await screen.findByRole("alert")).toHaveTextContent(/^no seats left$/);
     expect(activeTab()).toEqual(["Play"]);

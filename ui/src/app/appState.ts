@@ -1,10 +1,10 @@
-// The application root's state and every change to it, as one pure reducer.
+// The application root's state and every change to it, as one pure reducer. The two tables'
+// pacing speeds live in their controllers, which last as long as the page does.
 import type { LabSpec } from "../play/controllers";
 
 export type Mode = "none" | "cash" | "tournament" | "drill" | "lab";
 export type HomeTab = "play" | "drill" | "lab" | "stats";
 export type StatsTab = "cash" | "tourney";
-export type Speed = "Instant" | "Fast" | "Realistic";
 
 export interface AppState {
   mode: Mode;
@@ -13,8 +13,6 @@ export interface AppState {
   lastLabSpec: LabSpec | null;
   revealTypes: boolean;
   autoAdvance: boolean;
-  cashSpeed: Speed;
-  tournamentSpeed: Speed;
   statsOpen: boolean;
   handsOpen: boolean;
   /** Why the last cash or tournament start was refused, shown under the setup button. */
@@ -28,8 +26,6 @@ export const initialAppState: AppState = {
   lastLabSpec: null,
   revealTypes: false,
   autoAdvance: true,
-  cashSpeed: "Fast",
-  tournamentSpeed: "Fast",
   statsOpen: false,
   handsOpen: false,
   startError: null,
@@ -49,8 +45,6 @@ export type AppEvent =
   | { type: "exitLab" }
   | { type: "setRevealTypes"; on: boolean }
   | { type: "setAutoAdvance"; on: boolean }
-  | { type: "setCashSpeed"; speed: Speed }
-  | { type: "setTournamentSpeed"; speed: Speed }
   | { type: "setStatsOpen"; open: boolean }
   | { type: "setHandsOpen"; open: boolean };
 
@@ -82,10 +76,6 @@ export function appReducer(s: AppState, e: AppEvent): AppState {
       return { ...s, revealTypes: e.on };
     case "setAutoAdvance":
       return { ...s, autoAdvance: e.on };
-    case "setCashSpeed":
-      return { ...s, cashSpeed: e.speed };
-    case "setTournamentSpeed":
-      return { ...s, tournamentSpeed: e.speed };
     case "setStatsOpen":
       return { ...s, statsOpen: e.open };
     case "setHandsOpen":

@@ -1,9 +1,13 @@
-// The four play controllers the application root owns for the life of the page. For now they
-// hold what the root needs (start, end, the current view); the table screens extend them.
+// The four play controllers the application root owns for the life of the page. The cash and
+// tournament controllers drive their tables: bot pacing, the next-hand guard and (cash) the solver.
 import type { CommandClient } from "../commands/client";
+import { useSyncExternalStore } from "react";
 import type {
-  Difficulty, DrillQuestion, GameView, LabDeal, TableConfig, TournamentConfig, TournamentView,
+  Action, CoarseStyle, Difficulty, DrillQuestion, GameView, LabDeal, ReadResult, SolveOutput, StepReply,
+  Style, TableConfig, TournamentConfig, TournamentView,
 } from "../commands/types";
+import { BotPacer, kPageClock, type Clock, type RandomSource, type Speed } from "./pacing";
+import { markLineConditioned, type PostflopAnswer } from "./solver";
 import { failureText, Store } from "./store";
 
 export interface LabSpec {
@@ -14,23 +18,89 @@ export interface LabSpec {
   deal: LabDeal;
 }
 
-export class CashSessionController {
-  readonly view = new Store<GameView | null>(null);
-  readonly config = new Store<TableConfig | null>(null);
-  private nextInFlight = false;
-  constructor(private client: CommandClient) {}
+export interface PlayDeps {
+  clock?: Clock;
+  random?: RandomSource;
+}
 
-  /** Rejects with the backend's text when the session cannot start. */
-  async start(config: TableConfig, heroSeat: number, difficulty: Difficulty): Promise<void> {
-    this.config.set(config);
-    this.view.set(await this.client.startSession(config, heroSeat, difficulty));
+export interface CashSnapshot {
+  view: GameView | null;
+  config: TableConfig | null;
+  /** A hero action is in flight. */
+  busy: boolean;
+  postflop: PostflopAnswer | null;
+  /** The first solve of the current view is in flight. */
+  solving: boolean;
+  speed: Speed;
+}
+
+export interface TournamentSnapshot {
+  view: TournamentView | null;
+  busy: boolean;
+  speed: Speed;
+}
+
+/** The commands one table's controller sends. */
+interface TableCommands<V> {
+  act: (action: Action) => Promise<V>;
+  next: () => Promise<V>;
+  step: () => Promise<StepReply<V>>;
+  end: () => Promise<unknown>;
+  view: () => Promise<V>;
+  read: (seat: number, guess: Style) => Promise<ReadResult>;
+  readCoarse: (seat: number, guess: CoarseStyle) => Promise<ReadResult>;
+}
+
+/** What both tables' controllers share: the view, pacing, the busy flag and the next-hand guard. */
+abstract class TableController<V, S extends { view: V | null; busy: boolean; speed: Speed }> {
+  protected state: Store<S>;
+  private nextInFlight = false;
+  private pacer: BotPacer<V>;
+
+  constructor(initial: S, private commands: TableCommands<V>, paused: (v: V) => boolean, deps: PlayDeps) {
+    this.state = new Store(initial);
+    this.pacer = new BotPacer<V>({
+      clock: deps.clock ?? kPageClock,
+      random: deps.random ?? Math.random,
+      speed: () => this.state.get().speed,
+      paused,
+      step: commands.step,
+      current: () => this.state.get().view,
+      take: (v) => this.takeView(v),
+    });
   }
 
+  subscribe = (listener: () => void) => this.state.subscribe(listener);
+  snapshot = (): S => this.state.get();
+
+  protected patch(p: Partial<S>): void {
+    this.state.set({ ...this.state.get(), ...p });
+  }
+
+  /** Every view object received starts new pacing; what was armed for the last view goes stale. */
+  protected takeView(view: V | null): void {
+    this.patch({ view } as Partial<S>);
+    this.pacer.onView(view);
+  }
+
+  /** A refused action leaves the table as it was and shows nothing. */
+  async act(action: Action): Promise<void> {
+    this.patch({ busy: true } as Partial<S>);
+    try {
+      this.takeView(await this.commands.act(action));
+    } catch {
+      // the view stays
+    } finally {
+      this.patch({ busy: false } as Partial<S>);
+    }
+  }
+
+  /** Next hand; the second of timer and button while one is in flight is ignored. */
   async next(): Promise<void> {
     if (this.nextInFlight) return;
     this.nextInFlight = true;
     try {
-      this.view.set(await this.client.nextHand());
+      this.takeView(await this.commands.next());
     } catch {
       // The table keeps its last view; the next click or timer tries again.
     } finally {
@@ -38,25 +108,128 @@ export class CashSessionController {
     }
   }
 
+  /** Ignores every failure, so leaving a table always works. */
   async end(): Promise<void> {
-    await this.client.endSession().catch(() => {});
-    this.view.set(null);
-    this.config.set(null);
+    await this.commands.end().catch(() => {});
+    this.clear();
+  }
+
+  protected clear(): void {
+    this.takeView(null);
+  }
+
+  /** Rejects when the read fails; the view is then not refreshed. */
+  async read(seat: number, guess: Style): Promise<ReadResult> {
+    const result = await this.commands.read(seat, guess);
+    await this.refresh();
+    return result;
+  }
+
+  async readCoarse(seat: number, guess: CoarseStyle): Promise<ReadResult> {
+    const result = await this.commands.readCoarse(seat, guess);
+    await this.refresh();
+    return result;
+  }
+
+  private async refresh(): Promise<void> {
+    try {
+      this.takeView(await this.commands.view());
+    } catch {
+      // the read's answer still counts
+    }
+  }
+
+  setSpeed(speed: Speed): void {
+    this.patch({ speed } as Partial<S>);
   }
 }
 
-export class TournamentController {
-  readonly view = new Store<TournamentView | null>(null);
-  constructor(private client: CommandClient) {}
+/** Holds the live cash table and is the only sender of its play commands; asks the solver. */
+export class CashSessionController extends TableController<GameView, CashSnapshot> {
+  constructor(private client: CommandClient, deps: PlayDeps = {}) {
+    super(
+      { view: null, config: null, busy: false, postflop: null, solving: false, speed: "Fast" },
+      {
+        act: (a) => client.heroAction(a),
+        next: () => client.nextHand(),
+        step: () => client.stepBot(),
+        end: () => client.endSession(),
+        view: () => client.getView(),
+        read: (seat, guess) => client.submitRead(seat, guess),
+        readCoarse: (seat, guess) => client.submitReadCoarse(seat, guess),
+      },
+      (v) => v.hero_to_act || v.hand_complete || v.to_act === null,
+      deps,
+    );
+  }
+
+  /** Also starts the solves of a postflop hero view; those of the last view go stale. */
+  protected override takeView(view: GameView | null): void {
+    const solve = view !== null && view.hero_to_act && !view.hand_complete && view.stage !== "Preflop";
+    this.patch({ postflop: null, solving: solve });
+    super.takeView(view);
+    if (solve) void this.solve(view);
+  }
+
+  private async solve(view: GameView): Promise<void> {
+    const live = () => this.state.get().view === view;
+    let first: SolveOutput | null;
+    try {
+      first = await this.client.solvePostflop();
+    } catch {
+      if (live()) this.patch({ postflop: null, solving: false });
+      return;
+    }
+    if (!live()) return;
+    this.patch({ postflop: first, solving: false });
+    if (view.stage !== "Turn" && view.stage !== "River") return;
+    try {
+      const line = await this.client.solvePostflopLine();
+      if (live() && line !== null) this.patch({ postflop: markLineConditioned(line) });
+    } catch {
+      // the first answer stays
+    }
+  }
+
+  /** Rejects with the backend's text when the session cannot start. */
+  async start(config: TableConfig, heroSeat: number, difficulty: Difficulty): Promise<void> {
+    this.patch({ config });
+    this.takeView(await this.client.startSession(config, heroSeat, difficulty));
+  }
+
+  protected override clear(): void {
+    this.patch({ config: null });
+    super.clear();
+  }
+}
+
+/** Holds the live tournament table; never asks the solver. */
+export class TournamentController extends TableController<TournamentView, TournamentSnapshot> {
+  constructor(private client: CommandClient, deps: PlayDeps = {}) {
+    super(
+      { view: null, busy: false, speed: "Fast" },
+      {
+        act: (a) => client.tournamentAction(a),
+        next: () => client.tournamentNextHand(),
+        step: () => client.tournamentStepBot(),
+        end: () => client.endTournament(),
+        view: () => client.tournamentView(),
+        read: (seat, guess) => client.tournamentSubmitRead(seat, guess),
+        readCoarse: (seat, guess) => client.tournamentSubmitReadCoarse(seat, guess),
+      },
+      (v) => v.hero_to_act || v.hand_complete || v.to_act === null || v.hero_busted,
+      deps,
+    );
+  }
 
   async start(config: TournamentConfig, difficulty: Difficulty): Promise<void> {
-    this.view.set(await this.client.startTournament(config, difficulty));
+    this.takeView(await this.client.startTournament(config, difficulty));
   }
+}
 
-  async end(): Promise<void> {
-    await this.client.endTournament().catch(() => {});
-    this.view.set(null);
-  }
+/** Reads a controller's snapshot in React. */
+export function useSnapshot<S>(c: { subscribe: (l: () => void) => () => void; snapshot: () => S }): S {
+  return useSyncExternalStore(c.subscribe, c.snapshot, c.snapshot);
 }
 
 export class LabController {
@@ -99,10 +272,10 @@ export interface Controllers {
   drill: DrillController;
 }
 
-export function createControllers(client: CommandClient): Controllers {
+export function createControllers(client: CommandClient, deps: PlayDeps = {}): Controllers {
   return {
-    cash: new CashSessionController(client),
-    tournament: new TournamentController(client),
+    cash: new CashSessionController(client, deps),
+    tournament: new TournamentController(client, deps),
     lab: new LabController(client),
     drill: new DrillController(client),
   };

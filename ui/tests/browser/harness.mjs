@@ -40,6 +40,9 @@ export async function launch() {
     executablePath: chromiumPath,
     headless: true,
     viewport: { width: 1440, height: 900 },
+    // Amounts and dates follow the user's locale: the tests fix one.
+    locale: "en-US",
+    timezoneId: "UTC",
     args: [
       "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
       "--disable-sync", "--no-first-run",

@@ -37,6 +37,7 @@ describe("page on preview data", () => {
 
   it("exits a tournament to Stats & History with Tournaments", async () => {
     const { page } = await openHome(env.browser.context, env.server.url);
+    await page.getByRole("button", { name: "Tournament", exact: true }).click();
     await page.getByRole("button", { name: "Register →" }).click();
     await page.getByRole("button", { name: "Exit" }).click();
     await page.getByRole("tab", { name: "Tournaments" }).waitFor();

@@ -1,0 +1,49 @@
+import { motion } from "motion/react";
+import type { Card } from "../commands/types";
+import { card_key, is_red_suit, rank_text, suit_symbol } from "../format/text";
+
+export type CardSize = "sm" | "md" | "lg";
+
+const kBox: Record<CardSize, string> = {
+  sm: "h-12 w-9 text-sm",
+  md: "h-16 w-12 text-lg",
+  lg: "h-24 w-18 text-3xl",
+};
+
+const kBack = "repeating-linear-gradient(45deg, oklch(32% 0.06 265) 0 6px, oklch(27% 0.05 265) 6px 12px)";
+
+/** A playing card; face down (or without a card) it shows the striped back. */
+export function CardFace({ card, faceDown = false, size = "md" }: { card: Card | null | undefined; faceDown?: boolean; size?: CardSize }) {
+  if (faceDown || !card) {
+    return <div data-card="back" className={`${kBox[size]} shrink-0 rounded-md border border-black/40 shadow`} style={{ background: kBack }} />;
+  }
+  return (
+    <motion.div
+      key={card_key(card)}
+      data-card={card_key(card)}
+      initial={{ opacity: 0, y: 8, scale: 0.96 }}
+      animate={{ opacity: 1, y: 0, scale: 1 }}
+      transition={{ duration: 0.18, ease: "easeOut" }}
+      className={`${kBox[size]} flex shrink-0 flex-col items-center justify-center rounded-md bg-white font-bold leading-none shadow`}
+      style={{ color: is_red_suit(card.suit) ? "var(--suit-red)" : "var(--suit-black)" }}
+    >
+      <span>{rank_text(card.rank)}</span>
+      <span style={{ fontSize: "1.15em" }}>{suit_symbol(card.suit)}</span>
+    </motion.div>
+  );
+}
+
+/** A small white label of rank and suit (lists); without a card a striped back. */
+export function CardChip({ card }: { card: Card | null }) {
+  if (!card) return <span data-card="back" className="inline-block h-5 w-4 rounded-sm align-middle" style={{ background: kBack }} />;
+  return (
+    <span
+      data-card={card_key(card)}
+      className="inline-flex h-5 min-w-5 items-center justify-center rounded-sm bg-white px-0.5 text-xs font-bold"
+      style={{ color: is_red_suit(card.suit) ? "var(--suit-red)" : "var(--suit-black)" }}
+    >
+      {rank_text(card.rank)}
+      {suit_symbol(card.suit)}
+    </span>
+  );
+}

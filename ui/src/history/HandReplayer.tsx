@@ -1,0 +1,129 @@
+import { useState } from "react";
+import type { HandRecord } from "../commands/types";
+import type { LabSpec } from "../play/controllers";
+import {
+  ev_loss_text, hand_label, hero_decision_at_step, hero_position, kBlindsPostedText, kRevealTooltip, kSendHint,
+  kVerdictBadge, lab_spec_from_hand, last_action_parts, replay_snapshot,
+} from "./replay";
+import { ReplayTable } from "./ReplayTable";
+
+interface Props {
+  record: HandRecord;
+  step: number;
+  setStep: (k: number) => void;
+  onBack: () => void;
+  sendToLab: (spec: LabSpec) => Promise<string | null>;
+}
+
+const kVerdictTone = { emerald: "bg-emerald/20 text-emerald", sky: "bg-sky-400/20 text-sky-300", rose: "bg-bad/20 text-bad" };
+
+/** Steps through one finished hand; can reveal every hole and send the spot to the lab. */
+export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props) {
+  const [reveal, setReveal] = useState(false);
+  const [sending, setSending] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const last = record.actions.length;
+  const snap = replay_snapshot(record, step);
+  const applied = step > 0 ? record.actions[step - 1]! : null;
+  const decision = hero_decision_at_step(record, step);
+
+  const send = async () => {
+    setError(null);
+    setSending(true);
+    const failure = await sendToLab(lab_spec_from_hand(record));
+    setSending(false);
+    setError(failure);
+  };
+
+  return (
+    <div className="fixed inset-0 z-[60] flex items-center justify-center bg-black/40" onClick={(e) => { e.stopPropagation(); onBack(); }}>
+      <div
+        role="dialog"
+        aria-label="Hand replayer"
+        className="flex max-h-[95vh] w-full max-w-[48rem] flex-col gap-3 overflow-y-auto rounded-2xl border border-line bg-panel p-5 shadow-2xl"
+        onClick={(e) => e.stopPropagation()}
+      >
+        <div className="flex items-start gap-2">
+          <div className="mr-auto">
+            <h3 data-testid="replay-title" className="text-base font-semibold">
+              {`Hand #${record.hand_number} · ${hero_position(record)} `}
+              <span className="text-muted">{hand_label(record.holes[record.hero_seat])}</span>
+            </h3>
+            <p data-testid="replay-step" className="text-xs text-muted">{`${snap.stage} · step ${step}/${last}`}</p>
+          </div>
+          <button type="button" title={kRevealTooltip} onClick={() => setReveal(!reveal)} className="rounded-lg border border-line px-3 py-1.5 text-xs">
+            {reveal ? "Hide mucked" : "Reveal all"}
+          </button>
+          <button type="button" onClick={onBack} className="rounded-lg border border-line px-3 py-1.5 text-xs">
+            Back
+          </button>
+        </div>
+        <ReplayTable record={record} snapshot={snap} reveal={reveal} />
+        <div className="flex items-center gap-3">
+          <input
+            type="range"
+            aria-label="Replay step"
+            min={0}
+            max={last}
+            step={1}
+            value={step}
+            onChange={(e) => setStep(Number(e.target.value))}
+            className="flex-1 accent-[var(--color-primary)]"
+          />
+          <button type="button" disabled={step <= 0} onClick={() => setStep(step - 1)} className="rounded-lg border border-line px-3 py-1 text-xs disabled:opacity-40">
+            ← Back
+          </button>
+          <span className="text-xs tabular-nums">{`${step}/${last}`}</span>
+          <button type="button" disabled={step >= last} onClick={() => setStep(step + 1)} className="rounded-lg border border-line px-3 py-1 text-xs disabled:opacity-40">
+            Next →
+          </button>
+        </div>
+        <p className="text-xs text-muted">Use ← / → to step through the hand.</p>
+        <div data-testid="replay-action" className="text-sm">
+          {applied ? (
+            <LastAction record={record} index={step - 1} />
+          ) : (
+            kBlindsPostedText
+          )}
+        </div>
+        {decision && (
+          <div data-testid="replay-coach" className="rounded-lg border border-line bg-canvas/60 p-3 text-sm">
+            <div className="flex items-center gap-2">
+              <span className="mr-auto font-semibold">{`Coach · ${decision.street} · ${decision.situation}`}</span>
+              <span className={`rounded px-1.5 py-0.5 text-xs ${kVerdictTone[kVerdictBadge[decision.verdict]!.tone]}`}>
+                {kVerdictBadge[decision.verdict]!.text}
+              </span>
+            </div>
+            <div className="mt-1 flex gap-2">
+              <span className="mr-auto">{`You: ${decision.action} — ${decision.note}`}</span>
+              {ev_loss_text(decision) && <span className="text-bad">{ev_loss_text(decision)}</span>}
+            </div>
+          </div>
+        )}
+        <div className="flex items-center gap-3 border-t border-line pt-3">
+          <p data-testid="replay-footer" className={`mr-auto text-xs ${error ? "text-bad" : "text-muted"}`}>
+            {error ?? kSendHint}
+          </p>
+          <button
+            type="button"
+            disabled={sending}
+            onClick={() => void send()}
+            className="rounded-lg bg-primary px-4 py-2 text-sm font-semibold text-ink-dark disabled:opacity-60"
+          >
+            {sending ? "Opening…" : "Send to Lab →"}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+function LastAction({ record, index }: { record: HandRecord; index: number }) {
+  const p = last_action_parts(record, record.actions[index]!);
+  return (
+    <>
+      {`${p.who} · ${p.position} ${p.action} `}
+      <span className="text-muted">{p.pot}</span>
+    </>
+  );
+}

@@ -1,0 +1,184 @@
+import { describe, expect, it } from "vitest";
+import type { Action, ActionRecord, Card, DecisionRecord, HandRecord, Street } from "../commands/types";
+import {
+  action_text, ev_loss_text, hand_label, hand_net, hands_count_text, hero_decision_at_step, lab_spec_from_hand,
+  last_action_parts, mistakes_badge, replay_snapshot,
+} from "./replay";
+
+const c = (rank: Card["rank"], suit: Card["suit"]): Card => ({ rank, suit });
+const act = (seat: number, stage: Street, action: Action, pot_after: number): ActionRecord => ({ seat, stage, action, pot_after });
+const fold = { kind: "Fold" } as const;
+const call = { kind: "Call" } as const;
+const check = { kind: "Check" } as const;
+const raise = (to: number) => ({ kind: "Raise", to }) as const;
+const bet = (to: number) => ({ kind: "Bet", to }) as const;
+const dec = (street: string, action: string, verdict: DecisionRecord["verdict"] = "Optimal", ev = 0): DecisionRecord => ({
+  hand_number: 1, street, position: "BTN", situation: `${street} spot`, action, verdict, ev_lost_bb: ev, note: `${action} note`,
+});
+
+function hand(over: Partial<HandRecord> & { stacks: number[] }): HandRecord {
+  const n = over.stacks.length;
+  return {
+    hand_number: 1, button: 0, hero_seat: 0, small_blind: 1, big_blind: 2, ante: 0, straddle: false, rake_bps: 0,
+    rake_cap: 0, holes: Array(n).fill(null), shown: Array(n).fill(false), board: [], actions: [], net: Array(n).fill(0),
+    decisions: [], styles: Array(n).fill(null), ...over,
+  };
+}
+const view = (r: HandRecord, k: number) => {
+  const s = replay_snapshot(r, k);
+  return { ...s, committed: s.seats.map((x) => x.committed), stacks: s.seats.map((x) => x.stack), allIn: s.seats.map((x) => x.allIn) };
+};
+
+describe("replay_snapshot: forced bets", () => {
+  it("heads-up: the button posts the small blind", () => {
+    const s = view(hand({ stacks: [200, 200], button: 1 }), 0);
+    expect(s.committed).toEqual([2, 1]);
+    expect(s).toMatchObject({ pot: 3, stage: "Preflop", actingSeat: null, boardShown: 0 });
+  });
+
+  it("an ante comes from the big blind's stack, not its street commitment", () => {
+    const s = view(hand({ stacks: [200, 200, 200, 200], ante: 2 }), 0);
+    expect(s.committed).toEqual([0, 1, 2, 0]);
+    expect(s.stacks).toEqual([200, 199, 196, 200]);
+    expect(s.pot).toBe(5);
+  });
+
+  it.each([
+    // stack of the big blind, its commitment, stack left, step-0 pot (what was really posted)
+    [3, 2, 0, 4],
+    [1, 1, 0, 2],
+    [4, 2, 0, 5],
+  ])("a short big blind with %d chips posts %d, keeps %d, pot %d, all-in from step 0", (stack, committed, left, pot) => {
+    const s = view(hand({ stacks: [200, 200, stack], ante: 2 }), 0);
+    expect([s.committed[2], s.stacks[2], s.allIn[2], s.pot]).toEqual([committed, left, true, pot]);
+  });
+
+  it("a straddle: the seat after the big blind posts two big blinds and a call matches it", () => {
+    const r = hand({
+      stacks: [200, 200, 200, 200, 200], straddle: true,
+      actions: [act(4, "Preflop", call, 11), act(0, "Preflop", fold, 11)],
+    });
+    const s0 = view(r, 0);
+    expect(s0.committed).toEqual([0, 1, 2, 4, 0]);
+    expect(s0.pot).toBe(7);
+    expect(s0.actingSeat).toBe(4);
+    expect(view(r, 1).committed).toEqual([0, 1, 2, 4, 4]);
+  });
+
+  it("a straddle at three seats is the button's", () => {
+    expect(view(hand({ stacks: [200, 200, 200], straddle: true }), 0).committed).toEqual([4, 1, 2]);
+    expect(view(hand({ stacks: [200, 200], straddle: true }), 0).committed).toEqual([1, 2]);
+  });
+});
+
+describe("replay_snapshot: actions", () => {
+  const r = hand({
+    stacks: [200, 200, 200],
+    board: [c("Ace", "Spades"), c("Seven", "Hearts"), c("Two", "Clubs"), c("King", "Diamonds"), c("Nine", "Spades")],
+    actions: [
+      act(0, "Preflop", raise(6), 9),
+      act(1, "Preflop", call, 14),
+      act(2, "Preflop", fold, 14),
+      act(1, "Flop", check, 14),
+      act(0, "Flop", bet(10), 24),
+      act(1, "Flop", raise(30), 54),
+      act(0, "Flop", call, 74),
+    ],
+  });
+
+  it("a call after a raise posts the difference to the seat's own commitment", () => {
+    const s = view(r, 2);
+    expect(s.committed).toEqual([6, 6, 2]);
+    expect(s.stacks).toEqual([194, 194, 198]);
+    expect(s.pot).toBe(14);
+  });
+
+  it("the first action of the flop clears every street commitment", () => {
+    const s = view(r, 4);
+    expect(s.committed).toEqual([0, 0, 0]);
+    expect(s).toMatchObject({ stage: "Flop", boardShown: 3, actingSeat: 0 });
+    expect(view(r, 3).seats[2]!.folded).toBe(true);
+  });
+
+  it("raise and call on the flop", () => {
+    expect(view(r, 6).committed).toEqual([10, 30, 0]);
+    expect(view(r, 7).committed).toEqual([30, 30, 0]);
+  });
+
+  it("the last step shows the whole board even before the run-out", () => {
+    expect(view(r, 6).boardShown).toBe(3);
+    expect(view(r, 7)).toMatchObject({ boardShown: 5, actingSeat: null, pot: 74 });
+    expect(view(r, 99)).toMatchObject({ boardShown: 5 });
+  });
+});
+
+describe("hero_decision_at_step", () => {
+  const r = hand({
+    stacks: [200, 200],
+    button: 0,
+    actions: [
+      act(0, "Preflop", call, 4),
+      act(1, "Preflop", check, 4),
+      act(1, "Flop", bet(2), 6),
+      act(0, "Flop", raise(8), 14),
+      act(1, "Flop", raise(20), 32),
+      act(0, "Flop", call, 44),
+    ],
+    decisions: [dec("Preflop", "Call"), dec("Flop", "Raise to 8"), dec("Flop", "Call", "Mistake", 1.25)],
+  });
+  it.each([
+    [0, null], [1, "Call"], [2, null], [3, null], [4, "Raise to 8"], [5, null], [6, "Call"],
+  ])("step %d → %s", (k, action) => expect(hero_decision_at_step(r, k)?.action ?? null).toBe(action));
+
+  it("answers nothing without a matching decision", () => {
+    expect(hero_decision_at_step({ ...r, decisions: [dec("Preflop", "Call")] }, 4)).toBeNull();
+  });
+});
+
+describe("lab_spec_from_hand", () => {
+  const holes: HandRecord["holes"] = [[c("Ace", "Spades"), c("Ten", "Spades")], null, [c("Two", "Clubs"), c("Two", "Hearts")]];
+  const r = hand({ stacks: [150, 90, 120], button: 2, hero_seat: 1, ante: 1, straddle: true, rake_bps: 500, rake_cap: 10, holes,
+    board: [c("King", "Hearts"), c("Queen", "Hearts"), c("Jack", "Clubs")] });
+
+  it("keeps every hole and the board; the starting stack is at least 100 big blinds", () => {
+    const spec = lab_spec_from_hand(r);
+    expect(JSON.stringify(spec)).toBe(
+      '{"config":{"num_seats":3,"small_blind":1,"big_blind":2,"ante":1,"starting_stack":200,"straddle":true,"rake_bps":500,"rake_cap":10},' +
+        '"heroSeat":1,"button":2,"stacks":[150,90,120],' +
+        '"deal":{"holes":[[{"rank":"Ace","suit":"Spades"},{"rank":"Ten","suit":"Spades"}],null,[{"rank":"Two","suit":"Clubs"},{"rank":"Two","suit":"Hearts"}]],' +
+        '"board":[{"rank":"King","suit":"Hearts"},{"rank":"Queen","suit":"Hearts"},{"rank":"Jack","suit":"Clubs"}]}}',
+    );
+    expect(spec.stacks).not.toBe(r.stacks);
+    expect(spec.deal.holes[0]).not.toBe(holes[0]);
+  });
+
+  it("a stack above 100 big blinds is the starting stack", () => {
+    expect(lab_spec_from_hand({ ...r, stacks: [150, 90, 420] }).config.starting_stack).toBe(420);
+  });
+});
+
+describe("texts", () => {
+  it.each([
+    [[c("Ace", "Spades"), c("Ten", "Spades")], "A10s"],
+    [[c("Ten", "Hearts"), c("Ten", "Clubs")], "1010"],
+    [[c("Seven", "Hearts"), c("King", "Clubs")], "K7o"],
+    [null, "—"],
+  ] as const)("hand_label %j → %s", (cards, text) => expect(hand_label(cards as never)).toBe(text));
+
+  it("counts, badges, nets and actions", () => {
+    expect([0, 1, 2].map(hands_count_text)).toEqual([
+      "0 hands · click to replay", "1 hand · click to replay", "2 hands · click to replay",
+    ]);
+    const r = hand({ stacks: [200, 200], holes: [[c("Ace", "Spades"), c("King", "Spades")], null], net: [-1500, 1500] });
+    expect(mistakes_badge(r)).toBeNull();
+    expect(mistakes_badge({ ...r, decisions: [dec("Flop", "Call", "Mistake")] })).toBe("Mistake");
+    expect(mistakes_badge({ ...r, decisions: [dec("Flop", "Call", "Mistake"), dec("Turn", "Bet", "Mistake")] })).toBe("2 mistakes");
+    expect(hand_net(r)).toEqual({ text: "−1.5k", good: false, title: "AKs · net −1500 chips" });
+    expect(hand_net({ ...r, net: [0, 0] })).toMatchObject({ text: "+0", good: true });
+    expect([fold, check, call, bet(12), raise(30)].map(action_text)).toEqual(["Fold", "Check", "Call", "Bet 12", "Raise to 30"]);
+    expect(last_action_parts(hand({ stacks: [200, 200, 200], button: 0 }), act(2, "Flop", bet(1500), 12_500))).toEqual({
+      who: "Seat 3", position: "+2", action: "Bet 1500", pot: "pot 13k",
+    });
+    expect([ev_loss_text(dec("Flop", "x", "Mistake", 1.25)), ev_loss_text(dec("Flop", "x"))]).toEqual(["−1.3bb", null]);
+  });
+});

@@ -1,0 +1,197 @@
+// A finished hand rebuilt from its record alone: the table at each replay step, the coach's grade
+// that belongs to a step, the hand as a lab spot, and the hero's two cards as a hand class.
+import type { Action, ActionRecord, Card, DecisionRecord, HandRecord, Street } from "../commands/types";
+import { chip_net_sign, chip_text, kRankValue, rank_text, seat_position_label } from "../format/text";
+import type { LabSpec } from "../play/controllers";
+
+/** "A10s", "KQo", "1010"; "—" without cards. */
+export function hand_label(cards: readonly [Card, Card] | null | undefined): string {
+  if (!cards) return "—";
+  const [a, b] = cards;
+  if (a.rank === b.rank) return rank_text(a.rank) + rank_text(b.rank);
+  const [hi, lo] = kRankValue[a.rank] > kRankValue[b.rank] ? [a, b] : [b, a];
+  return rank_text(hi.rank) + rank_text(lo.rank) + (a.suit === b.suit ? "s" : "o");
+}
+
+export interface ReplaySeat { committed: number; folded: boolean; allIn: boolean; stack: number }
+export interface ReplaySnapshot {
+  seats: ReplaySeat[];
+  pot: number;
+  stage: Street;
+  actingSeat: number | null;
+  boardShown: number;
+}
+
+const kBoardForStage: Partial<Record<Street, number>> = { Flop: 3, Turn: 4, River: 5, Showdown: 5, Complete: 5 };
+
+/** The seats that post the blinds and the straddle (straddle null without one). */
+export function forced_seats(r: HandRecord): { sb: number; bb: number; straddle: number | null } {
+  const n = r.stacks.length;
+  const sb = n === 2 ? r.button : (r.button + 1) % n;
+  const bb = n === 2 ? (r.button + 1) % n : (r.button + 2) % n;
+  const straddle = r.straddle && n >= 3 ? (bb + 1) % n : null;
+  return { sb, bb, straddle };
+}
+
+/** The table after the first k recorded actions (step 0: the forced bets only). */
+export function replay_snapshot(r: HandRecord, k: number): ReplaySnapshot {
+  const seats: ReplaySeat[] = r.stacks.map((stack) => ({ committed: 0, folded: false, allIn: false, stack }));
+  // Posts what the seat can cover; returns the chips actually put in.
+  const post = (i: number, amount: number): number => {
+    const s = seats[i]!;
+    const paid = Math.max(0, Math.min(amount, s.stack));
+    s.committed += paid;
+    s.stack -= paid;
+    if (s.stack <= 0) s.allIn = true;
+    return paid;
+  };
+
+  // Forced bets. The step-0 pot counts what was actually posted, so a short big blind shows no
+  // chips it never had.
+  const { sb, bb, straddle } = forced_seats(r);
+  let forced = post(sb, r.small_blind) + post(bb, r.big_blind);
+  if (r.ante > 0) {
+    const s = seats[bb]!;
+    const paid = Math.max(0, Math.min(r.ante, s.stack));
+    s.stack -= paid;
+    if (s.stack <= 0) s.allIn = true;
+    forced += paid;
+  }
+  if (straddle !== null) forced += post(straddle, 2 * r.big_blind);
+  let toMatch = Math.max(r.big_blind, straddle !== null ? seats[straddle]!.committed : 0);
+  let street: Street = "Preflop";
+
+  const applied = Math.max(0, Math.min(k, r.actions.length));
+  for (let i = 0; i < applied; i++) {
+    const a = r.actions[i]!;
+    if (a.stage !== street) {
+      for (const s of seats) s.committed = 0;
+      toMatch = 0;
+      street = a.stage;
+    }
+    const seat = seats[a.seat];
+    if (!seat) continue;
+    switch (a.action.kind) {
+      case "Fold":
+        seat.folded = true;
+        break;
+      case "Check":
+        break;
+      case "Call":
+        post(a.seat, toMatch - seat.committed);
+        break;
+      case "Bet":
+      case "Raise":
+        post(a.seat, a.action.to - seat.committed);
+        toMatch = a.action.to;
+        break;
+    }
+  }
+
+  const last = applied > 0 ? r.actions[applied - 1]! : null;
+  const stage: Street = last ? last.stage : "Preflop";
+  const boardShown = k >= r.actions.length ? r.board.length : Math.min(r.board.length, kBoardForStage[stage] ?? 0);
+  return {
+    seats,
+    pot: last ? last.pot_after : forced,
+    stage,
+    actingSeat: k < r.actions.length ? r.actions[k]!.seat : null,
+    boardShown,
+  };
+}
+
+/** The hero's graded decision made at step k, or null. */
+export function hero_decision_at_step(r: HandRecord, k: number): DecisionRecord | null {
+  if (k <= 0 || k > r.actions.length) return null;
+  const last = r.actions[k - 1]!;
+  if (last.seat !== r.hero_seat) return null;
+  const nth = r.actions.slice(0, k).filter((a) => a.seat === r.hero_seat && a.stage === last.stage).length;
+  return r.decisions.filter((d) => d.street === last.stage)[nth - 1] ?? null;
+}
+
+/** The lab's start arguments for this exact spot: every hole card and the whole board kept. */
+export function lab_spec_from_hand(r: HandRecord): LabSpec {
+  return {
+    config: {
+      num_seats: r.stacks.length,
+      small_blind: r.small_blind,
+      big_blind: r.big_blind,
+      ante: r.ante,
+      starting_stack: Math.max(...r.stacks, 100 * r.big_blind),
+      straddle: r.straddle ?? false,
+      rake_bps: r.rake_bps ?? 0,
+      rake_cap: r.rake_cap ?? 0,
+    },
+    heroSeat: r.hero_seat,
+    button: r.button,
+    stacks: [...r.stacks],
+    deal: {
+      holes: r.holes.map((h) => (h ? [{ ...h[0] }, { ...h[1] }] : null)),
+      board: r.board.map((c) => ({ ...c })),
+    },
+  };
+}
+
+// ---- Texts of the drawer and the replayer --------------------------------------------------
+
+export const hands_count_text = (n: number): string => `${n} hand${n === 1 ? "" : "s"} · click to replay`;
+export const kNoHandsText = "No completed hands yet. Play a hand or two and each one lands here for step-by-step review.";
+export const kBlindsPostedText = "Blinds posted — step forward to play the hand.";
+export const kSendHint = "Re-open this exact spot in the Situation Lab — all holes + runout preserved.";
+export const kRevealTooltip = "Show every seat's hole cards, not just the honest showdown reveals";
+
+export const hero_position = (r: HandRecord): string => seat_position_label(r.hero_seat, r.button, r.stacks.length);
+
+/** Newest first. */
+export const sorted_hands = (hands: readonly HandRecord[]): HandRecord[] =>
+  [...hands].sort((a, b) => b.hand_number - a.hand_number);
+
+/** "Mistake", "2 mistakes", or null without mistakes. */
+export function mistakes_badge(r: HandRecord): string | null {
+  const m = r.decisions.filter((d) => d.verdict === "Mistake").length;
+  return m === 0 ? null : m === 1 ? "Mistake" : `${m} mistakes`;
+}
+
+/** The hero's net in the list: "+24" or "−1.5k", with its tooltip. */
+export function hand_net(r: HandRecord): { text: string; good: boolean; title: string } {
+  const net = r.net[r.hero_seat] ?? 0;
+  const sign = chip_net_sign(net);
+  return {
+    text: `${sign}${chip_text(Math.abs(net))}`,
+    good: net >= 0,
+    title: `${hand_label(r.holes[r.hero_seat])} · net ${sign}${Math.abs(net)} chips`,
+  };
+}
+
+export function action_text(a: Action): string {
+  switch (a.kind) {
+    case "Fold":
+    case "Check":
+    case "Call":
+      return a.kind;
+    case "Bet":
+      return `Bet ${a.to}`;
+    case "Raise":
+      return `Raise to ${a.to}`;
+  }
+}
+
+/** The last applied action: who, position, what, and the pot after it. */
+export function last_action_parts(r: HandRecord, a: ActionRecord): { who: string; position: string; action: string; pot: string } {
+  return {
+    who: a.seat === r.hero_seat ? "You" : `Seat ${a.seat + 1}`,
+    position: seat_position_label(a.seat, r.button, r.stacks.length),
+    action: action_text(a.action),
+    pot: `pot ${chip_text(a.pot_after)}`,
+  };
+}
+
+export const kVerdictBadge: Record<string, { text: string; tone: "emerald" | "sky" | "rose" }> = {
+  Optimal: { text: "Optimal", tone: "emerald" },
+  InRange: { text: "In range", tone: "sky" },
+  Mistake: { text: "Mistake", tone: "rose" },
+};
+
+/** "−1.2bb" when the decision lost EV, else null. */
+export const ev_loss_text = (d: DecisionRecord): string | null =>
+  d.ev_lost_bb !== null && d.ev_lost_bb > 0 ? `−${d.ev_lost_bb.toFixed(1)}bb` : null;

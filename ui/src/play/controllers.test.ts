@@ -1,0 +1,303 @@
+import { describe, expect, it, vi } from "vitest";
+import { createCommandClient, type CommandClient } from "../commands/client";
+import { cashView, tournamentView } from "../commands/preview";
+import type { GameView, SolveOutput, Street, TournamentView } from "../commands/types";
+import { deferred, FakeClock, settle } from "../test/fakeClock";
+import { CashSessionController, TournamentController } from "./controllers";
+import { AutoAdvanceTimer, pacing_delay_ms } from "./pacing";
+import { isLineConditioned } from "./solver";
+
+const kConfig = { num_seats: 6, small_blind: 1, big_blind: 2, ante: 0, starting_stack: 200 };
+
+/** A view with an opponent (seat 2) to act, tagged so tests can tell views apart. */
+const botTurn = (tag = 0): GameView => ({ ...cashView(), hero_to_act: false, to_act: 2, legal: null, hand_number: tag });
+const heroTurn = (stage: Street = "Preflop", tag = 0): GameView => ({
+  ...cashView(), stage, board: stage === "Preflop" ? [] : cashView().board, hand_number: tag,
+});
+const finished = (tag = 0): GameView => ({ ...cashView(), hero_to_act: false, hand_complete: true, to_act: null, hand_number: tag });
+const solve = (label: string): SolveOutput => ({ actions: [{ label, freq: 1, ev: 0 }], hero_equity: 0.5, exploitability: 0, facing_bet: null });
+
+function setup(over: Partial<CommandClient>, draw = 0.5) {
+  const clock = new FakeClock();
+  const client = { ...createCommandClient(false), ...over } as CommandClient;
+  const random = vi.fn(() => draw);
+  const c = new CashSessionController(client, { clock, random });
+  return { clock, client, c, random };
+}
+
+describe("bot pacing", () => {
+  it("Instant: each opponent acts 60 ms after the view before its action arrived", async () => {
+    const replies = [botTurn(1), botTurn(2), heroTurn("Preflop", 3)];
+    const stepBot = vi.fn(async () => ({ acted: true, view: replies.shift()! }));
+    const { clock, c, random } = setup({ startSession: async () => botTurn(0), stepBot });
+    c.setSpeed("Instant");
+    await c.start(kConfig, 0, "Medium");
+    await clock.advance(59);
+    expect(stepBot).toHaveBeenCalledTimes(0);
+    await clock.advance(1);
+    expect(stepBot).toHaveBeenCalledTimes(1);
+    expect(c.snapshot().view?.hand_number).toBe(1);
+    await clock.advance(60);
+    await clock.advance(60);
+    expect(stepBot).toHaveBeenCalledTimes(3);
+    expect(c.snapshot().view?.hand_number).toBe(3);
+    // The hero is to act: nothing more is armed, and Instant draws nothing.
+    expect(clock.pending()).toEqual([]);
+    expect(random).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["Fast", 0, 400], ["Fast", 0.5, 650], ["Fast", 0.999, 899.5],
+    ["Realistic", 0, 1000], ["Realistic", 0.5, 1700],
+  ] as const)("%s with draw %d waits %d ms", async (speed, draw, ms) => {
+    expect(pacing_delay_ms(speed, draw)).toBeCloseTo(ms);
+    const { clock, c, random } = setup({ startSession: async () => botTurn() }, draw);
+    c.setSpeed(speed);
+    await c.start(kConfig, 0, "Medium");
+    expect(clock.pending()).toHaveLength(1);
+    expect(clock.pending()[0]).toBeCloseTo(ms);
+    expect(random).toHaveBeenCalledTimes(1);
+  });
+
+  it("a speed change applies from the next armed timer", async () => {
+    const stepBot = vi.fn(async () => ({ acted: true, view: botTurn(1) }));
+    const { clock, c } = setup({ startSession: async () => botTurn(0), stepBot }, 0);
+    await c.start(kConfig, 0, "Medium");
+    expect(clock.pending()).toEqual([400]);
+    c.setSpeed("Instant");
+    expect(clock.pending()).toEqual([400]);
+    await clock.advance(400);
+    expect(clock.pending()).toEqual([60]);
+  });
+
+  it("a bot step answered after New hand is dropped; the new hand stays", async () => {
+    const step = deferred<{ acted: boolean; view: GameView }>();
+    const { clock, c } = setup({
+      startSession: async () => botTurn(0),
+      stepBot: () => step.promise,
+      nextHand: async () => heroTurn("Preflop", 13),
+    });
+    c.setSpeed("Instant");
+    await c.start(kConfig, 0, "Medium");
+    await clock.advance(60);
+    await c.next();
+    step.resolve({ acted: true, view: botTurn(99) });
+    await settle();
+    expect(c.snapshot().view?.hand_number).toBe(13);
+  });
+
+  it("a failed step is swallowed and pacing resumes only with the next view", async () => {
+    const stepBot = vi.fn(() => Promise.reject("no active session"));
+    const { clock, c } = setup({ startSession: async () => botTurn(0), stepBot, getView: async () => botTurn(5) });
+    c.setSpeed("Instant");
+    await c.start(kConfig, 0, "Medium");
+    await clock.advance(60);
+    expect(stepBot).toHaveBeenCalledTimes(1);
+    await clock.advance(10_000);
+    expect(stepBot).toHaveBeenCalledTimes(1);
+    expect(c.snapshot().view?.hand_number).toBe(0);
+    await c.read(2, "Lag");
+    await clock.advance(60);
+    expect(stepBot).toHaveBeenCalledTimes(2);
+  });
+
+  it("end clears the controller and arms nothing", async () => {
+    const stepBot = vi.fn(async () => ({ acted: true, view: botTurn(1) }));
+    const { clock, c } = setup({ startSession: async () => botTurn(0), stepBot, endSession: () => Promise.reject("x") });
+    await c.start(kConfig, 0, "Medium");
+    await c.end();
+    await clock.advance(10_000);
+    expect(stepBot).not.toHaveBeenCalled();
+    expect(c.snapshot()).toMatchObject({ view: null, config: null, postflop: null });
+  });
+});
+
+describe("hero actions and next hand", () => {
+  it("a refused action keeps the view and clears busy", async () => {
+    const act = deferred<GameView>();
+    const { c } = setup({ heroAction: () => act.promise });
+    await c.start(kConfig, 0, "Medium");
+    const before = c.snapshot().view;
+    const done = c.act({ kind: "Raise", to: 3 });
+    expect(c.snapshot().busy).toBe(true);
+    act.reject("RaiseTooSmall");
+    await done;
+    expect(c.snapshot()).toMatchObject({ busy: false });
+    expect(c.snapshot().view).toBe(before);
+  });
+
+  it("the next-hand guard drops the second of timer and button", async () => {
+    const next = deferred<GameView>();
+    const nextHand = vi.fn(() => next.promise);
+    const { c } = setup({ startSession: async () => finished(), nextHand });
+    await c.start(kConfig, 0, "Medium");
+    const first = c.next();
+    void c.next();
+    expect(nextHand).toHaveBeenCalledTimes(1);
+    next.resolve(heroTurn("Preflop", 13));
+    await first;
+    void c.next();
+    expect(nextHand).toHaveBeenCalledTimes(2);
+  });
+
+  it("a failed next hand keeps the view and clears the guard", async () => {
+    const nextHand = vi.fn(() => Promise.reject("no active session"));
+    const { c } = setup({ startSession: async () => finished(7), nextHand });
+    await c.start(kConfig, 0, "Medium");
+    await c.next();
+    await c.next();
+    expect(nextHand).toHaveBeenCalledTimes(2);
+    expect(c.snapshot().view?.hand_number).toBe(7);
+  });
+});
+
+describe("solver requests", () => {
+  it.each<[string, GameView, number, number]>([
+    ["preflop", heroTurn("Preflop"), 0, 0],
+    ["flop", heroTurn("Flop"), 1, 0],
+    ["turn", heroTurn("Turn"), 1, 1],
+    ["river", heroTurn("River"), 1, 1],
+    ["opponent to act", { ...heroTurn("River"), hero_to_act: false, to_act: 2 }, 0, 0],
+    ["hand complete", { ...heroTurn("River"), hand_complete: true }, 0, 0],
+  ])("%s view asks %d + %d", async (_n, view, first, line) => {
+    const solvePostflop = vi.fn(async () => solve("Check"));
+    const solvePostflopLine = vi.fn(async () => solve("Bet 10"));
+    const { c } = setup({ startSession: async () => view, solvePostflop, solvePostflopLine });
+    await c.start(kConfig, 0, "Medium");
+    await settle();
+    expect([solvePostflop.mock.calls.length, solvePostflopLine.mock.calls.length]).toEqual([first, line]);
+    expect(c.snapshot().solving).toBe(false);
+  });
+
+  it("the line answer replaces the first and is marked; a null line answer keeps the first", async () => {
+    const first = solve("Check");
+    const line = solve("Bet 10");
+    const { c } = setup({
+      startSession: async () => heroTurn("Turn"),
+      solvePostflop: async () => first,
+      solvePostflopLine: async () => line,
+    });
+    await c.start(kConfig, 0, "Medium");
+    await settle();
+    expect(c.snapshot().postflop).toBe(line);
+    expect(isLineConditioned(c.snapshot().postflop)).toBe(true);
+    expect(JSON.stringify(c.snapshot().postflop)).toBe(JSON.stringify(solve("Bet 10")));
+
+    const kept = setup({
+      startSession: async () => heroTurn("River"),
+      solvePostflop: async () => first,
+      solvePostflopLine: async () => null,
+    });
+    await kept.c.start(kConfig, 0, "Medium");
+    await settle();
+    expect(kept.c.snapshot().postflop).toBe(first);
+    expect(isLineConditioned(first)).toBe(false);
+  });
+
+  it("solving is true until the first answer; a failed first request leaves nothing", async () => {
+    const s = deferred<SolveOutput | null>();
+    const { c } = setup({ startSession: async () => heroTurn("Flop"), solvePostflop: () => s.promise });
+    await c.start(kConfig, 0, "Medium");
+    expect(c.snapshot()).toMatchObject({ solving: true, postflop: null });
+    s.reject("solve task failed: boom");
+    await settle();
+    expect(c.snapshot()).toMatchObject({ solving: false, postflop: null });
+  });
+
+  it("a late answer of an old view is dropped; a read refresh asks again", async () => {
+    const answers = [deferred<SolveOutput | null>(), deferred<SolveOutput | null>()];
+    const solvePostflop = vi.fn(() => answers[solvePostflop.mock.calls.length - 1]!.promise);
+    const { c } = setup({
+      startSession: async () => heroTurn("Flop", 1),
+      getView: async () => heroTurn("Flop", 2),
+      solvePostflop,
+    });
+    await c.start(kConfig, 0, "Medium");
+    await c.read(2, "Lag");
+    expect(solvePostflop).toHaveBeenCalledTimes(2);
+    answers[0]!.resolve(solve("Check"));
+    await settle();
+    expect(c.snapshot()).toMatchObject({ postflop: null, solving: true });
+    answers[1]!.resolve(solve("Bet 33"));
+    await settle();
+    expect(c.snapshot().postflop?.actions[0]?.label).toBe("Bet 33");
+  });
+
+  it("a late line answer of an old view is dropped", async () => {
+    const line = deferred<SolveOutput | null>();
+    const { c } = setup({
+      startSession: async () => heroTurn("Turn", 1),
+      heroAction: async () => heroTurn("Preflop", 2),
+      solvePostflop: async () => solve("Check"),
+      solvePostflopLine: () => line.promise,
+    });
+    await c.start(kConfig, 0, "Medium");
+    await settle();
+    await c.act({ kind: "Check" });
+    line.resolve(solve("Bet 10"));
+    await settle();
+    expect(c.snapshot().postflop).toBeNull();
+  });
+
+  it("a failed read passes the failure on and does not refresh", async () => {
+    const getView = vi.fn(async () => heroTurn());
+    const { c } = setup({ submitRead: () => Promise.reject("no active session"), getView });
+    await c.start(kConfig, 0, "Medium");
+    await expect(c.read(1, "Nit")).rejects.toBe("no active session");
+    expect(getView).not.toHaveBeenCalled();
+  });
+});
+
+describe("tournament controller", () => {
+  const tBot = (over: Partial<TournamentView> = {}): TournamentView => ({
+    ...tournamentView(), hero_to_act: false, to_act: 3, legal: null, ...over,
+  });
+
+  it("paces opponents, stops once the hero is busted, and never solves", async () => {
+    const clock = new FakeClock();
+    const replies = [tBot({ hands_played: 65 }), tBot({ hero_busted: true })];
+    const stepBot = vi.fn(async () => ({ acted: true, view: replies.shift()! }));
+    const solvePostflop = vi.fn(async () => null);
+    const client = { ...createCommandClient(false), startTournament: async () => tBot(), tournamentStepBot: stepBot, solvePostflop };
+    const t = new TournamentController(client, { clock, random: () => 0 });
+    await t.start({ field_size: 45, starting_stack: 15000, seats_per_table: 9, minutes_per_level: 8 }, "Medium");
+    await clock.advance(400);
+    await clock.advance(400);
+    expect(stepBot).toHaveBeenCalledTimes(2);
+    await clock.advance(10_000);
+    expect(stepBot).toHaveBeenCalledTimes(2);
+    expect(t.snapshot().view?.hero_busted).toBe(true);
+    expect(solvePostflop).not.toHaveBeenCalled();
+  });
+});
+
+describe("AutoAdvanceTimer", () => {
+  it("fires at 2,500 ms, waits while off, and re-arms only on a change", async () => {
+    const clock = new FakeClock();
+    const next = vi.fn();
+    const t = new AutoAdvanceTimer(clock);
+    t.setNext(next);
+    t.update(true, false);
+    await clock.advance(10_000);
+    expect(next).not.toHaveBeenCalled();
+    t.update(true, true);
+    await clock.advance(2499);
+    expect(next).not.toHaveBeenCalled();
+    t.update(true, true); // no change: the armed timer keeps its time
+    await clock.advance(1);
+    expect(next).toHaveBeenCalledTimes(1);
+    await clock.advance(10_000);
+    expect(next).toHaveBeenCalledTimes(1);
+    t.update(false, true);
+    t.update(true, true);
+    const later = vi.fn();
+    t.setNext(later); // the latest operation is the one called
+    await clock.advance(2500);
+    expect(later).toHaveBeenCalledTimes(1);
+    t.update(false, true);
+    t.update(true, true);
+    t.dispose();
+    await clock.advance(10_000);
+    expect(later).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,0 +1,42 @@
+import { describe, expect, it } from "vitest";
+import type { LegalActions, SolveOutput } from "../commands/types";
+import { recommended_for, solver_action_to_play } from "./solver";
+
+const legal = (over: Partial<LegalActions>): LegalActions => ({
+  seat: 0, can_fold: true, can_check: false, can_call: true, call_amount: 100, can_raise: true,
+  min_raise_to: 300, max_raise_to: 1000, ...over,
+});
+const rows = (...labels: string[]): SolveOutput => ({
+  actions: labels.map((label) => ({ label, freq: 0.5, ev: 1 })), hero_equity: 0.5, exploitability: 0, facing_bet: null,
+});
+
+describe("solver_action_to_play", () => {
+  const facing = legal({});
+  const open = legal({ can_fold: false, can_check: true, can_call: false, call_amount: 0, min_raise_to: 100, max_raise_to: 1000 });
+  it.each([
+    ["Raise 260 facing a bet: raised to the minimum", rows("Raise 260"), facing, { kind: "Raise", to: 300 }],
+    ["All-in 1450: lowered to the maximum", rows("All-in 1450", "Call"), facing, { kind: "Raise", to: 1000 }],
+    ["Bet 150 with nothing to call", rows("Bet 150"), open, { kind: "Bet", to: 150 }],
+    ["Check when checking is not legal", rows("Check"), facing, null],
+    ["Check when legal", rows("Check"), open, { kind: "Check" }],
+    ["Fold", rows("Fold"), facing, { kind: "Fold" }],
+    ["Fold when folding is not legal", rows("Fold"), open, null],
+    ["Call", rows("Call"), facing, { kind: "Call" }],
+    ["Call when calling is not legal", rows("Call"), open, null],
+    ["Bet without digits: the minimum", rows("Bet"), open, { kind: "Bet", to: 100 }],
+    ["every digit read as one number", rows("Raise 1,2 x3"), legal({ min_raise_to: 100 }), { kind: "Raise", to: 123 }],
+    ["raise when raising is not legal", rows("Raise 400"), legal({ can_raise: false }), null],
+    ["an unknown label", rows("Limp"), facing, null],
+    ["no rows", rows(), facing, null],
+  ] as const)("%s", (_n, result, l, action) => expect(solver_action_to_play(result, l)).toEqual(action));
+
+  it("needs a result and legal actions", () => {
+    expect(solver_action_to_play(null, facing)).toBeNull();
+    expect(solver_action_to_play(rows("Call"), null)).toBeNull();
+  });
+
+  it("falls back to the view's recommendation when the solver gives none", () => {
+    expect(recommended_for(rows("Check"), facing, { kind: "Call" })).toEqual({ kind: "Call" });
+    expect(recommended_for(rows("Raise 500"), facing, { kind: "Call" })).toEqual({ kind: "Raise", to: 500 });
+  });
+});

@@ -1,0 +1,68 @@
+import type { CommandClient } from "../commands/client";
+import { HandHistoryDrawer } from "../history/HandHistoryDrawer";
+import { useSnapshot, type CashSessionController, type LabSpec } from "../play/controllers";
+import { recommended_for } from "../play/solver";
+import { SpeedSwitch } from "../play/SpeedSwitch";
+import { DashboardSlot } from "./DashboardSlot";
+import { ExitButton, HeaderButton, PlayArea, TableBody, TableToggles, type TableFlags } from "./parts";
+import { PokerTable } from "./PokerTable";
+import { cash_header_line, kTooltips, pnl_pill, stats_button_text } from "./texts";
+
+interface Props {
+  controller: CashSessionController;
+  client: CommandClient;
+  flags: TableFlags;
+  statsOpen: boolean;
+  handsOpen: boolean;
+  setStatsOpen: (open: boolean) => void;
+  setHandsOpen: (open: boolean) => void;
+  onExit: () => void;
+  sendToLab: (spec: LabSpec) => Promise<string | null>;
+}
+
+/** The live cash table, once its controller holds a view. */
+export function CashTableScreen({ controller, client, flags, statsOpen, handsOpen, setStatsOpen, setHandsOpen, onExit, sendToLab }: Props) {
+  const { view, config, busy, postflop, speed } = useSnapshot(controller);
+  if (view === null) return null;
+  const pill = pnl_pill(view.session_pnl);
+
+  return (
+    <div className="flex h-screen flex-col bg-canvas text-ink">
+      <header className="flex items-center gap-3 border-b border-line bg-panel/80 px-5 py-2.5">
+        <span className="text-lg font-extrabold tracking-tight text-primary">Veldrin</span>
+        <span data-testid="table-line" className="text-sm text-muted">{cash_header_line(view, config)}</span>
+        <span
+          data-testid="pnl"
+          title={kTooltips.pnl}
+          className={`rounded-full px-2.5 py-0.5 text-xs font-bold ${pill.good ? "bg-emerald/20 text-emerald" : "bg-bad/20 text-bad"}`}
+        >
+          {pill.text}
+        </span>
+        <div className="ml-auto flex items-center gap-2">
+          <SpeedSwitch speed={speed} onChange={(s) => controller.setSpeed(s)} />
+          <HeaderButton title={kTooltips.stats} onClick={() => setStatsOpen(true)}>
+            {stats_button_text(view.stats.accuracy_pct)}
+          </HeaderButton>
+          <HeaderButton title={kTooltips.hands} onClick={() => setHandsOpen(true)}>
+            Hands
+          </HeaderButton>
+          <TableToggles flags={flags} />
+          <HeaderButton onClick={() => void controller.next()}>New hand</HeaderButton>
+          <ExitButton onExit={onExit} title={kTooltips.exit} />
+        </div>
+      </header>
+      <TableBody>
+          <PokerTable view={view} revealTypes={flags.revealTypes} />
+          <PlayArea
+            view={view}
+            busy={busy}
+            act={(a) => void controller.act(a)}
+            next={() => void controller.next()}
+            recommended={recommended_for(postflop, view.legal, view.recommended_action)}
+          />
+      </TableBody>
+      {statsOpen && <DashboardSlot onClose={() => setStatsOpen(false)} />}
+      {handsOpen && <HandHistoryDrawer client={client} onClose={() => setHandsOpen(false)} sendToLab={sendToLab} />}
+    </div>
+  );
+}

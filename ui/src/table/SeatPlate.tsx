@@ -1,0 +1,82 @@
+import { useState } from "react";
+import type { SeatView } from "../commands/types";
+import { amount_text } from "../actionbar/sizing";
+import { CardFace } from "../cards/CardFace";
+import type { HudAlign } from "./geometry";
+import { SeatHud } from "./SeatHud";
+import { seat_name, type_badge } from "./texts";
+
+const kBadgeTone: Record<string, string> = {
+  emerald: "bg-emerald/20 text-emerald",
+  sky: "bg-sky-400/20 text-sky-300",
+  amber: "bg-caution/20 text-caution",
+  primary: "bg-primary/20 text-primary",
+};
+
+interface Props {
+  seat: SeatView;
+  revealTypes: boolean;
+  exact: boolean;
+  hudBelow: boolean;
+  hudAlign: HudAlign;
+}
+
+/** One seat: its cards, the plate with name, type badge and stack, and its statistics pop-up. */
+export function SeatPlate({ seat, revealTypes, exact, hudBelow, hudAlign }: Props) {
+  const [hover, setHover] = useState(false);
+  const [pinned, setPinned] = useState(false);
+  const folded = seat.status === "Folded";
+  const hasHud = !seat.is_hero && seat.observed !== null && seat.observed.hands_dealt > 0;
+  const badge = type_badge(seat, revealTypes);
+  const border = seat.is_to_act
+    ? "border-transparent ring-2 ring-[var(--ring)]"
+    : seat.status === "Active" || seat.status === "AllIn"
+      ? "border-emerald/45"
+      : "border-line";
+  const fade = folded ? "opacity-45 grayscale hover:opacity-100 hover:grayscale-0" : seat.status === "SittingOut" ? "opacity-25" : "";
+
+  return (
+    <div
+      data-seat={seat.seat}
+      className={`relative flex flex-col items-center transition ${fade} ${hasHud ? "cursor-pointer" : ""}`}
+      onMouseEnter={() => setHover(true)}
+      onMouseLeave={() => setHover(false)}
+      onClick={() => hasHud && setPinned((p) => !p)}
+    >
+      {/* The plate itself sits on the seat's point; cards above it, "All-in" under it. */}
+      <div className="absolute bottom-full mb-1 flex h-12 items-end gap-0.5">
+        <SeatCards seat={seat} folded={folded} />
+      </div>
+      <div className={`min-w-28 rounded-xl border-2 bg-panel/95 px-3 py-1.5 text-center shadow-lg ${border} ${seat.is_hero ? "bg-primary/15" : ""}`}>
+        <div className="flex items-center justify-center gap-1.5 text-xs font-semibold whitespace-nowrap">
+          <span>{seat_name(seat)}</span>
+          {badge && (
+            <span title={badge.title} className={`rounded px-1 py-px text-[0.65rem] ${kBadgeTone[badge.tone]}`}>
+              {badge.text}
+            </span>
+          )}
+        </div>
+        <div data-testid="seat-stack" className={`text-sm font-bold tabular-nums ${folded ? "text-muted line-through" : ""}`}>
+          {amount_text(seat.stack, exact)}
+        </div>
+      </div>
+      {seat.status === "AllIn" && (
+        <div className="absolute top-full mt-0.5 text-xs font-bold" style={{ color: "var(--action-raise)" }}>
+          All-in
+        </div>
+      )}
+      {hasHud && (hover || pinned) && <SeatHud observed={seat.observed!} below={hudBelow} align={hudAlign} />}
+    </div>
+  );
+}
+
+function SeatCards({ seat, folded }: { seat: SeatView; folded: boolean }) {
+  if (folded && seat.is_hero && seat.hole) return <><CardFace card={seat.hole[0]} /><CardFace card={seat.hole[1]} /></>;
+  if (folded) return <span className="rounded-full bg-black/50 px-2 py-0.5 text-xs text-muted">Folded</span>;
+  if (seat.hole) {
+    const size = seat.is_hero ? "md" : "sm";
+    return <><CardFace card={seat.hole[0]} size={size} /><CardFace card={seat.hole[1]} size={size} /></>;
+  }
+  if (seat.status === "SittingOut") return null;
+  return <><CardFace card={null} size="sm" /><CardFace card={null} size="sm" /></>;
+}

@@ -1,0 +1,61 @@
+import { useMemo } from "react";
+import { kSeatingTheField, LoadingScreen } from "../loading/LoadingScreen";
+import { useSnapshot, type TournamentController } from "../play/controllers";
+import { SpeedSwitch } from "../play/SpeedSwitch";
+import { useAutoAdvance } from "../play/useAutoAdvance";
+import { ExitButton, PlayArea, TableBody, TableToggles, type TableFlags } from "./parts";
+import { PokerTable } from "./PokerTable";
+import { tournament_table_state } from "./tableState";
+
+/** The tournament is over for the hero: busted, or the last player standing. */
+export const tournament_over = (v: { hero_busted: boolean; players_remaining?: number | null }): boolean =>
+  v.hero_busted || (v.players_remaining ?? 0) <= 1;
+
+/** The hero's tournament table; it owns the tournament's auto-advance timer. */
+export function TournamentTableScreen({ controller, flags, onExit }: { controller: TournamentController; flags: TableFlags; onExit: () => void }) {
+  const { view, busy, speed } = useSnapshot(controller);
+  const table = useMemo(() => (view ? tournament_table_state(view) : null), [view]);
+  const over = view !== null && tournament_over(view);
+  useAutoAdvance(view !== null && view.hand_complete && !over, flags.autoAdvance, () => void controller.next());
+
+  if (view === null || table === null) return <LoadingScreen text={kSeatingTheField} />;
+  return (
+    <div className="flex h-screen flex-col bg-canvas text-ink">
+      <header className="flex items-center gap-3 border-b border-line bg-panel/80 px-5 py-2.5">
+        <span className="text-lg font-extrabold tracking-tight">
+          {"Tournament "}
+          <span className="text-sm font-normal text-muted">{`· ${view.field_size}-runner`}</span>
+        </span>
+        <div data-slot="tournament-status" className="min-w-0 flex-1" />
+        <div className="ml-auto flex items-center gap-2">
+          <SpeedSwitch speed={speed} onChange={(s) => controller.setSpeed(s)} />
+          <TableToggles flags={flags} />
+          <ExitButton onExit={onExit} />
+        </div>
+      </header>
+      <TableBody>
+          <PokerTable view={table} revealTypes={flags.revealTypes} exact />
+          <PlayArea
+            view={table}
+            busy={busy}
+            act={(a) => void controller.act(a)}
+            next={() => void controller.next()}
+            recommended={view.recommended_action}
+            exact
+            over={over ? <FinishSlot onExit={onExit} /> : undefined}
+          />
+      </TableBody>
+    </div>
+  );
+}
+
+/** Where the finish panel goes once the tournament is over; its way out is already here. */
+function FinishSlot({ onExit }: { onExit: () => void }) {
+  return (
+    <div data-slot="tournament-finish" className="flex flex-col items-center gap-3">
+      <button type="button" onClick={onExit} className="rounded-xl bg-primary px-6 py-2.5 text-sm font-bold text-ink-dark">
+        Back to setup →
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,89 @@
+import { describe, expect, it } from "vitest";
+import { cashView, tournamentView } from "../commands/preview";
+import type { ObservedStats, SeatView } from "../commands/types";
+import { hud_placement, seat_point } from "./geometry";
+import { hud_rows } from "./hud";
+import { tournament_table_state } from "./tableState";
+import { cash_header_line, pnl_pill, stats_button_text, type_badge } from "./texts";
+
+describe("seat geometry", () => {
+  it("six seats, hero in seat 4: seat 5 lower left at k 1, seat 3 lower right at k 5", () => {
+    const p5 = seat_point(5, 4, 6);
+    const p3 = seat_point(3, 4, 6);
+    expect(p5.k).toBe(1);
+    expect(p3.k).toBe(5);
+    expect(p5.x).toBeLessThan(50);
+    expect(p5.y).toBeGreaterThan(50);
+    expect(p3.x).toBeGreaterThan(50);
+    expect(p3.y).toBeGreaterThan(50);
+    const hero = seat_point(4, 4, 6);
+    expect([hero.x, hero.y]).toEqual([50, 89]);
+  });
+
+  it("ten seats: the upper band opens below; sides align outward", () => {
+    const rows = Array.from({ length: 10 }, (_, seat) => {
+      const p = seat_point(seat, 0, 10);
+      return [p.k, hud_placement(p).below, hud_placement(p).align];
+    });
+    expect(rows).toEqual([
+      [0, false, "center"], [1, false, "left"], [2, false, "left"], [3, true, "left"], [4, true, "left"],
+      [5, true, "center"], [6, true, "right"], [7, true, "right"], [8, false, "right"], [9, false, "right"],
+    ]);
+  });
+});
+
+describe("SeatHud rows", () => {
+  const obs = (hands: number, vpip: number): ObservedStats => ({
+    hands_dealt: hands, vpip, pfr: 2, threebets: 1, postflop_aggr: 3, postflop_calls: 4, folds_to_bet: 2, showdowns: 1,
+    shown_hands: [],
+  });
+  it("9 hands: counts without percentages", () => {
+    expect(hud_rows(obs(9, 3))).toEqual([
+      { label: "VPIP", value: "3/9", pct: null }, { label: "PFR", value: "2/9", pct: null },
+      { label: "3bet", value: "1", pct: null }, { label: "AF", value: "3/4", pct: null },
+      { label: "FvBet", value: "2", pct: null }, { label: "WTSD", value: "1/3", pct: null },
+    ]);
+  });
+  it("10 hands: percentages, but WTSD stays bare while vpip is 0", () => {
+    expect(hud_rows(obs(10, 3)).map((r) => r.pct)).toEqual(["30%", "20%", null, null, null, "33%"]);
+    expect(hud_rows(obs(10, 0)).map((r) => r.pct)).toEqual(["0%", "20%", null, null, null, null]);
+  });
+});
+
+describe("header and badge texts", () => {
+  it("writes the header line, pill and stats button", () => {
+    expect(cash_header_line(cashView(), { num_seats: 6, small_blind: 1, big_blind: 2, ante: 0, starting_stack: 200 })).toBe(
+      "Hand #12 · Preflop · 1/2",
+    );
+    expect(cash_header_line({ ...cashView(), stage: "Complete" }, null)).toBe("Hand #12 · Hand complete");
+    expect([pnl_pill(24), pnl_pill(0), pnl_pill(-16)]).toEqual([
+      { text: "+24", good: true }, { text: "+0", good: true }, { text: "−16", good: false },
+    ]);
+    expect(stats_button_text(90.6)).toBe("Stats 91%");
+  });
+
+  it("badges a correct read even while types are hidden", () => {
+    const seat = (over: Partial<SeatView>): SeatView => ({ ...cashView().seats[1]!, ...over });
+    expect(type_badge(seat({}), false)).toBeNull();
+    expect(type_badge(seat({}), true)).toEqual({ text: "Solid Nit", title: "Solid Nit", tone: "sky" });
+    expect(type_badge(seat({ read_correct: true }), false)).toEqual({ text: "✓ Solid Nit", title: "You read this player: Solid Nit", tone: "emerald" });
+    expect(type_badge(seat({ skill: null }), true)).toMatchObject({ text: "Nit", tone: "primary" });
+    expect(type_badge(seat({ skill: "Weak" }), true)?.tone).toBe("amber");
+    expect(type_badge(cashView().seats[0]!, true)).toBeNull();
+  });
+});
+
+describe("tournament_table_state", () => {
+  it("copies the table fields and fixes the cash-only ones", () => {
+    const v = tournamentView();
+    const t = tournament_table_state(v);
+    expect(Object.keys(t)).toEqual(Object.keys(cashView()));
+    expect(t).toMatchObject({ hero_seat: 0, hand_number: 0, pots: [], session_pnl: 0, coach: null, total_pot: 3500, big_blind: 1400, button: 6 });
+    expect(Object.keys(t.seats[0]!)).toEqual(Object.keys(cashView().seats[0]!));
+    expect(t.stats.winrate.ci_level).toBe(0.95);
+    expect(t.postflop_opponents).toBe(0);
+    const flop = tournament_table_state({ ...v, board: [{ rank: "Two", suit: "Clubs" }, { rank: "Three", suit: "Clubs" }, { rank: "Four", suit: "Clubs" }] });
+    // Eight seats, the hero and one folded seat not counted.
+    expect(flop.postflop_opponents).toBe(6);
+  });
+});

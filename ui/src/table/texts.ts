@@ -1,0 +1,38 @@
+// The table screens' header and seat texts.
+import type { GameView, SeatView, TableConfig } from "../commands/types";
+import { chip_net_sign, street_text } from "../format/text";
+
+/** "Hand #12 · Preflop · 1/2" (the blinds only once the configuration is known). */
+export function cash_header_line(view: GameView, config: TableConfig | null): string {
+  const base = `Hand #${view.hand_number} · ${street_text(view.stage)}`;
+  return config ? `${base} · ${config.small_blind}/${config.big_blind}` : base;
+}
+
+/** The session-result pill: "+24" on emerald, "−16" on rose. */
+export function pnl_pill(pnl: number): { text: string; good: boolean } {
+  return { text: `${chip_net_sign(pnl)}${Math.abs(pnl)}`, good: pnl >= 0 };
+}
+
+export const stats_button_text = (accuracy: number | null): string => `Stats ${Math.round(accuracy ?? 0)}%`;
+export const types_toggle_text = (reveal: boolean): string => `Types: ${reveal ? "Shown" : "Hidden"}`;
+export const auto_toggle_text = (auto: boolean): string => `Auto: ${auto ? "On" : "Off"}`;
+
+export const seat_name = (seat: SeatView): string => (seat.is_hero ? "You" : `Seat ${seat.seat + 1}`);
+
+/** The type badge of an opponent, or null when its type stays hidden. */
+export function type_badge(seat: SeatView, revealTypes: boolean): { text: string; title: string; tone: string } | null {
+  if (seat.is_hero || seat.style === null || !(revealTypes || seat.read_correct)) return null;
+  const type = seat.skill ? `${seat.skill} ${seat.style}` : seat.style;
+  if (seat.read_correct) return { text: `✓ ${type}`, title: `You read this player: ${type}`, tone: "emerald" };
+  const tone = seat.skill === "Elite" ? "emerald" : seat.skill === "Solid" ? "sky" : seat.skill === "Weak" ? "amber" : "primary";
+  return { text: type, title: type, tone };
+}
+
+export const kTooltips = {
+  pnl: "Session profit / loss",
+  stats: "Session stats, GTO accuracy, and your recent leaks",
+  hands: "Review every finished hand — step through the replayer and send any spot to the Lab",
+  types: "Reveal opponent types — a training aid. Hidden by default so you read the table yourself.",
+  auto: "Auto-advance to the next hand a couple seconds after each showdown",
+  exit: "End this session, save it to your history, and return to the dashboard",
+} as const;

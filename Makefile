@@ -59,8 +59,12 @@ test-tsan: setup $(TSAN_BUILD)/build.ninja
 fuzz: setup
 	JOBS=$(JOBS) scripts/fuzz
 
+# Page timings (headless Chromium on the built page, fake shell): never part of `make test`.
+UI_BENCHES = home_ready hand_round_trip table_long_tasks
+
 bench: build
 	$(BUILD)/bench/veldrin-bench $(BENCH_ARGS)
+	@for b in $(UI_BENCHES); do VELDRIN_UI_DIST=$(BUILD)/ui/dist node bench/ui/$$b.mjs || exit 1; done
 
 # clang-format (the repository's .clang-format) over every tracked C++ file.
 format: setup

@@ -62,7 +62,14 @@ export function App({ client = commands, notices, deps }: Props) {
         />
       );
     case "tournament":
-      return <TournamentTableScreen controller={controllers.tournament} flags={flags} onExit={() => void ops.exitTournament()} />;
+      return (
+        <TournamentTableScreen
+          controller={controllers.tournament}
+          flags={flags}
+          onExit={() => void ops.exitTournament()}
+          clock={deps?.clock}
+        />
+      );
     case "drill":
       return <DrillScreen controller={controllers.drill} onExit={ops.exitDrill} />;
     case "lab":

@@ -1,6 +1,7 @@
 import { useMemo } from "react";
 import { kSeatingTheField, LoadingScreen } from "../loading/LoadingScreen";
 import { useSnapshot, type TournamentController } from "../play/controllers";
+import type { Clock } from "../play/pacing";
 import { SpeedSwitch } from "../play/SpeedSwitch";
 import { useAutoAdvance } from "../play/useAutoAdvance";
 import { ExitButton, PlayArea, TableBody, TableToggles, type TableFlags } from "./parts";
@@ -12,11 +13,19 @@ export const tournament_over = (v: { hero_busted: boolean; players_remaining?: n
   v.hero_busted || (v.players_remaining ?? 0) <= 1;
 
 /** The hero's tournament table; it owns the tournament's auto-advance timer. */
-export function TournamentTableScreen({ controller, flags, onExit }: { controller: TournamentController; flags: TableFlags; onExit: () => void }) {
+interface Props {
+  controller: TournamentController;
+  flags: TableFlags;
+  onExit: () => void;
+  /** The auto-advance timer's clock (tests). */
+  clock?: Clock;
+}
+
+export function TournamentTableScreen({ controller, flags, onExit, clock }: Props) {
   const { view, busy, speed } = useSnapshot(controller);
   const table = useMemo(() => (view ? tournament_table_state(view) : null), [view]);
   const over = view !== null && tournament_over(view);
-  useAutoAdvance(view !== null && view.hand_complete && !over, flags.autoAdvance, () => void controller.next());
+  useAutoAdvance(view !== null && view.hand_complete && !over, flags.autoAdvance, () => void controller.next(), clock);
 
   if (view === null || table === null) return <LoadingScreen text={kSeatingTheField} />;
   return (

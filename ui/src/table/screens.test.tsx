@@ -1,0 +1,125 @@
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it, vi } from "vitest";
+
+vi.mock("../bridge/bridge", () => ({ hasBridge: () => false, inShell: () => false, invokeBridge: vi.fn() }));
+
+import { App } from "../app/App";
+import { createCommandClient, type CommandClient } from "../commands/client";
+import { cashView, tournamentView } from "../commands/preview";
+import type { GameView, SeatView, TournamentView } from "../commands/types";
+import { FakeClock } from "../test/fakeClock";
+import { fixtureHand } from "../test/handFixture";
+import { PokerTable } from "./PokerTable";
+
+const client = (over: Partial<CommandClient>) => ({ ...createCommandClient(false), ...over }) as CommandClient;
+
+async function register(c: CommandClient, clock: FakeClock) {
+  render(<App client={c} deps={{ clock, random: () => 0 }} />);
+  await userEvent.click(screen.getByRole("button", { name: "Tournament" }));
+  await userEvent.click(screen.getByRole("button", { name: "Register →" }));
+}
+
+describe("tournament screen", () => {
+  const done = (over: Partial<TournamentView> = {}): TournamentView => ({
+    ...tournamentView(), hero_to_act: false, hand_complete: true, to_act: null, legal: null, ...over,
+  });
+
+  it("advances 2,500 ms after a finished hand; waits with Auto: Off", async () => {
+    const clock = new FakeClock();
+    const tournamentNextHand = vi.fn(async () => done({ hands_played: 65 }));
+    await register(client({ startTournament: async () => done(), tournamentNextHand }), clock);
+    await act(() => clock.advance(2499));
+    expect(tournamentNextHand).not.toHaveBeenCalled();
+    await act(() => clock.advance(1));
+    expect(tournamentNextHand).toHaveBeenCalledTimes(1);
+    // The new finished view does not re-arm: only a change of the condition or the flag does.
+    await userEvent.click(screen.getByRole("button", { name: "Auto: On" }));
+    await act(() => clock.advance(10_000));
+    expect(tournamentNextHand).toHaveBeenCalledTimes(1);
+    await userEvent.click(screen.getByRole("button", { name: "Auto: Off" }));
+    await act(() => clock.advance(2500));
+    expect(tournamentNextHand).toHaveBeenCalledTimes(2);
+  });
+
+  it.each([
+    ["busted", { hero_busted: true }],
+    ["one player left", { players_remaining: 1 }],
+  ])("stops advancing and shows the finish once %s", async (_n, over) => {
+    const clock = new FakeClock();
+    const tournamentNextHand = vi.fn(async () => done());
+    await register(client({ startTournament: async () => done(over), tournamentNextHand }), clock);
+    await act(() => clock.advance(10_000));
+    expect(tournamentNextHand).not.toHaveBeenCalled();
+    expect(screen.getByRole("button", { name: "Back to setup →" })).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Next hand →" })).toBeNull();
+  });
+
+  it("shows the finish instead of the action bar when busted mid-hand", async () => {
+    const clock = new FakeClock();
+    await register(client({ startTournament: async () => ({ ...tournamentView(), hero_busted: true }) }), clock);
+    expect(screen.queryByTestId("action-bar")).toBeNull();
+    await userEvent.click(screen.getByRole("button", { name: "Back to setup →" }));
+    expect(await screen.findByRole("tab", { name: "Tournaments", selected: true })).toBeInTheDocument();
+  });
+});
+
+describe("cash screen", () => {
+  it("sends a finished hand to the lab: the drawer closes and the lab opens", async () => {
+    const startLab = vi.fn(async () => cashView());
+    render(<App client={client({ handHistory: async () => [fixtureHand()], startLab })} />);
+    await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Hands" }));
+    await userEvent.click(await screen.findByTestId("hand-row"));
+    await userEvent.click(screen.getByRole("button", { name: "Send to Lab →" }));
+    expect(await screen.findByRole("button", { name: "Edit spot" })).toBeInTheDocument();
+    expect(startLab).toHaveBeenCalledTimes(1);
+    expect(screen.queryByRole("dialog", { name: "Hand History" })).toBeNull();
+  });
+
+  it("shows Next hand → on a finished hand and the waiting line while opponents act", async () => {
+    const finished: GameView = { ...cashView(), hero_to_act: false, hand_complete: true, to_act: null };
+    const nextHand = vi.fn(async () => ({ ...cashView(), hero_to_act: false, to_act: 3, legal: null }));
+    render(<App client={client({ startSession: async () => finished, nextHand })} deps={{ clock: new FakeClock(), random: () => 0 }} />);
+    await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Next hand →" }));
+    expect(await screen.findByText("Opponents acting…")).toBeInTheDocument();
+  });
+});
+
+describe("seats", () => {
+  const seat = (over: Partial<SeatView>): SeatView => ({ ...cashView().seats[2]!, ...over });
+  const table = (seats: SeatView[]) => render(<PokerTable view={{ ...cashView(), seats }} revealTypes={false} />);
+
+  it("opens the statistics on hover, pins on click; none for the hero or without hands", async () => {
+    table([cashView().seats[0]!, seat({ seat: 1 }), seat({ seat: 2, observed: { ...seat({}).observed!, hands_dealt: 0 } })]);
+    const opp = document.querySelector('[data-seat="1"]')!;
+    expect(screen.queryByTestId("seat-hud")).toBeNull();
+    fireEvent.mouseEnter(opp);
+    expect(within(screen.getByTestId("seat-hud")).getByText("38 hands")).toBeInTheDocument();
+    fireEvent.mouseLeave(opp);
+    expect(screen.queryByTestId("seat-hud")).toBeNull();
+    fireEvent.click(opp);
+    fireEvent.mouseLeave(opp);
+    expect(screen.getByTestId("seat-hud")).toBeInTheDocument();
+    fireEvent.click(screen.getByTestId("seat-hud"));
+    expect(screen.getByTestId("seat-hud")).toBeInTheDocument();
+    fireEvent.click(opp);
+    expect(screen.queryByTestId("seat-hud")).toBeNull();
+    for (const other of ['[data-seat="0"]', '[data-seat="2"]']) {
+      fireEvent.mouseEnter(document.querySelector(other)!);
+      expect(screen.queryByTestId("seat-hud")).toBeNull();
+    }
+  });
+
+  it("a folded hero keeps the cards; a folded opponent shows Folded even with known cards", () => {
+    const hole = cashView().seats[0]!.hole;
+    table([{ ...cashView().seats[0]!, status: "Folded" }, seat({ seat: 1, status: "Folded", hole }), seat({ seat: 2, status: "AllIn" })]);
+    const cards = (s: number) => [...document.querySelectorAll(`[data-seat="${s}"] [data-card]`)].map((e) => e.getAttribute("data-card"));
+    expect(cards(0)).toEqual(["Ace-Spades", "King-Spades"]);
+    expect(cards(1)).toEqual([]);
+    expect(within(document.querySelector<HTMLElement>('[data-seat="1"]')!).getByText("Folded")).toBeInTheDocument();
+    expect(within(document.querySelector<HTMLElement>('[data-seat="2"]')!).getByText("All-in")).toBeInTheDocument();
+    expect(cards(2)).toEqual(["back", "back"]);
+  });
+});

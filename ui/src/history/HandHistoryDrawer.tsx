@@ -36,6 +36,8 @@ export function HandHistoryDrawer({ client, onClose, sendToLab }: Props) {
       if (e.key === "Escape") {
         if (open) setOpen(null);
         else onClose();
+      } else if (e.target instanceof HTMLInputElement) {
+        // The focused step slider moves itself; stepping here too would move two steps.
       } else if (open && e.key === "ArrowRight") {
         setStep((k) => Math.min(k + 1, open.actions.length));
       } else if (open && e.key === "ArrowLeft") {

@@ -217,6 +217,10 @@ describe("cash table with a fake shell", () => {
     assert.equal(await page.getByTestId("replay-step").textContent(), "Preflop · step 2/4");
     assert.equal(await page.getByTestId("replay-action").textContent(), "You · +1 Raise to 6 pot 8");
     assert.equal(await page.getByTestId("replay-coach").textContent(), "Coach · Preflop · UnopenedMistakeYou: Raise 6 — Limp more.−0.4bb");
+    // With the slider focused an arrow moves one step, not two.
+    await page.getByRole("slider", { name: "Replay step" }).focus();
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await page.getByTestId("replay-step").textContent(), "Preflop · step 3/4");
     await page.getByRole("slider", { name: "Replay step" }).fill("4");
     assert.equal(await page.getByTestId("replay-step").textContent(), "Flop · step 4/4");
     assert.equal(await page.getByTestId("replay-table").locator("[data-card]:not([data-card=back])").count(), 7);

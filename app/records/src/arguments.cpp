@@ -96,6 +96,22 @@ constexpr std::string_view kHoleExpecting = "an array of length 2";
 
 // ---- Lookup by key --------------------------------------------------------------------------
 
+ArgumentReader ArgumentReader::bytes_payload(std::string_view command) {
+    static const Value kNoPayload;
+    ArgumentReader reader(command, kNoPayload);
+    reader.bytes_ = true;
+    return reader;
+}
+
+std::string ArgumentReader::bytes_text(std::string_view key) const {
+    std::string out = "command ";
+    out += command_;
+    out += " expected a value for key ";
+    out += key;
+    out += " but the IPC call used a bytes payload";
+    return out;
+}
+
 std::string ArgumentReader::missing_key_text(std::string_view key) const {
     std::string out = "command ";
     out += command_;

@@ -307,6 +307,24 @@ TEST(Arguments, TextToExactAnswer) {
     for (const Case& c : kCases) EXPECT_EQ(run(c), c.expected) << c.payload;
 }
 
+TEST(Arguments, ABytesPayloadFailsEveryKeyedArgument) {
+    const auto args = ArgumentReader::bytes_payload("drill_next");
+    auto message = [](auto read) -> std::string {
+        try {
+            read();
+        } catch (const JsonError& e) {
+            return e.what();
+        }
+        return "read";
+    };
+    EXPECT_EQ(message([&] { args.optional("format", records::decode_drill_format); }),
+              "invalid args `format` for command `drill_next`: command drill_next expected a value "
+              "for key format but the IPC call used a bytes payload");
+    EXPECT_EQ(message([&] { args.required("seat", records::decode_seat); }),
+              "invalid args `seat` for command `drill_next`: command drill_next expected a value "
+              "for key seat but the IPC call used a bytes payload");
+}
+
 TEST(Arguments, NameTablesAgreeWithTheGameTypes) {
     for (int r = 2; r <= 14; ++r) {
         EXPECT_EQ(poker::kRankNames[static_cast<std::size_t>(r - 2)],

@@ -34,10 +34,15 @@ class ArgumentReader {
   public:
     ArgumentReader(std::string_view command, const Value& payload)
         : command_(command), payload_(payload) {}
+    // A call whose payload is raw bytes, not a JSON value: every keyed argument, optional ones
+    // too, fails "command {command} expected a value for key {key} but the IPC call used a
+    // bytes payload".
+    static ArgumentReader bytes_payload(std::string_view command);
 
     // A key that is missing fails "command {command} missing required key {key}".
     template <class Decode>
     auto required(std::string_view key, Decode decode) const {
+        if (bytes_) fail(key, bytes_text(key));
         const Value* value = payload_.find(key);
         if (value == nullptr) fail(key, missing_key_text(key));
         try {
@@ -51,6 +56,7 @@ class ArgumentReader {
     // argument (decode_bias, decode_drill_format, decode_seats).
     template <class Decode>
     auto optional(std::string_view key, Decode decode) const {
+        if (bytes_) fail(key, bytes_text(key));
         try {
             return decode(payload_.find(key));
         } catch (const JsonError& e) {
@@ -62,10 +68,12 @@ class ArgumentReader {
 
   private:
     std::string missing_key_text(std::string_view key) const;
+    std::string bytes_text(std::string_view key) const;
     [[noreturn]] void fail(std::string_view key, std::string_view reason) const;
 
     std::string_view command_;
     const Value& payload_;
+    bool bytes_ = false;
 };
 
 // ---- Scalars --------------------------------------------------------------------------------

@@ -1,0 +1,201 @@
+#include "shell/shell.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <glib-unix.h>
+#include <unistd.h>
+
+#include "shell_internal.hpp"
+
+namespace shell {
+
+namespace {
+
+constexpr guint kSelfTestTimeoutS = 60;
+
+// The page is ready when it marks an element with data-veldrin-ready (the home screen's tabs
+// can be clicked). The wait has its own deadline so a page that never gets there fails cleanly.
+constexpr const char* kSelfTestPrologue = R"js(
+const deadline = Date.now() + 30000;
+while (document.querySelector("[data-veldrin-ready]") === null) {
+  if (Date.now() > deadline) throw new Error("the page never became ready");
+  await new Promise((resolve) => setTimeout(resolve, 10));
+}
+const result = await (async () => {
+)js";
+constexpr const char* kSelfTestEpilogue = R"js(
+})();
+return JSON.stringify(result === undefined ? null : result);
+)js";
+
+gboolean close_now(gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    if (shell.window != nullptr) gtk_window_close(GTK_WINDOW(shell.window));
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    if (!shell.closing) {
+        shell.closing = true;
+        if (shell.hooks.on_close) {
+            try {
+                shell.hooks.on_close();
+            } catch (const std::exception& e) {
+                g_printerr("veldrin: close handling failed: %s\n", e.what());
+            }
+        }
+    }
+    return FALSE; // never cancels the close
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    shell.window = nullptr;
+    shell.view = nullptr;
+    gtk_main_quit();
+}
+
+gboolean on_terminate_signal(gpointer data) {
+    request_close(*static_cast<Shell*>(data));
+    return G_SOURCE_CONTINUE;
+}
+
+void on_self_test_done(GObject* view, GAsyncResult* result, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                            result, &error);
+    if (value == nullptr) {
+        std::fprintf(stderr, "self-test failed: %s\n", error != nullptr ? error->message : "?");
+        g_clear_error(&error);
+        shell.exit_status = 1;
+    } else {
+        char* text = jsc_value_to_string(value);
+        std::printf("%s\n", text);
+        std::fflush(stdout);
+        g_free(text);
+        g_object_unref(value);
+    }
+    request_close(shell);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || !shell.options.self_test_script || shell.self_test_started)
+        return;
+    shell.self_test_started = true;
+    const std::string body = kSelfTestPrologue + shell.self_test_source + kSelfTestEpilogue;
+    webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr,
+                                                   nullptr, nullptr, on_self_test_done, &shell);
+}
+
+gboolean on_self_test_timeout(gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    std::fprintf(stderr, "self-test failed: no result after %u s\n", kSelfTestTimeoutS);
+    shell.exit_status = 1;
+    request_close(shell);
+    return G_SOURCE_REMOVE;
+}
+
+std::filesystem::path running_executable(const char* argv0) {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) path = std::filesystem::weakly_canonical(argv0 != nullptr ? argv0 : "", ec);
+    return path;
+}
+
+GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
+    GBytes* bytes = g_bytes_new(icon.data(), icon.size());
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4);
+    g_bytes_unref(bytes);
+    return pixbuf;
+}
+
+GtkWidget* create_window(Shell& shell) {
+    const WindowConfig& config = shell.context.window;
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
+    gtk_window_set_role(GTK_WINDOW(window), config.label.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
+    GdkGeometry hints{};
+    hints.min_width = config.min_width;
+    hints.min_height = config.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+    gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+    gtk_window_set_decorated(GTK_WINDOW(window), TRUE);
+    GdkPixbuf* icon = icon_pixbuf(shell.context.icon);
+    gtk_window_set_icon(GTK_WINDOW(window), icon);
+    g_object_unref(icon);
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &shell);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), &shell);
+    return window;
+}
+
+} // namespace
+
+void request_close(Shell& shell) {
+    g_idle_add(close_now, &shell);
+}
+
+int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& options, int argc,
+              char** argv) {
+    Shell shell{context,
+                std::move(hooks),
+                options,
+                running_executable(argc > 0 ? argv[0] : nullptr),
+                std::vector<std::string>(argv, argv + argc),
+                {}};
+    if (options.self_test_script) {
+        std::ifstream in(*options.self_test_script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "self-test: cannot read %s\n",
+                         options.self_test_script->string().c_str());
+            return 1;
+        }
+        shell.self_test_source.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fprintf(stderr, "veldrin: error while running the application: cannot open a "
+                             "display for the window\n");
+        return 101;
+    }
+
+    shell.window = create_window(shell);
+    shell.view = create_web_view(shell);
+    g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
+    gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
+    // SIGTERM and SIGINT close the window the normal way, so the close handling archives.
+    const guint term = g_unix_signal_add(SIGTERM, on_terminate_signal, &shell);
+    const guint intr = g_unix_signal_add(SIGINT, on_terminate_signal, &shell);
+    if (options.self_test_script)
+        g_timeout_add_seconds(kSelfTestTimeoutS, on_self_test_timeout, &shell);
+
+    webkit_web_view_load_uri(shell.view, context.page_url.c_str());
+    gtk_widget_show_all(shell.window);
+    gtk_widget_grab_focus(GTK_WIDGET(shell.view));
+    gtk_main();
+
+    g_source_remove(term);
+    g_source_remove(intr);
+    if (shell.web_context != nullptr) g_object_unref(shell.web_context);
+    if (shell.restart) {
+        std::vector<char*> args;
+        for (auto& arg : shell.argv) args.push_back(arg.data());
+        args.push_back(nullptr);
+        ::execv(shell.executable.c_str(), args.data());
+        std::fprintf(stderr, "veldrin: cannot restart %s: %s\n", shell.executable.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    return shell.exit_status;
+}
+
+} // namespace shell

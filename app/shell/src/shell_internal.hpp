@@ -1,0 +1,40 @@
+#pragma once
+// What the window's parts share: the running shell's state, owned by run_shell's frame.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/shell.hpp"
+
+namespace shell {
+
+struct Shell {
+    const AppContext& context;
+    ShellHooks hooks;
+    ShellOptions options;
+    std::filesystem::path executable; // real path, recorded before anything can replace it
+    std::vector<std::string> argv;
+    std::string self_test_source;
+
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitWebContext* web_context = nullptr;
+    bool closing = false;
+    bool restart = false;
+    bool self_test_started = false;
+    int exit_status = 0;
+};
+
+// Raises the window's close request, as the title bar's close button does.
+void request_close(Shell& shell);
+
+// The web view with its data folder, our scheme, the bridge and the navigation policy.
+WebKitWebView* create_web_view(Shell& shell);
+
+// The bridge's script message handler and document-start script on `manager`.
+void install_bridge(Shell& shell, WebKitUserContentManager* manager);
+
+} // namespace shell

@@ -1,0 +1,196 @@
+#include "shell/updater.hpp"
+
+#include <charconv>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <json-glib/json-glib.h>
+
+#include "shell/minisign.hpp"
+
+namespace shell {
+
+namespace {
+
+struct Version {
+    unsigned long long core[3] = {0, 0, 0};
+    std::vector<std::string_view> pre; // dot-separated pre-release identifiers
+};
+
+bool is_digits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool is_identifier(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              c == '-'))
+            return false;
+    return true;
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        auto at = s.find(sep);
+        parts.push_back(s.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        s.remove_prefix(at + 1);
+    }
+}
+
+Version parse_version(std::string_view text) {
+    auto bad = [text] { return std::invalid_argument("not a version: " + std::string(text)); };
+    Version v;
+    auto plus = text.find('+');
+    if (plus != std::string_view::npos) {
+        for (auto id : split(text.substr(plus + 1), '.'))
+            if (!is_identifier(id)) throw bad();
+        text = text.substr(0, plus);
+    }
+    auto dash = text.find('-');
+    if (dash != std::string_view::npos) {
+        v.pre = split(text.substr(dash + 1), '.');
+        for (auto id : v.pre)
+            if (!is_identifier(id) || (is_digits(id) && id.size() > 1 && id[0] == '0')) throw bad();
+        text = text.substr(0, dash);
+    }
+    auto core = split(text, '.');
+    if (core.size() != 3) throw bad();
+    for (int i = 0; i < 3; ++i) {
+        auto part = core[static_cast<std::size_t>(i)];
+        if (!is_digits(part) || (part.size() > 1 && part[0] == '0')) throw bad();
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v.core[i]);
+        if (ec != std::errc() || end != part.data() + part.size()) throw bad();
+    }
+    return v;
+}
+
+int sign_of(auto a, auto b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// A numeric identifier precedes an alphanumeric one; numbers compare as numbers.
+int compare_identifiers(std::string_view a, std::string_view b) {
+    bool na = is_digits(a), nb = is_digits(b);
+    if (na && nb) return a.size() != b.size() ? sign_of(a.size(), b.size()) : sign_of(a, b);
+    if (na != nb) return na ? -1 : 1;
+    return sign_of(a, b);
+}
+
+struct GObjectFree {
+    void operator()(gpointer p) const { g_object_unref(p); }
+};
+
+std::string member_text(JsonObject* object, const char* key, bool required) {
+    JsonNode* node = json_object_get_member(object, key);
+    if (node == nullptr || JSON_NODE_HOLDS_NULL(node)) {
+        if (required) throw std::runtime_error(std::string("the update manifest has no ") + key);
+        return {};
+    }
+    if (!JSON_NODE_HOLDS_VALUE(node) || json_node_get_value_type(node) != G_TYPE_STRING)
+        throw std::runtime_error(std::string("the update manifest's ") + key + " is not a text");
+    return json_node_get_string(node);
+}
+
+std::optional<std::string> optional_text(JsonObject* object, const char* key) {
+    if (!json_object_has_member(object, key) ||
+        JSON_NODE_HOLDS_NULL(json_object_get_member(object, key)))
+        return std::nullopt;
+    return member_text(object, key, true);
+}
+
+} // namespace
+
+int compare_versions(std::string_view a, std::string_view b) {
+    const Version va = parse_version(a), vb = parse_version(b);
+    for (int i = 0; i < 3; ++i)
+        if (va.core[i] != vb.core[i]) return sign_of(va.core[i], vb.core[i]);
+    if (va.pre.empty() || vb.pre.empty()) return sign_of(va.pre.empty(), vb.pre.empty());
+    for (std::size_t i = 0; i < va.pre.size() && i < vb.pre.size(); ++i)
+        if (int c = compare_identifiers(va.pre[i], vb.pre[i]); c != 0) return c;
+    return sign_of(va.pre.size(), vb.pre.size());
+}
+
+std::optional<UpdateInfo> parse_manifest(std::string_view json, const UpdaterSettings& settings) {
+    std::unique_ptr<JsonParser, GObjectFree> parser(json_parser_new());
+    GError* error = nullptr;
+    if (!json_parser_load_from_data(parser.get(), json.data(), static_cast<gssize>(json.size()),
+                                    &error)) {
+        std::string what = error != nullptr ? error->message : "unreadable";
+        g_clear_error(&error);
+        throw std::runtime_error("the update manifest is not JSON: " + what);
+    }
+    JsonNode* root = json_parser_get_root(parser.get());
+    if (root == nullptr || !JSON_NODE_HOLDS_OBJECT(root))
+        throw std::runtime_error("the update manifest is not an object");
+    JsonObject* manifest = json_node_get_object(root);
+
+    UpdateInfo info;
+    info.version = member_text(manifest, "version", true);
+    try {
+        if (compare_versions(info.version, settings.current_version) <= 0) return std::nullopt;
+    } catch (const std::invalid_argument& e) {
+        throw std::runtime_error(std::string("the update manifest's version is unusable: ") +
+                                 e.what());
+    }
+    JsonNode* platforms = json_object_get_member(manifest, "platforms");
+    if (platforms == nullptr || !JSON_NODE_HOLDS_OBJECT(platforms)) return std::nullopt;
+    JsonNode* entry =
+        json_object_get_member(json_node_get_object(platforms), settings.target.c_str());
+    if (entry == nullptr || !JSON_NODE_HOLDS_OBJECT(entry)) return std::nullopt;
+    info.url = member_text(json_node_get_object(entry), "url", true);
+    info.signature = member_text(json_node_get_object(entry), "signature", true);
+    info.notes = optional_text(manifest, "notes");
+    info.pub_date = optional_text(manifest, "pub_date");
+    return info;
+}
+
+std::optional<UpdateInfo> check_for_update(const UpdaterSettings& settings) {
+    if (settings.endpoint.empty() || settings.pubkey.empty())
+        throw std::runtime_error("this build has no update server configured");
+    return parse_manifest(fetch_url(settings.endpoint, settings.manifest_limit,
+                                    settings.manifest_timeout_s, settings.connect_timeout_s),
+                          settings);
+}
+
+std::string update_reply_json(const std::optional<UpdateInfo>& update) {
+    if (!update) return "null";
+    std::unique_ptr<JsonBuilder, GObjectFree> builder(json_builder_new());
+    json_builder_begin_object(builder.get());
+    json_builder_set_member_name(builder.get(), "version");
+    json_builder_add_string_value(builder.get(), update->version.c_str());
+    for (const auto& [key, value] :
+         {std::pair{"notes", &update->notes}, std::pair{"pub_date", &update->pub_date}}) {
+        json_builder_set_member_name(builder.get(), key);
+        if (*value)
+            json_builder_add_string_value(builder.get(), (*value)->c_str());
+        else
+            json_builder_add_null_value(builder.get());
+    }
+    json_builder_end_object(builder.get());
+    JsonNode* root = json_builder_get_root(builder.get());
+    gchar* text = json_to_string(root, FALSE);
+    std::string out = text;
+    g_free(text);
+    json_node_unref(root);
+    return out;
+}
+
+void download_and_install(const UpdaterSettings& settings,
+                          const std::filesystem::path& executable) {
+    const MinisignKey key = parse_minisign_key(settings.pubkey);
+    const auto update = check_for_update(settings);
+    if (!update) throw std::runtime_error("no update is available");
+    const std::string program = fetch_url(update->url, settings.download_limit,
+                                          settings.download_timeout_s, settings.connect_timeout_s);
+    verify_minisign(key, update->signature, program);
+    install_executable(executable, program);
+}
+
+} // namespace shell

@@ -1,0 +1,3 @@
+// First run: the player's name goes into local storage.
+localStorage.setItem("pokerProfileName", "Ada Lovelace");
+return { wrote: localStorage.getItem("pokerProfileName") };

@@ -123,7 +123,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     const auto args = string_member(message, "args");
     auto responder =
         std::make_shared<PageResponder>(name.value_or("?"), reply, jsc_value_get_context(message));
-    const char* page = webkit_web_view_get_uri(shell.view);
+    const char* page = shell.view != nullptr ? webkit_web_view_get_uri(shell.view) : nullptr;
     if (page == nullptr || !is_app_uri(page, shell.context.page_origin)) {
         responder->err("the bridge serves only the program's own page");
         return TRUE;

@@ -41,8 +41,9 @@ TEST(Origin, OnlyOurTopLevelPagePasses) {
     };
     // clang-format on
     for (const auto& [uri, ok] : cases) EXPECT_EQ(shell::is_app_uri(uri), ok) << uri;
-    EXPECT_TRUE(shell::is_app_uri("http://localhost:1420/", shell::kDevServerOrigin));
-    EXPECT_FALSE(shell::is_app_uri("http://localhost:14200/", shell::kDevServerOrigin));
+    EXPECT_TRUE(shell::is_app_uri("http://127.0.0.1:1420/", shell::kDevServerOrigin));
+    EXPECT_FALSE(shell::is_app_uri("http://127.0.0.1:14200/", shell::kDevServerOrigin));
+    EXPECT_FALSE(shell::is_app_uri("http://localhost:1420/", shell::kDevServerOrigin));
     EXPECT_FALSE(shell::is_app_uri("veldrin://app/", shell::kDevServerOrigin));
 }
 

@@ -9,7 +9,7 @@ inline constexpr std::string_view kAppHost = "app";
 inline constexpr std::string_view kAppOrigin = "veldrin://app";
 inline constexpr std::string_view kAppPage = "veldrin://app/index.html";
 // Where a development build loads the page instead (Vite's dev server).
-inline constexpr std::string_view kDevServerOrigin = "http://localhost:1420";
+inline constexpr std::string_view kDevServerOrigin = "http://127.0.0.1:1420";
 
 // True for an address on exactly `origin` ("veldrin://app/…"): no other host of the scheme, no
 // port, no user part, no other scheme (http, file, data, about:blank).

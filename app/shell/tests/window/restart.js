@@ -1,0 +1,9 @@
+// First run: ask for a restart, which must come back through the close path to a new process.
+// Second run (the restarted program): report.
+if (localStorage.getItem("veldrinRestartTest") === null) {
+  localStorage.setItem("veldrinRestartTest", "1");
+  await window.__VELDRIN_INTERNALS__.invoke("process.restart");
+  await new Promise(() => {});
+}
+localStorage.removeItem("veldrinRestartTest");
+return { restarted: true };

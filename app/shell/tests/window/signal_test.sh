@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# SIGTERM and SIGINT close the window by the normal close path: the close hook runs, exit 0.
+# Usage: signal_test.sh HARNESS WAIT_SCRIPT (under a display)
+set -u
+harness=$1
+script=$2
+for signal in TERM INT; do
+  out=$(mktemp)
+  "$harness" --self-test "$script" > "$out" 2>&1 &
+  pid=$!
+  for _ in $(seq 300); do
+    grep -q "end_lab called" "$out" && break
+    sleep 0.1
+  done
+  kill -"$signal" "$pid"
+  wait "$pid"
+  rc=$?
+  cat "$out"
+  if [ "$rc" -ne 0 ] || ! grep -q "close hook ran" "$out"; then
+    echo "SIG$signal: exit $rc, close hook $(grep -c 'close hook ran' "$out") times"
+    rm -f "$out"
+    exit 1
+  fi
+  rm -f "$out"
+  echo "SIG$signal: closed normally"
+done

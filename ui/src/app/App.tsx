@@ -1,4 +1,4 @@
-import { useMemo, useReducer, useRef } from "react";
+import { useMemo, useReducer, useRef, useState } from "react";
 import { commands, type CommandClient } from "../commands/client";
 import { DrillScreen } from "../drill/DrillScreen";
 import { HomeScreen } from "../home/HomeScreen";
@@ -22,7 +22,8 @@ interface Props {
 }
 
 export function App({ client = commands, notices, deps }: Props) {
-  const controllers = useMemo(() => createControllers(client, deps), [client, deps]);
+  // Created once for the life of the page.
+  const [controllers] = useState(() => createControllers(client, deps));
   const [state, dispatch] = useReducer(appReducer, initialAppState);
   const stateRef = useRef(state);
   stateRef.current = state;

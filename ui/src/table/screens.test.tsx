@@ -87,6 +87,34 @@ describe("cash screen", () => {
   });
 });
 
+describe("header controls", () => {
+  it("Stats opens the dashboard drawer; Escape closes it; the flags and speed outlive the session", async () => {
+    render(<App client={createCommandClient(false)} />);
+    await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
+    const stats = await screen.findByRole("button", { name: "Stats 91%" });
+    expect(stats).toHaveAttribute("title", "Session stats, GTO accuracy, and your recent leaks");
+    await userEvent.click(stats);
+    expect(screen.getByRole("dialog", { name: "Session Dashboard" })).toBeInTheDocument();
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog", { name: "Session Dashboard" })).toBeNull();
+    await userEvent.click(screen.getByRole("button", { name: "Auto: On" }));
+    await userEvent.click(screen.getByRole("button", { name: "Types: Hidden" }));
+    await userEvent.click(screen.getByRole("button", { name: "Realistic" }));
+    await userEvent.click(screen.getByRole("button", { name: "Exit" }));
+    await userEvent.click(await screen.findByRole("tab", { name: "Play" }));
+    await userEvent.click(screen.getByRole("button", { name: "Tournament" }));
+    await userEvent.click(screen.getByRole("button", { name: "Register →" }));
+    expect(await screen.findByRole("button", { name: "Auto: Off" })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Types: Shown" })).toBeInTheDocument();
+    // Each table has its own speed: the tournament's is still "Fast".
+    expect(screen.getByRole("button", { name: "Fast" })).toHaveAttribute("aria-pressed", "true");
+    await userEvent.click(screen.getByRole("button", { name: "Exit" }));
+    await userEvent.click(await screen.findByRole("tab", { name: "Play" }));
+    await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
+    expect(await screen.findByRole("button", { name: "Realistic" })).toHaveAttribute("aria-pressed", "true");
+  });
+});
+
 describe("seats", () => {
   const seat = (over: Partial<SeatView>): SeatView => ({ ...cashView().seats[2]!, ...over });
   const table = (seats: SeatView[]) => render(<PokerTable view={{ ...cashView(), seats }} revealTypes={false} />);

@@ -1,6 +1,6 @@
 #pragma once
-// Variant names of the enumerations the JSON forms read, in declaration order (the code of a
-// variant is its index). Card ranks and suits use poker::kRankNames and poker::kSuitNames.
+// Variant names of the enumerations the JSON forms read or write, in declaration order (the code of
+// a variant is its index). Card ranks and suits use poker::kRankNames and poker::kSuitNames.
 #include <array>
 #include <string_view>
 
@@ -12,6 +12,7 @@ inline constexpr std::array<std::string_view, 5> kStyleNames = {"Nit", "Tag", "L
 inline constexpr std::array<std::string_view, 4> kCoarseStyleNames = {"Tight", "Balanced", "Aggressive", "Loose"};
 inline constexpr std::array<std::string_view, 3> kDifficultyNames = {"Easy", "Medium", "Hard"};
 inline constexpr std::array<std::string_view, 2> kDrillFormatNames = {"Cash", "Tourney"};
+inline constexpr std::array<std::string_view, 4> kSeatStatusNames = {"Active", "Folded", "AllIn", "SittingOut"};
 // clang-format on
 
 } // namespace records

@@ -1,5 +1,6 @@
-// JSON writer and readers: float text, a long FreqBucket list both ways, and a drill_answer
-// argument payload. Peak heap comes from the counting operator new below.
+// JSON writer and readers: float text, a long FreqBucket list both ways, a drill_answer
+// argument payload, the table view, the hand history and a long PositionPerf list. Peak heap comes
+// from the counting operator new below.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "records/arguments.hpp"
+#include "records/game_view.hpp"
 #include "records/json_value.hpp"
 #include "records/json_writer.hpp"
+#include "records/perf_rows.hpp"
 #include "records/rows.hpp"
 
 // ---- Counting allocator: live bytes of this thread while a measurement runs -----------------
@@ -170,5 +173,243 @@ void BM_JsonParseArgs(benchmark::State& state) {
     state.counters["payload_bytes"] = static_cast<double>(payload.size());
 }
 BENCHMARK(BM_JsonParseArgs)->Unit(benchmark::kMicrosecond);
+
+// ---- Table view and hand history ------------------------------------------------------------
+
+const char* const kPositions[] = {"UTG", "UTG+1", "UTG+2", "MP", "LJ",
+                                  "HJ",  "CO",    "BTN",   "SB", "BB"};
+
+poker::DecisionRecord decision(std::uint64_t hand, std::size_t i) {
+    const char* const streets[] = {"Preflop", "Flop", "Turn", "River"};
+    return {hand,
+            streets[i % 4],
+            kPositions[i % 10],
+            i % 2 == 0 ? "vs raise" : "fold vs bet",
+            i % 3 == 0 ? "Raise 900" : "Call",
+            static_cast<poker::Verdict>(i % 3),
+            static_cast<double>(i % 7) * 0.35,
+            "Facing ⅔-pot — MDF 60% → continue with the top of range · draws included"};
+}
+
+poker::SeatView villain_seat(std::size_t seat) {
+    poker::SeatView s;
+    s.seat = seat;
+    s.stack = 9000 + 137 * seat;
+    s.committed_street = 200;
+    s.committed_total = 600;
+    s.style = "TAG";
+    s.skill = "Solid";
+    s.read_level = poker::ReadLevel::Full;
+    s.read_correct = true;
+    s.coarse_style = "Tight";
+    s.exploit = poker::ExploitAdvice{"TAG",
+                                     0.85,
+                                     1.2,
+                                     0.9,
+                                     1.35,
+                                     "Folds too much to aggression — bluff more, value thinner",
+                                     {"Steal the blinds wider: ⅓ more opens",
+                                      "Barrel scare cards → they fold",
+                                      "Respect the 3-bet · it is strong"}};
+    s.observed =
+        poker::ObservedStats{140, 30, 22, 6, 41, 28, 19, 11, {"AKs · opened", "QQ · 3-bet"}};
+    return s;
+}
+
+// Nine seats, every optional record present, a full statistics panel.
+poker::GameView full_view() {
+    poker::GameView v;
+    poker::SeatView hero;
+    hero.is_hero = true;
+    hero.is_to_act = true;
+    hero.stack = 10450;
+    hero.hole = poker::HoleCards{poker::Card{poker::Rank::Ace, poker::Suit::Spades},
+                                 poker::Card{poker::Rank::King, poker::Suit::Hearts}};
+    v.seats.push_back(hero);
+    for (std::size_t seat = 1; seat < 9; ++seat) v.seats.push_back(villain_seat(seat));
+    v.board = {poker::Card{poker::Rank::Queen, poker::Suit::Spades},
+               poker::Card{poker::Rank::Jack, poker::Suit::Diamonds},
+               poker::Card{poker::Rank::Two, poker::Suit::Clubs}};
+    v.stage = poker::Street::Flop;
+    v.current_bet = 400;
+    v.min_raise = 400;
+    v.big_blind = 200;
+    v.total_pot = 5400;
+    v.to_act = 0;
+    v.hand_number = 188;
+    v.legal = poker::LegalActions{0, true, false, true, 200, true, 800, 10650};
+    v.recommended_action = poker::Action::raise(1200);
+    v.pots = {poker::Pot{5000, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {}}};
+    v.hero_to_act = true;
+    v.coach = poker::PreflopAdvice{"AKo",
+                                   "BB",
+                                   "Facing a raise",
+                                   {{"3-bet", 0.72, true}, {"Call", 0.28, false}},
+                                   "Read-adjusted: 3-bet wider vs a LAG opener — fold less"};
+    v.feedback = poker::Feedback{true, "Good 3-bet — on plan"};
+    v.session_pnl = -1350;
+    poker::LiveStats& st = v.stats;
+    st.hands_played = 187;
+    st.decisions = 240;
+    st.accuracy_pct = 83.33333333333333;
+    st.optimal_pct = 51.25;
+    st.ev_lost_bb = 23.45;
+    st.net_result_chips = -1350;
+    st.bb_per_100 = -3.609625668449198;
+    st.winrate = {-3.609625668449198, 97.3, 7.115, -17.55, 10.33, 0.95, 187, false, false};
+    for (std::size_t i = 0; i < 60; ++i) st.recent.push_back(decision(188 - i / 3, i));
+    for (std::size_t i = 0; i < 5; ++i) {
+        st.by_villain.push_back({"Station", 48, 81.25, 4.5, 90, -420, -23.333333333333332});
+    }
+    for (const char* p : kPositions) {
+        st.by_position.push_back({p, 24, 79.16666666666667, 2.35, 19, 380, 100.0});
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        st.by_skill.push_back({"Elite", 80, 77.5, 8.125, 187, -900, -24.06417112299465});
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+        st.leaks.push_back({"River · bluff-catch", 22, 9, 6.75, 0.3068181818181818});
+    }
+    st.freq_discipline = freq_rows(40);
+    for (std::size_t i = 0; i < 12; ++i) {
+        st.mdf_discipline.push_back({"Turn · vs ⅓–⅔-pot bet", 31, 17, 18.6, 7.44});
+    }
+    st.allin = {4, 5230.75, 4100.0};
+    st.ev_bb_per_100 = 2.91;
+    v.defence = poker::DefenceMath{0.5,    0.6666666666666666,
+                                   0.25,   0.3333333333333333,
+                                   0.4213, true,
+                                   0.1713, false,
+                                   3.0,    true,
+                                   9,      9,
+                                   1,      0.0};
+    v.defence_exploit =
+        poker::DefenceExploit{"TAG", 0.85, 0.2941, true, "TAGs under-bluff — call a bit tighter"};
+    v.betting = poker::BettingAdvice{8,
+                                     0.4213,
+                                     0.7395,
+                                     0.082,
+                                     poker::Recommendation::SemiBluffBet,
+                                     poker::BoardTexture::Wet,
+                                     0.66,
+                                     0.0,
+                                     9,
+                                     9,
+                                     1};
+    v.betting_exploit = poker::BettingExploit{
+        "TAG", 0.62, 0.75, 1.2, poker::Recommendation::ValueBet, "Bet ⅔ → fold to raises"};
+    v.preflop_exploit = poker::PreflopExploit{"TAG", "Tighten", "3-bet value only vs a tight open"};
+    v.preflop_steal = poker::PreflopExploit{"Tight", "Steal wider", "Blinds fold too often"};
+    v.postflop_opponents = 8;
+    v.hero_hand = "Nut flush draw + gutshot (12 outs)";
+    return v;
+}
+
+void BM_JsonWriteGameView(benchmark::State& state) {
+    const poker::GameView view = full_view();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = records::new_reply_buffer();
+        records::write_game_view(view, out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    const std::int64_t peak = peak_heap([&] {
+        std::string out = records::new_reply_buffer();
+        records::write_game_view(view, out);
+    });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.counters["output_bytes"] = static_cast<double>(bytes);
+    state.counters["peak_heap_per_output"] = static_cast<double>(peak) / static_cast<double>(bytes);
+}
+BENCHMARK(BM_JsonWriteGameView)->Unit(benchmark::kMicrosecond);
+
+// A finished 9-seat hand: 20 actions over four streets, 3 graded decisions, a showdown.
+poker::HandRecord finished_hand(std::uint64_t number) {
+    poker::HandRecord h;
+    h.hand_number = number;
+    h.button = number % 9;
+    h.small_blind = 100;
+    h.big_blind = 200;
+    h.ante = 200;
+    h.rake_bps = 500;
+    h.rake_cap = 600;
+    for (std::size_t seat = 0; seat < 9; ++seat) {
+        h.stacks.push_back(20000 - 311 * seat);
+        h.holes.push_back(poker::HoleCards{
+            poker::Card{static_cast<poker::Rank>(2 + seat), poker::Suit::Clubs},
+            poker::Card{static_cast<poker::Rank>(6 + seat % 9), poker::Suit::Hearts}});
+        h.shown.push_back(seat < 3);
+        h.net.push_back(seat == 1 ? 4200 : -static_cast<std::int64_t>(300 + 10 * seat));
+        h.styles.push_back(seat == 0 ? std::optional<std::string>() : "LAG");
+    }
+    h.board = {poker::Card{poker::Rank::Ten, poker::Suit::Hearts},
+               poker::Card{poker::Rank::Nine, poker::Suit::Hearts},
+               poker::Card{poker::Rank::Two, poker::Suit::Spades},
+               poker::Card{poker::Rank::Three, poker::Suit::Diamonds},
+               poker::Card{poker::Rank::Seven, poker::Suit::Clubs}};
+    for (std::size_t i = 0; i < 20; ++i) {
+        const poker::Action a = i % 4 == 0   ? poker::Action::raise(600 + 100 * i)
+                                : i % 4 == 1 ? poker::Action::call()
+                                : i % 4 == 2 ? poker::Action::fold()
+                                             : poker::Action::check();
+        h.actions.push_back({i % 9, static_cast<poker::Street>(i / 5), a, 700 + 450 * i});
+    }
+    for (std::size_t i = 0; i < 3; ++i) h.decisions.push_back(decision(number, i));
+    return h;
+}
+
+void BM_JsonWriteHandHistory(benchmark::State& state) {
+    std::vector<poker::HandRecord> hands;
+    for (std::uint64_t i = 1; i <= 500; ++i) hands.push_back(finished_hand(i));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = records::new_reply_buffer();
+        records::write_hand_record_list(hands, out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    const std::int64_t peak = peak_heap([&] {
+        std::string out = records::new_reply_buffer();
+        records::write_hand_record_list(hands, out);
+    });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.counters["output_bytes"] = static_cast<double>(bytes);
+    state.counters["peak_heap_per_output"] = static_cast<double>(peak) / static_cast<double>(bytes);
+}
+BENCHMARK(BM_JsonWriteHandHistory)->Unit(benchmark::kMillisecond);
+
+void BM_JsonReadPerfRowList(benchmark::State& state) {
+    std::mt19937_64 gen(31);
+    std::vector<poker::PositionPerf> rows(10'000);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::uint64_t decisions = gen() % 400;
+        const std::uint64_t hands = 1 + gen() % 2000;
+        const std::int64_t net = static_cast<std::int64_t>(gen() % 200000) - 100000;
+        rows[i] = {kPositions[i % 10],
+                   decisions,
+                   decisions == 0 ? 0.0
+                                  : 100.0 * static_cast<double>(gen() % (decisions + 1)) /
+                                        static_cast<double>(decisions),
+                   static_cast<double>(gen() % 10000) / 100.0,
+                   hands,
+                   net,
+                   static_cast<double>(net) / 200.0 / static_cast<double>(hands) * 100.0};
+    }
+    std::string text;
+    records::write_position_perf_list(rows, text);
+    for (auto _ : state) {
+        auto back = records::read_document(text, records::read_position_perf_list);
+        benchmark::DoNotOptimize(back.data());
+    }
+    const std::int64_t peak = peak_heap([&] {
+        benchmark::DoNotOptimize(records::read_document(text, records::read_position_perf_list));
+    });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+    state.counters["peak_heap_per_text"] =
+        static_cast<double>(peak) / static_cast<double>(text.size());
+}
+BENCHMARK(BM_JsonReadPerfRowList)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "records/arguments.hpp"
 #include "records/json_value.hpp"
 #include "records/json_writer.hpp"
+#include "records/perf_rows.hpp"
 #include "records/rows.hpp"
 
 namespace records::fuzz {
@@ -157,6 +158,25 @@ void rows(std::string_view bytes) {
         equal);
     round_trip(bytes, read_mdf_bucket, write_mdf_bucket, equal);
     round_trip(bytes, read_all_in_ev, write_all_in_ev, equal);
+    round_trip(
+        bytes, read_villain_perf_list,
+        [](const std::vector<poker::VillainPerf>& list, std::string& out) {
+            write_villain_perf_list(list, out);
+        },
+        equal);
+    round_trip(
+        bytes, read_skill_perf_list,
+        [](const std::vector<poker::SkillPerf>& list, std::string& out) {
+            write_skill_perf_list(list, out);
+        },
+        equal);
+    round_trip(
+        bytes, read_position_perf_list,
+        [](const std::vector<poker::PositionPerf>& list, std::string& out) {
+            write_position_perf_list(list, out);
+        },
+        equal);
+    round_trip(bytes, read_villain_perf, write_villain_perf, equal);
 }
 
 } // namespace records::fuzz

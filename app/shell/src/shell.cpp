@@ -71,6 +71,12 @@ void on_self_test_done(GObject* view, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
                                                                             result, &error);
+    if (value == nullptr && shell.closing) {
+        // Closed from outside (a signal, the user) while the script ran: the page went away
+        // with the close, which is not the script's failure.
+        g_clear_error(&error);
+        return;
+    }
     if (value == nullptr) {
         std::fprintf(stderr, "self-test failed: %s\n", error != nullptr ? error->message : "?");
         g_clear_error(&error);

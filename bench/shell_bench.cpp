@@ -48,9 +48,9 @@ void BM_ServeEmbeddedScript(benchmark::State& state) {
 }
 BENCHMARK(BM_ServeEmbeddedScript)->Unit(benchmark::kMicrosecond);
 
-// Process start to the home screen's clickable tabs: the self-test prints its line once the page
-// has marked itself ready, and the clock stops at that line.
-void BM_WindowOpenToHome(benchmark::State& state) {
+// Runs the window with one self-test script and times process start to the script's answer
+// line: the shell prints it once the page has marked itself ready and the script resolved.
+void time_window_self_test(benchmark::State& state, const char* self_test_script) {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -70,8 +70,8 @@ void BM_WindowOpenToHome(benchmark::State& state) {
         posix_spawn_file_actions_addclose(&actions, out[0]);
         char binary[] = VELDRIN_BINARY;
         char flag[] = "--self-test";
-        char script[] = VELDRIN_READY_SCRIPT;
-        char* argv[] = {binary, flag, script, nullptr};
+        std::string script(self_test_script);
+        char* argv[] = {binary, flag, script.data(), nullptr};
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
         const int rc = posix_spawn(&pid, binary, &actions, nullptr, argv, environ);
@@ -96,11 +96,28 @@ void BM_WindowOpenToHome(benchmark::State& state) {
     }
     std::filesystem::remove_all(data);
 }
+
+// Process start to the home screen's clickable tabs.
+void BM_WindowOpenToHome(benchmark::State& state) {
+    time_window_self_test(state, VELDRIN_READY_SCRIPT);
+}
 BENCHMARK(BM_WindowOpenToHome)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+// Process start to a cash table with its action bar clickable: the self-test clicks "Sit down →"
+// as soon as the home screen is ready. Needs the backend's session commands.
+void BM_WindowOpenToTable(benchmark::State& state) {
+    time_window_self_test(state, VELDRIN_TABLE_SCRIPT);
+}
+BENCHMARK(BM_WindowOpenToTable)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 } // namespace

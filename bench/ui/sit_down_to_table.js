@@ -1,0 +1,13 @@
+// Window self-test for BM_WindowOpenToTable: clicks "Sit down →" as soon as the home screen is
+// ready and resolves once the cash table's action bar can be clicked. A refused start (or no
+// table within 30 s) rejects, so the benchmark reports the failure instead of a time.
+const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text);
+button("Sit down →").click();
+for (let i = 0; i < 3000; i++) {
+  const refusal = document.querySelector('[role="alert"]');
+  if (refusal) throw new Error(`start refused: ${refusal.textContent}`);
+  const bar = document.querySelector('[data-testid="action-bar"]');
+  if (bar && [...bar.querySelectorAll("button")].some((b) => !b.disabled)) return performance.now();
+  await new Promise((r) => requestAnimationFrame(r));
+}
+throw new Error("no cash table with an action bar within the deadline");

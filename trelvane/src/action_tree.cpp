@@ -234,6 +234,7 @@ struct PendingNode {
     BettingNode* node;
     NodeHead head;
     BuildState state;
+    std::uint32_t depth; // nodes on the line from the root, this one included
 };
 
 // The build's work lists: the nodes still to make and the action list of the current node.
@@ -257,13 +258,17 @@ class BuildTally {
         nodes_ += copies;
         bytes_ += copies * sizeof(TreeNode) + count * sizeof(BettingNode);
     }
-    void built(const NodeHead& node, std::size_t num_actions, TreeAction prev) {
-        const NodeElements e = node_elements(node.player, num_actions, prev, budget_.hands);
+    void built(const PendingNode& at, std::size_t num_actions) {
+        const NodeHead& node = at.head;
+        const NodeElements e =
+            node_elements(node.player, num_actions, at.state.prev_action, budget_.hands);
         bytes_ += budget_.copies[static_cast<int>(node.street)] * element_bytes(e) +
                   num_actions * sizeof(TreeAction);
+        too_deep_ = too_deep_ || at.depth > kMaxLineNodes;
     }
-    bool refused() const { return nodes_ > kMaxArenaNodes || bytes_ > limit_; }
+    bool refused() const { return too_deep_ || nodes_ > kMaxArenaNodes || bytes_ > limit_; }
     std::string refusal() const {
+        if (too_deep_) return "Too many nodes on one line";
         if (nodes_ > kMaxArenaNodes) return "Too many nodes";
         return budget_refusal(bytes_, limit_, true);
     }
@@ -274,6 +279,7 @@ class BuildTally {
     std::uint64_t limit_;
     std::uint64_t nodes_ = 0;
     std::uint64_t bytes_ = 0;
+    bool too_deep_ = false;
 };
 
 // A child's head and state, from the action that leads to it at a player node.
@@ -283,7 +289,7 @@ PendingNode player_child(const NodeHead& node, const BuildState& s, const NodeTe
     const int o = 1 - p;
     const bool river = node.street == TreeStreet::River;
     const std::uint8_t closes = river ? kTerminalFlag : static_cast<std::uint8_t>(kChanceFlag | p);
-    PendingNode c{nullptr, {node.amount, node.street, 0}, s};
+    PendingNode c{nullptr, {node.amount, node.street, 0}, s, 0};
     BuildState& next = c.state;
     next.prev_action = a;
     switch (a.code) {
@@ -320,7 +326,7 @@ PendingNode player_child(const NodeHead& node, const BuildState& s, const NodeTe
 // The single child of a chance node: the next street, OOP to act, or after an all-in the next
 // deal or the showdown.
 PendingNode chance_child(const NodeHead& node, const BuildState& s) {
-    PendingNode c{nullptr, {node.amount, next_street(node.street), 0}, s};
+    PendingNode c{nullptr, {node.amount, next_street(node.street), 0}, s, 0};
     if (s.all_in) c.head.player = node.street == TreeStreet::Flop ? kChanceFlag | 2 : kTerminalFlag;
     c.state.prev_action = TreeAction::chance(0);
     return c;
@@ -346,6 +352,7 @@ void expand(const TreeSettings& settings, const PendingNode& at, BuildWork& work
     for (std::size_t k = work.actions.size(); k-- > 0;) {
         PendingNode c = node.is_chance() ? chance_child(node, at.state)
                                          : player_child(node, at.state, t, work.actions[k]);
+        c.depth = at.depth + 1;
         if (kept) {
             BettingNode& child = kept->children[k];
             child.amount = c.head.amount;
@@ -363,13 +370,13 @@ void expand(const TreeSettings& settings, const PendingNode& at, BuildWork& work
 bool build_nodes(const TreeSettings& settings, BettingNode* root, const NodeHead& head,
                  const BuildState& state, BuildTally* tally) {
     BuildWork work;
-    work.pending.push_back({root, head, state});
+    work.pending.push_back({root, head, state, 1});
     while (!work.pending.empty()) {
         const PendingNode next = work.pending.back();
         work.pending.pop_back();
         expand(settings, next, work);
         if (!tally) continue;
-        tally->built(next.head, work.actions.size(), next.state.prev_action);
+        tally->built(next, work.actions.size());
         if (!work.actions.empty())
             tally->created(work.pending.back().head.street, work.actions.size());
         if (tally->refused()) return false;

@@ -40,11 +40,31 @@ void happens_after(const void*) {}
 
 thread_local const void* t_current_arena = nullptr;
 
+// The tree walks recurse once per node of a line, up to kMaxLineNodes deep (a few hundred bytes
+// a level, a few kilobytes under the sanitizers). The scheduler lets a worker take another task
+// only while less than half its stack is in use, so a worker holds two such lines. The pages are
+// only reserved until a deep tree touches them.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRELVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+// The thread sanitizer build compiles this file uninstrumented, but the walks are.
+#if defined(__SANITIZE_ADDRESS__) || defined(TRELVANE_ADDRESS_SANITIZER) ||                        \
+    defined(VELDRIN_TSAN_ANNOTATE)
+constexpr std::size_t kWorkerStackBytes = std::size_t{256} << 20;
+#else
+constexpr std::size_t kWorkerStackBytes = std::size_t{64} << 20;
+#endif
+
 // The scheduler keeps one worker fewer than the processor count unless told otherwise, so a pool
 // of that size or more would silently get fewer threads. Only ever raised: several controls alive
-// at once would take the smallest value.
+// at once would take the smallest value. The workers' stack size is set here too, before the
+// first worker starts.
 void allow_workers(std::size_t workers) {
     static std::mutex mutex;
+    static const tbb::global_control stack_size(tbb::global_control::thread_stack_size,
+                                                kWorkerStackBytes);
     static std::unique_ptr<tbb::global_control> control;
     static std::size_t allowed = 0;
     std::lock_guard lock(mutex);

@@ -429,3 +429,19 @@ TEST(ActionTree, MinimumRaiseChainsAsLongAsTheStack) {
                                    "0.00 GB, the budget is 0.00 GB");
     }
 }
+
+// A river chain of S 1-chip raises has lines of S + 3 nodes: the root, the check, S nodes facing
+// Bet(1) … AllIn(S), and the call.
+TEST(ActionTree, RefusesALineLongerThanTheWalksAllow) {
+    Spec spec;
+    spec.street = TreeStreet::River;
+    spec.oop_bet = spec.ip_bet = spec.oop_raise = spec.ip_raise = "1c";
+    spec.stack = static_cast<int>(kMaxLineNodes) - 3;
+    EXPECT_TRUE(validate_tree_settings(settings_of(spec)).ok());
+    spec.stack += 1;
+    Result<BettingTree> refused = validate_tree_settings(settings_of(spec));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "Too many nodes on one line");
+    spec.stack = 1'000'000'000;
+    EXPECT_EQ(validate_tree_settings(settings_of(spec)).error(), "Too many nodes on one line");
+}

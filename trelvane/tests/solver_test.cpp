@@ -293,6 +293,23 @@ TEST(RunDcfr, ThreadCountDoesNotChangeASingleBit) {
     EXPECT_GT(one.exploitability, 0.0f);
 }
 
+// The deepest line a tree may hold: a river chain of 1-chip raises, kMaxLineNodes nodes from
+// the root to the call of the all-in. The walks recurse along it on the pool's workers.
+TEST(RunDcfr, TheDeepestLineSolvesOnThePool) {
+    TreeSettings s = bluff_catcher_settings();
+    s.effective_stack = static_cast<std::int32_t>(kMaxLineNodes) - 3;
+    s.river_bet_sizes = {sizes("1c", "1c"), sizes("1c", "1c")};
+    SolverGame g = make_game(s, "QQ", "KK,JT:0.25", {card("2h"), card("3s"), card("5c")},
+                             card("8d"), card("Kh"));
+    WorkerPool pool(2, "solver-test-");
+    const float exploitability = pool.run([&] {
+        allocate_storage(g);
+        return run_dcfr(g, 2, -1.0f);
+    });
+    EXPECT_TRUE(std::isfinite(exploitability));
+    EXPECT_EQ(g.state, GameState::Solved);
+}
+
 TEST(RunDcfr, ExceptionInsideTheSolveReachesTheCaller) {
     SolverGame g = small_turn_game();
     WorkerPool pool(2, "solver-test-");

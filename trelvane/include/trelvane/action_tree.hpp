@@ -107,11 +107,16 @@ struct TreeBudget {
     std::array<std::size_t, 2> hands{};           // OOP, IP hand counts
 };
 
+// The most nodes one line of a tree may hold, root and leaf included. The solver's walks recurse
+// once per node of a line, and their workers' stacks are sized for this; the recursive build
+// this replaced ran out of stack near 25,000.
+inline constexpr std::uint32_t kMaxLineNodes = 32768;
+
 // Checks the settings (see check_tree_settings) and builds the tree rooted on the initial
 // street, OOP to act, nothing committed, both stacks the effective stack. The nodes are counted
-// first, without being kept; once the count passes the budget's bytes or 4294967295 arena nodes
-// the tree is refused with "Memory usage exceeds the budget: the game needs at least X GB, the
-// budget is Y GB" or "Too many nodes".
+// first, without being kept; once the count passes the budget's bytes, 4294967295 arena nodes or
+// kMaxLineNodes on a line, the tree is refused with "Memory usage exceeds the budget: the game
+// needs at least X GB, the budget is Y GB", "Too many nodes" or "Too many nodes on one line".
 Result<BettingTree> validate_tree_settings(TreeSettings settings, const TreeBudget& budget = {});
 
 // Fills `node`'s actions and children and builds every descendant, depth first in action

@@ -151,193 +151,251 @@ struct Sizes {
     std::uint32_t three, four;
 };
 
-SituationSpot situation_step(Rng& rng, PreflopSituation sit, const Table& t, const Sizes& z) {
-    SituationSpot sp;
-    const std::string stack = std::to_string(z.stack) + "bb";
-    const std::string open = format_fixed(z.open, 1);
-    const std::string three = std::to_string(z.three), four = std::to_string(z.four);
-    const auto not_bb_hero_after = [&](std::uint64_t gap) {
-        return [&t, gap](std::uint64_t o, std::uint64_t h) {
-            return h != o && h != t.bb && t.preflop_order(h) >= t.preflop_order(o) + gap;
-        };
-    };
+// What every situation's step reads: the generator, the table, the drawn sizes and their texts.
+struct StepInput {
+    Rng& rng;
+    const Table& table;
+    const Sizes& sizes;
+    std::string stack_text; // "100bb"
+    std::string open_text;  // "2.5"
+    std::string three_text, four_text;
 
-    switch (sit) {
-    case PreflopSituation::Unopened: {
-        sp.hero = uniform_choice(rng, t.non_bb_seats());
-        sp.prompt = std::to_string(t.n) + "-handed · " + stack + " · folded to you in the " +
-                    t.name(sp.hero) + " — open or fold?";
-        sp.choices = {make_drill_choice("raise", "Open " + open + "bb", 'r'),
-                      make_drill_choice("fold", "Fold", 'f')};
-        sp.in_position = true;
-        break;
+    // (opener, hero) with the hero outside the big blind and at least `gap` places after the
+    // opener in preflop order.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>>
+    opener_and_later_hero(std::uint64_t gap) const {
+        return table.pairs([this, gap](std::uint64_t opener, std::uint64_t hero) {
+            return hero != opener && hero != table.bb &&
+                   table.preflop_order(hero) >= table.preflop_order(opener) + gap;
+        });
     }
-    case PreflopSituation::FacingLimp: {
-        std::vector<std::uint64_t> heroes;
-        for (auto s : t.non_bb_seats())
-            if (t.preflop_order(s) != 0) heroes.push_back(s);
-        sp.hero = uniform_choice(rng, heroes);
-        std::vector<std::uint64_t> cands;
-        for (std::uint64_t s = 0; s < t.n; ++s)
-            if (s != sp.hero && s != t.bb && t.acts_before(s, sp.hero)) cands.push_back(s);
-        t.sort_by_preflop_order(cands);
-        const std::uint64_t c = cands.size();
-        const std::uint64_t k =
-            uniform_int(rng, 1, std::min<std::uint64_t>(std::max<std::uint64_t>(c, 1), 3));
-        for (std::uint64_t i = 0; i < k && i < c; ++i)
-            sp.actors.push_back({"limper", cands[i], 1.0});
-        sp.limpers = k;
-        sp.prompt = t.name(sp.hero) + " · " + stack + " · " + std::to_string(k) + " limper" +
-                    plural(k) + " to you — isolate, over-limp, or fold?";
-        sp.choices = {make_drill_choice("raise", "Iso-raise", 'r'),
-                      make_drill_choice("call", "Over-limp", 'c'),
-                      make_drill_choice("fold", "Fold", 'f')};
-        sp.in_position = true;
-        sp.callers_in = true;
-        break;
-    }
-    case PreflopSituation::BbOption: {
-        sp.hero = t.bb;
-        sp.hero_bet = 1.0;
-        std::vector<std::uint64_t> cands;
-        for (std::uint64_t s = 0; s < t.n; ++s)
-            if (s != 1 && s != t.bb) cands.push_back(s);
-        t.sort_by_preflop_order(cands);
-        const std::uint64_t c = cands.size();
-        std::uint64_t k =
-            uniform_int(rng, 1, std::min<std::uint64_t>(std::max<std::uint64_t>(t.n - 2, 1), 3));
-        k = std::min(k, std::max<std::uint64_t>(c, 1));
-        for (std::uint64_t i = 0; i < k && i < c; ++i)
-            sp.actors.push_back({"limper", cands[i], 1.0});
-        sp.limpers = k;
-        sp.prompt = "BB · " + stack + " · limped pot (" + std::to_string(k) + " limper" +
-                    plural(k) + "), checked to your option — raise or check?";
-        sp.choices = {make_drill_choice("raise", "Raise", 'r'),
-                      make_drill_choice("check", "Check", 'k')};
-        sp.callers_in = true;
-        break;
-    }
-    case PreflopSituation::FacingRaise: {
-        const auto [o, h] = uniform_choice(rng, t.pairs(not_bb_hero_after(1)));
-        sp.hero = h;
-        sp.actors.push_back({"raiser", o, z.open});
-        sp.prompt = t.name(h) + " · " + stack + " · " + t.name(o) + " opens to " + open +
-                    "bb, folded to you — 3-bet, call, or fold?";
-        sp.choices = raise_call_fold("3-bet");
-        sp.size_bb = z.open;
-        sp.in_position = t.after_postflop(h, o);
-        break;
-    }
-    case PreflopSituation::BbDefense: {
-        const std::uint64_t o = uniform_choice(rng, t.non_bb_seats());
-        std::vector<std::uint64_t> cands;
-        for (std::uint64_t s = 0; s < t.n; ++s)
-            if (s != o && s != t.bb && t.acts_before(o, s)) cands.push_back(s);
-        const double u = uniform_f64(rng);
-        sp.hero = t.bb;
-        sp.hero_bet = 1.0;
-        sp.actors.push_back({"raiser", o, z.open});
-        std::string suffix;
-        if (u < 0.3 && !cands.empty()) {
-            sp.actors.push_back({"caller", uniform_choice(rng, cands), z.open});
-            sp.callers = 1;
-            suffix = ", one caller behind";
-        }
-        sp.prompt = "BB · " + stack + " · " + t.name(o) + " opens to " + open + "bb" + suffix +
-                    ", folded to you — defend (3-bet / call) or fold?";
-        sp.choices = raise_call_fold("3-bet");
-        sp.size_bb = z.open;
-        sp.callers_in = sp.callers > 0;
-        break;
-    }
-    case PreflopSituation::Squeeze: {
-        const auto [o, h] = uniform_choice(rng, t.pairs(not_bb_hero_after(2)));
-        sp.hero = h;
-        std::vector<std::uint64_t> cands;
-        for (std::uint64_t s = 0; s < t.n; ++s)
-            if (t.acts_before(o, s) && t.acts_before(s, h)) cands.push_back(s);
-        t.sort_by_preflop_order(cands);
-        const std::uint64_t c = cands.size();
-        const std::uint64_t k = std::min(uniform_int(rng, 1, 2), std::max<std::uint64_t>(c, 1));
-        sp.actors.push_back({"raiser", o, z.open});
-        for (std::uint64_t i = 0; i < k && i < c; ++i)
-            sp.actors.push_back({"caller", cands[i], z.open});
-        sp.callers = k;
-        sp.prompt = t.name(h) + " · " + stack + " · " + t.name(o) + " opens to " + open + "bb, " +
-                    std::to_string(k) + " caller" + plural(k) + " — squeeze, call, or fold?";
-        sp.choices = raise_call_fold("Squeeze");
-        sp.size_bb = z.open;
-        sp.in_position = t.after_postflop(h, o);
-        sp.callers_in = true;
-        break;
-    }
-    case PreflopSituation::Facing3Bet: {
-        sp.hero = uniform_choice(rng, t.non_bb_seats());
-        std::vector<std::uint64_t> villains;
-        for (std::uint64_t s = 0; s < t.n; ++s)
-            if (t.acts_before(sp.hero, s)) villains.push_back(s);
-        const std::uint64_t v = uniform_choice(rng, villains);
-        sp.hero_bet = z.open;
-        sp.actors.push_back({"raiser", v, static_cast<double>(z.three)});
-        sp.prompt = t.name(sp.hero) + " · " + stack + " · you open to " + open + "bb, " +
-                    t.name(v) + " 3-bets to " + three + "bb — 4-bet, call, or fold?";
-        sp.choices = raise_call_fold("4-bet");
-        sp.size_bb = z.three;
-        sp.in_position = t.after_postflop(sp.hero, v);
-        break;
-    }
-    case PreflopSituation::Facing4Bet: {
-        const auto [o, h] = uniform_choice(rng, t.pairs(not_bb_hero_after(1)));
-        sp.hero = h;
-        // The prompt names the drawn sizes; the seat rows carry them capped at the stack.
-        sp.hero_bet = std::min(z.three, z.stack);
-        sp.actors.push_back({"raiser", o, static_cast<double>(std::min(z.four, z.stack))});
-        sp.prompt = t.name(h) + " · " + stack + " · " + t.name(o) + " opens, you 3-bet to " +
-                    three + "bb, " + t.name(o) + " 4-bets to " + four + "bb — jam, call, or fold?";
-        sp.choices = raise_call_fold("5-bet jam");
-        sp.size_bb = z.four;
-        sp.in_position = t.after_postflop(h, o);
-        break;
-    }
-    case PreflopSituation::Facing5Bet: {
-        const auto [a, b] =
-            uniform_choice(rng, t.pairs([&t](std::uint64_t first, std::uint64_t second) {
-                return first != second && first != t.bb && t.acts_before(first, second);
-            }));
-        sp.hero = a;
-        sp.hero_bet = std::min(z.four, z.stack);
-        sp.actors.push_back({"raiser", b, static_cast<double>(z.stack)});
-        sp.prompt = t.name(a) + " · " + stack + " · you 4-bet to " + four + "bb, " + t.name(b) +
-                    " jams (5-bet) — call the all-in or fold?";
-        sp.choices = {make_drill_choice("call", "Call all-in", 'c'),
-                      make_drill_choice("fold", "Fold", 'f')};
-        break;
-    }
-    }
-    return sp;
+};
+
+SituationSpot unopened_step(const StepInput& in) {
+    const Table& table = in.table;
+    SituationSpot spot;
+    spot.hero = uniform_choice(in.rng, table.non_bb_seats());
+    spot.prompt = std::to_string(table.n) + "-handed · " + in.stack_text +
+                  " · folded to you in the " + table.name(spot.hero) + " — open or fold?";
+    spot.choices = {make_drill_choice("raise", "Open " + in.open_text + "bb", 'r'),
+                    make_drill_choice("fold", "Fold", 'f')};
+    spot.in_position = true;
+    return spot;
 }
 
-std::vector<DrillSeat> seat_rows(PreflopSituation sit, const Table& t, const SituationSpot& sp) {
-    const bool raised_twice = sit == PreflopSituation::Facing3Bet ||
-                              sit == PreflopSituation::Facing4Bet ||
-                              sit == PreflopSituation::Facing5Bet;
+SituationSpot facing_limp_step(const StepInput& in) {
+    const Table& table = in.table;
+    SituationSpot spot;
+    std::vector<std::uint64_t> heroes;
+    for (auto s : table.non_bb_seats())
+        if (table.preflop_order(s) != 0) heroes.push_back(s);
+    spot.hero = uniform_choice(in.rng, heroes);
+    std::vector<std::uint64_t> earlier_seats;
+    for (std::uint64_t s = 0; s < table.n; ++s)
+        if (s != spot.hero && s != table.bb && table.acts_before(s, spot.hero))
+            earlier_seats.push_back(s);
+    table.sort_by_preflop_order(earlier_seats);
+    const std::uint64_t available = earlier_seats.size();
+    const std::uint64_t limpers =
+        uniform_int(in.rng, 1, std::min<std::uint64_t>(std::max<std::uint64_t>(available, 1), 3));
+    for (std::uint64_t i = 0; i < limpers && i < available; ++i)
+        spot.actors.push_back({"limper", earlier_seats[i], 1.0});
+    spot.limpers = limpers;
+    spot.prompt = table.name(spot.hero) + " · " + in.stack_text + " · " + std::to_string(limpers) +
+                  " limper" + plural(limpers) + " to you — isolate, over-limp, or fold?";
+    spot.choices = {make_drill_choice("raise", "Iso-raise", 'r'),
+                    make_drill_choice("call", "Over-limp", 'c'),
+                    make_drill_choice("fold", "Fold", 'f')};
+    spot.in_position = true;
+    spot.callers_in = true;
+    return spot;
+}
+
+SituationSpot bb_option_step(const StepInput& in) {
+    const Table& table = in.table;
+    SituationSpot spot;
+    spot.hero = table.bb;
+    spot.hero_bet = 1.0;
+    std::vector<std::uint64_t> limper_seats;
+    for (std::uint64_t s = 0; s < table.n; ++s)
+        if (s != 1 && s != table.bb) limper_seats.push_back(s);
+    table.sort_by_preflop_order(limper_seats);
+    const std::uint64_t available = limper_seats.size();
+    std::uint64_t limpers =
+        uniform_int(in.rng, 1, std::min<std::uint64_t>(std::max<std::uint64_t>(table.n - 2, 1), 3));
+    limpers = std::min(limpers, std::max<std::uint64_t>(available, 1));
+    for (std::uint64_t i = 0; i < limpers && i < available; ++i)
+        spot.actors.push_back({"limper", limper_seats[i], 1.0});
+    spot.limpers = limpers;
+    spot.prompt = "BB · " + in.stack_text + " · limped pot (" + std::to_string(limpers) +
+                  " limper" + plural(limpers) + "), checked to your option — raise or check?";
+    spot.choices = {make_drill_choice("raise", "Raise", 'r'),
+                    make_drill_choice("check", "Check", 'k')};
+    spot.callers_in = true;
+    return spot;
+}
+
+SituationSpot facing_raise_step(const StepInput& in) {
+    const Table& table = in.table;
+    SituationSpot spot;
+    const auto [opener, hero] = uniform_choice(in.rng, in.opener_and_later_hero(1));
+    spot.hero = hero;
+    spot.actors.push_back({"raiser", opener, in.sizes.open});
+    spot.prompt = table.name(hero) + " · " + in.stack_text + " · " + table.name(opener) +
+                  " opens to " + in.open_text + "bb, folded to you — 3-bet, call, or fold?";
+    spot.choices = raise_call_fold("3-bet");
+    spot.size_bb = in.sizes.open;
+    spot.in_position = table.after_postflop(hero, opener);
+    return spot;
+}
+
+SituationSpot bb_defense_step(const StepInput& in) {
+    const Table& table = in.table;
+    SituationSpot spot;
+    const std::uint64_t opener = uniform_choice(in.rng, table.non_bb_seats());
+    std::vector<std::uint64_t> later_seats;
+    for (std::uint64_t s = 0; s < table.n; ++s)
+        if (s != opener && s != table.bb && table.acts_before(opener, s)) later_seats.push_back(s);
+    const double u = uniform_f64(in.rng);
+    spot.hero = table.bb;
+    spot.hero_bet = 1.0;
+    spot.actors.push_back({"raiser", opener, in.sizes.open});
+    std::string suffix;
+    if (u < 0.3 && !later_seats.empty()) {
+        spot.actors.push_back({"caller", uniform_choice(in.rng, later_seats), in.sizes.open});
+        spot.callers = 1;
+        suffix = ", one caller behind";
+    }
+    spot.prompt = "BB · " + in.stack_text + " · " + table.name(opener) + " opens to " +
+                  in.open_text + "bb" + suffix + ", folded to you — defend (3-bet / call) or fold?";
+    spot.choices = raise_call_fold("3-bet");
+    spot.size_bb = in.sizes.open;
+    spot.callers_in = spot.callers > 0;
+    return spot;
+}
+
+SituationSpot squeeze_step(const StepInput& in) {
+    const Table& table = in.table;
+    SituationSpot spot;
+    const auto [opener, hero] = uniform_choice(in.rng, in.opener_and_later_hero(2));
+    spot.hero = hero;
+    std::vector<std::uint64_t> between;
+    for (std::uint64_t s = 0; s < table.n; ++s)
+        if (table.acts_before(opener, s) && table.acts_before(s, hero)) between.push_back(s);
+    table.sort_by_preflop_order(between);
+    const std::uint64_t available = between.size();
+    const std::uint64_t callers =
+        std::min(uniform_int(in.rng, 1, 2), std::max<std::uint64_t>(available, 1));
+    spot.actors.push_back({"raiser", opener, in.sizes.open});
+    for (std::uint64_t i = 0; i < callers && i < available; ++i)
+        spot.actors.push_back({"caller", between[i], in.sizes.open});
+    spot.callers = callers;
+    spot.prompt = table.name(hero) + " · " + in.stack_text + " · " + table.name(opener) +
+                  " opens to " + in.open_text + "bb, " + std::to_string(callers) + " caller" +
+                  plural(callers) + " — squeeze, call, or fold?";
+    spot.choices = raise_call_fold("Squeeze");
+    spot.size_bb = in.sizes.open;
+    spot.in_position = table.after_postflop(hero, opener);
+    spot.callers_in = true;
+    return spot;
+}
+
+SituationSpot facing_3bet_step(const StepInput& in) {
+    const Table& table = in.table;
+    SituationSpot spot;
+    spot.hero = uniform_choice(in.rng, table.non_bb_seats());
+    std::vector<std::uint64_t> later_seats;
+    for (std::uint64_t s = 0; s < table.n; ++s)
+        if (table.acts_before(spot.hero, s)) later_seats.push_back(s);
+    const std::uint64_t three_bettor = uniform_choice(in.rng, later_seats);
+    spot.hero_bet = in.sizes.open;
+    spot.actors.push_back({"raiser", three_bettor, static_cast<double>(in.sizes.three)});
+    spot.prompt = table.name(spot.hero) + " · " + in.stack_text + " · you open to " + in.open_text +
+                  "bb, " + table.name(three_bettor) + " 3-bets to " + in.three_text +
+                  "bb — 4-bet, call, or fold?";
+    spot.choices = raise_call_fold("4-bet");
+    spot.size_bb = in.sizes.three;
+    spot.in_position = table.after_postflop(spot.hero, three_bettor);
+    return spot;
+}
+
+SituationSpot facing_4bet_step(const StepInput& in) {
+    const Table& table = in.table;
+    const Sizes& sizes = in.sizes;
+    SituationSpot spot;
+    const auto [opener, hero] = uniform_choice(in.rng, in.opener_and_later_hero(1));
+    spot.hero = hero;
+    // The prompt names the drawn sizes; the seat rows carry them capped at the stack.
+    spot.hero_bet = std::min(sizes.three, sizes.stack);
+    spot.actors.push_back(
+        {"raiser", opener, static_cast<double>(std::min(sizes.four, sizes.stack))});
+    spot.prompt = table.name(hero) + " · " + in.stack_text + " · " + table.name(opener) +
+                  " opens, you 3-bet to " + in.three_text + "bb, " + table.name(opener) +
+                  " 4-bets to " + in.four_text + "bb — jam, call, or fold?";
+    spot.choices = raise_call_fold("5-bet jam");
+    spot.size_bb = sizes.four;
+    spot.in_position = table.after_postflop(hero, opener);
+    return spot;
+}
+
+SituationSpot facing_5bet_step(const StepInput& in) {
+    const Table& table = in.table;
+    SituationSpot spot;
+    const auto [hero, jammer] =
+        uniform_choice(in.rng, table.pairs([&table](std::uint64_t first, std::uint64_t second) {
+            return first != second && first != table.bb && table.acts_before(first, second);
+        }));
+    spot.hero = hero;
+    spot.hero_bet = std::min(in.sizes.four, in.sizes.stack);
+    spot.actors.push_back({"raiser", jammer, static_cast<double>(in.sizes.stack)});
+    spot.prompt = table.name(hero) + " · " + in.stack_text + " · you 4-bet to " + in.four_text +
+                  "bb, " + table.name(jammer) + " jams (5-bet) — call the all-in or fold?";
+    spot.choices = {make_drill_choice("call", "Call all-in", 'c'),
+                    make_drill_choice("fold", "Fold", 'f')};
+    return spot;
+}
+
+// One step per situation, in PreflopSituation order.
+using SituationStep = SituationSpot (*)(const StepInput&);
+constexpr SituationStep kSituationSteps[kNumPreflopSituations] = {
+    unopened_step, facing_limp_step, bb_option_step,   facing_raise_step, bb_defense_step,
+    squeeze_step,  facing_3bet_step, facing_4bet_step, facing_5bet_step,
+};
+
+SituationSpot situation_step(Rng& rng, PreflopSituation situation, const Table& table,
+                             const Sizes& sizes) {
+    const StepInput in{rng,
+                       table,
+                       sizes,
+                       std::to_string(sizes.stack) + "bb",
+                       format_fixed(sizes.open, 1),
+                       std::to_string(sizes.three),
+                       std::to_string(sizes.four)};
+    return kSituationSteps[static_cast<std::size_t>(situation)](in);
+}
+
+std::vector<DrillSeat> seat_rows(PreflopSituation situation, const Table& table,
+                                 const SituationSpot& spot) {
+    const bool raised_twice = situation == PreflopSituation::Facing3Bet ||
+                              situation == PreflopSituation::Facing4Bet ||
+                              situation == PreflopSituation::Facing5Bet;
     std::vector<DrillSeat> rows;
-    rows.reserve(t.n);
-    for (std::uint64_t s = 0; s < t.n; ++s) {
-        DrillSeat row{t.name(s), "", 0.0, s == 0};
-        const auto actor = std::find_if(sp.actors.begin(), sp.actors.end(),
+    rows.reserve(table.n);
+    for (std::uint64_t s = 0; s < table.n; ++s) {
+        DrillSeat row{table.name(s), "", 0.0, s == 0};
+        const auto actor = std::find_if(spot.actors.begin(), spot.actors.end(),
                                         [s](const SpotActor& a) { return a.seat == s; });
-        if (s == sp.hero) {
+        if (s == spot.hero) {
             row.role = "hero";
-            row.bet_bb = std::max(sp.hero_bet, t.blind(s));
-        } else if (actor != sp.actors.end()) {
+            row.bet_bb = std::max(spot.hero_bet, table.blind(s));
+        } else if (actor != spot.actors.end()) {
             row.role = std::string(actor->role);
             row.bet_bb = actor->bet_bb;
-        } else if (raised_twice || t.acts_before(s, sp.hero)) {
+        } else if (raised_twice || table.acts_before(s, spot.hero)) {
             row.role = "folded";
         } else {
             row.role = "pending";
-            row.bet_bb = t.blind(s);
+            row.bet_bb = table.blind(s);
         }
         rows.push_back(std::move(row));
     }

@@ -345,3 +345,68 @@ TEST(DrillSpot, ShortFacing4BetNamesDrawnSizes) {
     }
     EXPECT_TRUE(found);
 }
+
+namespace {
+
+// FNV-1a over everything a spot shows, so one number pins the draws of many spots.
+struct SpotDigest {
+    std::uint64_t value = 0xCBF29CE484222325ull;
+    void bytes(const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            value ^= static_cast<const unsigned char*>(data)[i];
+            value *= 0x100000001B3ull;
+        }
+    }
+    void text(const std::string& s) { bytes(s.data(), s.size() + 1); }
+    template <class T>
+    void plain(T v) {
+        bytes(&v, sizeof v);
+    }
+    void spot(const DrillSpot& s) {
+        plain(s.num_seats);
+        plain(s.stack_bb);
+        text(s.position);
+        text(s.prompt);
+        for (const auto& c : s.choices) {
+            text(c.category);
+            text(c.label);
+            text(c.key);
+        }
+        for (const auto& r : s.seats) {
+            text(r.label);
+            text(r.role);
+            plain(r.bet_bb);
+            plain(r.btn);
+        }
+        text(s.icm_context);
+        plain(s.bubble_factor);
+        plain(s.players_behind);
+        plain(s.open_bb);
+        plain(s.size_bb);
+        plain(s.callers);
+        plain(s.limpers);
+        plain(s.in_position);
+        plain(s.callers_in);
+    }
+};
+
+} // namespace
+
+// The draw order is part of the drill's repeatability: 10,800 spots (300 seeds, every situation,
+// cash and tournament, mixed and fixed table sizes) and the generator's state after them must
+// stay as recorded.
+TEST(DrillSpot, DrawsMatchTheRecordedDigest) {
+    SpotDigest digest;
+    for (std::uint64_t seed = 0; seed < 300; ++seed) {
+        Rng rng = Rng::from_u64(seed);
+        for (std::size_t k = 0; k < kNumPreflopSituations; ++k) {
+            for (int mode = 0; mode < 4; ++mode) {
+                const std::optional<std::uint64_t> seats =
+                    mode < 2 ? std::nullopt : std::optional<std::uint64_t>(2 + (seed + k) % 9);
+                digest.spot(drill_spot(rng, kAll[k], mode % 2 == 1, seats));
+            }
+        }
+        digest.plain(rng.next_u64());
+    }
+    EXPECT_EQ(digest.value, 0xCD6927CFF4BE9B52ull);
+}

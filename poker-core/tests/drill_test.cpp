@@ -62,6 +62,11 @@ TEST(DrillGrading, Messages) {
          "In range — 30% fold (the unlisted remainder)"},
         {advice_with({{"Raise 2.5bb", 0.7, true}, {"Call", 0.3, false}}), "fold", Verdict::Mistake,
          "GTO prefers Raise 2.5bb"},
+        // A remainder just above the 0.001 threshold counts, one just below does not.
+        {advice_with({{"Raise 2.5bb", 0.996, true}}), "fold", Verdict::InRange,
+         "In range — 0% fold (the unlisted remainder)"},
+        {advice_with({{"Raise 2.5bb", 0.9995, true}}), "fold", Verdict::Mistake,
+         "GTO prefers Raise 2.5bb"},
         {advice_with({{"Raise 2.5bb", 0.72, true}, {"Call", 0.3, false}}), "fold", Verdict::Mistake,
          "GTO prefers Raise 2.5bb"},
         {advice_with({{"Call", 0.6, false}}), "raise", Verdict::Mistake, "GTO prefers —"},
@@ -284,6 +289,30 @@ TEST(DrillAdvice, BuilderAndAdjustmentsPerSpot) {
     EXPECT_EQ(a.situation, "Facing a limp");
 }
 
+// Short cash stacks reshape the mix with the steal seats (cut-off, small blind, button) marked.
+TEST(DrillAdvice, ShortStackStealSeats) {
+    const std::pair<const char*, bool> seats[] = {
+        {"UTG", false}, {"HJ", false}, {"CO", true}, {"BTN", true}, {"SB", true}};
+    for (const auto& [position, steal] : seats) {
+        DrillSpot spot;
+        spot.situation = S::Unopened;
+        spot.position = position;
+        spot.stack_bb = 20;
+        spot.open_bb = 2.0;
+        spot.players_behind = 2;
+        bool steal_matters = false;
+        for (HandClass c : all_hand_classes()) {
+            const PreflopAdvice base = advise_unopened(c, position, 2, 2.0);
+            const PreflopAdvice as_steal = advise_short_stack(base, 20, 1.0, false, true, false);
+            const PreflopAdvice as_other = advise_short_stack(base, 20, 1.0, false, false, false);
+            steal_matters = steal_matters || !(as_steal == as_other);
+            EXPECT_EQ(drill_advice(c, spot, DrillFormat::Cash), steal ? as_steal : as_other)
+                << position << " " << hand_class_name(c);
+        }
+        EXPECT_TRUE(steal_matters) << position;
+    }
+}
+
 TEST(DrillBias, BoostBySituationText) {
     const std::vector<FreqBucket> bias = {
         {"Facing a raise", "call", 10, 5.0, 11, 4.0},  // z = 3 → clamp at 4
@@ -292,6 +321,7 @@ TEST(DrillBias, BoostBySituationText) {
         {"Facing a 4-bet", "raise", 10, 5.0, 6, 4.0},  // z = 0.5
         {"Facing a 4-bet", "fold", 10, 5.0, 3, 4.0},   // z = 1, the largest wins
         {"facing a 5-bet", "fold", 10, 5.0, 3, 4.0},   // text differs in case
+        {"Squeeze spot", "call", 10, 5.0, 6, 1e-6},    // small but above 1e-9: z = 1000
     };
     EXPECT_EQ(bias_boost(S::FacingRaise, bias), 4.0);
     EXPECT_EQ(bias_boost(S::BbDefense, bias), 4.0);
@@ -299,6 +329,7 @@ TEST(DrillBias, BoostBySituationText) {
     EXPECT_EQ(bias_boost(S::Facing3Bet, bias), 1.0);
     EXPECT_EQ(bias_boost(S::Facing4Bet, bias), 2.0);
     EXPECT_EQ(bias_boost(S::Facing5Bet, bias), 1.0);
+    EXPECT_EQ(bias_boost(S::Squeeze, bias), 4.0);
     EXPECT_EQ(bias_boost(S::Squeeze, {}), 1.0);
 }
 

@@ -449,6 +449,50 @@ INSTANTIATE_TEST_SUITE_P(
                     ActionError::HandComplete}),
     [](const auto& param_info) { return param_info.param.name; });
 
+// UTG (seat 3) opens to 300, a raise of 200; the button calls; the small blind (seat 1) re-raises
+// to `to`. A raise of at least the last full raise makes its maker aggressor and raiser and
+// re-opens the betting for the seats that acted; a short all-in does neither.
+struct ReRaiseCase {
+    std::string name;
+    Chips small_blind_stack;
+    Chips to;
+    bool full;
+    Chips min_raise;
+};
+
+class ReRaise : public testing::TestWithParam<ReRaiseCase> {};
+
+TEST_P(ReRaise, FullRaisesReopenTheBetting) {
+    const ReRaiseCase& c = GetParam();
+    Game g = new_game(blinds(50, 100), 0, {5000, c.small_blind_stack, 5000, 5000}, new_deck());
+    play(g, {Action::raise(300), Action::call(), Action::raise(c.to)});
+    const std::size_t expected_aggressor = c.full ? 1 : 3;
+    EXPECT_EQ(g.aggressor, expected_aggressor);
+    EXPECT_EQ(g.raiser, expected_aggressor);
+    EXPECT_EQ(g.min_raise, c.min_raise);
+    EXPECT_EQ(g.current_bet, c.to);
+    EXPECT_EQ(g.to_act, 2u); // the big blind
+    play(g, {Action::fold()});
+    ASSERT_EQ(g.to_act, 3u); // the opener owes the difference either way
+    const auto la = legal_actions(g);
+    ASSERT_TRUE(la);
+    EXPECT_EQ(la->can_raise, c.full);
+    EXPECT_EQ(la->call_amount, c.to - 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Betting, ReRaise,
+                         testing::Values(ReRaiseCase{"ExactMinimum", 5000, 500, true, 200},
+                                         ReRaiseCase{"OneChipShortAsAllIn", 499, 499, false, 200},
+                                         ReRaiseCase{"OneChipOver", 5000, 501, true, 201}),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+TEST(Betting, CallingExactlyTheStackIsAllIn) {
+    Game g = new_game(blinds(50, 100), 0, {400, 5000, 5000, 5000}, new_deck());
+    play(g, {Action::raise(400), Action::call()}); // the button calls with all of its 400
+    EXPECT_EQ(g.seats[0].stack, 0u);
+    EXPECT_EQ(g.seats[0].status, SeatStatus::AllIn);
+}
+
 TEST(Betting, AllInForLessThanMinimumIsAccepted) {
     Game g = new_game(blinds(50, 100), 0, {5000, 5000, 5000, 150}, new_deck());
     play(g, {Action::raise(150)}); // increment 50 < 100: not a full raise
@@ -606,6 +650,19 @@ TEST(BetSamples, ChecksAndUnfacedFoldsAndPreflop) {
     EXPECT_EQ(g.street, Street::Turn);
     play(g, {Action::check()});
     EXPECT_EQ(g.bet_samples.back().street, Street::Turn);
+}
+
+TEST(BetSamples, EmptyPotCountsAsOneChip) {
+    // No blinds: the flop pot is 0, so a one-chip bet and its call are sized against one chip.
+    Game g = new_game(blinds(0, 0), 0, repeat(3, 500), new_deck());
+    play(g, {Action::check(), Action::check(), Action::check()});
+    ASSERT_EQ(g.street, Street::Flop);
+    play(g, {Action::bet(1), Action::call()});
+    ASSERT_EQ(g.bet_samples.size(), 2u);
+    EXPECT_DOUBLE_EQ(g.bet_samples[0].ratio, 1.0);
+    EXPECT_DOUBLE_EQ(g.bet_samples[0].raise_ratio, 1.0);
+    EXPECT_EQ(g.bet_samples[1].kind, BetSampleKind::Call);
+    EXPECT_DOUBLE_EQ(g.bet_samples[1].ratio, 1.0); // 1 over max(1 - 1, 1)
 }
 
 TEST(BetSamples, AllInCallUsesTheFullAmountToCall) {

@@ -1,4 +1,5 @@
 #include "poker/bots.hpp"
+#include "poker/session.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -50,5 +51,19 @@ void BM_BotDecidePostflop(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(bot_decide(g, p, rng));
 }
 BENCHMARK(BM_BotDecidePostflop)->Unit(benchmark::kMicrosecond);
+
+// Nine bots (the hero seated beyond the table) play one whole hand and deal the next.
+void BM_SessionBotHand(benchmark::State& state) {
+    Session s = new_session(nine_seat_table(), 9, Difficulty::Medium, Rng::from_u64(3101));
+    for (auto _ : state) {
+        while (bot_step(s)) {
+        }
+        next_session_hand(s);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hands/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SessionBotHand)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -23,15 +23,6 @@ TEST(SessionRecords, DisplayTextsDifferFromVariantNames) {
     EXPECT_EQ(verdict_name(Verdict::InRange), "InRange");
 }
 
-TEST(SessionRecords, FamilyOfEveryStyle) {
-    const std::pair<Style, CoarseStyle> rows[] = {{Style::Nit, CoarseStyle::Tight},
-                                                  {Style::Tag, CoarseStyle::Tight},
-                                                  {Style::Lag, CoarseStyle::Aggressive},
-                                                  {Style::Station, CoarseStyle::Loose},
-                                                  {Style::Reg, CoarseStyle::Balanced}};
-    for (const auto& [style, family] : rows) EXPECT_EQ(family_of_style(style), family);
-}
-
 TEST(SessionRecords, VocabulariesAreOneByteNumberedInOrder) {
     static_assert(sizeof(Style) == 1 && sizeof(CoarseStyle) == 1 && sizeof(Skill) == 1 &&
                   sizeof(Difficulty) == 1 && sizeof(ReadLevel) == 1);

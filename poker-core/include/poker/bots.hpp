@@ -1,6 +1,5 @@
 #pragma once
-// Computer opponents: drawing profiles and lineups, and the decision policy that picks a bot's
-// action in a live hand.
+// Computer opponents: profiles, lineups and the decision policy.
 //
 // Every draw is a uniform double in [0, 1) (`uniform_f64`) from the caller's generator, in the
 // order the functions below state; the order is part of the result, so a generator copy

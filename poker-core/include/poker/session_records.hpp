@@ -1,7 +1,8 @@
 #pragma once
-// The records of cash play, the situation lab, the bots and the coach: villain vocabulary and
-// profiles, reads, the session itself, hand records, the table view, decisions, exploit notes,
-// the statistics tally and its reports, and range snapshots.
+// The records of cash play, the situation lab, the bots and the coach.
+//
+// Villain vocabulary and profiles, reads, the session itself, hand records, the table view,
+// decisions, exploit notes, the statistics tally and its reports, and range snapshots.
 //
 // Data model. Fields are declared in the order their JSON forms write them. Chips are
 // unsigned 64-bit counts (`Chips`), net results signed 64-bit; big-blind amounts, frequencies
@@ -469,7 +470,7 @@ struct LabDeal {
 // One cash game, or one lab hand. `profiles`, `read_levels`, `hand_start_stacks` and
 // `observed` hold one entry per table seat, looked up by a seat's `seat` number.
 struct Session {
-    explicit Session(Rng generator) : rng(generator) {}
+    explicit Session(const Rng& generator) : rng(generator) {}
 
     Game game;
     std::optional<std::size_t> preflop_aggressor; // the game's aggressor while the board was empty

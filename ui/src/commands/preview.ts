@@ -6,6 +6,7 @@ import type {
   SkillPerf, Style, TournamentRecord, TournamentView, TourneyOverflow, TourneySeatView, Verdict,
   VillainPerf,
 } from "./types";
+import { style_family } from "../coach/texts";
 
 const kPreviewInstantMs = 1_700_000_000_000;
 const kDayMs = 86_400_000;
@@ -15,10 +16,6 @@ const card = (rank: Card["rank"], suit: Card["suit"]): Card => ({ rank, suit });
 // ---- Reads ---------------------------------------------------------------------------------
 
 // Seat style texts are written "TAG"/"LAG", the guesses "Tag"/"Lag": both spellings name one style.
-const kStyleFamily: Record<string, CoarseStyle> = {
-  Nit: "Tight", Tag: "Tight", TAG: "Tight", Reg: "Balanced",
-  Lag: "Aggressive", LAG: "Aggressive", Station: "Loose",
-};
 const kStyleDisplay: Record<string, string> = {
   Nit: "Nit", Tag: "TAG", TAG: "TAG", Lag: "LAG", LAG: "LAG", Station: "Station", Reg: "Reg",
 };
@@ -26,11 +23,6 @@ const kStyleDisplay: Record<string, string> = {
 /** The display form of a style text or guess ("Tag" → "TAG"); unknown texts pass unchanged. */
 export function styleDisplay(style: string): string {
   return kStyleDisplay[style] ?? style;
-}
-
-/** The family of a style text or guess, or null for a text that names no style. */
-export function styleFamily(style: string): CoarseStyle | null {
-  return kStyleFamily[style] ?? null;
 }
 
 function exploitFor(style: string, headline: string): ReadResult {
@@ -51,7 +43,7 @@ export function readSeatStyle(seatStyle: string | null | undefined, guess: Style
 
 /** Family read against the preview seat's style text. */
 export function readSeatFamily(seatStyle: string | null | undefined, guess: CoarseStyle): ReadResult {
-  if (seatStyle == null || styleFamily(seatStyle) !== guess) return { correct: false, exploit: null };
+  if (seatStyle == null || style_family(seatStyle) !== guess) return { correct: false, exploit: null };
   return exploitFor(guess, "(preview) family read unlocked");
 }
 

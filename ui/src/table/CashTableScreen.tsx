@@ -1,4 +1,7 @@
+import { useCallback } from "react";
+import { CoachPanel } from "../coach/CoachPanel";
 import type { CommandClient } from "../commands/client";
+import type { CoarseStyle, Style } from "../commands/types";
 import { HandHistoryDrawer } from "../history/HandHistoryDrawer";
 import { useSnapshot, type CashSessionController, type LabSpec } from "../play/controllers";
 import { recommended_for } from "../play/solver";
@@ -22,7 +25,10 @@ interface Props {
 
 /** The live cash table, once its controller holds a view. */
 export function CashTableScreen({ controller, client, flags, statsOpen, handsOpen, setStatsOpen, setHandsOpen, onExit, sendToLab }: Props) {
-  const { view, config, busy, postflop, speed } = useSnapshot(controller);
+  const { view, config, busy, postflop, solving, speed } = useSnapshot(controller);
+  const rangeSource = useCallback(() => client.rangeSnapshot(), [client]);
+  const onRead = useCallback((seat: number, guess: Style) => controller.read(seat, guess), [controller]);
+  const onReadCoarse = useCallback((seat: number, guess: CoarseStyle) => controller.readCoarse(seat, guess), [controller]);
   if (view === null) return null;
   const pill = pnl_pill(view.session_pnl);
 
@@ -51,7 +57,19 @@ export function CashTableScreen({ controller, client, flags, statsOpen, handsOpe
           <ExitButton onExit={onExit} title={kTooltips.exit} />
         </div>
       </header>
-      <TableBody>
+      <TableBody
+        coach={
+          <CoachPanel
+            state={view}
+            postflop={postflop}
+            solving={solving}
+            onRead={onRead}
+            onReadCoarse={onReadCoarse}
+            rangeSource={rangeSource}
+            inDesktop={client.inDesktop}
+          />
+        }
+      >
           <PokerTable view={view} revealTypes={flags.revealTypes} />
           <PlayArea
             view={view}

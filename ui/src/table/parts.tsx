@@ -103,11 +103,13 @@ export const ExitButton = ({ onExit, title }: { onExit: () => void; title?: stri
 );
 
 /** The table and what is under it, with the coach column's place at the right (the coach panels fill it). */
-export function TableBody({ children }: { children: ReactNode }) {
+export function TableBody({ children, coach }: { children: ReactNode; coach?: ReactNode }) {
   return (
     <div className="flex min-h-0 flex-1">
       <main className="flex min-w-0 flex-1 flex-col justify-center gap-3 overflow-y-auto px-6 py-4">{children}</main>
-      <aside data-slot="coach" className="hidden w-80 shrink-0 border-l border-line lg:block" />
+      <aside data-slot="coach" className="hidden w-80 shrink-0 overflow-y-auto border-l border-line lg:block">
+        {coach}
+      </aside>
     </div>
   );
 }

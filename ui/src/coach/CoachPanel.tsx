@@ -1,0 +1,113 @@
+import type { GameView, RangeEntry, SolveOutput } from "../commands/types";
+import { commands } from "../commands/client";
+import { CardChip } from "../cards/CardFace";
+import { chip_text, seat_position_label, street_text } from "../format/text";
+import { BettingCard, DefenceCard, ExploitNote, GtoMixCard, MultiwayBadge } from "./cards";
+import { RangesPanel } from "./RangesPanel";
+import { ReadsPanel, type OnRead, type OnReadCoarse } from "./ReadsPanel";
+import { SolverPanel } from "./SolverPanel";
+import { blocker_note } from "./texts";
+
+interface Props {
+  state: GameView;
+  postflop: SolveOutput | null;
+  solving: boolean;
+  onRead?: OnRead;
+  onReadCoarse?: OnReadCoarse;
+  rangeSource?: () => Promise<RangeEntry[]>;
+  inDesktop?: boolean;
+}
+
+const kDefaultSource = () => commands.rangeSnapshot();
+
+/** The four fact tiles: label over value. */
+export function coach_tiles(v: GameView): [string, string][] {
+  return [
+    ["Position", seat_position_label(v.hero_seat, v.button, v.seats.length)],
+    ["Street", street_text(v.stage)],
+    ["Pot", chip_text(v.total_pot)],
+    ["To call", v.legal ? chip_text(v.legal.call_amount) : "—"],
+  ];
+}
+
+export function CoachHeader() {
+  return (
+    <div data-testid="coach-header" className="flex items-center gap-2">
+      <h2 className="text-base font-bold">GTO Coach</h2>
+      <span className="rounded-full bg-primary/15 px-2 py-0.5 text-[10px] font-bold text-primary">Live</span>
+    </div>
+  );
+}
+
+export function Tiles({ tiles }: { tiles: [string, string][] }) {
+  return (
+    <div data-testid="coach-tiles" className="grid grid-cols-2 gap-2">
+      {tiles.map(([label, value]) => (
+        <div key={label} className="rounded-lg border border-line px-2 py-1.5">
+          <div className="text-[10px] tracking-wide text-muted uppercase">{label}</div>
+          <div className="text-sm font-semibold">{value}</div>
+        </div>
+      ))}
+    </div>
+  );
+}
+
+export const RefiningCard = () => (
+  <section data-testid="refining-card" className="rounded-xl border border-primary/50 p-3 text-xs">
+    <div className="flex items-center gap-1.5">
+      <span className="font-semibold text-primary">GTO optimal</span>
+      <span className="h-2 w-2 animate-pulse rounded-full bg-primary" />
+      <span className="text-muted">Refining to exact solver…</span>
+    </div>
+    <p className="mt-1 text-muted">
+      The heuristic read above is live now — the exact heads-up solver is computing the precise mix and will become the headline in a moment.
+    </p>
+  </section>
+);
+
+export const IdleCard = () => (
+  <section data-testid="idle-card" className="rounded-xl border border-dashed border-line p-3 text-center text-xs">
+    <p className="font-semibold">GTO optimal play</p>
+    <p className="mt-1 text-muted">
+      Live mix % appears here on your turn. Preflop charts are live; the postflop solver gives exact heads-up GTO for both checked-to-you AND facing-a-bet spots.
+    </p>
+  </section>
+);
+
+/** The "GTO Coach" column's cards, in order, each under its condition. */
+export function CoachPanel({ state: v, postflop, solving, onRead, onReadCoarse, rangeSource = kDefaultSource, inDesktop = commands.inDesktop }: Props) {
+  const hero = v.seats.find((s) => s.is_hero);
+  const hole = hero?.hole ?? null;
+  const blocker = hole ? blocker_note(hole, v.board) : null;
+  const solved = postflop !== null;
+  return (
+    <div data-testid="coach-panel" className="flex min-h-full flex-col gap-3 p-3">
+      <CoachHeader />
+      {v.feedback && (
+        <p data-testid="feedback" className={`text-xs ${v.feedback.ok ? "text-emerald" : "text-bad"}`}>
+          Last decision: {v.feedback.message}
+        </p>
+      )}
+      <Tiles tiles={coach_tiles(v)} />
+      {hole && (
+        <div data-testid="your-hand" className="flex items-center gap-1.5 text-xs">
+          <span className="text-muted">Your hand</span>
+          <CardChip card={hole[0]} />
+          <CardChip card={hole[1]} />
+          {v.hero_hand && <span className="ml-auto font-semibold">{v.hero_hand}</span>}
+        </div>
+      )}
+      {onRead && onReadCoarse && <ReadsPanel state={v} onRead={onRead} onReadCoarse={onReadCoarse} />}
+      <RangesPanel state={v} rangeSource={rangeSource} inDesktop={inDesktop} />
+      {v.preflop_exploit && <ExploitNote e={v.preflop_exploit} />}
+      {v.preflop_steal && <ExploitNote e={v.preflop_steal} />}
+      {(v.defence || v.betting) && v.postflop_opponents > 0 && <MultiwayBadge opponents={v.postflop_opponents} />}
+      {postflop && <SolverPanel postflop={postflop} bb={v.big_blind} />}
+      {v.defence && <DefenceCard d={v.defence} exploit={v.defence_exploit} boardLen={v.board.length} demoted={solved} blocker={blocker} />}
+      {v.betting && <BettingCard b={v.betting} exploit={v.betting_exploit} boardLen={v.board.length} demoted={solved} blocker={blocker} />}
+      <div data-testid="coach-bottom" className="mt-auto">
+        {v.coach ? <GtoMixCard advice={v.coach} /> : solving && v.postflop_opponents === 1 ? <RefiningCard /> : !solved ? <IdleCard /> : null}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,36 @@
+import { bar_pct } from "../format/numbers";
+import { isLineConditioned, type PostflopAnswer } from "../play/solver";
+import { kLineBadgeHover, solver_card } from "./texts";
+
+export function SolverPanel({ postflop, bb }: { postflop: PostflopAnswer; bb: number }) {
+  const card = solver_card(postflop, bb);
+  return (
+    <section data-testid="solver-panel" className="rounded-xl border border-primary/50 bg-primary/5 p-3 text-xs">
+      <div className="flex items-center gap-1.5">
+        <span className="font-semibold text-primary">{card.header}</span>
+        {isLineConditioned(postflop) && (
+          <span title={kLineBadgeHover} className="rounded bg-primary/15 px-1 text-[10px] text-primary">
+            Line-conditioned
+          </span>
+        )}
+        <span className="ml-auto text-muted">{card.equity}</span>
+      </div>
+      <ul className="mt-2 space-y-1.5">
+        {card.rows.map((r, i) => (
+          <li key={i}>
+            <div className="flex gap-2">
+              <span>{r.label}</span>
+              {r.ev !== null && <span className={r.best ? "font-bold text-primary" : "text-muted"}>{r.ev}</span>}
+              <span className="ml-auto">{r.pct}%</span>
+            </div>
+            <div className="mt-0.5 h-1 rounded bg-line/50">
+              <div className="h-1 rounded bg-primary" style={{ width: `${bar_pct(r.pct)}%` }} />
+            </div>
+          </li>
+        ))}
+      </ul>
+      {card.note && <p className={`mt-2 ${card.note.clear ? "text-primary" : "text-muted"}`}>{card.note.text}</p>}
+      <p className="mt-2 text-[11px] text-muted">{card.footer}</p>
+    </section>
+  );
+}

@@ -1,0 +1,229 @@
+// Pure texts of the coach column: style families, draws, blockers, the solver card's notes,
+// the defence and betting cards' lines.
+import type {
+  BettingAdvice, BettingExploit, BoardTexture, Card, CoarseStyle, DefenceMath, Rank, Recommendation,
+  SolveOutput,
+} from "../commands/types";
+import { one_decimal, share_pct, signed, two_decimals } from "../format/numbers";
+import { kRankValue, rank_text, suit_symbol } from "../format/text";
+import type { Tone } from "../format/tones";
+
+// ---- Reads ---------------------------------------------------------------------------------
+
+// Both spellings: the page sends variant names ("Tag"), the backend writes display names ("TAG").
+const kStyleFamily: Record<string, CoarseStyle> = {
+  Nit: "Tight", Tag: "Tight", TAG: "Tight", Reg: "Balanced",
+  Lag: "Aggressive", LAG: "Aggressive", Station: "Loose",
+};
+
+/** The family of a style name, or null for a name that is no style. */
+export const style_family = (name: string): CoarseStyle | null =>
+  (Object.hasOwn(kStyleFamily, name) ? kStyleFamily[name] : undefined) ?? null;
+
+export const kFamilyChoices: readonly { value: CoarseStyle; label: string; hover: string }[] = [
+  { value: "Tight", label: "Tight", hover: "Tight — Nit / TAG: plays few hands, strong ranges" },
+  { value: "Balanced", label: "Bal", hover: "Balanced — Reg: near-equilibrium, few exploits" },
+  { value: "Aggressive", label: "Aggro", hover: "Aggressive — LAG: wide, relentless pressure" },
+  { value: "Loose", label: "Loose", hover: "Loose — Station: calls everything, raises the nuts" },
+];
+export const kExactChoices = [
+  { value: "Nit", label: "Nit" }, { value: "Tag", label: "TAG" }, { value: "Lag", label: "LAG" },
+  { value: "Station", label: "Station" }, { value: "Reg", label: "Reg" },
+] as const;
+
+// ---- Draws and blockers --------------------------------------------------------------------
+
+/** Rough chance to hit by the river, whole percent: the rule of four and two, capped at 99. */
+export const hit_chance = (outs: number, boardLen: number): number => Math.min(99, outs * (boardLen <= 3 ? 4 : 2));
+
+export function draw_text(outs: number, flushOuts: number, tainted = 0): string {
+  const straight = outs - flushOuts;
+  const base =
+    flushOuts > 0 && straight > 0
+      ? `Combo draw · ${outs} outs (${flushOuts} flush + ${straight} straight)`
+      : flushOuts > 0
+        ? `Flush draw · ${outs} outs`
+        : `Open-ended straight draw · ${outs} outs`;
+  if (tainted <= 0) return base;
+  if (tainted >= outs) return `${base} · paired board — outs discounted`;
+  return `${base} · ~${outs - tainted} clean (${tainted} pair the board)`;
+}
+
+const kSuitOrder = ["Clubs", "Diamonds", "Hearts", "Spades"] as const;
+const kRankByValue = Object.fromEntries(Object.entries(kRankValue).map(([r, v]) => [v, r])) as Record<number, Rank>;
+
+// Five consecutive ranks topped by Ace down to Six, then the wheel.
+const kStraightWindows: readonly number[][] = [
+  ...Array.from({ length: 9 }, (_, i) => [14 - i, 13 - i, 12 - i, 11 - i, 10 - i]),
+  [14, 5, 4, 3, 2],
+];
+
+export function blocker_note(hole: readonly [Card, Card], board: readonly Card[]): string | null {
+  if (board.length < 3) return null;
+  const parts: string[] = [];
+  for (const suit of kSuitOrder) {
+    const onBoard = board.filter((c) => c.suit === suit);
+    if (onBoard.length < 3) continue;
+    let nut = 14;
+    while (nut >= 2 && onBoard.some((c) => kRankValue[c.rank] === nut)) nut -= 1;
+    if (nut >= 2 && hole.some((c) => c.suit === suit && kRankValue[c.rank] === nut))
+      parts.push(`the ${rank_text(kRankByValue[nut]!)}${suit_symbol(suit)} — you block the nut flush`);
+  }
+  const boardRanks = new Set(board.map((c) => kRankValue[c.rank]));
+  // Only the first window with three board ranks counts, blocked or not.
+  const window = kStraightWindows.find((w) => w.filter((r) => boardRanks.has(r)).length >= 3);
+  if (window) {
+    const missing = window.filter((r) => !boardRanks.has(r));
+    const blocker = hole.find((c) => missing.includes(kRankValue[c.rank]));
+    if (blocker) parts.push(`a ${rank_text(blocker.rank)} — you block the nut straight`);
+  }
+  return parts.length === 0 ? null : `Blocker: you hold ${parts.join("; and ")} (bluff more, call less).`;
+}
+
+// ---- Solver card ---------------------------------------------------------------------------
+
+export interface SolverRow { label: string; ev: string | null; best: boolean; pct: number }
+export interface SolverCard {
+  header: string;
+  equity: string;
+  rows: SolverRow[];
+  note: { text: string; clear: boolean } | null;
+  footer: string;
+}
+
+export const kLineBadgeHover =
+  "Solved from the flop with the actual betting line — villain's range reflects every street they played";
+
+export function solver_card(p: SolveOutput, bb: number): SolverCard {
+  const evs = p.actions.flatMap((a) => (a.ev === null ? [] : [a.ev]));
+  const usable = evs.length > 0 && bb > 0;
+  const best = usable ? Math.max(...evs) : 0;
+  const spread = usable ? (best - Math.min(...evs)) / bb : 0;
+  const indifferent = usable && evs.length >= 2 && spread <= 0.2 + 1e-12;
+  const clear = usable && spread > 0.5 + 1e-12;
+  const facing = p.facing_bet;
+  return {
+    header: facing !== null ? `GTO solver · facing ${two_decimals(facing)}× pot` : "GTO optimal · exact solver",
+    equity: `Solver equity ${share_pct(p.hero_equity ?? 0)}%`,
+    rows: p.actions.map((a) => ({
+      label: a.label,
+      ev: a.ev !== null && bb > 0 ? `${signed(a.ev / bb, 1)}bb` : null,
+      best: clear && a.ev === best,
+      pct: share_pct(a.freq ?? 0),
+    })),
+    note: clear
+      ? { text: "Clear best action — the EV gap is decisive.", clear: true }
+      : indifferent
+        ? { text: "Actions nearly indifferent — any listed play is fine.", clear: false }
+        : null,
+    footer:
+      facing !== null
+        ? "Exact heads-up GTO — the true call / raise / fold mix at this bet size. This is the authoritative read; the quick estimate below is the MDF / pot-odds heuristic."
+        : "Exact heads-up GTO for this checked-to-you spot — the authoritative read. The quick estimate below is the value heuristic (which is what multiway falls back to).",
+  };
+}
+
+// ---- Defence card --------------------------------------------------------------------------
+
+const pct = (x: number | null): number => share_pct(x ?? 0);
+
+export interface DefenceTexts {
+  verdict: string;
+  tone: Tone;
+  header: string;
+  eq: number;
+  need: number;
+  paragraph: string;
+  semi: { head: string; text: string; implied: string | null } | null;
+}
+
+export function defence_texts(d: DefenceMath, boardLen: number): DefenceTexts {
+  const eq = pct(d.hero_equity), need = pct(d.pot_odds), mdf = pct(d.mdf), alpha = pct(d.alpha);
+  const margin = pct(d.equity_margin), cont = d.should_continue;
+  const x = one_decimal(d.value_raise_to_x_bet ?? 0);
+  const [verdict, tone]: [string, Tone] =
+    cont && d.raise_for_value ? [`Raise ~${x}×`, "raise"]
+    : d.semi_bluff_raise ? [`Semi-bluff ~${x}×`, "caution"]
+    : cont ? ["Call", "good"] : ["Fold", "bad"];
+  const ending =
+    cont && d.raise_for_value
+      ? ` Your ${eq}% beats their value range — raise for value to ~${x}× their bet (charge draws, get called by worse).`
+      : cont
+        ? ` Your ${eq}% clears the ${need}% price by ${margin} pts — call and bluff-catch.`
+        : ` Your ${eq}% is short of the ${need}% price.`;
+  let semi: DefenceTexts["semi"] = null;
+  if (d.semi_bluff_raise) {
+    const draw = d.draw_outs > 0
+      ? `${draw_text(d.draw_outs, d.flush_outs, d.tainted_outs)} (≈${hit_chance(d.draw_outs, boardLen)}% to hit by the river)`
+      : "Strong draw";
+    const tail = cont
+      ? " often higher-EV than a flat call."
+      : " you can't profitably call on direct odds, but the fold equity + outs make a raise +EV.";
+    const ibe = d.implied_break_even ?? 0;
+    semi = {
+      head: `Semi-bluff raise${d.draw_outs > 0 ? ` · ${d.draw_outs} outs` : ""}`,
+      text: `${draw}. Raising to ~${x}× their bet adds fold equity to your outs —${tail}`,
+      implied: !cont && ibe > 0 ? String(Math.round(ibe)) : null,
+    };
+  }
+  return {
+    verdict, tone, header: `Facing ${two_decimals(d.bet_frac ?? 0)}× pot`, eq, need, semi,
+    paragraph: `MDF ${mdf}% — defend at least this share of your range or a bluff prints. Balanced bluffs ≈ ${alpha}%.${ending}`,
+  };
+}
+
+// ---- Betting card --------------------------------------------------------------------------
+
+// clang-format off
+export const kRecommendation: Record<Recommendation, { label: string; tone: Tone }> = {
+  ValueBet:      { label: "Value bet", tone: "good" },
+  ThinValue:     { label: "Thin value", tone: "sky" },
+  CheckBack:     { label: "Check", tone: "caution" },
+  CheckGiveUp:   { label: "Check / give up", tone: "bad" },
+  SemiBluffBet:  { label: "Semi-bluff bet", tone: "caution" },
+  ProtectionBet: { label: "Protection bet (small)", tone: "teal" },
+  Trap:          { label: "Trap / check", tone: "raise" },
+};
+const kTexture: Record<BoardTexture, string> = { Dry: "dry", Wet: "wet / dynamic", Monotone: "monotone", Paired: "paired" };
+// clang-format on
+
+export interface BettingTexts {
+  label: string;
+  tone: Tone;
+  header: string;
+  eq: number;
+  bar: number;
+  size: { left: string; right: string } | null;
+  semi: string | null;
+  river: string | null;
+  paragraph: string;
+  exploit: { right: string; size: string | null } | null;
+}
+
+export function river_balance_text(r: number): string {
+  return `${one_decimal(Math.round(((1 - r) / r) * 10) / 10)}:1 value · ~${share_pct(r)}% bluffs`;
+}
+
+export function betting_texts(b: BettingAdvice, exploit: BettingExploit | null, boardLen: number): BettingTexts {
+  const eq = pct(b.hero_equity), bar = pct(b.value_threshold), fold = pct(b.bluff_per_player_fold);
+  const n = b.opponents, r = b.river_bluff_fraction ?? 0;
+  const { label, tone } = kRecommendation[b.recommend];
+  const sized = b.recommend === "ValueBet" || b.recommend === "ThinValue" || b.recommend === "SemiBluffBet";
+  const semi = b.recommend === "SemiBluffBet"
+    ? `${b.draw_outs > 0 ? `${draw_text(b.draw_outs, b.flush_outs, b.tainted_outs)} (≈${hit_chance(b.draw_outs, boardLen)}% by the river)` : "Strong draw"} — bet as a semi-bluff: fold equity now, plus your outs if called. Better than checking and playing passively.`
+    : null;
+  const xsized = exploit !== null && (exploit.recommend === "ValueBet" || exploit.recommend === "ThinValue");
+  return {
+    label, tone, eq, bar, semi,
+    header: `Checked to you · ${n + 1}-way`,
+    size: sized ? { left: `GTO size · ${kTexture[b.texture]} board`, right: `~${pct(b.suggested_size_frac)}% pot` } : null,
+    river: r > 0 ? river_balance_text(r) : null,
+    paragraph: n >= 2
+      ? `${n + 1}-way: value bar rises to ${bar}%. A bluff needs EACH opponent to fold ~${fold}% — multiway bluffs rarely pay, so bet for value or check.`
+      : `Heads-up: value bet from ${bar}% equity. A 2/3-pot bluff needs ~${fold}% folds to break even.`,
+    exploit: exploit === null ? null : {
+      right: `${kRecommendation[exploit.recommend].label} · bar ${pct(exploit.adjusted_value_threshold)}%`,
+      size: xsized ? `Size ~${pct(exploit.adjusted_size_frac)}% pot · bluffs ×${one_decimal(exploit.bluff_freq_mult ?? 0)}` : null,
+    },
+  };
+}

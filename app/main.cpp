@@ -1,27 +1,107 @@
-// The `veldrin` program until the application layer lands: the window with the embedded page,
-// a command handler that knows the 42 names but has none of them yet, and no close handling.
+// The `veldrin` program: the window with the embedded page by default, or the command-line
+// driver (--command, --batch) that answers the same commands without a window.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "app/app_state.hpp"
+#include "app/close.hpp"
+#include "app/dispatch.hpp"
+#include "app/driver.hpp"
+#include "records/json_error.hpp"
+#include "records/json_value.hpp"
 #include "shell/shell.hpp"
+
+namespace {
+
+constexpr std::string_view kIdentifier = "com.brenhold.veldrin";
+
+constexpr const char* kUsage = "usage: veldrin [--self-test FILE]\n"
+                               "       veldrin --command NAME [--args JSON]\n"
+                               "       veldrin --batch\n";
+
+// The shell's responder behind the application's answer-once interface.
+class ShellResponder final : public app::Responder {
+  public:
+    explicit ShellResponder(shell::ResponderPtr shell) : shell_(std::move(shell)) {}
+
+  private:
+    void deliver_ok(std::string json) override { shell_->ok(std::move(json)); }
+    void deliver_err(std::string text) override { shell_->err(std::move(text)); }
+    shell::ResponderPtr shell_;
+};
+
+int run_window(const shell::ShellOptions& options, int argc, char** argv) {
+    const shell::AppContext context = shell::build_app_context(shell::embedded_assets());
+    app::AppState state;
+    const app::AppHandle handle(shell::app_data_dir(context.identity.identifier));
+    shell::ShellHooks hooks;
+    hooks.invoke = [&](std::string_view name, std::string_view args,
+                       shell::ResponderPtr responder) {
+        if (app::find_command(name) == nullptr) return false;
+        app::Payload payload;
+        try {
+            payload = records::parse_value(args);
+        } catch (const records::JsonError&) {
+            // The page always sends an object; anything else reaches the arguments as bytes.
+            payload = app::BytesPayload{std::string(args)};
+        }
+        app::Request request{std::string(name), std::move(payload),
+                             std::make_shared<ShellResponder>(std::move(responder)), state, handle};
+        return app::dispatch_command(request);
+    };
+    hooks.on_close = [&] {
+        app::handle_window_close(app::WindowEvent::CloseRequested, state, handle);
+    };
+    return shell::run_shell(context, std::move(hooks), options, argc, argv);
+}
+
+int run_driver(std::optional<std::string_view> command, std::optional<std::string_view> args) {
+    // Before any thread exists, so only the signal thread ever takes the two signals.
+    app::block_exit_signals();
+    app::AppState state;
+    const app::AppHandle handle(shell::app_data_dir(kIdentifier));
+    app::DriverContext context{state, handle, {}};
+    app::start_exit_signal_thread(context);
+    const int status = command ? app::run_one_command(context, *command, args, stdout, stderr)
+                               : app::run_batch(context, stdin, stdout);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The signal thread is still waiting; end without unwinding past it.
+    std::_Exit(status);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     shell::ShellOptions options;
+    std::optional<std::string_view> command, args;
+    bool batch = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--self-test") == 0 && i + 1 < argc) {
+        const std::string_view arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--self-test" && has_value) {
             options.self_test_script = argv[++i];
+        } else if (arg == "--command" && has_value) {
+            command = argv[++i];
+        } else if (arg == "--args" && has_value) {
+            args = argv[++i];
+        } else if (arg == "--batch") {
+            batch = true;
         } else {
-            std::fprintf(stderr, "usage: veldrin [--self-test FILE]\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }
-    shell::ShellHooks hooks;
-    hooks.invoke = [](std::string_view name, std::string_view, shell::ResponderPtr responder) {
-        responder->err("command " + std::string(name) + " is not available yet");
-        return true;
-    };
-    return shell::run_shell(shell::build_app_context(shell::embedded_assets()), std::move(hooks),
-                            options, argc, argv);
+    const bool driver = batch || command.has_value();
+    if ((batch && command) || (args && !command) || (driver && options.self_test_script)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (driver) return run_driver(command, args);
+    return run_window(options, argc, argv);
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The command-line driver: every command without the window.
+//
+//   veldrin --command NAME [--args JSON]   one command; its reply's JSON on stdout (status 0)
+//                                          or its error text on stderr (status 1)
+//   veldrin --batch                        one request a line on stdin:
+//                                          {"id":…,"cmd":…,"args":{…}} ("bytes":true for a
+//                                          raw-bytes payload); one answer a line on stdout,
+//                                          {"id":…,"ok":<JSON>} or {"id":…,"err":"text"}
+//
+// Requests run in order on one command thread; answers are printed as they arrive. At the end
+// of input the driver waits for every pending answer, runs the close handling and ends with
+// status 0. SIGTERM and SIGINT run the same close handling (never inside a handler) and end
+// with status 0 without waiting for a running solve.
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "app/app_state.hpp"
+
+namespace app {
+
+struct DriverContext {
+    AppState& state;
+    const AppHandle& handle;
+    // Serialises the commands with the close handling.
+    std::mutex command_lock;
+};
+
+int run_one_command(DriverContext& context, std::string_view name,
+                    std::optional<std::string_view> args_json, std::FILE* out, std::FILE* err);
+
+int run_batch(DriverContext& context, std::FILE* in, std::FILE* out);
+
+// Blocks SIGTERM and SIGINT in the calling thread, and so in every thread it creates later;
+// call it before any thread exists.
+void block_exit_signals();
+
+// A detached thread that waits for SIGTERM or SIGINT, then takes the command lock, runs the
+// close handling, flushes stdout and ends the process with status 0.
+void start_exit_signal_thread(DriverContext& context);
+
+} // namespace app

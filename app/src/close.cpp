@@ -1,0 +1,28 @@
+#include "app/close.hpp"
+
+namespace app {
+
+namespace {
+
+template <class T>
+void empty_slot(Slot<T>& slot) {
+    auto guard = slot.lock();
+    guard->reset();
+}
+
+} // namespace
+
+void archive_live_games(AppState& state, const AppHandle& handle) {
+    (void)handle; // the archives write into the handle's folder once the stored records exist
+    // Step 1–2: the cash session.
+    empty_slot(state.session_slot);
+    // Step 3–4: the tournament.
+    empty_slot(state.tournament_slot);
+}
+
+void handle_window_close(WindowEvent event, AppState& state, const AppHandle& handle) {
+    if (event != WindowEvent::CloseRequested) return;
+    archive_live_games(state, handle);
+}
+
+} // namespace app

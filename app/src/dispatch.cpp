@@ -1,0 +1,189 @@
+#include "app/dispatch.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "records/arguments.hpp"
+#include "records/json_error.hpp"
+
+namespace app {
+
+bool Responder::ok(std::string json) {
+    if (!claim()) return false;
+    deliver_ok(std::move(json));
+    return true;
+}
+
+bool Responder::err(std::string text) {
+    if (!claim()) return false;
+    deliver_err(std::move(text));
+    return true;
+}
+
+namespace {
+
+using K = ArgKind;
+
+// clang-format off
+constexpr KeySpec kStartSession[] = {{"config", K::TableConfig}, {"heroSeat", K::Seat},
+                                     {"difficulty", K::Difficulty}};
+constexpr KeySpec kAction[]       = {{"action", K::Action}};
+constexpr KeySpec kRead[]         = {{"seat", K::Seat}, {"guess", K::Style}};
+constexpr KeySpec kReadCoarse[]   = {{"seat", K::Seat}, {"guess", K::CoarseStyle}};
+constexpr KeySpec kStartLab[]     = {{"config", K::TableConfig}, {"heroSeat", K::Seat},
+                                     {"button", K::Seat}, {"stacks", K::ChipList},
+                                     {"deal", K::LabDeal}};
+constexpr KeySpec kLabAction[]    = {{"seat", K::Seat}, {"action", K::Action}};
+constexpr KeySpec kDrillNext[]    = {{"bias", K::Bias}, {"format", K::Format}, {"seats", K::Seats}};
+constexpr KeySpec kDrillAnswer[]  = {{"category", K::Text}, {"bias", K::Bias}};
+constexpr KeySpec kStartTourney[] = {{"config", K::TournamentConfig},
+                                     {"difficulty", K::Difficulty}};
+constexpr KeySpec kRename[]       = {{"id", K::Id}, {"name", K::Text}};
+constexpr KeySpec kNotes[]        = {{"id", K::Id}, {"notes", K::Text}};
+constexpr KeySpec kId[]           = {{"id", K::Id}};
+constexpr std::span<const KeySpec> kNone;
+
+constexpr Takes S = Takes::State, H = Takes::Handle, HS = Takes::HandleAndState;
+
+const CommandSpec kCommands[] = {
+    // cash session
+    {"start_session",                 HS, kStartSession, not_available, false},
+    {"get_view",                      S,  kNone,         not_available, false},
+    {"hero_action",                   S,  kAction,       not_available, false},
+    {"step_bot",                      S,  kNone,         not_available, false},
+    {"next_hand",                     S,  kNone,         not_available, false},
+    {"submit_read",                   S,  kRead,         not_available, false},
+    {"submit_read_coarse",            S,  kReadCoarse,   not_available, false},
+    {"hand_history",                  S,  kNone,         not_available, false},
+    {"range_snapshot",                S,  kNone,         not_available, false},
+    {"end_session",                   HS, kNone,         not_available, false},
+    // situation lab
+    {"start_lab",                     S,  kStartLab,     not_available, false},
+    {"lab_view",                      S,  kNone,         not_available, false},
+    {"lab_action",                    S,  kLabAction,    not_available, false},
+    {"lab_range_snapshot",            S,  kNone,         not_available, false},
+    {"end_lab",                       S,  kNone,         not_available, false},
+    // preflop drill
+    {"drill_next",                    S,  kDrillNext,    not_available, false},
+    {"drill_answer",                  S,  kDrillAnswer,  not_available, false},
+    {"drill_stats",                   S,  kNone,         not_available, false},
+    {"drill_reset",                   S,  kNone,         not_available, false},
+    // tournament
+    {"start_tournament",              HS, kStartTourney, not_available, false},
+    {"tournament_view",               S,  kNone,         not_available, false},
+    {"tournament_action",             S,  kAction,       not_available, false},
+    {"tournament_step_bot",           S,  kNone,         not_available, false},
+    {"tournament_next_hand",          S,  kNone,         not_available, false},
+    {"tournament_submit_read",        S,  kRead,         not_available, false},
+    {"tournament_submit_read_coarse", S,  kReadCoarse,   not_available, false},
+    {"end_tournament",                HS, kNone,         not_available, false},
+    // history
+    {"session_history",               H,  kNone,         not_available, false},
+    {"lifetime_overflow",             H,  kNone,         not_available, false},
+    {"rename_session",                H,  kRename,       not_available, false},
+    {"set_session_notes",             H,  kNotes,        not_available, false},
+    {"delete_session",                H,  kId,           not_available, false},
+    {"clear_history",                 H,  kNone,         not_available, false},
+    {"tournament_history",            H,  kNone,         not_available, false},
+    {"tournament_lifetime_overflow",  H,  kNone,         not_available, false},
+    {"rename_tournament",             H,  kRename,       not_available, false},
+    {"set_tournament_notes",          H,  kNotes,        not_available, false},
+    {"delete_tournament",             H,  kId,           not_available, false},
+    {"clear_tournament_history",      H,  kNone,         not_available, false},
+    // solving
+    {"solve_postflop",                S,  kNone,         not_available, true},
+    {"solve_postflop_line",           S,  kNone,         not_available, true},
+    {"solve_lab_postflop",            S,  kNone,         not_available, true},
+};
+// clang-format on
+static_assert(std::size(kCommands) == 42);
+
+ArgValue decode_one(const records::ArgumentReader& reader, const KeySpec& spec) {
+    using namespace records;
+    const std::string_view key = spec.key;
+    switch (spec.kind) {
+    case K::Seat: return reader.required(key, decode_seat);
+    case K::Id: return reader.required(key, decode_id);
+    case K::Text: return reader.required(key, decode_text);
+    case K::ChipList: return reader.required(key, decode_chip_list);
+    case K::TableConfig: return reader.required(key, decode_table_config);
+    case K::TournamentConfig: return reader.required(key, decode_tournament_config);
+    case K::LabDeal: return reader.required(key, decode_lab_deal);
+    case K::Action: return reader.required(key, decode_action);
+    case K::Difficulty: return reader.required(key, decode_difficulty);
+    case K::Style: return reader.required(key, decode_style);
+    case K::CoarseStyle: return reader.required(key, decode_coarse_style);
+    case K::Bias: return reader.optional(key, decode_bias);
+    case K::Format: return reader.optional(key, decode_drill_format);
+    case K::Seats: return reader.optional(key, decode_seats);
+    }
+    throw std::logic_error("unknown argument kind");
+}
+
+} // namespace
+
+std::span<const CommandSpec> command_table() {
+    return kCommands;
+}
+
+const CommandSpec* find_command(std::string_view name) {
+    const auto* it = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                  [&](const CommandSpec& c) { return c.name == name; });
+    return it == std::end(kCommands) ? nullptr : it;
+}
+
+void not_available(Call& call) {
+    call.request.responder->err("command " + call.request.name + " is not available yet");
+}
+
+std::string not_found_text(std::string_view name) {
+    return "Command " + std::string(name) + " not found";
+}
+
+Args decode_args(const CommandSpec& spec, const Payload& payload) {
+    Args args;
+    if (spec.keys.empty()) return args;
+    args.values.reserve(spec.keys.size());
+    const auto* value = std::get_if<records::Value>(&payload);
+    const records::ArgumentReader reader = value != nullptr
+                                               ? records::ArgumentReader(spec.name, *value)
+                                               : records::ArgumentReader::bytes_payload(spec.name);
+    for (const KeySpec& key : spec.keys) args.values.push_back(decode_one(reader, key));
+    return args;
+}
+
+bool dispatch_command(Request& request) {
+    const CommandSpec* spec = find_command(request.name);
+    if (spec == nullptr) return false;
+    run_command(*spec, request);
+    return true;
+}
+
+void run_command(const CommandSpec& spec, Request& request) {
+    Responder& responder = *request.responder;
+    // Step 1: the arguments, in table order; the first failure ends the request.
+    Args args;
+    try {
+        args = decode_args(spec, request.payload);
+    } catch (const records::JsonError& e) {
+        responder.err(e.what());
+        return;
+    } catch (const std::exception& e) {
+        responder.err("internal error in " + request.name + ": " + e.what());
+        return;
+    }
+    // Step 2: the body. Whatever it throws becomes one answer; the slots keep their objects.
+    Call call{request, args};
+    try {
+        spec.body(call);
+    } catch (const std::exception& e) {
+        responder.err("internal error in " + request.name + ": " + e.what());
+    } catch (...) {
+        responder.err("internal error in " + request.name + ": unknown exception");
+    }
+    // A synchronous body that forgot to answer must not leave the caller waiting.
+    if (!spec.async && !responder.answered())
+        responder.err("internal error in " + request.name + ": no answer");
+}
+
+} // namespace app

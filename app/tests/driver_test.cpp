@@ -1,0 +1,195 @@
+// The `veldrin` driver as a user runs it: a child process, its stdin, stdout and exit status.
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    int in = -1, out = -1, err = -1;
+};
+
+Child spawn(const std::vector<std::string>& args) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VELDRIN_BINARY));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        // No history folder: the driver must not touch the user's files.
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("HOME");
+        execv(VELDRIN_BINARY, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    child.in = in[1];
+    child.out = out[0];
+    child.err = err[0];
+    return child;
+}
+
+void send(const Child& child, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(child.in, text.data(), text.size());
+        ASSERT_GT(n, 0);
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::string read_all(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+// One line from stdout, waiting at most 20 s.
+std::string read_line(const Child& child) {
+    std::string line;
+    char c;
+    for (;;) {
+        pollfd p{child.out, POLLIN, 0};
+        if (poll(&p, 1, 20000) <= 0) return line + "<timeout>";
+        if (read(child.out, &c, 1) != 1) return line + "<eof>";
+        if (c == '\n') return line;
+        line += c;
+    }
+}
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+Result finish(Child& child) {
+    close(child.in);
+    Result result;
+    result.out = read_all(child.out);
+    result.err = read_all(child.err);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    close(child.out);
+    close(child.err);
+    return result;
+}
+
+Result run(const std::vector<std::string>& args, std::string_view input = "") {
+    Child child = spawn(args);
+    send(child, input);
+    return finish(child);
+}
+
+TEST(Driver, OneCommand) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{"--command", "get_view"}, 1, "", "command get_view is not available yet\n"},
+        {{"--command", "get_view", "--args", "{\"x\":1}"},
+         1,
+         "",
+         "command get_view is not available yet\n"},
+        {{"--command", "getView", "--args", "{}"}, 1, "", "Command getView not found\n"},
+        {{"--command", "hero_action", "--args", "{}"},
+         1,
+         "",
+         "invalid args `action` for command `hero_action`: command hero_action missing "
+         "required key action\n"},
+        {{"--command", "get_view", "--args", "{"},
+         2,
+         "",
+         "invalid --args: end of input at line 1 column 2\n"},
+        {{"--args", "{}"}, 2, "", ""},
+        {{"--batch", "--command", "get_view"}, 2, "", ""},
+        {{"--frobnicate"}, 2, "", ""},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << ' ' << r.err;
+        EXPECT_EQ(r.out, c.out);
+        if (c.status != 2 || !c.err.empty()) {
+            EXPECT_EQ(r.err, c.err);
+        } else {
+            EXPECT_NE(r.err.find("usage: veldrin"), std::string::npos);
+        }
+    }
+}
+
+TEST(Driver, BatchAnswersEachLineInOrder) {
+    const Result r =
+        run({"--batch"}, "{\"id\":1,\"cmd\":\"drill_stats\",\"args\":{}}\n"
+                         "\n"
+                         "{\"id\":\"two\",\"cmd\":\"hero_action\"}\n"
+                         "{\"id\":[3],\"cmd\":\"get_view \",\"args\":{}}\n"
+                         "{\"id\":4,\"cmd\":\"hero_action\",\"args\":{},\"bytes\":true}\n"
+                         "not json\n"
+                         "{\"id\":6,\"cmd\":7}\n"
+                         "{\"id\":7,\"cmd\":\"get_view\",\"args\":{},\"bytes\":true}");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "{\"id\":1,\"err\":\"command drill_stats is not available yet\"}\n"
+                     "{\"id\":\"two\",\"err\":\"invalid args `action` for command `hero_action`: "
+                     "command hero_action missing required key action\"}\n"
+                     "{\"id\":[3],\"err\":\"Command get_view  not found\"}\n"
+                     "{\"id\":4,\"err\":\"invalid args `action` for command `hero_action`: command "
+                     "hero_action expected a value for key action but the IPC call used a bytes "
+                     "payload\"}\n"
+                     "{\"id\":null,\"err\":\"invalid request line: expected value at line 1 column "
+                     "2\"}\n"
+                     "{\"id\":6,\"err\":\"invalid request line: `cmd` must be a string\"}\n"
+                     "{\"id\":7,\"err\":\"command get_view is not available yet\"}\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Driver, BatchOfManyLines) {
+    std::string input;
+    for (int i = 0; i < 2000; ++i)
+        input += "{\"id\":" + std::to_string(i) + ",\"cmd\":\"lab_view\",\"args\":{}}\n";
+    const Result r = run({"--batch"}, input);
+    EXPECT_EQ(r.status, 0);
+    std::size_t lines = 0, at = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string line = "{\"id\":" + std::to_string(i) +
+                                 ",\"err\":\"command lab_view is not available yet\"}\n";
+        ASSERT_EQ(r.out.compare(at, line.size(), line), 0) << i;
+        at += line.size();
+        ++lines;
+    }
+    EXPECT_EQ(at, r.out.size());
+}
+
+TEST(Driver, SignalsDuringABatchEndWithStatusZero) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        Child child = spawn({"--batch"});
+        send(child, "{\"id\":1,\"cmd\":\"end_lab\",\"args\":{}}\n");
+        EXPECT_EQ(read_line(child), "{\"id\":1,\"err\":\"command end_lab is not available yet\"}");
+        kill(child.pid, signal);
+        const Result r = finish(child);
+        EXPECT_EQ(r.status, 0) << strsignal(signal);
+    }
+}
+
+} // namespace

@@ -72,7 +72,7 @@ export function App({ client = commands, notices, deps }: Props) {
         />
       );
     case "drill":
-      return <DrillScreen controller={controllers.drill} onExit={ops.exitDrill} />;
+      return <DrillScreen drill={controllers.drill} onExit={ops.exitDrill} clock={deps?.clock} />;
     case "lab":
       return <LabScreen onRerun={() => void ops.rerunLab()} onEdit={ops.editLab} onDone={() => void ops.doneLab()} />;
     case "none":

@@ -3,12 +3,13 @@
 import type { CommandClient } from "../commands/client";
 import { useSyncExternalStore } from "react";
 import type {
-  Action, CoarseStyle, Difficulty, DrillQuestion, GameView, LabDeal, ReadResult, SolveOutput, StepReply,
+  Action, CoarseStyle, Difficulty, GameView, LabDeal, ReadResult, SolveOutput, StepReply,
   Style, TableConfig, TournamentConfig, TournamentView,
 } from "../commands/types";
 import { BotPacer, kPageClock, type Clock, type RandomSource, type Speed } from "./pacing";
 import { markLineConditioned, type PostflopAnswer } from "./solver";
 import { failureText, Store } from "./store";
+import { DrillController } from "../drill/DrillController";
 
 export interface LabSpec {
   config: TableConfig;
@@ -249,19 +250,6 @@ export class LabController {
   async end(): Promise<void> {
     await this.client.endLab().catch(() => {});
     this.view.set(null);
-  }
-}
-
-export class DrillController {
-  readonly question = new Store<DrillQuestion | null>(null);
-  constructor(private client: CommandClient) {}
-
-  async start(): Promise<void> {
-    try {
-      this.question.set(await this.client.drillNext());
-    } catch {
-      // The drill screen keeps its waiting line.
-    }
   }
 }
 

@@ -1,0 +1,74 @@
+import type { DrillQuestion } from "../commands/types";
+import { bet_text, has_bet_chip, mini_table_places, seat_plate_text, seat_tooltip } from "./texts";
+
+const kPlate: Record<string, string> = {
+  hero: "bg-primary/25 text-primary font-bold ring-1 ring-primary shadow-[0_0_12px] shadow-primary/50 text-sm",
+  raiser: "bg-bad/25 text-bad ring-1 ring-bad/60",
+  caller: "bg-sky-500/25 text-sky-300 ring-1 ring-sky-400/60",
+  limper: "bg-sky-500/25 text-sky-300 ring-1 ring-sky-400/60",
+  folded: "bg-black/30 text-muted/60 line-through",
+  pending: "bg-panel text-ink ring-1 ring-line",
+};
+const kChip: Record<string, string> = {
+  hero: "bg-primary text-ink-dark",
+  raiser: "bg-bad text-ink-dark",
+  caller: "bg-sky-400 text-ink-dark",
+  limper: "bg-sky-400 text-ink-dark",
+  pending: "bg-line text-ink",
+};
+
+const kLegend: [string, string][] = [
+  ["you", "bg-primary"],
+  ["raised", "bg-bad"],
+  ["called / limped", "bg-sky-400"],
+  ["to act", "bg-line"],
+  ["folded (struck out)", "bg-black/50"],
+];
+
+/** The spot's seats around a small oval, the hero at the bottom. */
+export function DrillMiniTable({ spot }: { spot: DrillQuestion }) {
+  const places = mini_table_places(spot.seats);
+  return (
+    <div aria-hidden="true" data-testid="drill-mini-table" className="absolute left-4 top-4 hidden sm:block">
+      <div className="relative h-48 w-80 min-[1600px]:h-72 min-[1600px]:w-[33rem] min-[1800px]:h-80 min-[1800px]:w-[37rem] min-[1600px]:text-base text-xs">
+        <div className="absolute inset-[14%] rounded-[50%] border-4 border-[var(--felt-edge)] bg-[var(--felt)]">
+          <div className="absolute inset-2 rounded-[50%] border border-white/15" />
+          <div className="absolute inset-0 flex flex-col items-center justify-center">
+            <span className="font-semibold">{`${spot.stack_bb}bb`}</span>
+            <span className="text-[0.65em] uppercase tracking-wider text-ink/70">{`${spot.num_seats}-handed`}</span>
+          </div>
+        </div>
+        {spot.seats.map((seat, i) => {
+          const p = places[i]!;
+          return (
+            <div key={`${seat.label}-${i}`} data-seat={seat.label}>
+              <div
+                title={seat_tooltip(seat)}
+                className={`absolute flex -translate-x-1/2 -translate-y-1/2 items-center gap-1 whitespace-nowrap rounded-md px-1.5 py-0.5 ${kPlate[seat.role] ?? kPlate.pending}`}
+                style={{ left: `${p.plate.x}%`, top: `${p.plate.y}%` }}
+              >
+                <span data-plate>{seat_plate_text(seat)}</span>
+                {seat.btn && <span className="grid h-4 w-4 place-items-center rounded-full bg-white text-[0.6rem] font-bold text-black">D</span>}
+              </div>
+              {has_bet_chip(seat) && (
+                <span
+                  data-chip
+                  className={`absolute -translate-x-1/2 -translate-y-1/2 rounded-full px-1.5 text-[0.7em] font-semibold ${kChip[seat.role] ?? kChip.pending}`}
+                  style={{ left: `${p.chip.x}%`, top: `${p.chip.y}%` }}
+                >{`${bet_text(seat.bet_bb ?? 0)}bb`}</span>
+              )}
+            </div>
+          );
+        })}
+      </div>
+      <div className="mt-1 flex flex-wrap gap-3 text-[0.7rem] text-muted">
+        {kLegend.map(([word, dot]) => (
+          <span key={word} className="flex items-center gap-1">
+            <span className={`h-2 w-2 rounded-full ${dot}`} />
+            {word}
+          </span>
+        ))}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,54 @@
+// The preflop drill on preview data, driven by the keyboard.
+import { describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { activeTabs, browserSuite, openHome } from "./harness.mjs";
+
+const env = browserSuite();
+
+const chips = (page) =>
+  page.locator("[data-testid=drill-toolbar] [data-chip]").evaluateAll((els) =>
+    els.map((e) => [e.children[0].textContent, e.children[1].textContent]),
+  );
+
+describe("preflop drill", () => {
+  it("intro, three answers by keyboard, the toolbar chips and the situation drawer", async () => {
+    const { page, errors } = await openHome(env.browser.context, env.server.url);
+    await page.getByRole("tab", { name: "Drill" }).click();
+    assert.equal(await page.getByRole("heading", { name: "Preflop Drill" }).textContent(), "Preflop Drill");
+    assert.ok(await page.getByText("· Weakness-biased: your lifetime frequency leaks steer which spots come up.", { exact: true }).isVisible());
+    await page.getByRole("button", { name: "Start drilling →" }).click();
+    await page.getByTestId("drill-spot").waitFor();
+    assert.deepEqual(await chips(page), [["Streak", "0"], ["Best", "0"], ["Accuracy", "—"], ["Optimal", "—"], ["Reps", "0"]]);
+    assert.deepEqual(await page.locator("[data-testid=drill-spot] [data-pill]").allTextContents(), ["9-handed", "CO", "100bb", "Facing a raise"]);
+    assert.equal(await page.getByTestId("drill-mini-table").locator("[data-plate]").last().textContent(), "★YOU · CO");
+
+    const banners = [];
+    for (const [k, next] of [["r", " "], ["c", "Enter"], ["F", null]]) {
+      await page.keyboard.press(k);
+      await page.getByTestId("drill-banner").waitFor();
+      banners.push([await page.getByTestId("drill-verdict").textContent(), await page.getByTestId("drill-banner").textContent()]);
+      if (next) {
+        await page.keyboard.press(next);
+        await page.getByRole("button", { name: "Next spot" }).waitFor({ state: "detached" });
+      }
+    }
+    assert.deepEqual(banners, [
+      ["Optimal", "Optimal — 3-bet to 8bb"],
+      ["In range", "In range — 40% Call"],
+      ["In range", "In range — 5% fold (the unlisted remainder)"],
+    ]);
+    assert.equal(await page.getByRole("button", { name: "Next spot" }).textContent(), "Next spot (Space)");
+    assert.deepEqual(await chips(page), [["Streak", "3"], ["Best", "3"], ["Accuracy", "100%"], ["Optimal", "33%"], ["Reps", "3"]]);
+
+    await page.getByRole("button", { name: "By situation" }).click();
+    const card = page.locator("[data-testid=drill-drawer] [data-situation]");
+    assert.deepEqual(await card.locator("span").allTextContents(), ["Facing a raise", "3/3", "100% in-range", "33% optimal"]);
+    await page.getByRole("button", { name: "Close" }).click();
+    assert.equal(await page.getByTestId("drill-drawer").count(), 0);
+
+    await page.getByRole("button", { name: "Exit" }).click();
+    assert.deepEqual(await activeTabs(page), ["Drill"]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

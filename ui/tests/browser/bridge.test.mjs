@@ -84,18 +84,21 @@ describe("page inside a fake shell", () => {
   it("checks twice on every return to the home screen", async () => {
     const question = { hand: "JJ", cards: [], position: "CO", situation: "Facing a raise", scenario: "CO · 100bb",
       num_seats: 9, stack_bb: 100, actions: [], seats: [], bubble_factor: 1, icm_context: "" };
-    const answers = { ...kLatest, drill_next: { ok: JSON.stringify(question) } };
+    const stats = { total: 0, optimal: 0, in_range: 0, mistakes: 0, accuracy_pct: 0, optimal_pct: 0, streak: 0,
+      best_streak: 0, per_situation: [] };
+    const answers = { ...kLatest, drill_next: { ok: JSON.stringify(question) }, drill_stats: { ok: JSON.stringify(stats) } };
     const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, answers]);
     await page.getByText("· latest").waitFor();
     assert.equal((await calls(page, "updater.check")).length, 2);
     await page.getByRole("tab", { name: "Drill" }).click();
     await page.getByRole("button", { name: "Start drilling →" }).click();
+    await page.getByTestId("drill-spot").waitFor();
     await page.getByRole("button", { name: "Exit" }).click();
     await page.getByText("· latest").waitFor();
     assert.deepEqual(await activeTabs(page), ["Drill"]);
     assert.equal((await calls(page, "updater.check")).length, 4);
     assert.equal((await calls(page, "app.version")).length, 2);
-    assert.deepEqual(await calls(page, "drill_next"), [["drill_next", '{"bias":null,"format":null,"seats":null}']]);
+    assert.deepEqual(await calls(page, "drill_next"), [["drill_next", '{"bias":[],"format":"Cash","seats":null}']]);
     await page.close();
   });
 

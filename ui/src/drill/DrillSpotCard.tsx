@@ -1,7 +1,7 @@
 import { AnimatePresence, motion } from "motion/react";
 import type { DrillQuestion, DrillResult } from "../commands/types";
 import { CardFace } from "../cards/CardFace";
-import { MixSlot } from "./MixSlot";
+import { GtoMixCard } from "../coach/cards";
 import { key_hint, kToneClasses, kVerdicts, spot_pills } from "./texts";
 
 const kHover: Record<string, string> = {
@@ -91,7 +91,7 @@ export function DrillSpotCard({ spot, result, busy, onAnswer }: Props) {
             <div data-testid="drill-banner" className={`rounded-xl px-4 py-2 text-sm ring-1 ${tone.text} ${tone.ring} ${tone.bg}`}>
               {result.message}
             </div>
-            <MixSlot advice={result.advice} />
+            <GtoMixCard advice={result.advice} />
           </motion.div>
         )}
       </AnimatePresence>

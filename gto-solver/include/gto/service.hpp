@@ -79,12 +79,13 @@ Result<SolveOutput> solve_spot(const SpotRequest& request, std::uint32_t max_ite
 Result<SolveOutput> solve_line(const LineRequest& request, std::uint32_t max_iterations);
 
 // The text checks, tree settings and game construction of a solve, without solving: the game
-// a spot or line request is solved on (for measurements and tests).
+// a spot or line request is solved on. Public because the benchmarks measure the solver on it.
 Result<trelvane::SolverGame> build_spot_game(const SpotRequest& request);
 Result<trelvane::SolverGame> build_line_game(const LineRequest& request);
 
 // The pool size: POKER_SOLVER_THREADS when it holds an unsigned decimal number (0 counts as 1),
-// else a share of the logical processors. Read once, at the first solve.
+// else a share of the logical processors. Read once, at the first solve. Public because the
+// benchmarks size their pools by it.
 std::uint64_t solver_thread_count();
 
 } // namespace gto

@@ -1,12 +1,12 @@
 import { useCallback } from "react";
 import { CoachPanel } from "../coach/CoachPanel";
+import { SessionDashboard } from "../dashboard/SessionDashboard";
 import type { CommandClient } from "../commands/client";
 import type { CoarseStyle, Style } from "../commands/types";
 import { HandHistoryDrawer } from "../history/HandHistoryDrawer";
 import { useSnapshot, type CashSessionController, type LabSpec } from "../play/controllers";
 import { recommended_for } from "../play/solver";
 import { SpeedSwitch } from "../play/SpeedSwitch";
-import { DashboardSlot } from "./DashboardSlot";
 import { ExitButton, HeaderButton, PlayArea, TableBody, TableToggles, type TableFlags } from "./parts";
 import { PokerTable } from "./PokerTable";
 import { cash_header_line, kTooltips, pnl_pill, stats_button_text } from "./texts";
@@ -79,7 +79,7 @@ export function CashTableScreen({ controller, client, flags, statsOpen, handsOpe
             recommended={recommended_for(postflop, view.legal, view.recommended_action)}
           />
       </TableBody>
-      {statsOpen && <DashboardSlot onClose={() => setStatsOpen(false)} />}
+      {statsOpen && <SessionDashboard stats={view.stats} bigBlind={view.big_blind} client={client} onClose={() => setStatsOpen(false)} />}
       {handsOpen && <HandHistoryDrawer client={client} onClose={() => setHandsOpen(false)} sendToLab={sendToLab} />}
     </div>
   );

@@ -38,3 +38,27 @@ describe("cash coach column on preview data", () => {
     await page.close();
   });
 });
+
+describe("Session Dashboard on preview data", () => {
+  it("opens from Stats with the preview statistics and the three stored sessions", async () => {
+    const { page, errors } = await openHome(env.browser.context, env.server.url);
+    await sitDown(page);
+    await page.getByRole("button", { name: "Stats 91%" }).click();
+    const d = page.getByRole("dialog", { name: "Session Dashboard" });
+    assert.equal(await d.getByText("38 hands played").textContent(), "38 hands played");
+    assert.deepEqual(await d.getByTestId("dash-tile").allTextContents(), [
+      "Win rate+31.6bb/100", "Net+24chips", "GTO accuracy91%64% optimal", "EV spilled−8.4bb total",
+    ]);
+    assert.equal(await d.getByTestId("ci-line").textContent(), "95% CI [-24, 87] bb/100 · within noise — need more hands");
+    assert.equal(await d.getByTestId("trend").textContent(), "↑ Improving · +2% accuracy over 3 sessions");
+    const past = d.getByTestId("past-sessions");
+    assert.equal(await past.locator("h3 + span").textContent(), "last 3");
+    assert.equal(await past.locator("li").count(), 3);
+    assert.equal(await d.getByTestId("decision-mix").locator("span").allTextContents().then((t) => t.join("|")), "41 optimal|17 in range|6 mistakes");
+    assert.equal(await d.getByTestId("recent").locator("li").count(), 3);
+    await page.keyboard.press("Escape");
+    assert.equal(await d.count(), 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

@@ -18,6 +18,7 @@
 #include "records/json_writer.hpp"
 #include "records/perf_rows.hpp"
 #include "records/rows.hpp"
+#include "records/session_history.hpp"
 
 // ---- Counting allocator: live bytes of this thread while a measurement runs -----------------
 
@@ -411,5 +412,103 @@ void BM_JsonReadPerfRowList(benchmark::State& state) {
         static_cast<double>(peak) / static_cast<double>(text.size());
 }
 BENCHMARK(BM_JsonReadPerfRowList)->Unit(benchmark::kMillisecond);
+
+// ---- History files ------------------------------------------------------------------------
+
+// A played session's summary: 5 style, 3 skill and 10 position rows, 40 frequency and 12 MDF
+// rows, varied numbers.
+poker::SessionSummary played_summary(std::mt19937_64& gen) {
+    auto pct = [&] { return static_cast<double>(gen() % 10000) / 100.0; };
+    auto perf = [&](std::string name) {
+        const std::uint64_t hands = 1 + gen() % 400;
+        const std::int64_t net = static_cast<std::int64_t>(gen() % 20000) - 10000;
+        return poker::PositionPerf{std::move(name),
+                                   gen() % 300,
+                                   pct(),
+                                   pct() / 7.0,
+                                   hands,
+                                   net,
+                                   static_cast<double>(net) / static_cast<double>(hands)};
+    };
+    poker::SessionSummary s;
+    s.hands_played = 200 + gen() % 800;
+    s.decisions = gen() % 600;
+    s.accuracy_pct = pct();
+    s.optimal_pct = pct();
+    s.ev_lost_bb = pct() / 3.0;
+    s.net_result_chips = static_cast<std::int64_t>(gen() % 40000) - 20000;
+    s.bb_per_100 = static_cast<double>(s.net_result_chips) / 20.0 / 3.0;
+    s.big_blind = 20;
+    s.difficulty = "Medium";
+    for (const char* style : {"Nit", "TAG", "LAG", "Station", "Reg"}) {
+        const poker::PositionPerf p = perf(style);
+        s.by_style.push_back({p.position, p.decisions, p.accuracy_pct, p.ev_lost_bb, p.hands,
+                              p.net_chips, p.bb_per_100});
+    }
+    for (const char* skill : {"Weak", "Solid", "Elite"}) {
+        const poker::PositionPerf p = perf(skill);
+        s.by_skill.push_back({p.position, p.decisions, p.accuracy_pct, p.ev_lost_bb, p.hands,
+                              p.net_chips, p.bb_per_100});
+    }
+    for (std::size_t i = 0; i < 10; ++i) s.by_position.push_back(perf(kPositions[i]));
+    s.freq = freq_rows(40);
+    for (std::size_t i = 0; i < 12; ++i) {
+        const std::uint64_t faced = 1 + gen() % 60;
+        s.mdf.push_back({std::string(i < 4   ? "Flop"
+                                     : i < 8 ? "Turn"
+                                             : "River") +
+                             " · vs ≤⅓-pot bet " + std::to_string(i),
+                         faced, gen() % (faced + 1), pct() / 5.0, pct() / 17.0});
+    }
+    s.allin = {static_cast<std::uint32_t>(gen() % 9), pct() * 31.0, pct() * 29.0};
+    s.ev_bb_per_100 = s.bb_per_100 * 0.8;
+    return s;
+}
+
+std::vector<records::SessionRecord> session_history(std::size_t count) {
+    std::mt19937_64 gen(77);
+    std::vector<records::SessionRecord> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t ts = 1765843200000 - i * 3'600'000;
+        out.push_back(
+            {ts, ts,
+             i % 3 == 0 ? std::optional<std::string>("Session " + std::to_string(i)) : std::nullopt,
+             i % 5 == 0 ? std::optional<std::string>("Tilted after the cooler.") : std::nullopt,
+             played_summary(gen)});
+    }
+    return out;
+}
+
+void BM_JsonWriteSessionHistory(benchmark::State& state) {
+    const auto records = session_history(static_cast<std::size_t>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = records::session_history_to_json(records);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    const std::int64_t peak =
+        peak_heap([&] { benchmark::DoNotOptimize(records::session_history_to_json(records)); });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.counters["output_bytes"] = static_cast<double>(bytes);
+    state.counters["peak_heap_per_output"] = static_cast<double>(peak) / static_cast<double>(bytes);
+}
+BENCHMARK(BM_JsonWriteSessionHistory)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_JsonReadSessionHistory(benchmark::State& state) {
+    const std::string text =
+        records::session_history_to_json(session_history(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        auto back = records::session_history_from_json(text);
+        benchmark::DoNotOptimize(back.data());
+    }
+    const std::int64_t peak =
+        peak_heap([&] { benchmark::DoNotOptimize(records::session_history_from_json(text)); });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+    state.counters["peak_heap_per_text"] =
+        static_cast<double>(peak) / static_cast<double>(text.size());
+}
+BENCHMARK(BM_JsonReadSessionHistory)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

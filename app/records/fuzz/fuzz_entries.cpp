@@ -9,6 +9,7 @@
 #include "records/json_writer.hpp"
 #include "records/perf_rows.hpp"
 #include "records/rows.hpp"
+#include "records/session_history.hpp"
 
 namespace records::fuzz {
 
@@ -177,6 +178,22 @@ void rows(std::string_view bytes) {
         },
         equal);
     round_trip(bytes, read_villain_perf, write_villain_perf, equal);
+}
+
+void history(std::string_view bytes) {
+    auto equal = [](const auto& a, const auto& b) { return a == b; };
+    round_trip(
+        bytes, read_session_record_list,
+        [](const std::vector<SessionRecord>& list, std::string& out) {
+            write_session_record_list(list, out);
+        },
+        equal);
+    round_trip(
+        bytes, read_cash_overflow,
+        [](const CashOverflow& aggregate, std::string& out) {
+            out += cash_overflow_to_json(aggregate);
+        },
+        equal);
 }
 
 } // namespace records::fuzz

@@ -18,4 +18,8 @@ void arguments(std::string_view bytes);
 // Bytes -> each row reader; what reads is written, re-read equal and re-written byte for byte.
 void rows(std::string_view bytes);
 
+// Bytes -> each history file reader (the whole text, as the history store reads it); what
+// reads is written, re-read equal and re-written byte for byte.
+void history(std::string_view bytes);
+
 } // namespace records::fuzz

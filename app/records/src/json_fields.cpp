@@ -248,6 +248,10 @@ void check_field_count(const RecordSpec& spec) {
 }
 } // namespace
 
+std::size_t field_index(const RecordSpec& spec, std::string_view key) {
+    return find_field(spec, key, 0);
+}
+
 void decode_object_into(const Value::Object& object, const RecordSpec& spec, void* record) {
     check_field_count(spec);
     const std::size_t n = spec.fields.size();

@@ -41,4 +41,8 @@ TEST(FuzzCorpus, Rows) {
     EXPECT_GT(replay("rows", records::fuzz::rows), 5);
 }
 
+TEST(FuzzCorpus, History) {
+    EXPECT_GT(replay("history", records::fuzz::history), 5);
+}
+
 } // namespace

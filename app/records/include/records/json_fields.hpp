@@ -116,6 +116,9 @@ struct RecordForm {
     RecordSpec spec;
 };
 
+// The field `key` names, as an index into `spec.fields`; the field count when none.
+std::size_t field_index(const RecordSpec& spec, std::string_view key);
+
 void decode_object_into(const Value::Object& object, const RecordSpec& spec, void* record);
 void decode_array_into(const Value::Array& array, const RecordSpec& spec, void* record);
 void decode_into(const Value& value, const RecordSpec& spec, void* record);

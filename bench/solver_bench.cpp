@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "on_request.hpp"
 #include "testutil/solver_spots.hpp"
 #include "trelvane/game/base.hpp"
 #include "trelvane/pool.hpp"
@@ -19,6 +20,8 @@ namespace {
 using namespace testutil;
 
 constexpr std::uint32_t kMaxIterations = 1000;
+// The service pool's worker names: a pool of its size and name shares its workers.
+constexpr const char* kServiceWorkers = "gto-solve-";
 
 // The process's resident memory now and at its peak since the last reset_resident_peak, in
 // bytes (Linux /proc; 0 where unreadable).
@@ -66,7 +69,7 @@ void solve_spot_benchmark(benchmark::State& state, const gto::SpotRequest& reque
                           float target = 0.005f * kPot) {
     const std::size_t threads =
         state.range(0) == 0 ? gto::solver_thread_count() : std::size_t(state.range(0));
-    trelvane::WorkerPool pool(threads, "gto-solve-");
+    trelvane::WorkerPool pool(threads, kServiceWorkers);
     {
         trelvane::SolverGame warm = build(request);
         pool.run([&] {
@@ -150,5 +153,84 @@ void BM_RefuseDeepTurnTree(benchmark::State& state) {
     state.counters["peak_rss_added_mib"] = double(peak) / double(1 << 20);
 }
 BENCHMARK(BM_RefuseDeepTurnTree)->Unit(benchmark::kMillisecond);
+
+// allocate_storage of the wide flop spot (3.3 GB) on a pool of the service's size. Each run gets
+// a freshly built game, as a solve does; building it and releasing it afterwards are not timed.
+void BM_AllocateFlopStorage(benchmark::State& state) {
+    trelvane::WorkerPool pool(gto::solver_thread_count(), kServiceWorkers);
+    std::uint64_t bytes = 0;
+    double peak_ratio = 0.0;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        reset_resident_peak();
+        trelvane::SolverGame game = build(wide_flop_spot());
+        const std::uint64_t built = resident().now;
+        const auto start = std::chrono::steady_clock::now();
+        pool.run([&] { trelvane::allocate_storage(game); });
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        seconds += elapsed.count();
+        bytes = storage_bytes(game);
+        peak_ratio = std::max(peak_ratio, double(resident().peak - built) / double(bytes));
+    }
+    state.counters["threads"] = double(pool.size());
+    state.counters["storage_bytes"] = double(bytes);
+    state.counters["peak_over_storage"] = peak_ratio;
+    state.counters["storage_bytes_per_s"] = double(bytes) * double(state.iterations()) / seconds;
+}
+BENCHMARK(BM_AllocateFlopStorage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The wide flop spot as a user of the solve service meets it: gto::solve_spot with the service's
+// iteration limit and early stop, timed to its answer. The service does not report its
+// iterations, so the same solve is run once more through the engine to count them and to time
+// them alone. Minutes long and 3.3 GB: runs only when the filter names it.
+void BM_SolveFlopSpotWide(benchmark::State& state) {
+    const gto::SpotRequest request = wide_flop_spot();
+    trelvane::WorkerPool pool(gto::solver_thread_count(), kServiceWorkers);
+    std::uint32_t iterations = 0;
+    double answer_seconds = 0.0;
+    double allocate_seconds = 0.0;
+    double iterate_seconds = 0.0;
+    std::uint64_t peak = 0;
+    float exploitability = 0.0f;
+    for (auto _ : state) {
+        reset_resident_peak();
+        const std::uint64_t before = resident().now;
+        const auto start = std::chrono::steady_clock::now();
+        const auto answer = gto::solve_spot(request, kMaxIterations);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (!answer) {
+            state.SkipWithError(answer.error().c_str());
+            return;
+        }
+        state.SetIterationTime(elapsed.count());
+        answer_seconds = elapsed.count();
+        peak = resident().peak - before;
+        exploitability = float(answer->exploitability);
+
+        trelvane::SolverGame game = build(request);
+        pool.run([&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            trelvane::allocate_storage(game);
+            const auto t1 = std::chrono::steady_clock::now();
+            trelvane::run_dcfr(game, kMaxIterations, 0.005f * kPot,
+                               [&](std::uint32_t i, float) { iterations = i; });
+            const auto t2 = std::chrono::steady_clock::now();
+            allocate_seconds = std::chrono::duration<double>(t1 - t0).count();
+            iterate_seconds = std::chrono::duration<double>(t2 - t1).count();
+        });
+    }
+    state.counters["threads"] = double(pool.size());
+    state.counters["answer_s"] = answer_seconds;
+    state.counters["allocate_s"] = allocate_seconds;
+    state.counters["iterations"] = iterations;
+    state.counters["ms_per_iteration"] = 1000.0 * iterate_seconds / iterations;
+    state.counters["expl_pct_pot"] = 100.0 * exploitability / kPot;
+    state.counters["peak_resident_bytes"] = double(peak);
+}
+const bool kSolveFlopSpotWide = bench::add_on_request(
+    "BM_SolveFlopSpotWide", BM_SolveFlopSpotWide, [](benchmark::internal::Benchmark* b) {
+        b->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+    });
 
 } // namespace

@@ -28,6 +28,10 @@ gto::SpotRequest turn_spot() {
     return spot("Td9d6hQc", kWideOop, kWideIp, 450);
 }
 
+gto::SpotRequest wide_flop_spot() {
+    return spot("Td9d6h", kWideOop, kWideIp, 450);
+}
+
 gto::SpotRequest small_flop_spot() {
     return spot("Td9d6h", kNarrowOop, kNarrowIp, 200);
 }

@@ -365,3 +365,73 @@ TEST(GameStorage, AllocatesSlicesInArenaOrder) {
     EXPECT_EQ(g.state, GameState::StorageReady);
     EXPECT_EQ(g.strategy_storage[3], 0.0f);
 }
+
+namespace {
+
+bool holds_no_storage(const SolverGame& g) {
+    return g.strategy_storage.empty() && g.regret_storage.empty() && g.ip_value_storage.empty() &&
+           g.chance_storage.empty();
+}
+
+} // namespace
+
+// Each case starts from a solved game and poisons one element count: beyond the byte limit the
+// call stops before touching anything; a count no address space can map fails the allocation
+// of that buffer, after the ones before it succeeded.
+TEST(GameStorage, RefusalsKeepTheirStateRules) {
+    constexpr std::uint64_t kBeyondLimit = (std::uint64_t{1} << 61) + 1;
+    constexpr std::uint64_t kUnmappable = std::uint64_t{1} << 59;
+    struct Case {
+        std::uint64_t SolverGame::*count;
+        std::uint64_t value;
+        bool beyond_limit;
+    };
+    const Case cases[] = {
+        {&SolverGame::num_strategy_elements, kBeyondLimit, true},
+        {&SolverGame::num_chance_elements, kBeyondLimit, true},
+        {&SolverGame::num_strategy_elements, kUnmappable, false},
+        {&SolverGame::num_ip_value_elements, kUnmappable, false},
+        {&SolverGame::num_chance_elements, kUnmappable, false},
+    };
+    SolverGame g = game_of(board("2c3d4h", "5s", "", "AA,KK", "QQ,JJ,T9s"),
+                           settings(100, 300, TreeStreet::Turn, "50%", "100%"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.value << (c.beyond_limit ? " beyond" : " unmappable"));
+        allocate_storage(g);
+        g.state = GameState::Solved;
+        g.strategy_storage[3] = 7.0f;
+        const std::uint64_t kept = g.*c.count;
+        g.*c.count = c.value;
+        if (c.beyond_limit) {
+            try {
+                allocate_storage(g);
+                ADD_FAILURE() << "no refusal";
+            } catch (const std::length_error& e) {
+                EXPECT_STREQ(e.what(), "Memory usage exceeds maximum size");
+            }
+            EXPECT_EQ(g.state, GameState::Solved);
+            EXPECT_EQ(g.strategy_storage[3], 7.0f);
+        } else {
+            try {
+                allocate_storage(g);
+                ADD_FAILURE() << "no refusal";
+            } catch (const std::runtime_error& e) {
+                const std::string text = e.what();
+                EXPECT_TRUE(text.starts_with("Not enough memory for the solver storage: ")) << text;
+                EXPECT_TRUE(text.ends_with(" GB needed")) << text;
+            }
+            EXPECT_EQ(g.state, GameState::Built);
+            EXPECT_EQ(g.storage_mode, 0);
+            EXPECT_TRUE(holds_no_storage(g));
+        }
+        // With the count restored the game allocates afresh, zeroed.
+        g.*c.count = kept;
+        g.state = GameState::Solved;
+        allocate_storage(g);
+        EXPECT_EQ(g.state, GameState::StorageReady);
+        EXPECT_EQ(g.strategy_storage.size(), g.num_strategy_elements);
+        EXPECT_EQ(g.chance_storage.size(), g.num_chance_elements);
+        EXPECT_EQ(g.strategy_storage[3], 0.0f);
+    }
+}

@@ -27,15 +27,11 @@ bool is_set(CardId card) {
     return card != kNoCard;
 }
 
-void release(std::vector<float>& buffer) {
-    std::vector<float>().swap(buffer);
-}
-
 void release_storage(SolverGame& g) {
-    release(g.strategy_storage);
-    release(g.regret_storage);
-    release(g.ip_value_storage);
-    release(g.chance_storage);
+    g.strategy_storage = StorageBuffer();
+    g.regret_storage = StorageBuffer();
+    g.ip_value_storage = StorageBuffer();
+    g.chance_storage = StorageBuffer();
 }
 
 TreeStreet board_street(const BoardSetup& board) {
@@ -498,10 +494,13 @@ void allocate_storage(SolverGame& g) {
     g.storage_mode = 0;
     g.state = GameState::Built;
     try {
-        g.strategy_storage.assign(g.num_strategy_elements, 0.0f);
-        g.regret_storage.assign(g.num_strategy_elements, 0.0f);
-        g.ip_value_storage.assign(g.num_ip_value_elements, 0.0f);
-        g.chance_storage.assign(g.num_chance_elements, 0.0f);
+        g.strategy_storage = StorageBuffer(g.num_strategy_elements);
+        g.regret_storage = StorageBuffer(g.num_strategy_elements);
+        g.ip_value_storage = StorageBuffer(g.num_ip_value_elements);
+        g.chance_storage = StorageBuffer(g.num_chance_elements);
+        StorageBuffer* const buffers[] = {&g.strategy_storage, &g.regret_storage,
+                                          &g.ip_value_storage, &g.chance_storage};
+        touch_pages(buffers);
     } catch (const std::bad_alloc&) {
         const std::uint64_t bytes =
             (2 * g.num_strategy_elements + g.num_ip_value_elements + g.num_chance_elements) *

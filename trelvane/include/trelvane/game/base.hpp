@@ -11,6 +11,7 @@
 #include "trelvane/action_tree.hpp"
 #include "trelvane/card.hpp"
 #include "trelvane/game/node.hpp"
+#include "trelvane/game/storage.hpp"
 #include "trelvane/hand.hpp"
 #include "trelvane/range.hpp"
 #include "trelvane/utility.hpp"
@@ -88,10 +89,10 @@ struct SolverGame {
     std::uint64_t num_ip_value_elements = 0;
     std::uint64_t num_chance_elements = 0;
 
-    std::vector<float> strategy_storage;
-    std::vector<float> regret_storage;
-    std::vector<float> ip_value_storage;
-    std::vector<float> chance_storage;
+    StorageBuffer strategy_storage;
+    StorageBuffer regret_storage;
+    StorageBuffer ip_value_storage;
+    StorageBuffer chance_storage;
     std::uint8_t storage_mode = 0; // 2 once storage for every street exists
     GameState state = GameState::Uninitialized;
 
@@ -132,7 +133,8 @@ struct SolverGame {
 Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions options = {});
 
 // Allocates and zeroes the four buffers and hands every node its slices; state StorageReady.
-// Allocating a solved game discards its solution. Below Built this throws
+// On a pool worker the fresh pages are touched by the whole pool. Allocating a solved game
+// discards its solution. Below Built this throws
 // std::logic_error("Game is not successfully initialized"); a failed allocation throws
 // std::runtime_error and leaves the game without storage (state Built).
 void allocate_storage(SolverGame& game);

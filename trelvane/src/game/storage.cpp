@@ -1,0 +1,139 @@
+#include "trelvane/game/storage.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "trelvane/pool.hpp"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
+namespace trelvane {
+namespace {
+
+constexpr std::size_t kPageBytes = std::size_t{4} << 10; // the smallest page we run on
+constexpr std::size_t kTouchChunkBytes = std::size_t{8} << 20;
+
+#if defined(_WIN32)
+
+// Committed pages read as zero.
+void* map_zeroed(std::size_t length) {
+    return VirtualAlloc(nullptr, length, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void unmap(void* p, std::size_t) {
+    VirtualFree(p, 0, MEM_RELEASE);
+}
+
+bool populate(void*, std::size_t) {
+    return false;
+}
+
+#else
+
+// Anonymous mappings read as zero. No huge pages asked for: on a machine whose free memory is
+// fragmented or handed back to a hypervisor, their first touch costs several times that of
+// small pages, more than the iterations gain.
+void* map_zeroed(std::size_t length) {
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void unmap(void* p, std::size_t length) {
+    munmap(p, length);
+}
+
+// Faults a page-aligned range in within one call, without a trap per page: about a fifth
+// faster than touching. Kernels before 5.14 refuse it.
+bool populate(void* first, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    const std::size_t length = (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
+    return madvise(first, length, MADV_POPULATE_WRITE) == 0;
+#else
+    (void)first;
+    (void)bytes;
+    return false;
+#endif
+}
+
+#endif
+
+} // namespace
+
+StorageBuffer::StorageBuffer(std::size_t count) {
+    if (count == 0) return;
+    if (count > (SIZE_MAX - kPageBytes) / sizeof(float)) throw std::bad_alloc();
+    const std::size_t length = (count * sizeof(float) + kPageBytes - 1) / kPageBytes * kPageBytes;
+    void* p = map_zeroed(length);
+    if (p == nullptr) throw std::bad_alloc();
+    data_ = static_cast<float*>(p);
+    size_ = count;
+    mapped_bytes_ = length;
+}
+
+StorageBuffer::StorageBuffer(const StorageBuffer& other) : StorageBuffer(other.size_) {
+    if (size_ != 0) std::memcpy(data_, other.data_, size_ * sizeof(float));
+}
+
+StorageBuffer::StorageBuffer(StorageBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      mapped_bytes_(std::exchange(other.mapped_bytes_, 0)) {}
+
+StorageBuffer& StorageBuffer::operator=(const StorageBuffer& other) {
+    if (this != &other) *this = StorageBuffer(other);
+    return *this;
+}
+
+StorageBuffer& StorageBuffer::operator=(StorageBuffer&& other) noexcept {
+    if (this != &other) {
+        release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapped_bytes_ = std::exchange(other.mapped_bytes_, 0);
+    }
+    return *this;
+}
+
+StorageBuffer::~StorageBuffer() {
+    release();
+}
+
+void StorageBuffer::release() noexcept {
+    if (data_ != nullptr) unmap(data_, mapped_bytes_);
+    data_ = nullptr;
+    size_ = 0;
+    mapped_bytes_ = 0;
+}
+
+bool StorageBuffer::equal_elements(const StorageBuffer& a, std::span<const float> b) noexcept {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+void touch_pages(std::span<StorageBuffer* const> buffers) {
+    struct Chunk {
+        char* first;
+        std::size_t bytes;
+    };
+    std::vector<Chunk> chunks;
+    for (StorageBuffer* b : buffers) {
+        char* p = reinterpret_cast<char*>(b->data());
+        const std::size_t bytes = b->size() * sizeof(float);
+        for (std::size_t at = 0; at < bytes; at += kTouchChunkBytes)
+            chunks.push_back({p + at, std::min(kTouchChunkBytes, bytes - at)});
+    }
+    parallel_for(chunks.size(), [&](std::size_t i) {
+        const Chunk& c = chunks[i];
+        if (populate(c.first, c.bytes)) return;
+        // One store per page faults it in; the kernel has zeroed it, so a zero keeps it so.
+        for (std::size_t at = 0; at < c.bytes; at += kPageBytes)
+            *reinterpret_cast<volatile float*>(c.first + at) = 0.0f;
+    });
+}
+
+} // namespace trelvane

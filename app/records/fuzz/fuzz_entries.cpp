@@ -10,6 +10,7 @@
 #include "records/perf_rows.hpp"
 #include "records/rows.hpp"
 #include "records/session_history.hpp"
+#include "records/tournament_history.hpp"
 
 namespace records::fuzz {
 
@@ -192,6 +193,18 @@ void history(std::string_view bytes) {
         bytes, read_cash_overflow,
         [](const CashOverflow& aggregate, std::string& out) {
             out += cash_overflow_to_json(aggregate);
+        },
+        equal);
+    round_trip(
+        bytes, read_tournament_record_list,
+        [](const std::vector<TournamentRecord>& list, std::string& out) {
+            write_tournament_record_list(list, out);
+        },
+        equal);
+    round_trip(
+        bytes, read_tourney_overflow,
+        [](const TourneyOverflow& aggregate, std::string& out) {
+            out += tourney_overflow_to_json(aggregate);
         },
         equal);
 }

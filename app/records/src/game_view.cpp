@@ -21,10 +21,7 @@ void write_cards(std::span<const poker::Card> cards, std::string& out) {
 }
 
 void write_optional_text(const std::optional<std::string>& text, std::string& out) {
-    if (text)
-        write_string(out, *text);
-    else
-        write_null(out);
+    write_optional_string(out, text);
 }
 
 } // namespace

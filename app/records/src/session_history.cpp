@@ -72,47 +72,6 @@ constexpr FieldSpec kOverflowPerfFields[] = {
 };
 // clang-format on
 
-// Upper bounds of the written sizes without escapes: keys and punctuation, then 20 bytes per
-// integer and 24 per float.
-constexpr std::size_t kSummaryFixed = 320 + 8 * 20 + 9 * 24;
-constexpr std::size_t kRecordFixed = 64 + 2 * 20;
-constexpr std::size_t kPerfRowFixed = 96 + 3 * 20 + 3 * 24;
-constexpr std::size_t kDisciplineRowFixed = 64 + 2 * 20 + 2 * 24;
-
-std::size_t text_size(const std::optional<std::string>& text) {
-    return text ? text->size() : 0;
-}
-
-template <class Rows, class Name>
-std::size_t rows_bound(const Rows& rows, Name name_size) {
-    std::size_t bound = 2;
-    for (const auto& row : rows) bound += kPerfRowFixed + name_size(row) + 1;
-    return bound;
-}
-
-std::size_t summary_bound(const SessionSummary& s) {
-    std::size_t bound = kSummaryFixed + s.difficulty.size();
-    bound += rows_bound(s.by_style, [](const auto& r) { return r.style.size(); });
-    bound += rows_bound(s.by_skill, [](const auto& r) { return r.skill.size(); });
-    bound += rows_bound(s.by_position, [](const auto& r) { return r.position.size(); });
-    for (const auto& r : s.freq)
-        bound += kDisciplineRowFixed + r.situation.size() + r.category.size() + 1;
-    for (const auto& r : s.mdf) bound += kDisciplineRowFixed + r.bucket.size() + 1;
-    return bound;
-}
-
-void write_optional_text(std::string& out, const std::optional<std::string>& text) {
-    if (text)
-        write_string(out, *text);
-    else
-        write_null(out);
-}
-
-void write_overflow_perf_field(ObjectWriter& o, std::string_view key,
-                               std::span<const OverflowPerf> rows) {
-    write_overflow_perf_list(rows, o.key(key));
-}
-
 } // namespace
 
 const RecordForm<SessionSummary> kSessionSummaryForm{{"SessionSummary", kSessionSummaryFields}};
@@ -147,20 +106,19 @@ void write_session_record(const SessionRecord& record, std::string& out) {
     ObjectWriter o(out);
     write_u64(o.key("id"), record.id);
     write_u64(o.key("ts_ms"), record.ts_ms);
-    write_optional_text(o.key("name"), record.name);
-    write_optional_text(o.key("notes"), record.notes);
+    write_optional_string(o.key("name"), record.name);
+    write_optional_string(o.key("notes"), record.notes);
     write_session_summary(record.summary, o.key("summary"));
     o.close();
 }
 
-// A history of 100 full records is about a megabyte: one allocation for the whole list, not
-// a dozen copy-and-grow steps from the reply buffer's 128 bytes.
 void write_session_record_list(std::span<const SessionRecord> records, std::string& out) {
-    std::size_t bound = out.size() + 2;
-    for (const SessionRecord& r : records)
-        bound += kRecordFixed + text_size(r.name) + text_size(r.notes) + summary_bound(r.summary);
-    if (bound > out.capacity()) out.reserve(bound);
-    write_list(out, records, write_session_record);
+    write_sized_list(out, records, write_session_record);
+}
+
+void write_overflow_perf_field(ObjectWriter& o, std::string_view key,
+                               std::span<const OverflowPerf> rows) {
+    write_overflow_perf_list(rows, o.key(key));
 }
 
 void write_overflow_perf(const OverflowPerf& row, std::string& out) {

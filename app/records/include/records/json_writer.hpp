@@ -35,6 +35,13 @@ void write_optional_float(std::string& out, const std::optional<T>& value) {
         write_null(out);
 }
 
+inline void write_optional_string(std::string& out, const std::optional<std::string>& text) {
+    if (text)
+        write_string(out, *text);
+    else
+        write_null(out);
+}
+
 // One object: "{", then per entry "," (not before the first), the key, ":" and the value the
 // caller appends to the returned buffer, then "}" from close().
 //   ObjectWriter o(out);
@@ -66,6 +73,25 @@ void write_list(std::string& out, std::span<const Row> rows, WriteRow write_row)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i != 0) out += ',';
         write_row(rows[i], out);
+    }
+    out += ']';
+}
+
+// The same for a list of large records (a history file): after the first row the buffer is
+// grown once to the rows' estimated size, a quarter to spare, instead of doubling a dozen times
+// from a reply buffer's 128 bytes.
+template <class Row, class WriteRow>
+void write_sized_list(std::string& out, std::span<const Row> rows, WriteRow write_row) {
+    const std::size_t start = out.size();
+    out += '[';
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i != 0) out += ',';
+        write_row(rows[i], out);
+        if (i == 0) {
+            const std::size_t row_bytes = out.size() - start;
+            const std::size_t wanted = start + 2 + row_bytes * rows.size() / 4 * 5;
+            if (wanted > out.capacity()) out.reserve(wanted);
+        }
     }
     out += ']';
 }

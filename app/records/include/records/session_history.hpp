@@ -44,6 +44,9 @@ void write_session_record_list(std::span<const SessionRecord> records, std::stri
 std::string cash_overflow_to_json(const CashOverflow& aggregate);
 void write_overflow_perf(const OverflowPerf& row, std::string& out);
 void write_overflow_perf_list(std::span<const OverflowPerf> rows, std::string& out);
+// "by_style", "by_skill", "by_position" of both aggregates.
+void write_overflow_perf_field(ObjectWriter& o, std::string_view key,
+                               std::span<const OverflowPerf> rows);
 
 std::vector<SessionRecord> read_session_record_list(JsonReader& reader);
 SessionRecord read_session_record(JsonReader& reader);

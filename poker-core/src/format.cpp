@@ -50,4 +50,10 @@ std::string format_percent(double fraction, int decimals) {
     return drop_negative_zero(std::move(out));
 }
 
+std::string format_shortest(double value) {
+    std::array<char, 32> out{}; // the longest shortest form, "-2.2250738585072014e-308", is 24
+    const auto result = std::to_chars(out.data(), out.data() + out.size(), value);
+    return drop_negative_zero(std::string(out.data(), result.ptr));
+}
+
 } // namespace poker

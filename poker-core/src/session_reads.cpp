@@ -82,28 +82,33 @@ ExploitAdvice exploit_advice_for_family(CoarseStyle family) {
     // clang-format on
 }
 
-namespace {
-
-// A seat the hero may read: not his own, and one with a level and a profile.
-bool readable(const Session& session, std::size_t seat) {
-    return seat != session.hero_seat && seat < session.profiles.size() &&
-           seat < session.read_levels.size();
-}
-
-} // namespace
-
-ReadResult check_read(Session& session, std::size_t seat, Style guess) {
-    if (!readable(session, seat) || session.profiles[seat].style != guess) return {};
-    session.read_levels[seat] = ReadLevel::Full;
+ReadResult check_read_at(std::span<ReadLevel> read_levels, std::span<const BotProfile> profiles,
+                         std::size_t hero_seat, std::size_t seat, Style guess) {
+    if (seat == hero_seat || seat >= profiles.size() || seat >= read_levels.size() ||
+        profiles[seat].style != guess)
+        return {};
+    read_levels[seat] = ReadLevel::Full;
     return {true, exploit_advice_for_style(guess)};
 }
 
-ReadResult check_coarse_read(Session& session, std::size_t seat, CoarseStyle guess) {
-    if (!readable(session, seat) || family_of_style(session.profiles[seat].style) != guess)
+ReadResult check_coarse_read_at(std::span<ReadLevel> read_levels,
+                                std::span<const BotProfile> profiles, std::size_t hero_seat,
+                                std::size_t seat, CoarseStyle guess) {
+    if (seat == hero_seat || seat >= profiles.size() || seat >= read_levels.size() ||
+        family_of_style(profiles[seat].style) != guess)
         return {};
-    ReadLevel& level = session.read_levels[seat];
+    ReadLevel& level = read_levels[seat];
     if (level == ReadLevel::None) level = ReadLevel::Coarse;
     return {true, exploit_advice_for_family(guess)};
+}
+
+ReadResult check_read(Session& session, std::size_t seat, Style guess) {
+    return check_read_at(session.read_levels, session.profiles, session.hero_seat, seat, guess);
+}
+
+ReadResult check_coarse_read(Session& session, std::size_t seat, CoarseStyle guess) {
+    return check_coarse_read_at(session.read_levels, session.profiles, session.hero_seat, seat,
+                                guess);
 }
 
 std::optional<ExploitAdvice> tourney_seat_exploit(std::span<const ReadLevel> read_levels,

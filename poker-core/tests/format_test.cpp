@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 using namespace poker;
 
@@ -57,4 +58,22 @@ TEST(Format, NonFiniteAndBadDecimals) {
     EXPECT_EQ(format_fixed(std::numeric_limits<double>::infinity(), 1), "inf");
     EXPECT_EQ(format_percent(-std::numeric_limits<double>::infinity()), "-inf");
     EXPECT_THROW(format_fixed(1.0, -1), std::invalid_argument);
+}
+
+TEST(Format, ShortestReadsBackTheSameDouble) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {12.0, "12"}, {12.5, "12.5"}, {0.1, "0.1"}, {1.0 / 3.0, "0.3333333333333333"},
+        {7.999999999999999, "7.999999999999999"}, {0.0, "0"}, {-0.0, "0"}, {-2.25, "-2.25"},
+        {150.0, "150"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(format_shortest(c.value), c.text) << c.value;
+        EXPECT_EQ(std::stod(format_shortest(c.value)), c.value);
+    }
 }

@@ -15,4 +15,8 @@ std::string format_fixed(double value, int decimals);
 // times 100 (a decimal shift, so no second rounding), e.g. format_percent(0.125) == "12".
 std::string format_percent(double fraction, int decimals = 0);
 
+// The shortest decimal that reads back to the same double: 12 -> "12", 12.5 -> "12.5",
+// 0.1 -> "0.1". Very large or small magnitudes may come out in exponent form ("1e+300").
+std::string format_shortest(double value);
+
 } // namespace poker

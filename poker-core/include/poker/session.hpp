@@ -105,6 +105,13 @@ ReadResult check_coarse_read(Session& session, std::size_t seat, CoarseStyle gue
 // The advice shown for a seat: the style's with a Full read, the family's with a Coarse one,
 // none unread or when the seat is beyond either list.
 std::optional<ExploitAdvice> seat_exploit(const Session& session, std::size_t seat);
+// The two checks over a table's per-seat lists (the tournament's as well as the session's): a
+// seat is readable when it is not `hero_seat` and both lists hold it.
+ReadResult check_read_at(std::span<ReadLevel> read_levels, std::span<const BotProfile> profiles,
+                         std::size_t hero_seat, std::size_t seat, Style guess);
+ReadResult check_coarse_read_at(std::span<ReadLevel> read_levels,
+                                std::span<const BotProfile> profiles, std::size_t hero_seat,
+                                std::size_t seat, CoarseStyle guess);
 std::optional<ExploitAdvice> tourney_seat_exploit(std::span<const ReadLevel> read_levels,
                                                   std::span<const BotProfile> profiles,
                                                   std::size_t seat);

@@ -202,32 +202,13 @@ DrillResult grade_drill_answer(DrillState& state, std::string_view category,
     state.pending.reset();
     const auto& rows = pending.advice.actions;
 
-    Verdict verdict = Verdict::Mistake;
-    std::string message;
     const auto match = std::find_if(rows.begin(), rows.end(), [&](const PreflopActionRow& r) {
         return action_category(r.label) == category;
     });
-    double listed = 0.0;
-    for (const auto& r : rows) listed += r.freq;
-    const double remainder = 1.0 - std::min(listed, 1.0);
-
-    if (match != rows.end()) {
-        if (match->primary) {
-            verdict = Verdict::Optimal;
-            message = "Optimal — " + match->label;
-        } else {
-            verdict = Verdict::InRange;
-            message = "In range — " + format_fixed(match->freq * 100.0, 0) + "% " + match->label;
-        }
-    } else if (category == "fold" && remainder > 0.001) {
-        verdict = Verdict::InRange;
-        message =
-            "In range — " + format_fixed(remainder * 100.0, 0) + "% fold (the unlisted remainder)";
-    } else {
-        const auto primary = std::find_if(rows.begin(), rows.end(),
-                                          [](const PreflopActionRow& r) { return r.primary; });
-        message = "GTO prefers " + (primary != rows.end() ? primary->label : std::string("—"));
-    }
+    std::optional<std::size_t> match_index;
+    if (match != rows.end()) match_index = static_cast<std::size_t>(match - rows.begin());
+    Grade grade = grade_against_rows(rows, match_index, category == "fold");
+    const Verdict verdict = grade.verdict;
 
     ++state.total;
     SituationCounts& entry = state.by_situation[pending.situation];
@@ -257,7 +238,7 @@ DrillResult grade_drill_answer(DrillState& state, std::string_view category,
     result.correct = verdict != Verdict::Mistake;
     result.note = pending.advice.note;
     result.advice = std::move(pending.advice);
-    result.message = std::move(message);
+    result.message = std::move(grade.message);
     result.stats = drill_stats_view(state);
     return result;
 }

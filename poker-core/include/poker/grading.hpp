@@ -1,14 +1,30 @@
 #pragma once
 // The decision grade, drill formats and frequency bucket shared by drill, coach and statistics.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "poker/preflop_advice.hpp"
 
 namespace poker {
 
 enum class Verdict : std::uint8_t { Optimal, InRange, Mistake };
 // "Optimal", "InRange", "Mistake".
 std::string_view verdict_name(Verdict v);
+
+// A preflop choice graded against advice rows, worded alike by the drill and the coach.
+struct Grade {
+    Verdict verdict = Verdict::Mistake;
+    std::string message;
+};
+// `match` is the first row the choice matches. Optimal on the primary row, InRange on another
+// row or on a fold while the rows leave more than 0.001 unlisted, else a Mistake naming the
+// first primary row ("—" without one). Percentages are written without decimals.
+Grade grade_against_rows(std::span<const PreflopActionRow> rows, std::optional<std::size_t> match,
+                         bool chose_fold);
 
 enum class DrillFormat : std::uint8_t { Cash, Tourney };
 

@@ -46,7 +46,7 @@ export function createAppOps(c: Controllers, dispatch: (e: AppEvent) => void, la
       await c.lab.end();
       dispatch({ type: "exitLab" });
     },
-    /** "Re-run spot": deal the last spec again; the result is not shown. */
+    /** "Re-run spot": deal the last set-up again; the result is not shown. */
     async rerunLab(): Promise<void> {
       const spec = lastLabSpec();
       if (spec) await c.lab.start(spec);

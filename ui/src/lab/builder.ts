@@ -1,4 +1,4 @@
-// The lab builder's form: its state, the seat-count resizing, the checks and the spec it sends.
+// The lab builder's form: its state, the seat-count resizing, the checks and the set-up it sends.
 import type { Card } from "../commands/types";
 import { card_key, rank_text, suit_symbol } from "../format/text";
 import type { LabSpec } from "../play/controllers";
@@ -21,7 +21,7 @@ export interface LabForm {
 
 export const kBoardLabels = ["Flop", "Flop", "Flop", "Turn", "River"] as const;
 
-/** The form from the last started spec, or the defaults; resized once, as on every seat change. */
+/** The form from the last started set-up, or the defaults; resized once, as on every seat change. */
 export function initial_form(spec: LabSpec | null): LabForm {
   const form: LabForm = spec
     ? {

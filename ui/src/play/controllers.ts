@@ -237,7 +237,7 @@ export class LabController {
   readonly view = new Store<GameView | null>(null);
   constructor(private client: CommandClient) {}
 
-  /** Starts the spec; answers the refusal's text, or null once the hand is dealt. */
+  /** Starts the lab set-up; answers the refusal's text, or null once the hand is dealt. */
   async start(spec: LabSpec): Promise<string | null> {
     try {
       this.view.set(await this.client.startLab(spec.config, spec.heroSeat, spec.button, spec.stacks, spec.deal));

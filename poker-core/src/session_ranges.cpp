@@ -322,7 +322,7 @@ RangeContext range_context(const Game& game, std::size_t hero_seat,
     double unit = static_cast<double>(game.config.big_blind) * (game.straddle_posted ? 2.0 : 1.0);
     unit = std::max(unit, 1.0);
     const double open = game.open_size == 0 ? 2.5 : static_cast<double>(game.open_size) / unit;
-    return RangeContext{game, hero_seat, game.seats.size(), unit, open, pending};
+    return RangeContext{game, hero_seat, game.seats.size(), unit, open, pending, false};
 }
 
 std::vector<RangeEntry> estimate_ranges(const Session& session) {
@@ -350,7 +350,7 @@ std::optional<ClassRange> villain_range(std::size_t seat, const RangeContext& co
     const SeatStatus status = game.seats[seat].status;
     if (status == SeatStatus::Folded || status == SeatStatus::SittingOut) return std::nullopt;
     ClassRange range =
-        seat_range(game, seat, context.num_seats, context.unit, context.open_units, false);
+        seat_range(game, seat, context.num_seats, context.unit, context.open_units, context.trim);
     if (context.pending && context.pending->seat == seat) {
         const bool already_bet =
             std::any_of(game.bet_samples.begin(), game.bet_samples.end(), [&](const BetSample& b) {

@@ -33,6 +33,7 @@ struct RangeContext {
     double unit = 1.0;       // big blind, doubled after a straddle, at least 1
     double open_units = 2.5; // preflop open over the unit; 2.5 when nobody raised
     std::optional<PendingBet> pending;
+    bool trim = false; // stacks below 20 bb keep only their strongest classes (tournaments)
 };
 
 // The context read from the hand itself: its seat count, unit and open size.
@@ -47,8 +48,8 @@ ClassRange seat_range(const Game& game, std::size_t seat, std::size_t num_seats,
 // Every Active or AllIn seat in seat order, the hero included; weights over the heaviest.
 std::vector<RangeEntry> estimate_ranges(const Session& session);
 
-// The seat's range plus the pending bet when it is his and he has not bet this street yet; none
-// for the hero and for Folded or SittingOut seats.
+// The seat's range (trimmed as the context says) plus the pending bet when it is his and he has
+// not bet this street yet; none for the hero and for Folded or SittingOut seats.
 std::optional<ClassRange> villain_range(std::size_t seat, const RangeContext& context);
 
 // pos = (seat - button) mod n; open and depth in big blinds. With `trim` a stack below 20 bb

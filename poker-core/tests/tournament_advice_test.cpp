@@ -1,0 +1,219 @@
+#include "poker/tournament.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+#include "poker/format.hpp"
+#include "testutil/cards.hpp"
+
+using namespace poker;
+
+namespace {
+
+// ---- defence_math ----------------------------------------------------------------------------
+
+TEST(DefenceMath, PotSizedBetWithoutADraw) {
+    // 100 in the pot, a 100 bet: the call needs a third, defend half.
+    const DefenceMath d = defence_math(100, 100, 0.34, 3);
+    EXPECT_DOUBLE_EQ(d.bet_frac, 1.0);
+    EXPECT_DOUBLE_EQ(d.mdf, 0.5);
+    EXPECT_DOUBLE_EQ(d.pot_odds, 1.0 / 3);
+    EXPECT_DOUBLE_EQ(d.alpha, 1.0 / 3);
+    EXPECT_DOUBLE_EQ(d.hero_equity, 0.34);
+    EXPECT_DOUBLE_EQ(d.equity_margin, 0.34 - 1.0 / 3);
+    EXPECT_FALSE(d.should_continue); // 0.34 < 1/3 + 0.025
+    EXPECT_FALSE(d.raise_for_value);
+    EXPECT_FALSE(d.semi_bluff_raise);
+    EXPECT_DOUBLE_EQ(d.value_raise_to_x_bet, 4.0);
+    EXPECT_EQ(d.draw_outs, 3u);
+    EXPECT_EQ(d.flush_outs, 0u);
+    EXPECT_EQ(d.tainted_outs, 0u);
+    EXPECT_DOUBLE_EQ(d.implied_break_even, 0.0);
+    EXPECT_TRUE(defence_math(100, 100, 0.36, 3).should_continue);
+}
+
+TEST(DefenceMath, DrawPricedOutNeedsImpliedOdds) {
+    // Nine outs and 30% against a third: no margin, a semi-bluff, and (0.7 x 100 / 0.3) - 200
+    // chips to win later.
+    const DefenceMath d = defence_math(100, 100, 0.3, 9);
+    EXPECT_TRUE(d.semi_bluff_raise);
+    EXPECT_FALSE(d.should_continue);
+    EXPECT_FALSE(d.raise_for_value);
+    EXPECT_NEAR(d.implied_break_even, 0.7 * 100 / 0.3 - 200, 1e-9);
+    // With the price met there is nothing to win later and no margin on top.
+    const DefenceMath met = defence_math(100, 100, 1.0 / 3, 8);
+    EXPECT_TRUE(met.should_continue);
+    EXPECT_DOUBLE_EQ(met.implied_break_even, 0.0);
+    // A strong made hand with a draw is a value raise, not a semi-bluff.
+    const DefenceMath strong = defence_math(100, 100, 0.8, 12);
+    EXPECT_TRUE(strong.raise_for_value);
+    EXPECT_FALSE(strong.semi_bluff_raise);
+}
+
+TEST(DefenceMath, SizesAndDegenerateInputs) {
+    struct Case {
+        Chips t, m;
+        double frac, raise_x;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {300, 100, 1.0 / 3, 6.0}, // 1/b + 3 = 6
+        {100, 400, 4.0, 3.25},
+        {10, 1000, 100.0, 3.01},
+        {1000, 10, 0.01, 6.0},    // b taken as 0.05, then held to 6
+        {0, 100, 0.0, 6.0},       // no pot: no fraction
+        {100, 0, 0.0, 6.0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const DefenceMath d = defence_math(c.t, c.m, 0.5, 0);
+        EXPECT_DOUBLE_EQ(d.bet_frac, c.frac) << c.t << " " << c.m;
+        EXPECT_DOUBLE_EQ(d.value_raise_to_x_bet, c.raise_x) << c.t << " " << c.m;
+        EXPECT_DOUBLE_EQ(d.mdf, 1.0 / (c.frac + 1.0));
+    }
+    EXPECT_DOUBLE_EQ(defence_math(100, 100, 1.7, 0).hero_equity, 1.0);
+    EXPECT_DOUBLE_EQ(defence_math(100, 100, -0.2, 0).hero_equity, 0.0);
+}
+
+// ---- call_bubble_factor and icm_pot_odds -----------------------------------------------------
+
+TEST(CallBubbleFactor, CoveringShoveCarriesTheWholeFactor) {
+    // Hero 1000 in play, the bettor shoved 3000: nothing stays behind after the call.
+    EXPECT_DOUBLE_EQ(call_bubble_factor(2.0, 1000, 3000, 1000, 3300), 2.0);
+    // ... so a pot-sized call needs half the pot.
+    EXPECT_DOUBLE_EQ(icm_pot_odds(2.0, 1.0), 0.5);
+}
+
+TEST(CallBubbleFactor, ShorterBettorCoversLess) {
+    // A 500 shove into a 1000 stack: cover 0.5, and the 500 behind lowers it further.
+    const double e = call_bubble_factor(2.0, 1000, 500, 500, 1300);
+    EXPECT_LE(e, 1.5);
+    EXPECT_DOUBLE_EQ(e, 0.5 * 1.0 / (0.0 / 1300 + 1.0) + 1.0); // behind = min(H, V) - m = 0
+    EXPECT_DOUBLE_EQ(call_bubble_factor(3.0, 1000, 500, 500, 1300), 2.0);
+}
+
+TEST(CallBubbleFactor, ChipsBehindDiluteTheRisk) {
+    // Equal 1000 stacks, a call of 100 into 300 after it: 900 behind, k = 1 / (3 + 1).
+    EXPECT_DOUBLE_EQ(call_bubble_factor(2.0, 1000, 1000, 100, 300), 1.25);
+    EXPECT_DOUBLE_EQ(call_bubble_factor(2.0, 1000, 1000, 100, 0), 1.0 + 1.0 / 901.0);
+}
+
+TEST(CallBubbleFactor, NoPressureOrNoStack) {
+    EXPECT_DOUBLE_EQ(call_bubble_factor(1.0, 1000, 1000, 1000, 2000), 1.0);
+    EXPECT_DOUBLE_EQ(call_bubble_factor(0.5, 1000, 1000, 1000, 2000), 1.0);
+    EXPECT_DOUBLE_EQ(call_bubble_factor(2.0, 0, 1000, 0, 2000), 1.0);
+    EXPECT_DOUBLE_EQ(call_bubble_factor(2.0, 1000, 0, 0, 2000), 1.0);
+}
+
+TEST(IcmPotOdds, ChipEvAtOneAndCapped) {
+    EXPECT_DOUBLE_EQ(icm_pot_odds(1.0, 1.0), 1.0 / 3);
+    EXPECT_DOUBLE_EQ(icm_pot_odds(1.0, 0.5), 0.25);
+    // E' m / (E' m + m + t) for m = 100, t = 200, E' = 1.5
+    EXPECT_DOUBLE_EQ(icm_pot_odds(1.5, 0.5), 150.0 / 450.0);
+    EXPECT_DOUBLE_EQ(icm_pot_odds(1e9, 1e9), 0.999);
+    EXPECT_DOUBLE_EQ(icm_pot_odds(2.0, -1.0), 0.0);
+}
+
+// ---- icm_betting_advice ----------------------------------------------------------------------
+
+TEST(IcmBettingAdvice, NothingAtOrBelow102) {
+    EXPECT_FALSE(icm_betting_advice(0.6, 0.66, 1.0));
+    EXPECT_FALSE(icm_betting_advice(0.6, 0.66, 1.02));
+    EXPECT_TRUE(icm_betting_advice(0.6, 0.66, 1.0201));
+}
+
+TEST(IcmBettingAdvice, WorkedValuesAtTwo) {
+    const std::optional<BettingIcmAdvice> a = icm_betting_advice(0.6, 0.66, 2.0);
+    ASSERT_TRUE(a);
+    EXPECT_DOUBLE_EQ(a->bubble_factor, 2.0);
+    EXPECT_NEAR(a->icm_size_frac, 0.4667, 1e-4);
+    EXPECT_DOUBLE_EQ(a->icm_size_frac, 0.66 / std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(a->icm_value_threshold, 0.66);
+    EXPECT_NEAR(a->bluff_keep, 0.3536, 1e-4);
+    EXPECT_EQ(a->note, "Heavy ICM (bubble factor 2.0): size DOWN to ~" +
+                           format_shortest(100.0 * 0.66 / std::sqrt(2.0)) +
+                           "% pot, value-only, kill bluffs — survival > chips.");
+}
+
+TEST(IcmBettingAdvice, NoteSwitchesAboveOnePointFive) {
+    const std::optional<BettingIcmAdvice> normal = icm_betting_advice(0.6, 0.5, 1.5);
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->note, "ICM (bubble factor 1.5): size down to ~" +
+                                format_shortest(100.0 * 0.5 / std::sqrt(1.5)) +
+                                "% pot, lean value, cut bluffs vs chip-EV.");
+    const std::optional<BettingIcmAdvice> heavy = icm_betting_advice(0.6, 0.5, 1.51);
+    ASSERT_TRUE(heavy);
+    EXPECT_EQ(heavy->note.rfind("Heavy ICM (bubble factor 1.5): size DOWN to ~", 0), 0u);
+}
+
+TEST(IcmBettingAdvice, Clamps) {
+    // A small bet is never shrunk below a fifth of the pot; the bar stops at 0.93.
+    const std::optional<BettingIcmAdvice> a = icm_betting_advice(0.9, 0.25, 6.0);
+    ASSERT_TRUE(a);
+    EXPECT_DOUBLE_EQ(a->icm_size_frac, 0.2);
+    EXPECT_DOUBLE_EQ(a->icm_value_threshold, 0.93);
+    EXPECT_EQ(a->note.find("~20% pot"), a->note.find("~"));
+    // A bet already below a fifth keeps a fifth (the advice never gives one, but no UB either).
+    EXPECT_DOUBLE_EQ(icm_betting_advice(0.6, 0.1, 2.0)->icm_size_frac, 0.2);
+}
+
+// ---- Villain ranges ----------------------------------------------------------------------------
+
+Game flop_spot() {
+    // Four seats, 100-chip blinds; seat 2 is short (10 bb), seat 3 deep.
+    Game g;
+    g.config.big_blind = 100;
+    g.config.small_blind = 50;
+    g.button = 1;
+    const Chips stacks[] = {5000, 5000, 1000, 8000};
+    for (std::size_t i = 0; i < 4; ++i) {
+        Seat s;
+        s.seat = i;
+        s.stack = stacks[i];
+        s.committed_total = 200;
+        s.hole = HoleCards{};
+        g.seats.push_back(s);
+    }
+    g.seats[1].status = SeatStatus::Folded;
+    g.preflop_tags = {preflop_tag::CallRaise, preflop_tag::None, preflop_tag::CallRaise,
+                      preflop_tag::Raise1};
+    g.open_size = 200;
+    g.street = Street::Flop;
+    g.board = testutil::parse_cards("Ks 7d 2c");
+    BetSample b;
+    b.seat = 3;
+    b.street = Street::Flop;
+    b.kind = BetSampleKind::Bet;
+    b.ratio = 0.5;
+    g.bet_samples.push_back(b);
+    return g;
+}
+
+TEST(TourneyVillainRanges, LiveVillainsTrimmedInSeatOrder) {
+    const Game g = flop_spot();
+    const std::vector<ClassRange> ranges = tourney_villain_ranges(g);
+    ASSERT_EQ(ranges.size(), 2u); // the hero and the folded seat give none
+    EXPECT_EQ(ranges[0], seat_range(g, 2, 4, 100.0, 2.0, true));
+    EXPECT_EQ(ranges[1], seat_range(g, 3, 4, 100.0, 2.0, true));
+    // The short seat is trimmed; at 82 bb seat 3 is not.
+    EXPECT_NE(ranges[0], seat_range(g, 2, 4, 100.0, 2.0, false));
+    EXPECT_EQ(ranges[1], seat_range(g, 3, 4, 100.0, 2.0, false));
+}
+
+TEST(TourneyVillainRanges, PendingBetNarrowsOnlyAFreshBettor) {
+    const Game g = flop_spot();
+    const std::vector<ClassRange> plain = tourney_villain_ranges(g);
+    // Seat 2 has not bet this street: the pending bet narrows his range alone.
+    const std::vector<ClassRange> facing2 = tourney_villain_ranges(g, PendingBet{2, 0.75});
+    EXPECT_NE(facing2[0], plain[0]);
+    EXPECT_EQ(facing2[1], plain[1]);
+    RangeContext ctx = range_context(g, 0, PendingBet{2, 0.75});
+    ctx.trim = true;
+    EXPECT_EQ(facing2[0], *villain_range(2, ctx));
+    // Seat 3's flop bet is already among the samples: not counted twice.
+    EXPECT_EQ(tourney_villain_ranges(g, PendingBet{3, 0.75}), plain);
+}
+
+} // namespace

@@ -65,7 +65,8 @@ void next_session_hand(Session& session);
 // empty, take_allin_snapshot, record_finished_hand.
 void after_accepted_action(Session& session);
 
-// Stores the hero's all-in spot for record_finished_hand to book.
+// Stores the all-in spot of the hand (take_allin_snapshot of its game) when none is held yet;
+// record_finished_hand books it.
 void take_allin_snapshot(Session& session);
 
 // Books the current hand once it is Complete, exactly once.

@@ -1,13 +1,17 @@
 #pragma once
-// Coach texts: the preflop grade of a hero decision, advice labels read as actions, stat sort keys.
+// The coach: its texts and preflop grade, advice labels read as actions, stat sort keys, and the
+// hero's all-in spot booked as an expectation.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "poker/game.hpp"
 #include "poker/preflop_advice.hpp"
+#include "poker/rng.hpp"
 #include "poker/session_records.hpp"
 
 namespace poker {
@@ -34,5 +38,25 @@ std::uint32_t position_rank(std::string_view name);
 // (street rank: Flop 0, Turn 1, River 2, else 3; bucket rank: "≤⅓" 0, "⅓–⅔" 1, "⅔–1×" 2,
 // else 3).
 std::pair<std::uint32_t, std::uint32_t> situation_rank(std::string_view text);
+
+// ---- All-in snapshot ---------------------------------------------------------------------------
+
+// The hole cards of every seat but the hero's that is Active or AllIn and holds cards, in seat
+// order.
+std::vector<HoleCards> opponent_holes(const Game& game, std::size_t hero_seat);
+
+// The hero's all-in spot, judged right after an action. Present only when that action ended the
+// betting with a showdown: the hand is Complete with two or more live seats, the hero is AllIn
+// with cards, at most one seat is Active and some opponent holds cards. The engine has already
+// run the board out by then, so `board` is cut back to what it was when the last action was
+// taken (0, 3, 4 or 5 cards by that action's street). `at_stake` counts the contested chips:
+// every other seat's commitment up to the hero's, plus the hero's own up to the largest other
+// commitment; the rest of the hero's commitment is `uncalled`.
+std::optional<AllInSnapshot> take_allin_snapshot(const Game& game, std::size_t hero_seat);
+
+// Books one all-in spot: equity_vs_known_hands over 3000 rounds from `rng`; `expected_chips`
+// gains equity × at_stake plus the uncalled chips, `actual_chips` the hero's final stack.
+void book_allin_sample(AllInEv& allin, const AllInSnapshot& snapshot, Chips hero_final_stack,
+                       Rng& rng);
 
 } // namespace poker

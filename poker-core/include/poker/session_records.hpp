@@ -222,9 +222,10 @@ struct HandRecord {
 // The hero's all-in spot, booked as an expectation when the hand is recorded.
 struct AllInSnapshot {
     std::vector<HoleCards> villain_holes;
-    std::vector<Card> board;
-    Chips at_stake = 0;
+    std::vector<Card> board; // as it stood when the betting ended, before the run-out
+    Chips at_stake = 0;      // the contested chips, the hero's own share included
     HoleCards hero_hole{};
+    Chips uncalled = 0; // the hero's excess nobody matched: it comes back to him for certain
     friend bool operator==(const AllInSnapshot&, const AllInSnapshot&) = default;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "commands.hpp"
 #include "records/arguments.hpp"
 #include "records/json_error.hpp"
 
@@ -52,22 +53,22 @@ const CommandSpec kCommands[] = {
     {"hero_action",                   S,  kAction,       not_available, false},
     {"step_bot",                      S,  kNone,         not_available, false},
     {"next_hand",                     S,  kNone,         not_available, false},
-    {"submit_read",                   S,  kRead,         not_available, false},
-    {"submit_read_coarse",            S,  kReadCoarse,   not_available, false},
-    {"hand_history",                  S,  kNone,         not_available, false},
-    {"range_snapshot",                S,  kNone,         not_available, false},
+    {"submit_read",                   S,  kRead,         submit_read,   false},
+    {"submit_read_coarse",            S,  kReadCoarse,   submit_read_coarse, false},
+    {"hand_history",                  S,  kNone,         hand_history,  false},
+    {"range_snapshot",                S,  kNone,         range_snapshot, false},
     {"end_session",                   HS, kNone,         not_available, false},
     // situation lab
     {"start_lab",                     S,  kStartLab,     not_available, false},
     {"lab_view",                      S,  kNone,         not_available, false},
     {"lab_action",                    S,  kLabAction,    not_available, false},
-    {"lab_range_snapshot",            S,  kNone,         not_available, false},
-    {"end_lab",                       S,  kNone,         not_available, false},
+    {"lab_range_snapshot",            S,  kNone,         lab_range_snapshot, false},
+    {"end_lab",                       S,  kNone,         end_lab,       false},
     // preflop drill
-    {"drill_next",                    S,  kDrillNext,    not_available, false},
-    {"drill_answer",                  S,  kDrillAnswer,  not_available, false},
-    {"drill_stats",                   S,  kNone,         not_available, false},
-    {"drill_reset",                   S,  kNone,         not_available, false},
+    {"drill_next",                    S,  kDrillNext,    drill_next,    false},
+    {"drill_answer",                  S,  kDrillAnswer,  drill_answer,  false},
+    {"drill_stats",                   S,  kNone,         drill_stats,   false},
+    {"drill_reset",                   S,  kNone,         drill_reset,   false},
     // tournament
     {"start_tournament",              HS, kStartTourney, not_available, false},
     {"tournament_view",               S,  kNone,         not_available, false},

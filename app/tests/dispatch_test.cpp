@@ -50,8 +50,10 @@ Outcome dispatch(std::string_view name, std::string_view args) {
     return dispatch(name, records::parse_value(args));
 }
 
-std::string not_yet(std::string_view name) {
-    return "command " + std::string(name) + " is not available yet";
+// Arguments that decode: the body ran and answered its own text, whatever it is.
+const std::string kAccepted = "<accepted>";
+bool accepted(const std::string& text) {
+    return text.rfind("invalid args", 0) != 0;
 }
 
 std::string invalid(std::string_view key, std::string_view command, std::string_view reason) {
@@ -150,15 +152,14 @@ TEST(Dispatch, EveryCommandAnswersOnceWithAValidPayload) {
         const Outcome out = dispatch(spec.name, valid);
         EXPECT_TRUE(out.handled);
         EXPECT_EQ(out.answers, 1) << spec.name;
-        EXPECT_EQ(out.text, not_yet(spec.name));
+        EXPECT_TRUE(accepted(out.text)) << spec.name << ": " << out.text;
     }
     const Outcome tourney =
         dispatch("start_tournament",
                  R"({"config":{"field_size":100,"starting_stack":1500,"seats_per_table":9,
             "minutes_per_level":10},"difficulty":"Hard"})");
-    EXPECT_EQ(tourney.text, not_yet("start_tournament"));
-    EXPECT_EQ(dispatch("submit_read_coarse", R"({"seat":1,"guess":"Tight"})").text,
-              not_yet("submit_read_coarse"));
+    EXPECT_TRUE(accepted(tourney.text)) << tourney.text;
+    EXPECT_TRUE(accepted(dispatch("submit_read_coarse", R"({"seat":1,"guess":"Tight"})").text));
 }
 
 TEST(Dispatch, ArgumentTexts) {
@@ -198,25 +199,29 @@ TEST(Dispatch, ArgumentTexts) {
                  "`Reg`")},
         {"rename_session", R"({"id":1,"name":null})",
          invalid("name", "rename_session", "invalid type: null, expected a string")},
-        {"rename_session", R"({"id":1,"name":""})", not_yet("rename_session")},
+        {"rename_session", R"({"id":1,"name":""})", kAccepted},
         {"rename_session", R"({"name":"x"})", missing("id", "rename_session")},
-        {"drill_next", "{}", not_yet("drill_next")},
-        {"drill_next", R"({"bias":null,"format":null,"seats":null})", not_yet("drill_next")},
-        {"drill_next", R"({"format":"Tourney"})", not_yet("drill_next")},
-        {"drill_next", R"({"seats":6,"other":[1,2]})", not_yet("drill_next")},
+        {"drill_next", "{}", kAccepted},
+        {"drill_next", R"({"bias":null,"format":null,"seats":null})", kAccepted},
+        {"drill_next", R"({"format":"Tourney"})", kAccepted},
+        {"drill_next", R"({"seats":6,"other":[1,2]})", kAccepted},
         {"drill_next", R"({"seats":-6})",
          invalid("seats", "drill_next", "invalid value: integer `-6`, expected size_t")},
         {"drill_answer", R"({"bias":null})", missing("category", "drill_answer")},
         {"drill_answer", R"({"category":null})",
          invalid("category", "drill_answer", "invalid type: null, expected a string")},
-        {"get_view", R"({"anything":{"deep":[1,2,3]},"heroSeat":"x"})", not_yet("get_view")},
-        {"get_view", "[1,2]", not_yet("get_view")},
-        {"get_view", "null", not_yet("get_view")},
+        {"get_view", R"({"anything":{"deep":[1,2,3]},"heroSeat":"x"})", kAccepted},
+        {"get_view", "[1,2]", kAccepted},
+        {"get_view", "null", kAccepted},
     };
     for (const auto& c : cases) {
         const Outcome out = dispatch(c.command, c.args);
         EXPECT_TRUE(out.handled);
         EXPECT_EQ(out.answers, 1);
+        if (c.expected == kAccepted) {
+            EXPECT_TRUE(accepted(out.text)) << c.command << ' ' << c.args << ": " << out.text;
+            continue;
+        }
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.text, c.expected) << c.command << ' ' << c.args;
     }
@@ -232,7 +237,7 @@ TEST(Dispatch, BytesPayloadFailsKeyedArgumentsOnly) {
               invalid("bias", "drill_next",
                       "command drill_next expected a value for key bias but the IPC call used "
                       "a bytes payload"));
-    EXPECT_EQ(dispatch("get_view", bytes).text, not_yet("get_view"));
+    EXPECT_TRUE(accepted(dispatch("get_view", bytes).text));
 }
 
 void throwing_body(app::Call&) {

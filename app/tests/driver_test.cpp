@@ -141,7 +141,7 @@ TEST(Driver, OneCommand) {
 
 TEST(Driver, BatchAnswersEachLineInOrder) {
     const Result r =
-        run({"--batch"}, "{\"id\":1,\"cmd\":\"drill_stats\",\"args\":{}}\n"
+        run({"--batch"}, "{\"id\":1,\"cmd\":\"end_lab\",\"args\":{}}\n"
                          "\n"
                          "{\"id\":\"two\",\"cmd\":\"hero_action\"}\n"
                          "{\"id\":[3],\"cmd\":\"get_view \",\"args\":{}}\n"
@@ -150,7 +150,7 @@ TEST(Driver, BatchAnswersEachLineInOrder) {
                          "{\"id\":6,\"cmd\":7}\n"
                          "{\"id\":7,\"cmd\":\"get_view\",\"args\":{},\"bytes\":true}");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "{\"id\":1,\"err\":\"command drill_stats is not available yet\"}\n"
+    EXPECT_EQ(r.out, "{\"id\":1,\"ok\":null}\n"
                      "{\"id\":\"two\",\"err\":\"invalid args `action` for command `hero_action`: "
                      "command hero_action missing required key action\"}\n"
                      "{\"id\":[3],\"err\":\"Command get_view  not found\"}\n"
@@ -185,7 +185,7 @@ TEST(Driver, SignalsDuringABatchEndWithStatusZero) {
     for (int signal : {SIGTERM, SIGINT}) {
         Child child = spawn({"--batch"});
         send(child, "{\"id\":1,\"cmd\":\"end_lab\",\"args\":{}}\n");
-        EXPECT_EQ(read_line(child), "{\"id\":1,\"err\":\"command end_lab is not available yet\"}");
+        EXPECT_EQ(read_line(child), "{\"id\":1,\"ok\":null}");
         kill(child.pid, signal);
         const Result r = finish(child);
         EXPECT_EQ(r.status, 0) << strsignal(signal);

@@ -2,7 +2,7 @@
 const check = (ok, what) => { if (!ok) throw new Error(what); };
 const invoke = window.__VELDRIN_INTERNALS__.invoke;
 const cases = [
-  ["drill_stats", {}, { err: "command drill_stats is not available yet" }],
+  ["end_lab", {}, { ok: "null" }],
   ["getView", {}, { err: "Command getView not found" }],
   ["get_view ", {}, { err: "Command get_view  not found" }],
   ["window.close", {}, { err: "Command window.close not found" }],

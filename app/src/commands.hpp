@@ -1,0 +1,23 @@
+#pragma once
+// The bodies of the synchronous commands, one per row of the command table.
+#include "app/dispatch.hpp"
+
+namespace app {
+
+// cash session
+void submit_read(Call& call);
+void submit_read_coarse(Call& call);
+void hand_history(Call& call);
+void range_snapshot(Call& call);
+
+// situation lab
+void lab_range_snapshot(Call& call);
+void end_lab(Call& call);
+
+// preflop drill
+void drill_next(Call& call);
+void drill_answer(Call& call);
+void drill_stats(Call& call);
+void drill_reset(Call& call);
+
+} // namespace app

@@ -39,6 +39,10 @@ std::uint32_t position_rank(std::string_view name);
 // else 3).
 std::pair<std::uint32_t, std::uint32_t> situation_rank(std::string_view text);
 
+// The seat's position name over the game's seat list, from the button: index (seat − button)
+// mod n of the row for n seats ("BTN", "SB", "BB", "UTG", ...); "?" outside 2..10 seats.
+std::string_view hero_position_name(const Game& game, std::size_t hero_seat);
+
 // ---- All-in snapshot ---------------------------------------------------------------------------
 
 // The hole cards of every seat but the hero's that is Active or AllIn and holds cards, in seat

@@ -1,9 +1,9 @@
 #pragma once
-// The coach: its texts and preflop grade, advice labels read as actions, stat sort keys, and the
-// hero's all-in spot booked as an expectation.
+// The coach: texts, preflop grade and advice, labels as actions, stat sort keys, all-in booking.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,5 +62,20 @@ std::optional<AllInSnapshot> take_allin_snapshot(const Game& game, std::size_t h
 // gains equity × at_stake plus the uncalled chips, `actual_chips` the hero's final stack.
 void book_allin_sample(AllInEv& allin, const AllInSnapshot& snapshot, Chips hero_final_stack,
                        Rng& rng);
+
+// ---- Preflop advice for the hero -------------------------------------------------------------
+
+// The advice for the hero's preflop decision: the situation's builder, the straddle and
+// short-stack variants, then the read adjustment. None unless the hero is to act preflop with
+// cards and either faces a bet or holds the option of an unraised pot.
+std::optional<PreflopAdvice> coach_preflop_advice(const Session& session);
+
+// Shifts the advice by the reads: facing a raise, the raiser's bluff-catch multiplier scales
+// "call" and "raise"; otherwise the blinds' mean steal multiplier scales "raise". Rows are
+// renormalised, the primary row recomputed and the note extended. The reads are consulted
+// through tourney_seat_exploit on the given per-seat lists; the unit is the big blind, at least 1.
+void read_adjusted_preflop_note(PreflopAdvice& advice, const Game& game, std::size_t hero_seat,
+                                Chips big_blind, std::span<const ReadLevel> read_levels,
+                                std::span<const BotProfile> profiles);
 
 } // namespace poker

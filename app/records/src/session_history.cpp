@@ -1,23 +1,13 @@
 #include "records/session_history.hpp"
 
-#include "records/json_writer.hpp"
-#include "records/perf_rows.hpp"
-#include "records/rows.hpp"
+#include "history_fields.hpp"
 
 namespace records {
 
 namespace {
 
 using poker::SessionSummary;
-
-using OptionalText = OptionalCodec<TextCodec>;
-using VillainPerfList = ListCodec<RecordCodec<poker::VillainPerf, kVillainPerfForm>>;
-using SkillPerfList = ListCodec<RecordCodec<poker::SkillPerf, kSkillPerfForm>>;
-using PositionPerfList = ListCodec<RecordCodec<poker::PositionPerf, kPositionPerfForm>>;
-using FreqBucketList = ListCodec<RecordCodec<poker::FreqBucket, kFreqBucketForm>>;
-using MdfBucketList = ListCodec<RecordCodec<poker::MdfBucket, kMdfBucketForm>>;
-using OverflowPerfList = ListCodec<RecordCodec<OverflowPerf, kOverflowPerfForm>>;
-constexpr Presence kDefault = Presence::Defaulted;
+using namespace history;
 
 // clang-format off
 constexpr FieldSpec kSessionSummaryFields[] = {
@@ -35,16 +25,8 @@ constexpr FieldSpec kSessionSummaryFields[] = {
     field<&SessionSummary::by_position, PositionPerfList>("by_position", kDefault),
     field<&SessionSummary::freq, FreqBucketList>("freq", kDefault),
     field<&SessionSummary::mdf, MdfBucketList>("mdf", kDefault),
-    field<&SessionSummary::allin, RecordCodec<poker::AllInEv, kAllInEvForm>>("allin", kDefault),
+    field<&SessionSummary::allin, AllInEvCodec>("allin", kDefault),
     field<&SessionSummary::ev_bb_per_100, F64Codec>("ev_bb_per_100", kDefault),
-};
-
-constexpr FieldSpec kSessionRecordFields[] = {
-    field<&SessionRecord::id, U64Codec>("id", kDefault),
-    field<&SessionRecord::ts_ms, U64Codec>("ts_ms"),
-    field<&SessionRecord::name, OptionalText>("name", kDefault),
-    field<&SessionRecord::notes, OptionalText>("notes", kDefault),
-    field<&SessionRecord::summary, RecordCodec<SessionSummary, kSessionSummaryForm>>("summary"),
 };
 
 constexpr FieldSpec kCashOverflowFields[] = {
@@ -75,7 +57,8 @@ constexpr FieldSpec kOverflowPerfFields[] = {
 } // namespace
 
 const RecordForm<SessionSummary> kSessionSummaryForm{{"SessionSummary", kSessionSummaryFields}};
-const RecordForm<SessionRecord> kSessionRecordForm{{"SessionRecord", kSessionRecordFields}};
+const RecordForm<SessionRecord> kSessionRecordForm{
+    {"SessionRecord", kRecordFields<SessionRecord, kSessionSummaryForm>}};
 const RecordForm<CashOverflow> kCashOverflowForm{{"CashOverflow", kCashOverflowFields}};
 const RecordForm<OverflowPerf> kOverflowPerfForm{{"OverflowPerf", kOverflowPerfFields}};
 
@@ -103,13 +86,7 @@ void write_session_summary(const SessionSummary& s, std::string& out) {
 }
 
 void write_session_record(const SessionRecord& record, std::string& out) {
-    ObjectWriter o(out);
-    write_u64(o.key("id"), record.id);
-    write_u64(o.key("ts_ms"), record.ts_ms);
-    write_optional_string(o.key("name"), record.name);
-    write_optional_string(o.key("notes"), record.notes);
-    write_session_summary(record.summary, o.key("summary"));
-    o.close();
+    write_record(record, out, write_session_summary);
 }
 
 void write_session_record_list(std::span<const SessionRecord> records, std::string& out) {
@@ -146,11 +123,7 @@ std::string cash_overflow_to_json(const CashOverflow& a) {
     write_float(o.key("net_bb"), a.net_bb);
     write_float(o.key("acc_weighted"), a.acc_weighted);
     write_float(o.key("opt_weighted"), a.opt_weighted);
-    write_overflow_perf_field(o, "by_style", a.by_style);
-    write_overflow_perf_field(o, "by_skill", a.by_skill);
-    write_overflow_perf_field(o, "by_position", a.by_position);
-    write_freq_bucket_list(a.freq, o.key("freq"));
-    write_mdf_bucket_list(a.mdf, o.key("mdf"));
+    write_overflow_rows(o, a);
     o.close();
     return out;
 }

@@ -1,8 +1,6 @@
 #include "records/tournament_history.hpp"
 
-#include "records/perf_rows.hpp"
-#include "records/rows.hpp"
-#include "records/session_history.hpp"
+#include "history_fields.hpp"
 
 namespace records {
 
@@ -11,15 +9,8 @@ namespace {
 using poker::TournamentSummary;
 using poker::TourneyLeakRow;
 
-using LeakRowList = ListCodec<RecordCodec<TourneyLeakRow, kTourneyLeakRowForm>>;
-using VillainPerfList = ListCodec<RecordCodec<poker::VillainPerf, kVillainPerfForm>>;
-using SkillPerfList = ListCodec<RecordCodec<poker::SkillPerf, kSkillPerfForm>>;
-using PositionPerfList = ListCodec<RecordCodec<poker::PositionPerf, kPositionPerfForm>>;
-using FreqBucketList = ListCodec<RecordCodec<poker::FreqBucket, kFreqBucketForm>>;
-using MdfBucketList = ListCodec<RecordCodec<poker::MdfBucket, kMdfBucketForm>>;
-using OverflowPerfList = ListCodec<RecordCodec<OverflowPerf, kOverflowPerfForm>>;
-using OptionalText = OptionalCodec<TextCodec>;
-constexpr Presence kDefault = Presence::Defaulted;
+using namespace history;
+using LeakRowList = RowList<TourneyLeakRow, kTourneyLeakRowForm>;
 
 // clang-format off
 constexpr FieldSpec kTourneyLeakRowFields[] = {
@@ -58,17 +49,8 @@ constexpr FieldSpec kTournamentSummaryFields[] = {
     field<&TournamentSummary::by_position, PositionPerfList>("by_position", kDefault),
     field<&TournamentSummary::freq, FreqBucketList>("freq", kDefault),
     field<&TournamentSummary::mdf, MdfBucketList>("mdf", kDefault),
-    field<&TournamentSummary::allin, RecordCodec<poker::AllInEv, kAllInEvForm>>("allin"),
+    field<&TournamentSummary::allin, AllInEvCodec>("allin"),
     field<&TournamentSummary::difficulty, TextCodec>("difficulty"),
-};
-
-constexpr FieldSpec kTournamentRecordFields[] = {
-    field<&TournamentRecord::id, U64Codec>("id", kDefault),
-    field<&TournamentRecord::ts_ms, U64Codec>("ts_ms"),
-    field<&TournamentRecord::name, OptionalText>("name", kDefault),
-    field<&TournamentRecord::notes, OptionalText>("notes", kDefault),
-    field<&TournamentRecord::summary,
-          RecordCodec<TournamentSummary, kTournamentSummaryForm>>("summary"),
 };
 
 constexpr FieldSpec kTourneyOverflowFields[] = {
@@ -106,7 +88,7 @@ const RecordForm<TourneyLeakRow> kTourneyLeakRowForm{{"TourneyLeakRow", kTourney
 const RecordForm<TournamentSummary> kTournamentSummaryForm{
     {"TournamentSummary", kTournamentSummaryFields}};
 const RecordForm<TournamentRecord> kTournamentRecordForm{
-    {"TournamentRecord", kTournamentRecordFields}};
+    {"TournamentRecord", kRecordFields<TournamentRecord, kTournamentSummaryForm>}};
 const RecordForm<TourneyOverflow> kTourneyOverflowForm{{"TourneyOverflow", kTourneyOverflowFields}};
 
 // ---- Writers --------------------------------------------------------------------------------
@@ -142,17 +124,7 @@ void write_tournament_summary(const TournamentSummary& s, std::string& out) {
     write_float(o.key("start_stack_bb"), s.start_stack_bb);
     write_float(o.key("peak_stack_bb"), s.peak_stack_bb);
     write_float(o.key("final_stack_bb"), s.final_stack_bb);
-    write_u64(o.key("pf_decisions"), s.pf_decisions);
-    write_float(o.key("pf_accuracy"), s.pf_accuracy);
-    write_tourney_leak_row_list(o, "leaks", s.leaks);
-    write_optional_string(o.key("biggest_leak"), s.biggest_leak);
-    write_u64(o.key("decisions_graded"), s.decisions_graded);
-    write_float(o.key("decision_accuracy"), s.decision_accuracy);
-    write_float(o.key("ev_lost_bb"), s.ev_lost_bb);
-    write_tourney_leak_row_list(o, "regime_stats", s.regime_stats);
-    write_villain_perf_field(o, "by_style", s.by_style);
-    write_skill_perf_field(o, "by_skill", s.by_skill);
-    write_position_perf_field(o, "by_position", s.by_position);
+    write_tourney_grading(o, s);
     write_freq_bucket_list(s.freq, o.key("freq"));
     write_mdf_bucket_list(s.mdf, o.key("mdf"));
     write_all_in_ev(s.allin, o.key("allin"));
@@ -161,13 +133,7 @@ void write_tournament_summary(const TournamentSummary& s, std::string& out) {
 }
 
 void write_tournament_record(const TournamentRecord& record, std::string& out) {
-    ObjectWriter o(out);
-    write_u64(o.key("id"), record.id);
-    write_u64(o.key("ts_ms"), record.ts_ms);
-    write_optional_string(o.key("name"), record.name);
-    write_optional_string(o.key("notes"), record.notes);
-    write_tournament_summary(record.summary, o.key("summary"));
-    o.close();
+    write_record(record, out, write_tournament_summary);
 }
 
 void write_tournament_record_list(std::span<const TournamentRecord> records, std::string& out) {
@@ -197,11 +163,7 @@ std::string tourney_overflow_to_json(const TourneyOverflow& a) {
     write_float(o.key("ev_lost_bb"), a.ev_lost_bb);
     write_tourney_leak_row_list(o, "leaks", a.leaks);
     write_tourney_leak_row_list(o, "regime_stats", a.regime_stats);
-    write_overflow_perf_field(o, "by_style", a.by_style);
-    write_overflow_perf_field(o, "by_skill", a.by_skill);
-    write_overflow_perf_field(o, "by_position", a.by_position);
-    write_freq_bucket_list(a.freq, o.key("freq"));
-    write_mdf_bucket_list(a.mdf, o.key("mdf"));
+    write_overflow_rows(o, a);
     o.close();
     return out;
 }

@@ -1,6 +1,6 @@
 // JSON writer and readers: float text, a long FreqBucket list both ways, a drill_answer
-// argument payload, the table view, the hand history and a long PositionPerf list. Peak heap comes
-// from the counting operator new below.
+// argument payload, the cash and tournament table views, the hand history, a long PositionPerf
+// list and the history files. Peak heap comes from the counting operator new below.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@
 #include "records/perf_rows.hpp"
 #include "records/rows.hpp"
 #include "records/session_history.hpp"
+#include "records/tournament_history.hpp"
+#include "records/tournament_view.hpp"
+#include "testutil/seats.hpp"
 
 // ---- Counting allocator: live bytes of this thread while a measurement runs -----------------
 
@@ -510,5 +514,166 @@ void BM_JsonReadSessionHistory(benchmark::State& state) {
         static_cast<double>(peak) / static_cast<double>(text.size());
 }
 BENCHMARK(BM_JsonReadSessionHistory)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// ---- Tournament history and view ------------------------------------------------------------
+
+const char* const kLeakCategories[] = {"Push/fold", "Preflop open", "Preflop defense",
+                                       "Postflop call/fold", "Postflop bet"};
+const char* const kRegimes[] = {"Off the bubble", "Bubble pressure", "Pay-jump / high ICM"};
+
+std::vector<poker::TourneyLeakRow> leak_rows(std::mt19937_64& gen,
+                                             std::span<const char* const> names) {
+    std::vector<poker::TourneyLeakRow> rows;
+    for (const char* name : names) {
+        const auto decisions = static_cast<std::uint32_t>(1 + gen() % 120);
+        rows.push_back({name, decisions, static_cast<std::uint32_t>(gen() % (decisions + 1)),
+                        static_cast<double>(gen() % 2000) / 80.0});
+    }
+    return rows;
+}
+
+// A tournament's summary: 5 leak and 3 regime rows, and the cash summary's statistics rows.
+poker::TournamentSummary tournament_summary(std::mt19937_64& gen) {
+    const poker::SessionSummary rows = played_summary(gen);
+    poker::TournamentSummary s;
+    s.field_size = 180;
+    s.paid_places = 27;
+    s.finish_place = 1 + gen() % 180;
+    s.completed = true;
+    s.in_the_money = s.finish_place <= 27;
+    s.prize_fraction = s.in_the_money ? 0.3 / static_cast<double>(s.finish_place) : 0.0;
+    s.cash_buyins = s.prize_fraction * 180.0;
+    s.roi_pct = (s.cash_buyins - 1.0) * 100.0;
+    s.finish_pct = 100.0 * static_cast<double>(180 - s.finish_place) / 179.0;
+    s.hands_played = static_cast<std::uint32_t>(rows.hands_played);
+    s.levels_reached = static_cast<std::uint32_t>(1 + gen() % 20);
+    s.start_stack_bb = 75.0;
+    s.peak_stack_bb = 75.0 + static_cast<double>(gen() % 9000) / 40.0;
+    s.final_stack_bb = 0.0;
+    s.pf_decisions = static_cast<std::uint32_t>(rows.decisions);
+    s.pf_accuracy = rows.accuracy_pct;
+    s.leaks = leak_rows(gen, kLeakCategories);
+    s.biggest_leak = s.leaks.front().category;
+    s.decisions_graded = s.pf_decisions + 40;
+    s.decision_accuracy = rows.optimal_pct;
+    s.ev_lost_bb = rows.ev_lost_bb;
+    s.regime_stats = leak_rows(gen, kRegimes);
+    s.by_style = rows.by_style;
+    s.by_skill = rows.by_skill;
+    s.by_position = rows.by_position;
+    s.freq = rows.freq;
+    s.mdf = rows.mdf;
+    s.allin = rows.allin;
+    s.difficulty = "Hard";
+    return s;
+}
+
+void BM_JsonReadTournamentHistory(benchmark::State& state) {
+    std::mt19937_64 gen(91);
+    std::vector<records::TournamentRecord> list;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        const std::uint64_t ts = 1765843200000 - static_cast<std::uint64_t>(i) * 7'200'000;
+        list.push_back({ts, ts,
+                        i % 3 == 0 ? std::optional<std::string>("Sunday 180") : std::nullopt,
+                        i % 5 == 0 ? std::optional<std::string>("Jam ⅔ wider") : std::nullopt,
+                        tournament_summary(gen)});
+    }
+    const std::string text = records::tournament_history_to_json(list);
+    for (auto _ : state) {
+        auto back = records::tournament_history_from_json(text);
+        benchmark::DoNotOptimize(back.data());
+    }
+    const std::int64_t peak =
+        peak_heap([&] { benchmark::DoNotOptimize(records::tournament_history_from_json(text)); });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+    state.counters["peak_heap_per_text"] =
+        static_cast<double>(peak) / static_cast<double>(text.size());
+}
+BENCHMARK(BM_JsonReadTournamentHistory)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Nine seats and every optional record present, on the cash view's table and statistics rows.
+poker::TournamentView full_tournament_view() {
+    const poker::GameView cash = full_view();
+    std::mt19937_64 gen(5);
+    const poker::TournamentSummary summary = tournament_summary(gen);
+    poker::TournamentView v;
+    v.level = 9;
+    v.small_blind = 100;
+    v.big_blind = 200;
+    v.ante = 25;
+    v.players_remaining = 31;
+    v.field_size = 180;
+    v.paid_places = 27;
+    v.players_to_money = 4;
+    v.near_bubble = true;
+    v.hero_stack = 10450;
+    v.hero_stack_bb = 52.25;
+    v.avg_stack = 17419;
+    v.hero_icm_share = 0.018342719831223443;
+    v.finish_place = 31;
+    v.hands_played = summary.hands_played;
+    v.pf_decisions = summary.pf_decisions;
+    v.pf_accuracy = summary.pf_accuracy;
+    v.leaks = summary.leaks;
+    v.biggest_leak = summary.biggest_leak;
+    v.decisions_graded = summary.decisions_graded;
+    v.decision_accuracy = summary.decision_accuracy;
+    v.ev_lost_bb = summary.ev_lost_bb;
+    v.regime_stats = summary.regime_stats;
+    v.by_style = summary.by_style;
+    v.by_skill = summary.by_skill;
+    v.by_position = summary.by_position;
+    v.freq_discipline = summary.freq;
+    v.mdf_discipline = summary.mdf;
+    v.allin = summary.allin;
+    v.hands_until_level_up = 4;
+    for (const poker::SeatView& s : cash.seats) v.seats.push_back(testutil::tourney_seat(s, 200.0));
+    v.board = cash.board;
+    v.stage = cash.stage;
+    v.current_bet = cash.current_bet;
+    v.min_raise = cash.min_raise;
+    v.total_pot = cash.total_pot;
+    v.to_act = cash.to_act;
+    v.button = cash.button;
+    v.legal = cash.legal;
+    v.recommended_action = cash.recommended_action;
+    v.icm_advice = "4 from the money: fold marginal calls, keep stealing from the medium stacks";
+    v.hero_to_act = true;
+    v.coach_hint = poker::PushFoldHint{"CO open · 12.5 BB eff",
+                                       "Jam all-in",
+                                       24.3,
+                                       31.8,
+                                       17.5,
+                                       true,
+                                       1.42,
+                                       "Bubble pressure: jam range narrowed from 31.8% to 24.3%"};
+    v.preflop = cash.coach;
+    v.defence =
+        poker::IcmDefence{*cash.defence, 1.42, 0.3721, true, cash.defence_exploit, 0.41, false};
+    v.betting = cash.betting;
+    v.betting_icm = poker::BettingIcmAdvice{1.42, 0.5, 0.7634, 0.6, "Smaller bets, fewer bluffs"};
+    v.betting_exploit = cash.betting_exploit;
+    v.preflop_exploit = cash.preflop_exploit;
+    v.preflop_steal = cash.preflop_steal;
+    v.hero_hand = cash.hero_hand;
+    return v;
+}
+
+void BM_JsonWriteTournamentView(benchmark::State& state) {
+    const poker::TournamentView view = full_tournament_view();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string out = records::tournament_view_to_json(view);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    const std::int64_t peak =
+        peak_heap([&] { benchmark::DoNotOptimize(records::tournament_view_to_json(view)); });
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.counters["output_bytes"] = static_cast<double>(bytes);
+    state.counters["peak_heap_per_output"] = static_cast<double>(peak) / static_cast<double>(bytes);
+}
+BENCHMARK(BM_JsonWriteTournamentView)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,8 +4,8 @@
 
 #include "records/advice_records.hpp"
 #include "records/drill_records.hpp"
-#include "records/json_names.hpp"
 #include "records/live_stats.hpp"
+#include "seat_view_fields.hpp"
 
 namespace records {
 
@@ -76,19 +76,7 @@ void write_seat_view(const poker::SeatView& seat, std::string& out) {
     ObjectWriter o(out);
     write_u64(o.key("seat"), seat.seat);
     write_u64(o.key("stack"), seat.stack);
-    write_u64(o.key("committed_street"), seat.committed_street);
-    write_u64(o.key("committed_total"), seat.committed_total);
-    write_name(o.key("status"), kSeatStatusNames[static_cast<std::size_t>(seat.status)]);
-    write_hole(o.key("hole"), seat.hole);
-    write_optional_text(seat.style, o.key("style"));
-    write_optional_text(seat.skill, o.key("skill"));
-    write_bool(o.key("is_button"), seat.is_button);
-    write_bool(o.key("is_hero"), seat.is_hero);
-    write_bool(o.key("is_to_act"), seat.is_to_act);
-    write_bool(o.key("read_correct"), seat.read_correct);
-    write_name(o.key("read_level"), poker::read_level_name(seat.read_level));
-    write_optional_text(seat.coarse_style, o.key("coarse_style"));
-    write_exploit_advice_field(o, seat.exploit);
+    write_seat_view_fields(o, seat);
     write_observed_field(o, seat.observed);
     o.close();
 }
@@ -102,10 +90,7 @@ void write_game_view(const poker::GameView& view, std::string& out) {
     write_u64(o.key("min_raise"), view.min_raise);
     write_u64(o.key("big_blind"), view.big_blind);
     write_u64(o.key("total_pot"), view.total_pot);
-    if (view.to_act)
-        write_u64(o.key("to_act"), *view.to_act);
-    else
-        write_null(o.key("to_act"));
+    write_optional_u64(o.key("to_act"), view.to_act);
     write_u64(o.key("hero_seat"), view.hero_seat);
     write_u64(o.key("button"), view.button);
     write_u64(o.key("hand_number"), view.hand_number);

@@ -2,6 +2,7 @@
 
 #include "records/advice_records.hpp"
 #include "records/game_view.hpp"
+#include "records/tournament_view.hpp"
 
 namespace records {
 
@@ -28,13 +29,27 @@ std::string solve_output_to_json(const std::optional<gto::SolveOutput>& output) 
     return out;
 }
 
-std::string step_reply_to_json(const StepReply<poker::GameView>& reply) {
+namespace {
+
+template <class View>
+std::string step_reply_text(const StepReply<View>& reply,
+                            void (*write_view)(const View&, std::string&)) {
     std::string out = new_reply_buffer();
     ObjectWriter o(out);
     write_bool(o.key("acted"), reply.acted);
-    write_game_view(reply.view, o.key("view"));
+    write_view(reply.view, o.key("view"));
     o.close();
     return out;
+}
+
+} // namespace
+
+std::string step_reply_to_json(const StepReply<poker::GameView>& reply) {
+    return step_reply_text(reply, write_game_view);
+}
+
+std::string tourney_step_reply_to_json(const StepReply<poker::TournamentView>& reply) {
+    return step_reply_text(reply, write_tournament_view);
 }
 
 std::string read_result_to_json(const poker::ReadResult& result) {

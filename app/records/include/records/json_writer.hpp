@@ -35,6 +35,14 @@ void write_optional_float(std::string& out, const std::optional<T>& value) {
         write_null(out);
 }
 
+template <class T>
+void write_optional_u64(std::string& out, const std::optional<T>& value) {
+    if (value)
+        write_u64(out, *value);
+    else
+        write_null(out);
+}
+
 inline void write_optional_string(std::string& out, const std::optional<std::string>& text) {
     if (text)
         write_string(out, *text);

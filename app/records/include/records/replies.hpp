@@ -28,6 +28,7 @@ void write_solve_output(const gto::SolveOutput& output, std::string& out);
 void write_action_row(const gto::ActionRow& row, std::string& out);
 
 std::string step_reply_to_json(const StepReply<poker::GameView>& reply);
+std::string tourney_step_reply_to_json(const StepReply<poker::TournamentView>& reply);
 
 std::string read_result_to_json(const poker::ReadResult& result);
 

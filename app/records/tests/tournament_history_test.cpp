@@ -1,4 +1,5 @@
-// The tournament history files: round trips, the array-form lengths, widths and required keys.
+// The tournament history files: texts typed by hand, round trips, the array-form lengths, widths
+// and required keys.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "golden.hpp"
 #include "records/tournament_history.hpp"
 
 namespace {
@@ -235,6 +237,129 @@ TEST(TournamentHistory, AggregateRoundTrips) {
               0u);
     EXPECT_EQ(records::tourney_overflow_from_json(text), a);
     EXPECT_EQ(records::tourney_overflow_to_json(records::tourney_overflow_from_json(text)), text);
+}
+
+TourneyOverflow golden_overflow() {
+    TourneyOverflow a;
+    a.tournaments = 7;
+    a.completed = 6;
+    a.wins = 1;
+    a.itm = 2;
+    a.final_tables = 3;
+    a.deep_runs = 2;
+    a.dist_won = 1;
+    a.dist_ft = 2;
+    a.dist_itm = 0;
+    a.dist_bust = 3;
+    a.cash_buyins_sum = 21.5;
+    a.finish_place_pct_sum = 211.25;
+    a.hands_played = 2400;
+    a.pf_decisions = 700;
+    a.pf_correct = 588.5;
+    a.decisions_graded = 900;
+    a.acc_weighted = 79650.0;
+    a.ev_lost_bb = 88.0;
+    a.leaks = {{"Push/fold", 40, 6, 9.5}, {"Preflop open", 70, 4, 2.0}};
+    a.regime_stats = {{"Off the bubble", 120, 10, 11.0}};
+    a.by_style = {{"Nit", 12, 1020.0, 1.5, 30, 4.25}};
+    a.by_position = {{"CO", 50, 4000.0, 3.0, 80, -2.5}};
+    a.freq = full_summary().freq;
+    a.mdf = full_summary().mdf;
+    return a;
+}
+
+TEST(TournamentHistory, GoldenFileReadsAndWritesBack) {
+    const std::string text = golden("tournament_history.json");
+    const auto list = records::tournament_history_from_json(text);
+    EXPECT_EQ(list, full_list());
+    EXPECT_EQ(records::tournament_history_to_json(full_list()), text);
+    std::string out;
+    records::write_tournament_record_list(full_list(), out);
+    EXPECT_EQ(out, text);
+}
+
+TEST(TournamentHistory, GoldenAggregateReadsAndWritesBack) {
+    const std::string text = golden("tournament_lifetime_overflow.json");
+    EXPECT_EQ(records::tourney_overflow_from_json(text), golden_overflow());
+    EXPECT_EQ(records::tourney_overflow_to_json(golden_overflow()), text);
+}
+
+TEST(TournamentHistory, ReordersBlanksUnknownKeysAndArrayRowsReadTheSame) {
+    // The second golden record: keys out of order, blanks and line breaks between tokens,
+    // unknown keys with nested values, every row and the all-in record in array form, and
+    // "biggest_leak" left out of the object.
+    const std::string text =
+        " \n[\t{ \"summary\" : {\"difficulty\":\"\",\"allin\":[3,4210.5,9000],\r\n"
+        "\"mdf\":[[\"Turn · vs ½-pot bet\",5,2,3.33,0.8]],\"freq\":[[\"Facing a raise\","
+        "\"call\",9,2.5,3,1.75]],\"by_position\":[[\"BB\",44,75,6,46,1500,16.3]],\"by_skill\":"
+        "[[\"Elite\",10,70,2,40,-9223372036854775808,0]],\"by_style\":[],\"regime_stats\":[],"
+        "\"ev_lost_bb\":21.25,\"decision_accuracy\":88.64864864864865,\"decisions_graded\":185,"
+        "\"leaks\" :[ ],\"pf_accuracy\":83.75,\"pf_decisions\":160,\"final_stack_bb\":0,"
+        "\"peak_stack_bb\":61.5,\"start_stack_bb\":75,\"levels_reached\":14,\"hands_played\":412,"
+        "\"finish_pct\":98.32402234636872,\"roi_pct\":1205,\"cash_buyins\":13.05,"
+        "\"prize_fraction\":0.0725,\"in_the_money\":true,\"won\":false,\"completed\":true,"
+        "\"finish_place\":4,\"paid_places\":27,\"field_size\":180,\"seen\":{\"x\":[null,[1]]}},"
+        "\"notes\":\"\",\"ts_ms\":18446744073709551615,\"flag\":true,\"id\":0}\n]\n";
+    const auto list = records::tournament_history_from_json(text);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0], full_list()[1]);
+}
+
+TEST(TournamentHistory, EdgeCases) {
+    std::string summary;
+    records::write_tournament_summary(full_summary(), summary);
+    struct Case {
+        std::string text;
+        std::string_view expected;
+    };
+    const std::vector<Case> cases = {
+        {record_with(summary), "read"},
+        {R"([{"summary":)" + summary + "}]", "missing field `ts_ms`"},
+        {R"([{"id":null,"ts_ms":5,"summary":)" + summary + "}]",
+         "invalid type: null, expected u64"},
+        {R"([{"name":"a","name":"b","ts_ms":5,"summary":)" + summary + "}]",
+         "duplicate field `name`"},
+        {R"([{"ts_ms":5,"notes":null,"name":null,"summary":)" + summary + "}]", "read"},
+        {record_with(std::string(summary).replace(summary.find("\"levels_reached\":14"), 19,
+                                                  "\"levels_reached\":3.0")),
+         "invalid type: floating point `3.0`, expected u32"},
+        {record_with(
+             std::string(summary).replace(summary.find("\"mistakes\":6"), 12, "\"mistakes\":-1")),
+         "invalid value: integer `-1`, expected u32"},
+        {record_with(std::string(summary).replace(summary.find(R"({"category":"Push/fold")"), 69,
+                                                  R"(["Push/fold",40,6])")),
+         "invalid length 3, expected struct TourneyLeakRow with 4 elements"},
+        {record_with(std::string(summary).replace(summary.find("\"biggest_leak\":\"Push/fold\""),
+                                                  26, "\"biggest_leak\":7")),
+         "invalid type: integer `7`, expected a string"},
+        {"[ \t\r\n]", "read"},
+        {"[]x", "trailing characters"},
+        {"", "end of input"},
+        {"\xEF\xBB\xBF[]", "expected value"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(list_failure(c.text), c.expected) << c.text;
+}
+
+TEST(TournamentHistory, AggregateEdgeCases) {
+    const std::string text = golden("tournament_lifetime_overflow.json");
+    auto read = [](const std::string& t) { return records::tourney_overflow_from_json(t); };
+    auto without = [&](std::string_view key) {
+        std::string s = text;
+        const std::size_t at = s.find(std::string(",\"") + std::string(key) + "\":");
+        const std::size_t end = s.find("],\"", at) + 1;
+        s.erase(at, end - at);
+        return s;
+    };
+    EXPECT_EQ(failure(read, without("leaks")), "missing field `leaks`");
+    EXPECT_EQ(failure(read, without("by_skill")), "missing field `by_skill`");
+    std::string no_mdf = text;
+    no_mdf.erase(no_mdf.find(R"(,"mdf")"), no_mdf.size() - no_mdf.find(R"(,"mdf")") - 1);
+    EXPECT_EQ(failure(read, no_mdf), "missing field `mdf`");
+    std::string fractional = text;
+    fractional.replace(fractional.find("\"wins\":1"), 8, "\"wins\":1.0");
+    EXPECT_EQ(failure(read, fractional), "invalid type: floating point `1.0`, expected u64");
+    EXPECT_EQ(failure(read, text + " \n"), "read");
+    EXPECT_EQ(failure(read, text + "}"), "trailing characters");
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "poker/session_coach.hpp"
 #include "poker/session_stats.hpp"
+#include "testutil/cards.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -61,5 +63,45 @@ void BM_BuildLiveStats(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(build_live_stats(s));
 }
 BENCHMARK(BM_BuildLiveStats)->Unit(benchmark::kMicrosecond);
+
+// Nine seats on the turn of Ah 7h 2c Kc: UTG opened, seven called; every villain has a flop
+// and a turn sample, and the cutoff's turn bet is pending.
+Game turn_spot() {
+    Game g;
+    g.config.big_blind = 100;
+    g.config.small_blind = 50;
+    g.button = 0;
+    g.open_size = 250;
+    g.street = Street::Turn;
+    g.board = testutil::parse_cards("Ah7h2cKc");
+    for (std::size_t i = 0; i < 9; ++i) {
+        Seat s;
+        s.seat = i;
+        s.stack = 9000;
+        s.committed_total = 1000;
+        g.seats.push_back(s);
+    }
+    g.preflop_tags.assign(9, preflop_tag::CallRaise);
+    g.preflop_tags[3] = preflop_tag::Raise1;
+    g.preflop_tags[2] = preflop_tag::BlindCall;
+    for (std::size_t seat = 1; seat < 9; ++seat) {
+        const bool bettor = seat % 3 == 0;
+        g.bet_samples.push_back({seat, bettor ? 0.5 : 0.33, bettor ? 0.5 : 0.33, Street::Flop,
+                                 bettor ? BetSampleKind::Bet : BetSampleKind::Call});
+        g.bet_samples.push_back({seat, 0.4, 0.4, Street::Turn,
+                                 seat == 8 ? BetSampleKind::Check
+                                 : bettor  ? BetSampleKind::Raise
+                                           : BetSampleKind::Call});
+    }
+    return g;
+}
+
+void BM_CollectVillainRanges(benchmark::State& state) {
+    const Game g = turn_spot();
+    const RangeContext ctx = range_context(g, 0, PendingBet{8, 0.75});
+    if (collect_villain_ranges(ctx).size() != 8) state.SkipWithError("bench spot: not 8 villains");
+    for (auto _ : state) benchmark::DoNotOptimize(collect_villain_ranges(ctx));
+}
+BENCHMARK(BM_CollectVillainRanges)->Unit(benchmark::kMicrosecond);
 
 } // namespace

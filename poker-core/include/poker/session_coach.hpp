@@ -12,6 +12,7 @@
 #include "poker/game.hpp"
 #include "poker/preflop_advice.hpp"
 #include "poker/rng.hpp"
+#include "poker/session_ranges.hpp"
 #include "poker/session_records.hpp"
 
 namespace poker {
@@ -77,5 +78,41 @@ std::optional<PreflopAdvice> coach_preflop_advice(const Session& session);
 void read_adjusted_preflop_note(PreflopAdvice& advice, const Game& game, std::size_t hero_seat,
                                 Chips big_blind, std::span<const ReadLevel> read_levels,
                                 std::span<const BotProfile> profiles);
+
+// ---- Exploit panels and villain ranges --------------------------------------------------------
+
+// The price of a call against a villain: his bluff frequency against a 0.16 baseline, trusted by
+// `weight` (1 for a full read, 0.7 for a family read) and by his accuracy, leans the chip-EV pot
+// odds. Adjusted pot odds lie in [0.02, 0.95]; the note's percentage rounds half away from zero.
+DefenceExploit build_defence_exploit(std::string_view name, double bluff, double accuracy,
+                                     double weight, double pot_odds, double equity,
+                                     std::size_t board_cards, bool raised);
+
+// build_defence_exploit for a session seat: its own profile with a Full read, its family's
+// figures (by its true style) otherwise. Throws std::invalid_argument for a seat without a
+// profile.
+DefenceExploit seat_defence_exploit(const Session& session, std::size_t seat, double pot_odds,
+                                    double equity, std::size_t board_cards);
+
+// Value, size and bluff advice against the stickiest read seat of `seats` (lowest fold bias,
+// the first on a tie); none when no seat of the list is read. A seat beyond either per-seat list
+// counts as unread.
+std::optional<BettingExploit> build_betting_exploit(std::span<const std::size_t> seats,
+                                                    std::span<const ReadLevel> read_levels,
+                                                    std::span<const BotProfile> profiles,
+                                                    const BettingAdvice& betting);
+
+// Facing an open from a read style, or from a family read only.
+PreflopExploit preflop_exploit_vs_opener(Style style);
+PreflopExploit coarse_style_label(CoarseStyle family);
+// Stealing against a read blind, by its steal multiplier.
+PreflopExploit preflop_steal_exploit(const ExploitAdvice& advice);
+
+// Every seat's range that villain_range yields in this context, in seat order.
+std::vector<ClassRange> collect_villain_ranges(const RangeContext& context);
+// The session's own context, the aggressor's pending bet of `bet_fraction` of the pot included.
+std::vector<ClassRange> villain_ranges_facing(const Session& session,
+                                              std::optional<std::size_t> aggressor,
+                                              double bet_fraction);
 
 } // namespace poker

@@ -100,7 +100,18 @@ double hand_score(HandClass c) {
 }
 
 double hand_score_pct(HandClass c) {
-    return share_above(hand_score(c), [](HandClass o) { return hand_score(o); });
+    const auto pct_of = [](HandClass x) {
+        return share_above(hand_score(x), [](HandClass o) { return hand_score(o); });
+    };
+    // The range model asks this of every class for every range: a table built once replaces
+    // the 169-class sum per call.
+    static const std::array<double, kNumHandClasses> kPct = [&] {
+        std::array<double, kNumHandClasses> t{};
+        for (HandClass x : kHandClasses) t[hand_class_index(x)] = pct_of(x);
+        return t;
+    }();
+    const bool valid = c.high >= 2 && c.high <= 14 && c.low >= 2 && c.low <= c.high;
+    return valid ? kPct[hand_class_index(c)] : pct_of(c);
 }
 
 std::vector<HandClass> hand_score_order() {

@@ -97,6 +97,16 @@ TEST(HandScores, PercentileCountsStrictlyStrongerCombos) {
             << t.name;
 }
 
+TEST(HandScores, PercentileOfEveryClassMatchesACountOverAllClasses) {
+    const std::vector<HandClass> all = all_hand_classes();
+    for (const HandClass c : all) {
+        std::uint32_t above = 0;
+        for (const HandClass o : all)
+            if (hand_score(o) > hand_score(c)) above += class_combos(o);
+        EXPECT_EQ(hand_score_pct(c), static_cast<double>(above) / 1326.0) << hand_class_name(c);
+    }
+}
+
 TEST(HandScores, OrderIsStableByScoreDescending) {
     const auto order = hand_score_order();
     ASSERT_EQ(order.size(), 169u);

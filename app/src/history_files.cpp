@@ -56,6 +56,14 @@ void remove_leftovers(const fs::path& path) {
 
 // "<name>.unreadable-<ts_ms>", then "-1", "-2"… until a free name takes it.
 SaveError set_aside(const fs::path& path) {
+    // Only a regular file is ours to move: a folder or a link in its place stays where it is,
+    // and the replace below fails (a folder) or replaces just the link.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        return system_reason("cannot inspect", path, errno);
+    }
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
     const std::string base = path.string() + ".unreadable-" + std::to_string(now_ms());
     for (int n = 0; n < 1000; ++n) {
         const std::string target = n == 0 ? base : base + "-" + std::to_string(n);

@@ -12,41 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "history_folder.hpp"
 #include "records/json_value.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class HistoryFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("veldrin-history-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path folder() const { return dir_ / "com.brenhold.veldrin"; }
-    app::AppHandle handle() const { return app::AppHandle(folder()); }
-
-    static std::string contents(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& entry : fs::directory_iterator(folder()))
-            out.push_back(entry.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-    fs::path dir_;
-};
+class HistoryFiles : public HistoryFolderTest {};
 
 TEST_F(HistoryFiles, PathsJoinTheFourNames) {
     const app::AppHandle none;

@@ -7,7 +7,8 @@
 // Leftover temporary files ("<name>.tmp-XXXXXX") are never read and are removed by the next
 // save of that file. Before a save over a file whose load was unreadable, that file is renamed
 // to "<name>.unreadable-<ts_ms>" ("-1", "-2"… when taken) and one stderr line names both; if
-// that rename fails nothing is written. Every load and every load–change–save cycle runs under
+// that rename fails nothing is written. Only a regular file is set aside: a folder in the
+// file's place stays, and the save fails. Every load and every load–change–save cycle runs under
 // `history_mutex()`, never while a slot lock is held.
 #include <filesystem>
 #include <mutex>

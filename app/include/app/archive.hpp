@@ -1,0 +1,49 @@
+#pragma once
+// Archiving a finished game into its history list, and the lifetime aggregates that keep the
+// records falling off the list's end.
+//
+// An archive puts a new record (id = ts_ms = the archive time in ms) at the head of the list.
+// When the list then holds more than `kHistoryCap` records, the surplus (positions 100 on,
+// newest first) is folded into a copy of the aggregate, the aggregate is saved, and only if
+// that save succeeded is the list cut to 100; then the list is saved. A list left uncut reads
+// whole and is folded by the next archive, so a failed aggregate save loses nothing.
+//
+// Fold rules. Cash: bb = the summary's big blind, 1 when it is 0; net results are added in
+// that session's big blinds; accuracy and optimal percent are weighted by decisions.
+// Tournament: counts, hands and decisions always; finish statistics only when completed; a
+// final table is place ≤ 9, a deep run place ≤ max(⌈field × 0.1⌉, 1) (the product in floating
+// point). Rows are found by their key text, byte for byte, and a new key is appended last.
+// Unsigned sums saturate instead of wrapping.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "app/app_state.hpp"
+#include "app/history_files.hpp"
+#include "poker/session_records.hpp"
+#include "poker/tournament_records.hpp"
+#include "records/history_records.hpp"
+
+namespace app {
+
+// Key (situation, category): n, expected, actual, var are added.
+void merge_freq_buckets(std::vector<poker::FreqBucket>& into,
+                        std::span<const poker::FreqBucket> rows);
+// Key bucket: faced, continued, required_sum, var_sum.
+void merge_mdf_buckets(std::vector<poker::MdfBucket>& into, std::span<const poker::MdfBucket> rows);
+// Key category: decisions, mistakes (32-bit sums), ev_lost_bb.
+void merge_leak_rows(std::vector<poker::TourneyLeakRow>& into,
+                     std::span<const poker::TourneyLeakRow> rows);
+
+void fold_session(records::CashOverflow& aggregate, const poker::SessionSummary& summary);
+void fold_tournament(records::TourneyOverflow& aggregate, const poker::TournamentSummary& summary);
+
+// The file part of an archive, for a summary already built with no slot lock held: nothing
+// happens when `hands_played` is 0. Runs under the history lock. A failed save is written to
+// stderr and returned; the caller goes on either way.
+SaveError archive_session_summary(const AppHandle& handle, const poker::SessionSummary& summary,
+                                  std::uint64_t ts_ms);
+SaveError archive_tournament_summary(const AppHandle& handle,
+                                     const poker::TournamentSummary& summary, std::uint64_t ts_ms);
+
+} // namespace app

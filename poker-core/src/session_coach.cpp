@@ -1,16 +1,204 @@
 // The coach: noting the hero's spot, applying his action and grading it.
 #include "poker/session_coach.hpp"
+
+#include "poker/board.hpp"
+#include "poker/format.hpp"
 #include "poker/preflop.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace poker {
+
+namespace {
+
+constexpr std::uint32_t kCoachRounds = 2000;
+constexpr std::uint64_t kHandSeedMul = 2654435761u; // 0x9E3779B1
+constexpr std::uint64_t kBetSeedMul = 2246822519u;  // 0x85EBCA77
+
+// Percentages in the notes: value × 100, no decimals, halves to even.
+std::string pct(double fraction) {
+    return format_fixed(fraction * 100.0, 0);
+}
+
+DecisionGrade graded(std::string_view situation, Verdict verdict, double lost, std::string note) {
+    return DecisionGrade{situation, verdict, lost, std::move(note)};
+}
+
+} // namespace
 
 std::string_view hero_position_name(const Game& game, std::size_t hero_seat) {
     const std::size_t n = game.seats.size();
     if (n == 0) return "?";
     const auto d = static_cast<std::uint32_t>((game.button % n + n - hero_seat % n) % n);
     return position_name(d, static_cast<std::uint32_t>(n));
+}
+
+// ---- Pot arithmetic and seeds ----------------------------------------------------------------
+
+double raked_rest(Chips pot, Chips call, std::uint32_t rake_bps, Chips rake_cap) {
+    double rest = std::max(static_cast<double>(pot) - static_cast<double>(call), 1.0);
+    if (rake_bps != 0) {
+        double rake = rest * static_cast<double>(rake_bps) / 10000.0;
+        if (rake_cap != 0) rake = std::min(rake, static_cast<double>(rake_cap));
+        rest = std::max(rest - rake, 1.0);
+    }
+    return rest;
+}
+
+double pot_odds_after_rake(Chips pot, Chips call, std::uint32_t rake_bps, Chips rake_cap) {
+    const double c = static_cast<double>(call);
+    return c / std::max(2.0 * c + raked_rest(pot, call, rake_bps, rake_cap), 1.0);
+}
+
+double multiway_estimate(double e1, std::uint64_t opponents, double bet_fraction) {
+    const double s = std::max(0.12, 0.85 - 0.42 * std::min(bet_fraction, 2.0));
+    const double q = std::clamp((e1 - (1.0 - s)) / s, 0.0, 1.0);
+    const double others = opponents == 0 ? 0.0 : static_cast<double>(opponents - 1);
+    return std::clamp(std::pow(e1, others) * (0.12 + 0.88 * q), 0.0, 1.0);
+}
+
+std::string_view mdf_bucket(double bet_fraction) {
+    if (bet_fraction <= 0.34) return "vs ≤⅓-pot bet";
+    if (bet_fraction <= 0.67) return "vs ⅓–⅔-pot bet";
+    if (bet_fraction <= 1.01) return "vs ⅔–1×-pot bet";
+    return "vs >1×-pot bet";
+}
+
+SpotSeeds coach_spot_seeds(std::uint64_t hand_number, std::size_t board_cards, Chips call_amount,
+                           std::uint64_t decisions_before) {
+    // Unsigned arithmetic wraps, as the seeds are meant to.
+    const std::uint64_t base = hand_number * kHandSeedMul + board_cards;
+    return SpotSeeds{base + call_amount, base + decisions_before * kBetSeedMul};
+}
+
+// ---- Grading ---------------------------------------------------------------------------------
+
+double postflop_equity(const CoachSpot& spot, ActionKind kind, std::uint64_t decisions_before) {
+    const SpotSeeds seeds =
+        coach_spot_seeds(spot.hand_number, spot.board.size(), spot.call_amount, decisions_before);
+    const bool aggressive = kind == ActionKind::Bet || kind == ActionKind::Raise;
+    Rng rng = Rng::from_u64(aggressive ? seeds.bet : seeds.call);
+    if (!spot.villain_ranges.empty())
+        return equity_vs_ranges(spot.hero_hole, spot.board, spot.villain_ranges, kCoachRounds, rng);
+    if (aggressive)
+        return equity_vs_random_hands(spot.hero_hole, spot.board, spot.opponents, kCoachRounds,
+                                      rng);
+    const double e1 = equity_vs_random_hands(spot.hero_hole, spot.board, 1, kCoachRounds, rng);
+    return multiway_estimate(e1, spot.opponents, spot.bet_fraction);
+}
+
+std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Action action,
+                                                     double e) {
+    const double o = spot.read_pot_odds ? *spot.read_pot_odds
+                                        : pot_odds_after_rake(spot.pot, spot.call_amount,
+                                                              spot.rake_bps, spot.rake_cap);
+    const double stake = static_cast<double>(spot.pot + spot.call_amount);
+    const double bb = static_cast<double>(std::max<Chips>(spot.big_blind, 1));
+    switch (action.kind) {
+    case ActionKind::Fold:
+        if (spot.call_amount == 0) return std::nullopt;
+        if (e > o + 0.06)
+            return graded("fold vs bet", Verdict::Mistake, std::max(0.0, stake * (e - o) / bb),
+                          "Fold gives up +EV: " + pct(e) + "% equity vs " + pct(o) + "% needed");
+        return graded("fold vs bet", Verdict::Optimal, 0.0,
+                      "Disciplined fold: " + pct(e) + "% equity < " + pct(o) + "% needed");
+    case ActionKind::Check: return graded("check", Verdict::InRange, 0.0, "Check");
+    case ActionKind::Call: {
+        if (o > e + 0.04)
+            return graded("call vs bet", Verdict::Mistake, std::max(0.0, stake * (o - e) / bb),
+                          "Loose call: " + pct(e) + "% equity < " + pct(o) + "% needed to call");
+        const std::string note = "Call with " + pct(e) + "% equity (needed " + pct(o) + "%)";
+        return graded("call vs bet", e > o + 0.05 ? Verdict::Optimal : Verdict::InRange, 0.0, note);
+    }
+    case ActionKind::Bet:
+    case ActionKind::Raise: break;
+    }
+
+    const std::uint64_t n = spot.opponents;
+    const double t = spot.read_value_threshold ? *spot.read_value_threshold : value_threshold(n);
+    std::vector<Card> cards(spot.hero_hole.begin(), spot.hero_hole.end());
+    cards.insert(cards.end(), spot.board.begin(), spot.board.end());
+    const std::uint32_t outs = count_outs(cards).total();
+    if (e >= t && !holds_air(spot.hero_hole, spot.board))
+        return graded("bet / raise", Verdict::Optimal, 0.0,
+                      "Value bet / raise — " + pct(e) + "% equity");
+    if (outs >= 8 && n < 3)
+        return graded("bet / raise", Verdict::Optimal, 0.0,
+                      "Semi-bluff — " + std::to_string(outs) + " outs (fold equity + your draw)");
+    const bool protect = (n == 2 && e >= 0.40) || (n >= 3 && e >= 0.36);
+    if (n >= 2 && spot.board.size() < 5 && board_texture(spot.board) == BoardTexture::Wet &&
+        protect)
+        return graded("bet / raise", Verdict::Optimal, 0.0,
+                      "Protection bet — " + pct(e) + "% equity, deny the field's free cards");
+    return graded("bet / raise", Verdict::InRange, 0.0, "Bluff / aggression");
+}
+
+PreflopGrade grade_preflop_spot(const PreflopAdvice& advice, ActionKind kind,
+                                const LegalActions& legal, Chips big_blind) {
+    PreflopGrade g;
+    g.feedback = grade_preflop_decision(advice, kind, legal, big_blind);
+    const std::string_view chosen = action_kind_category(kind);
+    bool listed = false;
+    for (const CategoryFreq& row : category_frequencies(advice))
+        if (row.category == chosen) listed = row.freq >= 0.001;
+    g.tally_frequencies = listed || !g.feedback.ok;
+    if (g.feedback.ok) {
+        g.verdict = g.feedback.message.starts_with("Optimal") ? Verdict::Optimal : Verdict::InRange;
+    } else {
+        g.verdict = Verdict::Mistake;
+        g.ev_lost_bb = kind == ActionKind::Fold ? 1.2 : 0.8;
+    }
+    return g;
+}
+
+// ---- Records ---------------------------------------------------------------------------------
+
+std::string action_label(Action action) {
+    switch (action.kind) {
+    case ActionKind::Fold: return "Fold";
+    case ActionKind::Check: return "Check";
+    case ActionKind::Call: return "Call";
+    case ActionKind::Bet: return "Bet " + std::to_string(action.to);
+    case ActionKind::Raise: break;
+    }
+    return "Raise " + std::to_string(action.to);
+}
+
+DecisionRecord build_decision_record(const CoachSpot& spot, std::string_view situation,
+                                     Action action, Verdict verdict, double ev_lost_bb,
+                                     std::string note, std::string_view street_name) {
+    DecisionRecord r;
+    r.hand_number = spot.hand_number;
+    r.street = std::string(street_name);
+    r.position = spot.position;
+    r.situation = std::string(situation);
+    r.action = action_label(action);
+    r.verdict = verdict;
+    r.ev_lost_bb = ev_lost_bb;
+    r.note = std::move(note);
+    return r;
+}
+
+// ---- Reads consulted while noting ------------------------------------------------------------
+
+std::vector<std::size_t> read_opponents(const Session& session) {
+    std::vector<std::size_t> seats;
+    for (const Seat& seat : session.game.seats) {
+        const std::size_t s = seat.seat;
+        if (s == session.hero_seat || !in_hand(seat) || s >= session.read_levels.size()) continue;
+        if (session.read_levels[s] != ReadLevel::None) seats.push_back(s);
+    }
+    return seats;
+}
+
+std::size_t stickiest_opponent(std::span<const std::size_t> seats, const Session& session) {
+    std::size_t best = seats.front();
+    for (const std::size_t s : seats.subspan(1))
+        if (session.profiles.at(s).fold_bias < session.profiles.at(best).fold_bias) best = s;
+    return best;
 }
 
 } // namespace poker

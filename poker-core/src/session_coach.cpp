@@ -4,6 +4,9 @@
 #include "poker/board.hpp"
 #include "poker/format.hpp"
 #include "poker/preflop.hpp"
+#include "poker/session.hpp"
+#include "poker/session_ranges.hpp"
+#include "poker/session_stats.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -199,6 +202,155 @@ std::size_t stickiest_opponent(std::span<const std::size_t> seats, const Session
     for (const std::size_t s : seats.subspan(1))
         if (session.profiles.at(s).fold_bias < session.profiles.at(best).fold_bias) best = s;
     return best;
+}
+
+// ---- The hero's action -----------------------------------------------------------------------
+
+namespace {
+
+// What the coach holds for one call besides the spot.
+struct Noted {
+    CoachSpot spot;
+    std::optional<PreflopAdvice> advice;
+    LegalActions legal;
+    bool facing_raise = false;
+    std::optional<Style> villain_style;
+    std::optional<Skill> villain_skill;
+};
+
+std::vector<ClassRange> noted_villain_ranges(const RangeContext& context) {
+    std::vector<ClassRange> ranges;
+    for (const Seat& seat : context.game.seats)
+        if (auto r = villain_range(seat.seat, context)) ranges.push_back(std::move(*r));
+    return ranges;
+}
+
+Noted note_spot(const Session& session) {
+    const Game& g = session.game;
+    const std::size_t hero_seat = session.hero_seat;
+    const Seat& hero = g.seats.at(hero_seat);
+    Noted n;
+    n.advice = coach_preflop_advice(session);
+    n.legal = legal_actions(g).value();
+
+    // The villain whose bet the hero faces.
+    const bool facing = hero.committed_street < g.current_bet;
+    const bool villain_bet = facing && g.aggressor && *g.aggressor != hero_seat;
+    if (villain_bet && *g.aggressor < session.profiles.size()) {
+        n.villain_style = session.profiles[*g.aggressor].style;
+        n.villain_skill = session.profiles[*g.aggressor].skill;
+    }
+
+    CoachSpot& spot = n.spot;
+    spot.position = std::string(hero_position_name(g, hero_seat));
+    spot.board = g.board;
+    spot.hand_number = session.hand_number;
+    spot.call_amount =
+        std::min(hero.stack, g.current_bet - std::min(g.current_bet, hero.committed_street));
+    spot.pot = total_pot(g);
+    spot.big_blind = std::max<Chips>(g.config.big_blind, 1);
+    for (const Seat& seat : g.seats)
+        if (seat.seat != hero_seat && in_hand(seat)) spot.opponents += 1;
+    if (hero.hole) spot.hero_hole = *hero.hole;
+    spot.street = g.street;
+    spot.rake_bps = session.config.rake_bps;
+    spot.rake_cap = session.config.rake_cap;
+    const Chips forced = g.config.big_blind * (g.straddle_posted ? 2 : 1);
+    n.facing_raise = g.current_bet > forced;
+
+    if (g.street != Street::Flop && g.street != Street::Turn && g.street != Street::River) return n;
+    std::optional<PendingBet> pending;
+    if (facing) {
+        const double call = static_cast<double>(spot.call_amount);
+        const double before = std::max(static_cast<double>(spot.pot) - call, 1.0);
+        spot.bet_fraction = std::clamp(call / before, 0.05, 4.0);
+        if (villain_bet) pending = PendingBet{*g.aggressor, spot.bet_fraction};
+    }
+    spot.villain_ranges = noted_villain_ranges(range_context(g, hero_seat, pending));
+
+    const auto readers = read_opponents(session);
+    if (!readers.empty()) {
+        if (const auto a = seat_exploit(session, stickiest_opponent(readers, session)))
+            spot.read_value_threshold =
+                std::clamp(value_threshold(spot.opponents) / a->thin_value_mult, 0.45, 0.88);
+    }
+    return n;
+}
+
+std::string_view postflop_street_name(Street s) {
+    switch (s) {
+    case Street::Flop: return "Flop";
+    case Street::Turn: return "Turn";
+    default: return "River";
+    }
+}
+
+std::optional<DecisionRecord> grade_preflop(Session& session, const Noted& n, Action action) {
+    const PreflopGrade g = grade_preflop_spot(*n.advice, action.kind, n.legal, n.spot.big_blind);
+    session.feedback = g.feedback;
+    if (g.tally_frequencies) {
+        const std::string label = raise_action_label(n.advice->situation);
+        const std::string_view chosen = action_kind_category(action.kind);
+        for (const CategoryFreq& row : category_frequencies(*n.advice))
+            record_frequency_sample(session.stats, label, row.category, row.freq,
+                                    row.category == chosen);
+    }
+    return build_decision_record(n.spot, n.facing_raise ? "vs raise" : "open / RFI", action,
+                                 g.verdict, g.ev_lost_bb, g.feedback.message, "Preflop");
+}
+
+std::optional<DecisionRecord> grade_postflop(Session& session, const Noted& n, Action action) {
+    const CoachSpot& spot = n.spot;
+    const std::string_view street = postflop_street_name(spot.street);
+    if (spot.call_amount > 0) {
+        const double call = static_cast<double>(spot.call_amount);
+        const double rest = raked_rest(spot.pot, spot.call_amount, spot.rake_bps, spot.rake_cap);
+        const double frac = std::clamp(call / rest, 0.05, 4.0);
+        double required = 1.0 / (1.0 + frac);
+        if (spot.read_pot_odds && *spot.read_pot_odds > 0.000001)
+            required = std::clamp(required * (call / (2.0 * call + rest)) / *spot.read_pot_odds,
+                                  0.02, 0.98);
+        record_mdf_sample(session.stats,
+                          std::string(street) + " · " + std::string(mdf_bucket(frac)), required,
+                          action.kind != ActionKind::Fold);
+    }
+    if (action.kind == ActionKind::Fold && spot.call_amount == 0) return std::nullopt;
+    const double e = action.kind == ActionKind::Check
+                         ? 0.0
+                         : postflop_equity(spot, action.kind, session.stats.decisions);
+    auto g = grade_postflop_decision(spot, action, e);
+    if (!g) return std::nullopt;
+    return build_decision_record(spot, g->situation, action, g->verdict, g->ev_lost_bb,
+                                 std::move(g->note), street);
+}
+
+} // namespace
+
+std::optional<ActionError> coach_hero_action(Session& session, Action action) {
+    const Game& g = session.game;
+    if (!g.to_act || *g.to_act != session.hero_seat) return ActionError::NotYourTurn;
+
+    const Noted noted = note_spot(session);
+    // Set before applying, so a refused action sets them too (the same spot notes the same).
+    if (noted.villain_style) {
+        session.villain_style = noted.villain_style;
+        session.villain_skill = noted.villain_skill;
+    }
+    if (const auto refused = apply_action(session.game, action)) return refused;
+
+    std::optional<DecisionRecord> record;
+    const Street street = noted.spot.street;
+    const bool postflop =
+        street == Street::Flop || street == Street::Turn || street == Street::River;
+    const bool has_cards = session.game.seats[session.hero_seat].hole.has_value();
+    if (noted.advice)
+        record = grade_preflop(session, noted, action);
+    else if (postflop && has_cards)
+        record = grade_postflop(session, noted, action);
+    if (record) record_decision(session.stats, *record, noted.villain_style, noted.villain_skill);
+
+    after_accepted_action(session);
+    return std::nullopt;
 }
 
 } // namespace poker

@@ -59,7 +59,6 @@ Session villains_showdown() {
 TEST(HandRecord, UncontestedWinShowsOnlyTheHero) {
     Session s =
         lab({1000, 1000, 1000}, {parse_hole("Ah Ad"), parse_hole("As Ks"), parse_hole("7c 2h")});
-    s.villain_style = Style::Lag;
     act(s, Action::raise(30));
     act(s, Action::fold());
     act(s, Action::fold());
@@ -85,7 +84,9 @@ TEST(HandRecord, UncontestedWinShowsOnlyTheHero) {
     EXPECT_EQ(s.stats.hands_played, 1u);
     EXPECT_EQ(s.stats.net_result_chips, 15);
     EXPECT_EQ(s.stats.by_position.at("BTN").hands, 1u);
-    EXPECT_EQ(s.stats.by_style[static_cast<std::size_t>(Style::Lag)].net_chips, 15);
+    // The big blind's forced bet was the bet the hero faced: the hand counts against him.
+    ASSERT_EQ(s.villain_style, s.profiles[2].style);
+    EXPECT_EQ(s.stats.by_style[static_cast<std::size_t>(s.profiles[2].style)].net_chips, 15);
 }
 
 TEST(HandRecord, ShowdownBetweenVillainsAfterTheHeroFolded) {

@@ -58,7 +58,8 @@ void next_session_hand(Session& session);
 // ---- Hooks of every accepted action ----------------------------------------------------------
 
 // The hero's action: NotYourTurn unless the hero is to act; a refusal of the hand engine
-// returned unchanged; otherwise the after-action steps.
+// returned unchanged (only the villain the hero faces is noted); otherwise graded against the
+// spot noted before it (session_coach.hpp), recorded, and the after-action steps.
 [[nodiscard]] std::optional<ActionError> coach_hero_action(Session& session, Action action);
 
 // After every accepted action, whoever took it: the preflop aggressor while the board is

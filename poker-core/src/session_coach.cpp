@@ -218,13 +218,6 @@ struct Noted {
     std::optional<Skill> villain_skill;
 };
 
-std::vector<ClassRange> noted_villain_ranges(const RangeContext& context) {
-    std::vector<ClassRange> ranges;
-    for (const Seat& seat : context.game.seats)
-        if (auto r = villain_range(seat.seat, context)) ranges.push_back(std::move(*r));
-    return ranges;
-}
-
 Noted note_spot(const Session& session) {
     const Game& g = session.game;
     const std::size_t hero_seat = session.hero_seat;
@@ -266,7 +259,16 @@ Noted note_spot(const Session& session) {
         spot.bet_fraction = std::clamp(call / before, 0.05, 4.0);
         if (villain_bet) pending = PendingBet{*g.aggressor, spot.bet_fraction};
     }
-    spot.villain_ranges = noted_villain_ranges(range_context(g, hero_seat, pending));
+    spot.villain_ranges = collect_villain_ranges(range_context(g, hero_seat, pending));
+
+    // The pot odds as the read on the bettor prices them.
+    if (villain_bet && *g.aggressor < session.read_levels.size() &&
+        session.read_levels[*g.aggressor] != ReadLevel::None) {
+        const double odds =
+            pot_odds_after_rake(spot.pot, n.legal.call_amount, spot.rake_bps, spot.rake_cap);
+        spot.read_pot_odds = seat_defence_exploit(session, *g.aggressor, odds, 0.0, g.board.size())
+                                 .adjusted_pot_odds;
+    }
 
     const auto readers = read_opponents(session);
     if (!readers.empty()) {

@@ -1,4 +1,5 @@
 // The hero's action through the coach: noting, refusals, grading, recording, repeatability.
+#include "poker/format.hpp"
 #include "poker/session.hpp"
 #include "poker/session_coach.hpp"
 
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
@@ -164,6 +166,21 @@ TEST(Coach, VillainAggressorIsNotedForTheStatistics) {
     const auto& row = s.stats.by_style[static_cast<std::size_t>(s.profiles[1].style)];
     // The open counts too: the small blind faced the big blind's forced bet.
     EXPECT_EQ(row.decisions, 2u);
+}
+
+TEST(Coach, ReadOnTheBettorPricesTheCall) {
+    Session s = on_the_flop();
+    s.read_levels[1] = ReadLevel::Full;
+    act(s, Action::bet(300));
+    // Facing 300 into 600: 300 / (600 + 600) before the read.
+    const double read = seat_defence_exploit(s, 1, 0.25, 0.0, 3).adjusted_pot_odds;
+    ASSERT_NE(read, 0.25) << "the read must move the price for this test to show it";
+    ASSERT_FALSE(coach_hero_action(s, Action::call()));
+    const std::string& note = s.stats.recent.back().note;
+    EXPECT_NE(note.find("(needed " + format_fixed(read * 100, 0) + "%)"), std::string::npos)
+        << note;
+    const double required = std::clamp(1 / 1.5 * 0.25 / read, 0.02, 0.98);
+    EXPECT_NEAR(s.stats.mdf.begin()->second.required_sum, required, 1e-12);
 }
 
 } // namespace

@@ -130,6 +130,35 @@ std::string record_with(const std::string& summary) {
     return R"([{"ts_ms":9,"summary":)" + summary + "}]";
 }
 
+TourneyOverflow golden_overflow() {
+    TourneyOverflow a;
+    a.tournaments = 7;
+    a.completed = 6;
+    a.wins = 1;
+    a.itm = 2;
+    a.final_tables = 3;
+    a.deep_runs = 2;
+    a.dist_won = 1;
+    a.dist_ft = 2;
+    a.dist_itm = 0;
+    a.dist_bust = 3;
+    a.cash_buyins_sum = 21.5;
+    a.finish_place_pct_sum = 211.25;
+    a.hands_played = 2400;
+    a.pf_decisions = 700;
+    a.pf_correct = 588.5;
+    a.decisions_graded = 900;
+    a.acc_weighted = 79650.0;
+    a.ev_lost_bb = 88.0;
+    a.leaks = {{"Push/fold", 40, 6, 9.5}, {"Preflop open", 70, 4, 2.0}};
+    a.regime_stats = {{"Off the bubble", 120, 10, 11.0}};
+    a.by_style = {{"Nit", 12, 1020.0, 1.5, 30, 4.25}};
+    a.by_position = {{"CO", 50, 4000.0, 3.0, 80, -2.5}};
+    a.freq = full_summary().freq;
+    a.mdf = full_summary().mdf;
+    return a;
+}
+
 TEST(TournamentHistory, FullListRoundTrips) {
     const auto list = full_list();
     const std::string text = records::tournament_history_to_json(list);
@@ -208,64 +237,15 @@ TEST(TournamentHistory, ObjectFormRules) {
 }
 
 TEST(TournamentHistory, AggregateRoundTrips) {
-    TourneyOverflow a;
-    a.tournaments = 7;
-    a.completed = 6;
-    a.wins = 1;
-    a.itm = 2;
-    a.final_tables = 3;
-    a.deep_runs = 2;
-    a.dist_won = 1;
-    a.dist_ft = 2;
-    a.dist_itm = 0;
-    a.dist_bust = 3;
-    a.cash_buyins_sum = 21.5;
-    a.finish_place_pct_sum = 211.25;
-    a.hands_played = 2400;
-    a.pf_decisions = 700;
-    a.pf_correct = 588.5;
-    a.decisions_graded = 900;
-    a.acc_weighted = 79650.0;
-    a.ev_lost_bb = 88.0;
+    TourneyOverflow a = golden_overflow();
     a.leaks = full_summary().leaks;
     a.regime_stats = full_summary().regime_stats;
-    a.by_position = {{"CO", 50, 4000.0, 3.0, 80, -2.5}};
-    a.freq = full_summary().freq;
-    a.mdf = full_summary().mdf;
+    a.by_skill = {{"Weak", 3, 300.0, -0.5, 9, std::numeric_limits<double>::max()}};
     const std::string text = records::tourney_overflow_to_json(a);
     EXPECT_EQ(text.rfind(R"({"tournaments":7,"completed":6,"wins":1,"itm":2,"final_tables":3,)", 0),
               0u);
     EXPECT_EQ(records::tourney_overflow_from_json(text), a);
     EXPECT_EQ(records::tourney_overflow_to_json(records::tourney_overflow_from_json(text)), text);
-}
-
-TourneyOverflow golden_overflow() {
-    TourneyOverflow a;
-    a.tournaments = 7;
-    a.completed = 6;
-    a.wins = 1;
-    a.itm = 2;
-    a.final_tables = 3;
-    a.deep_runs = 2;
-    a.dist_won = 1;
-    a.dist_ft = 2;
-    a.dist_itm = 0;
-    a.dist_bust = 3;
-    a.cash_buyins_sum = 21.5;
-    a.finish_place_pct_sum = 211.25;
-    a.hands_played = 2400;
-    a.pf_decisions = 700;
-    a.pf_correct = 588.5;
-    a.decisions_graded = 900;
-    a.acc_weighted = 79650.0;
-    a.ev_lost_bb = 88.0;
-    a.leaks = {{"Push/fold", 40, 6, 9.5}, {"Preflop open", 70, 4, 2.0}};
-    a.regime_stats = {{"Off the bubble", 120, 10, 11.0}};
-    a.by_style = {{"Nit", 12, 1020.0, 1.5, 30, 4.25}};
-    a.by_position = {{"CO", 50, 4000.0, 3.0, 80, -2.5}};
-    a.freq = full_summary().freq;
-    a.mdf = full_summary().mdf;
-    return a;
 }
 
 TEST(TournamentHistory, GoldenFileReadsAndWritesBack) {

@@ -1,7 +1,11 @@
+#include "poker/bots.hpp"
+#include "poker/session.hpp"
 #include "poker/tournament.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace poker {
 
@@ -33,6 +37,44 @@ BotProfile icm_tightened_profile(const BotProfile& profile, double bubble_factor
     p.stickiness = std::max(kMinPostflopDrive, p.stickiness * (1.0 - 0.55 * c));
     p.icm_pressure = c;
     return p;
+}
+
+// ---- The bot step --------------------------------------------------------------------------
+
+void tourney_bot_step(Tourney& t, std::size_t seat) {
+    if (seat == 0 || t.game.to_act != seat)
+        throw std::invalid_argument("tournament bot step: seat " + std::to_string(seat) +
+                                    " is not a villain to act");
+    if (seat >= t.profiles.size())
+        throw std::invalid_argument("tournament bot step: seat " + std::to_string(seat) +
+                                    " has no profile");
+    const BotProfile profile = icm_tightened_profile(t.profiles[seat], seat_bubble_factor(t, seat));
+    if (apply_action(t.game, bot_decide(t.game, profile, t.rng))) {
+        const Seat& s = t.game.seats[seat];
+        const Action fallback = s.committed_street >= t.game.current_bet ? Action::check()
+                                : s.stack > 0                            ? Action::call()
+                                                                         : Action::fold();
+        // The seat to act can always fold.
+        if (apply_action(t.game, fallback)) (void)apply_action(t.game, Action::fold());
+    }
+    after_tournament_action(t);
+}
+
+bool tourney_step_bot(Tourney& t) {
+    const auto seat = t.game.to_act;
+    if (!seat || *seat == 0) return false;
+    tourney_bot_step(t, *seat);
+    return true;
+}
+
+// ---- Reads ---------------------------------------------------------------------------------
+
+ReadResult tourney_submit_read(Tourney& t, std::size_t seat, Style guess) {
+    return check_read_at(t.read_levels, t.profiles, 0, seat, guess);
+}
+
+ReadResult tourney_submit_read_coarse(Tourney& t, std::size_t seat, CoarseStyle guess) {
+    return check_coarse_read_at(t.read_levels, t.profiles, 0, seat, guess);
 }
 
 } // namespace poker

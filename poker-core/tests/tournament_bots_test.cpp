@@ -1,9 +1,11 @@
+#include "poker/bots.hpp"
 #include "poker/session.hpp"
 #include "poker/tournament.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 using namespace poker;
@@ -115,4 +117,85 @@ TEST(TourneyReads, ListChecks) {
     // A shorter read list bounds the seats as well.
     std::vector<ReadLevel> short_levels(2, ReadLevel::None);
     EXPECT_FALSE(check_read_at(short_levels, profiles, 0, 2, Style::Lag).correct);
+}
+
+TEST(TourneyReads, TheTournamentsSeats) {
+    Tourney t = tourney_new({90, 15000, 9, 10}, Difficulty::Medium, Rng::from_u64(11));
+    t.profiles[4].style = Style::Nit;
+    const Style hero_style = t.profiles[0].style;
+    EXPECT_FALSE(tourney_submit_read(t, 0, hero_style).correct);
+    EXPECT_FALSE(tourney_submit_read_coarse(t, 0, family_of_style(hero_style)).correct);
+    EXPECT_FALSE(tourney_submit_read(t, 9, t.profiles[8].style).correct);
+    EXPECT_FALSE(tourney_submit_read(t, 4, Style::Tag).correct);
+    EXPECT_EQ(t.read_levels, std::vector<ReadLevel>(9, ReadLevel::None));
+
+    const ReadResult coarse = tourney_submit_read_coarse(t, 4, CoarseStyle::Tight);
+    EXPECT_TRUE(coarse.correct);
+    EXPECT_EQ(coarse.exploit, exploit_advice_for_family(CoarseStyle::Tight));
+    EXPECT_EQ(t.read_levels[4], ReadLevel::Coarse);
+    EXPECT_EQ(tourney_submit_read(t, 4, Style::Nit).exploit, exploit_advice_for_style(Style::Nit));
+    EXPECT_EQ(t.read_levels[4], ReadLevel::Full);
+    EXPECT_TRUE(tourney_submit_read_coarse(t, 4, CoarseStyle::Tight).correct);
+    EXPECT_EQ(t.read_levels[4], ReadLevel::Full);
+}
+
+// ---- The bot step ----------------------------------------------------------------------------
+
+namespace {
+
+// A 90-player field down to 16 with 14 paid: every seat feels the bubble.
+Tourney near_the_bubble(std::uint64_t seed) {
+    Tourney t = tourney_new({90, 15000, 9, 10}, Difficulty::Hard, Rng::from_u64(seed));
+    t.field.players_remaining = 16;
+    t.field.players_elsewhere = 7;
+    t.field.chips_elsewhere = 90 * 15000 - 9 * 15000;
+    return t;
+}
+
+} // namespace
+
+TEST(TourneyBotStep, DecidesOnTheTightenedCopyOfItsProfile) {
+    for (std::uint64_t seed = 0; seed < 8; ++seed) {
+        Tourney t = near_the_bubble(seed);
+        const auto stored = t.profiles;
+        std::size_t actions = 0;
+        while (t.game.to_act && *t.game.to_act != 0) {
+            const std::size_t seat = *t.game.to_act;
+            Tourney twin = t;
+            const double e = seat_bubble_factor(twin, seat);
+            EXPECT_GT(e, 1.0);
+            const BotProfile used = icm_tightened_profile(twin.profiles[seat], e);
+            const Action expected = bot_decide(twin.game, used, twin.rng);
+            ASSERT_FALSE(apply_action(twin.game, expected));
+
+            ASSERT_TRUE(tourney_step_bot(t));
+            ++actions;
+            EXPECT_EQ(t.game.history.back().action, expected);
+            EXPECT_EQ(t.game.history.back().seat, seat);
+            EXPECT_EQ(t.bubble_factor_cache.seats.at(seat), e); // memoised for the hand
+            EXPECT_EQ(t.rng.next_u64(), twin.rng.next_u64());
+        }
+        EXPECT_GT(actions, 0u);
+        EXPECT_EQ(t.profiles, stored); // the stored profiles never change
+    }
+}
+
+TEST(TourneyBotStep, OnlyAVillainToActIsStepped) {
+    Tourney t = near_the_bubble(3);
+    while (t.game.to_act && *t.game.to_act != 0) ASSERT_TRUE(tourney_step_bot(t));
+    if (t.game.to_act == 0) {
+        const std::size_t done = t.game.history.size();
+        EXPECT_FALSE(tourney_step_bot(t)); // the hero's turn: nothing happens
+        EXPECT_EQ(t.game.history.size(), done);
+        EXPECT_THROW(tourney_bot_step(t, 0), std::invalid_argument);
+        EXPECT_THROW(tourney_bot_step(t, 1), std::invalid_argument);
+        ASSERT_FALSE(apply_action(t.game, Action::fold()));
+    }
+    while (t.game.street != Street::Complete) ASSERT_TRUE(tourney_step_bot(t));
+    EXPECT_FALSE(tourney_step_bot(t)); // nobody to act in a finished hand
+
+    Tourney fresh = near_the_bubble(4);
+    const std::size_t seat = *fresh.game.to_act;
+    fresh.profiles.resize(seat);
+    EXPECT_THROW(tourney_bot_step(fresh, seat), std::invalid_argument);
 }

@@ -1,11 +1,16 @@
 #include "poker/preflop.hpp"
 #include "poker/tournament.hpp"
 
+#include "testutil/cards.hpp"
+#include "testutil/games.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace poker;
 
@@ -119,4 +124,203 @@ TEST(PushFold, WidthLimitsAndTheRangeEdge) {
     EXPECT_TRUE(push_fold_width(6.0, 1.0, width, false, 0.6, false)->in_range);
     EXPECT_FALSE(
         push_fold_width(6.0, 1.0, std::nextafter(width, 1.0), false, 0.6, false)->in_range);
+}
+
+// ---- The hint at the table -------------------------------------------------------------------
+
+namespace {
+
+using testutil::parse_hole;
+
+// A tournament hand at blind level `level` (from 0), dealt from these stacks with the button at
+// `button`; the hero holds `hero` and his bubble factor for the hand is fixed at `e`.
+Tourney hint_spot(const std::vector<Chips>& stacks, std::size_t button, const char* hero, double e,
+                  std::uint64_t level = 0) {
+    Tourney t = tourney_new({90, 15000, 9, 10}, Difficulty::Medium, Rng::from_u64(1));
+    t.field.level_index = level;
+    t.field.table_stacks = stacks;
+    t.profiles.resize(stacks.size());
+    t.read_levels.resize(stacks.size());
+    const BlindLevel lv = current_blind_level(t.field);
+    const TableConfig config{stacks.size(), lv.small_blind, lv.big_blind, lv.ante, 15000, 0, 0,
+                             false};
+    const char* villains[] = {"2s3s", "4s5s", "6s7s", "8s9s", "TsJs",
+                              "2d3d", "4d5d", "6d7d", "8d9d"};
+    std::vector<HoleCards> holes = {parse_hole(hero)};
+    for (std::size_t i = 1; i < stacks.size(); ++i) holes.push_back(parse_hole(villains[i - 1]));
+    t.game = new_game(config, button, stacks, testutil::stacked_deck(holes));
+    t.bubble_factor_cache.seats = {e};
+    return t;
+}
+
+void act(Tourney& t, const std::vector<Action>& actions) {
+    for (const Action a : actions) ASSERT_FALSE(apply_action(t.game, a));
+}
+
+std::vector<Chips> stacks_with(Chips hero, std::size_t seat = 0, Chips other = 0) {
+    std::vector<Chips> stacks(9, 15000);
+    stacks[0] = hero;
+    if (seat != 0) stacks[seat] = other;
+    return stacks;
+}
+
+const std::vector<Action> kFoldsToTheButton(6, Action::fold()); // seats 2 to 7, button 8
+
+} // namespace
+
+TEST(PushFoldHint, SpotsAtTheTable) {
+    const double kCall8 = std::clamp(0.5 * push_fold_curve(8.0, 6.0 / 7) + 0.048, 0.04, 0.35);
+    const double kResteal8 = std::clamp((0.5 * 6.0 / 7 + 1.45) * kCall8, 0.05, 0.55);
+    struct Case {
+        const char* name;
+        std::vector<Chips> stacks;
+        std::size_t button;
+        std::vector<Action> actions;
+        std::uint64_t level;
+        double e;
+        std::string headline;
+        double nash, threshold;
+    };
+    std::vector<Action> button_jams = kFoldsToTheButton, button_short_jam = kFoldsToTheButton,
+                        button_raises = kFoldsToTheButton;
+    button_jams.push_back(Action::raise(2000));
+    button_short_jam.push_back(Action::raise(400));
+    button_raises.push_back(Action::raise(250));
+    std::vector<Action> limp_and_call(8, Action::fold());
+    limp_and_call.front() = Action::call(); // under the gun limps, the small blind completes
+    limp_and_call.back() = Action::call();
+    std::vector<Action> sb_completes(8, Action::fold());
+    sb_completes.back() = Action::call();
+
+    const Case cases[] = {
+        {"under the gun, exactly 12 bb",
+         stacks_with(1200),
+         6,
+         {},
+         0,
+         1.0,
+         "Jam or fold · 12bb",
+         push_fold_curve(12, 0),
+         push_fold_curve(12, 0)},
+        {"ante bonus from level 2",
+         stacks_with(1500),
+         6,
+         {},
+         1,
+         1.0,
+         "Jam or fold · 10bb",
+         push_fold_curve(10, 0),
+         push_fold_curve(10, 0) + 0.05},
+        {"open jam shaded by the root of E",
+         stacks_with(1150),
+         6,
+         {},
+         0,
+         2.25,
+         "Jam or fold · 11.5bb",
+         push_fold_curve(11.5, 0),
+         push_fold_curve(11.5, 0) / 1.5},
+        {"the button jams, 8 bb, covering", stacks_with(800, 8, 2000), 8, button_jams, 0, 2.0,
+         "Call or fold · 8bb", kCall8, kCall8 / 2.0},
+        {"the button jams half the hero's stack", stacks_with(800, 8, 400), 8, button_short_jam, 0,
+         2.0, "Call or fold · 8bb", kCall8, kCall8 / 1.5},
+        {"the button raises, not all-in", stacks_with(800), 8, button_raises, 0, 4.0,
+         "Re-steal jam or fold · 8bb", kResteal8, kResteal8 / 2.0},
+        {"big blind over a limp and a call", stacks_with(1000), 7, limp_and_call, 0, 1.0,
+         "BB option · jam or check · 10bb", push_fold_curve(10, 0.85),
+         0.85 * push_fold_curve(10, 0.85)},
+        {"big blind, the small blind completes", stacks_with(1000), 7, sb_completes, 0, 1.44,
+         "BB option · jam or check · 10bb", push_fold_curve(10, 0.85),
+         push_fold_curve(10, 0.85) / 1.2},
+    };
+    for (const Case& c : cases) {
+        for (const char* hero : {"AhAc", "7h2c"}) {
+            SCOPED_TRACE(std::string(c.name) + " with " + hero);
+            Tourney t = hint_spot(c.stacks, c.button, hero, c.e, c.level);
+            act(t, c.actions);
+            ASSERT_EQ(t.game.to_act, 0u);
+            const auto hint = push_fold_hint(t);
+            ASSERT_TRUE(hint);
+            const auto hole = parse_hole(hero);
+            const double p = push_fold_hand_pct(hole[0], hole[1]);
+            EXPECT_EQ(hint->headline, c.headline);
+            EXPECT_DOUBLE_EQ(hint->nash_pct, c.nash * 100);
+            EXPECT_DOUBLE_EQ(hint->threshold_pct, c.threshold * 100);
+            EXPECT_DOUBLE_EQ(hint->hand_pct, p * 100);
+            EXPECT_EQ(hint->in_range, p <= c.threshold);
+            EXPECT_EQ(hint->bubble_factor, c.e);
+            const bool bb_option = c.headline.starts_with("BB");
+            if (!hint->in_range) {
+                EXPECT_EQ(hint->action, bb_option ? "Check" : "Fold");
+            } else {
+                EXPECT_EQ(hint->action, bb_option                            ? "Jam all-in"
+                                        : c.headline.starts_with("Call")     ? "Call the jam"
+                                        : c.headline.starts_with("Re-steal") ? "Re-steal jam"
+                                                                             : "Jam all-in");
+            }
+        }
+    }
+}
+
+TEST(PushFoldHint, NotesByBubbleFactor) {
+    const struct {
+        double e;
+        const char* open_note;
+        const char* bb_note;
+    } cases[] = {
+        {1.0, "Chip-EV spot — play the Nash range.",
+         "Closing the BB cheaply — jam your value over the limp(s) for the dead money, else "
+         "check."},
+        {1.12, "Chip-EV spot — play the Nash range.",
+         "Closing the BB cheaply — jam your value over the limp(s) for the dead money, else "
+         "check."},
+        {1.13, "ICM pressure (bubble factor 1.1) — shade tighter than chip-EV.",
+         "ICM pressure (bubble factor 1.1) — jam tighter; otherwise take the free flop."},
+        {1.5, "ICM pressure (bubble factor 1.5) — shade tighter than chip-EV.",
+         "ICM pressure (bubble factor 1.5) — jam tighter; otherwise take the free flop."},
+        {1.51, "Heavy ICM pressure (bubble factor 1.5) — survival > chips; tighten up.",
+         "ICM pressure (bubble factor 1.5) — jam tighter; otherwise take the free flop."},
+        {2.0, "Heavy ICM pressure (bubble factor 2.0) — survival > chips; tighten up.",
+         "ICM pressure (bubble factor 2.0) — jam tighter; otherwise take the free flop."},
+    };
+    for (const auto& c : cases) {
+        Tourney open = hint_spot(stacks_with(900), 6, "KhQh", c.e);
+        EXPECT_EQ(push_fold_hint(open)->note, c.open_note) << c.e;
+        Tourney bb = hint_spot(stacks_with(900), 7, "KhQh", c.e);
+        std::vector<Action> folds(8, Action::fold());
+        folds.back() = Action::call();
+        act(bb, folds);
+        EXPECT_EQ(push_fold_hint(bb)->note, c.bb_note) << c.e;
+    }
+}
+
+TEST(PushFoldHint, NoHintOutsideItsSpot) {
+    Tourney deep = hint_spot(stacks_with(1250), 6, "AhAc", 1.0); // 12.5 bb
+    EXPECT_FALSE(push_fold_hint(deep));
+    Tourney waiting = hint_spot(stacks_with(900), 7, "AhAc", 1.0); // under the gun to act
+    EXPECT_FALSE(push_fold_hint(waiting));
+    Tourney over = hint_spot(stacks_with(900), 6, "AhAc", 1.0);
+    over.over = true;
+    EXPECT_FALSE(push_fold_hint(over));
+    Tourney no_cards = hint_spot(stacks_with(900), 6, "AhAc", 1.0);
+    no_cards.game.seats[0].hole.reset();
+    EXPECT_FALSE(push_fold_hint(no_cards));
+    // On the flop: the hero completes the small blind, the big blind checks.
+    Tourney flop = hint_spot(stacks_with(900), 8, "AhAc", 1.0);
+    std::vector<Action> limp(7, Action::fold());
+    limp.push_back(Action::call());
+    limp.push_back(Action::check());
+    act(flop, limp);
+    ASSERT_EQ(flop.game.street, Street::Flop);
+    ASSERT_EQ(flop.game.to_act, 0u);
+    EXPECT_FALSE(push_fold_hint(flop));
+    // The hero's bubble factor is taken from the memo, filled from his stack at the deal.
+    Tourney fresh = hint_spot(stacks_with(900), 6, "AhAc", 1.0);
+    fresh.bubble_factor_cache.clear();
+    fresh.field.players_remaining = 16;
+    fresh.field.players_elsewhere = 7;
+    const auto hint = push_fold_hint(fresh);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->bubble_factor, compute_bubble_factor(fresh.field, 0, 900));
+    EXPECT_EQ(fresh.bubble_factor_cache.seats.at(0), hint->bubble_factor);
 }

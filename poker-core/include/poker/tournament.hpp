@@ -1,21 +1,138 @@
 #pragma once
-// The live tournament's coaching and villain pieces: push/fold widths by position and stack,
-// and the bots' caution under ICM pressure.
+// The live tournament: the hero's table, its hand cycle, the villains under ICM pressure, the
+// reads, and the push/fold coach.
 //
-// Seats are hand-engine indexes, the hero at seat 0. Stacks are in big blinds (doubles); widths
-// and hand percentiles are shares of the 1326 starting combinations, 0..1.
+// Data model. The hero always sits in seat 0; every per-seat list follows the hand engine's seat
+// indexes, and a busted villain's entries are removed so later seats move down. Chips are
+// unsigned 64-bit; big-blind figures, shares, equities and bubble factors are doubles (widths
+// and hand percentiles are shares of the 1326 starting combinations, 0..1); counts of hands and
+// decisions are unsigned 32-bit. A Tourney is a plain value, never stored or sent whole; every
+// random draw of a tournament comes from its own generator, in the order the functions state.
 #include "poker/equity.hpp"
 #include "poker/game.hpp"
+#include "poker/rng.hpp"
 #include "poker/session_ranges.hpp"
 #include "poker/session_records.hpp"
 #include "poker/tournament_records.hpp"
+#include "poker/tourney.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace poker {
+
+// ---- The live tournament ---------------------------------------------------------------------
+
+// The hero's grading tallies one per leak category, in this order.
+inline constexpr std::array<std::string_view, 5> kLeakCategories = {
+    "Push/fold", "Preflop open", "Preflop defense", "Postflop call/fold", "Postflop bet"};
+// ... and one per ICM regime of his bubble factor, in this order.
+inline constexpr std::array<std::string_view, 3> kIcmRegimes = {"Off the bubble", "Bubble pressure",
+                                                                "Pay-jump / high ICM"};
+
+// Graded decisions of one leak category or ICM regime.
+struct LeakTally {
+    double ev_lost_bb = 0.0;
+    std::uint32_t decisions = 0;
+    std::uint32_t mistakes = 0;
+    friend bool operator==(const LeakTally&, const LeakTally&) = default;
+};
+
+// Graded decisions against one villain style or skill, or from one hero position.
+struct DecisionTally {
+    std::uint64_t decisions = 0;
+    std::uint64_t mistakes = 0;
+    double ev_lost_bb = 0.0;
+    friend bool operator==(const DecisionTally&, const DecisionTally&) = default;
+};
+
+// By position name, ordered by key bytes like the cash tally's maps.
+using DecisionTallyMap = std::map<std::string, DecisionTally, std::less<>>;
+
+// The live tournament. `profiles` and `read_levels` hold one entry per table seat (entry 0, the
+// hero's, is never used); seat i of `game` is entry i of `field.table_stacks`, which holds the
+// stacks at the deal and changes only when a hand is settled.
+struct Tourney {
+    explicit Tourney(const Rng& generator) : rng(generator) {}
+
+    Game game; // the current hand, or the last one once the tournament has ended
+    // Absent while the hero plays; 1 when he won, else the players left when he busted.
+    std::optional<std::uint64_t> finish_place;
+    // The hero's all-in showdown of this hand, booked when the hand is settled.
+    std::optional<AllInSnapshot> allin_snapshot;
+
+    // Statistics block, filled by the hero's grading.
+    DecisionTallyMap position_stats; // by the hero's position name
+    FreqStatMap freq_stats;          // by (situation, category)
+    MdfStatMap mdf_stats;            // by "street · size bucket"
+    std::array<LeakTally, kLeakCategories.size()> leak_stats{};
+    std::array<LeakTally, kIcmRegimes.size()> regime_stats{};
+    std::array<DecisionTally, kNumStyles> style_stats{}; // indexed by Style
+    std::array<DecisionTally, kNumSkills> skill_stats{}; // indexed by Skill
+
+    BubbleFactorCache bubble_factor_cache; // one hand's values, emptied at each settle
+    Rng rng;          // deals, bots, newcomers' stacks, eliminations elsewhere, all-in equity
+    FieldState field; // the hero's table and the counts elsewhere
+    std::vector<BotProfile> profiles;
+    std::vector<ReadLevel> read_levels;
+    std::uint64_t button = 0;
+    AllInEv allin;
+    double peak_stack_bb = 0.0;                 // largest hero stack seen at a settle
+    std::uint32_t hands_this_level = 0;         // settled since the last level change
+    std::uint32_t hands_played = 0;             // settled, the last one included
+    std::uint32_t pf_decisions = 0;             // the hero's push/fold decisions
+    std::uint32_t pf_correct = 0;               // those that followed the hint
+    bool over = false;                          // the hero has busted
+    bool hand_settled = false;                  // the finished hand has been settled
+    Difficulty difficulty = Difficulty::Medium; // every villain's, newcomers' too
+};
+
+// Hands settled at one level before the blinds go up.
+inline constexpr std::uint32_t kHandsPerLevel = 12;
+
+// Checks the configuration (std::invalid_argument with tournament_config_error's text), then
+// tourney_new with a generator seeded from the operating system's entropy (a failing source
+// throws). Nothing is created on failure.
+Tourney start_tourney(const TournamentConfig& config, Difficulty difficulty);
+
+// The tournament with its first hand dealt: the lineup is drawn from `rng` first, then the deck
+// is shuffled; button at seat 0, level 1. Throws std::invalid_argument for a bad configuration.
+Tourney tourney_new(const TournamentConfig& config, Difficulty difficulty, const Rng& rng);
+
+// After every accepted action at the table, the hero's or a bot's: books the hero's all-in
+// showdown once per hand when that action ended the betting.
+void after_tournament_action(Tourney& t);
+
+// Settles a finished hand once (all-in luck, stacks, bust-outs, eliminations at the other
+// tables, refills, the level, the finishing place) and deals the next while the hero plays.
+// A hand still running, or a tournament that has ended, is left as it is. Draws, in order: the
+// all-in equity rounds, one per elimination attempt elsewhere, one per newcomer's stack, the
+// newcomers' profiles, the shuffle.
+void tourney_next_hand(Tourney& t);
+
+// Lets the villain to act play once; false (and no change) when nobody or the hero is to act.
+bool tourney_step_bot(Tourney& t);
+
+// One action for `seat`, the villain to act, decided on its profile tightened by its own bubble
+// factor; a refused decision becomes a check, a call or a fold. Throws std::invalid_argument
+// when `seat` is the hero's, is not to act, or has no profile.
+void tourney_bot_step(Tourney& t, std::size_t seat);
+
+// The two read checks over the tournament's seats (seat 0, the hero's, is never readable).
+ReadResult tourney_submit_read(Tourney& t, std::size_t seat, Style guess);
+ReadResult tourney_submit_read_coarse(Tourney& t, std::size_t seat, CoarseStyle guess);
+
+// Seat k's bubble factor for this hand, memoised: b is read only on the first request.
+double bubble_factor_cached(Tourney& t, std::size_t k, Chips b);
+// The same risking the seat's stack at the deal (0, so a factor of 1, for a seat past the table).
+double seat_bubble_factor(Tourney& t, std::size_t k);
 
 // ---- Push/fold -------------------------------------------------------------------------------
 
@@ -45,6 +162,10 @@ struct PushFoldWidth {
 std::optional<PushFoldWidth> push_fold_width(double stack_bb, std::optional<double> hero_weight,
                                              double hand_pct, bool facing_raise,
                                              double raiser_weight, bool raiser_all_in);
+
+// The hero's push/fold line: at 12 big blinds or less, preflop, the hero to act with cards and
+// the tournament running. Fills the bubble-factor memo for seat 0; draws nothing.
+std::optional<PushFoldHint> push_fold_hint(Tourney& t);
 
 // ---- Bots under ICM pressure -----------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // The live tournament's record, its creation and the cycle from one hand to the next.
 #include "poker/bots.hpp"
-#include "poker/equity.hpp"
+#include "poker/session_coach.hpp"
 #include "poker/tournament.hpp"
 
 #include "tournament_internal.hpp"
@@ -16,7 +16,6 @@ namespace poker {
 
 namespace {
 
-constexpr std::uint32_t kAllInEquityRounds = 3000;
 // Eliminations elsewhere start once the field averages fewer big blinds than this.
 constexpr double kShortFieldBb = 45.0;
 constexpr double kEliminationRate = 0.3;
@@ -47,11 +46,7 @@ TableConfig table_config(const FieldState& field) {
 void book_allin_luck(Tourney& t) {
     if (!t.allin_snapshot) return;
     const AllInSnapshot snap = *std::exchange(t.allin_snapshot, std::nullopt);
-    const double equity = equity_vs_known_hands(snap.hero_hole, snap.villain_holes, snap.board,
-                                                kAllInEquityRounds, t.rng);
-    t.allin.count += 1;
-    t.allin.expected_chips += equity * static_cast<double>(snap.at_stake);
-    t.allin.actual_chips += t.game.seats.empty() ? 0.0 : static_cast<double>(t.game.seats[0].stack);
+    book_allin_sample(t.allin, snap, t.game.seats.empty() ? 0 : t.game.seats[0].stack, t.rng);
 }
 
 // Removes the villains left without chips, from the highest seat down, with their profiles and
@@ -175,7 +170,7 @@ Tourney start_tourney(const TournamentConfig& config, Difficulty difficulty) {
 
 void after_tournament_action(Tourney& t) {
     if (t.allin_snapshot || t.over) return;
-    // The snapshot itself is the cash coach's; it is taken here once that lands.
+    t.allin_snapshot = take_allin_snapshot(t.game, 0);
 }
 
 void tourney_next_hand(Tourney& t) {

@@ -1,8 +1,10 @@
 #include "poker/bots.hpp"
 #include "poker/equity.hpp"
+#include "poker/session_coach.hpp"
 #include "poker/tournament.hpp"
 
 #include "testutil/cards.hpp"
+#include "testutil/tourneys.hpp"
 #include "tournament_internal.hpp"
 
 #include <gtest/gtest.h>
@@ -326,4 +328,124 @@ TEST(TourneyCycle, SettleDrawsInTheFixedOrder) {
         EXPECT_EQ(holes_of(t.game), holes_of(g));
         EXPECT_EQ(next_of(t.rng), next_of(twin));
     }
+}
+
+// ---- The all-in snapshot ---------------------------------------------------------------------
+
+namespace {
+
+// Applies each action as the table does (the hero's or a bot's) and notes, after each, whether
+// a snapshot is held.
+std::vector<bool> play_actions(Tourney& t, const std::vector<Action>& actions) {
+    std::vector<bool> held;
+    for (const Action a : actions) {
+        EXPECT_FALSE(apply_action(t.game, a));
+        after_tournament_action(t);
+        held.push_back(t.allin_snapshot.has_value());
+    }
+    return held;
+}
+
+std::vector<Chips> table(Chips hero, std::vector<std::pair<std::size_t, Chips>> others = {}) {
+    std::vector<Chips> stacks(9, 15000);
+    stacks[0] = hero;
+    for (const auto& [seat, stack] : others) stacks[seat] = stack;
+    return stacks;
+}
+
+std::vector<Action> then(std::vector<Action> a, const std::vector<Action>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Action> folds(std::size_t n) {
+    return std::vector<Action>(n, Action::fold());
+}
+
+} // namespace
+
+TEST(TourneySnapshot, TheHeroShovesAndEveryoneFolds) {
+    // The button is seat 6, so the hero is under the gun.
+    const HoleCards hero = parse_hole("AhAc");
+    Tourney t = testutil::tourney_spot(table(3000), 6, {&hero, 1});
+    const auto held = play_actions(t, then({Action::raise(3000)}, folds(8)));
+    EXPECT_EQ(held, std::vector<bool>(9, false));
+    EXPECT_EQ(t.game.street, Street::Complete);
+    tourney_next_hand(t);
+    EXPECT_EQ(t.allin, AllInEv{});
+}
+
+TEST(TourneySnapshot, ACoveredCallBooksTheContestedChips) {
+    // Hero shoves 3000 under the gun; the big blind (seat 8) calls all-in for 1000.
+    const std::vector<HoleCards> holes = {
+        parse_hole("AhAc"), parse_hole("2c3c"), parse_hole("4c5c"),
+        parse_hole("6c7c"), parse_hole("8c9c"), parse_hole("TcJc"),
+        parse_hole("2d3d"), parse_hole("4d5d"), parse_hole("KsKd")};
+    Tourney t = testutil::tourney_spot(table(3000, {{8, 1000}}), 6, holes);
+    const auto held =
+        play_actions(t, then(then({Action::raise(3000)}, folds(7)), {Action::call()}));
+    std::vector<bool> expected(9, false);
+    expected.back() = true; // only once the call ends the betting
+    EXPECT_EQ(held, expected);
+    ASSERT_TRUE(t.allin_snapshot);
+    const AllInSnapshot snap = *t.allin_snapshot;
+    EXPECT_EQ(snap.villain_holes, std::vector<HoleCards>{parse_hole("KsKd")});
+    EXPECT_TRUE(snap.board.empty()); // the run-out is not part of it
+    EXPECT_EQ(t.game.board.size(), 5u);
+    EXPECT_EQ(snap.at_stake, 50u + 1000 + 1000); // small blind, the call, the hero's matched part
+    EXPECT_EQ(snap.uncalled, 2000u);
+    EXPECT_EQ(snap.hero_hole, parse_hole("AhAc"));
+    EXPECT_EQ(snap, *take_allin_snapshot(t.game, 0)); // the coach's own snapshot
+
+    // A later action of the same hand keeps the first snapshot.
+    after_tournament_action(t);
+    EXPECT_EQ(t.allin_snapshot, snap);
+
+    Rng twin = t.rng;
+    const double equity =
+        equity_vs_known_hands(snap.hero_hole, snap.villain_holes, snap.board, 3000, twin);
+    const Chips final_stack = t.game.seats[0].stack;
+    tourney_next_hand(t);
+    EXPECT_EQ(t.allin.count, 1u);
+    EXPECT_DOUBLE_EQ(t.allin.expected_chips, equity * 2050 + 2000);
+    EXPECT_DOUBLE_EQ(t.allin.actual_chips, static_cast<double>(final_stack));
+    EXPECT_FALSE(t.allin_snapshot);
+}
+
+TEST(TourneySnapshot, CallingACoveringShoveOnTheFlop) {
+    // The hero limps under the gun, the big blind checks, then shoves the flop; the hero calls.
+    const std::vector<HoleCards> holes = {parse_hole("AhKh")};
+    const std::vector<Card> board = parse_cards("Ad 7s 2h 9c 4d");
+    Tourney t = testutil::tourney_spot(table(2000), 6, holes, board);
+    auto actions = then({Action::call()}, folds(7));
+    actions.push_back(Action::check());
+    play_actions(t, actions);
+    ASSERT_EQ(t.game.street, Street::Flop);
+    ASSERT_EQ(t.game.to_act, 8u);
+    const auto held = play_actions(t, {Action::raise(14900), Action::call()});
+    EXPECT_EQ(held, (std::vector<bool>{false, true}));
+    ASSERT_TRUE(t.allin_snapshot);
+    EXPECT_EQ(t.allin_snapshot->board, parse_cards("Ad 7s 2h"));
+    EXPECT_EQ(t.allin_snapshot->at_stake, 50u + 2000 + 2000);
+    EXPECT_EQ(t.allin_snapshot->uncalled, 0u);
+    ASSERT_EQ(t.allin_snapshot->villain_holes.size(), 1u);
+    EXPECT_EQ(t.allin_snapshot->villain_holes[0], *t.game.seats[8].hole);
+}
+
+TEST(TourneySnapshot, MultiwayWaitsUntilOneVillainIsLeftToBet) {
+    // Hero shoves 1000 under the gun; seats 1 and 2 call with deep stacks and play on.
+    const HoleCards hero = parse_hole("QhQc");
+    Tourney t = testutil::tourney_spot(table(1000), 6, {&hero, 1});
+    const auto preflop =
+        play_actions(t, then({Action::raise(1000), Action::call(), Action::call()}, folds(6)));
+    EXPECT_EQ(preflop, std::vector<bool>(9, false));
+    ASSERT_EQ(t.game.street, Street::Flop);
+    ASSERT_EQ(t.game.to_act, 1u);
+    const auto flop = play_actions(t, {Action::check(), Action::bet(2000), Action::fold()});
+    EXPECT_EQ(flop, (std::vector<bool>{false, false, true}));
+    ASSERT_TRUE(t.allin_snapshot);
+    EXPECT_EQ(t.allin_snapshot->villain_holes, std::vector<HoleCards>{*t.game.seats[2].hole});
+    EXPECT_EQ(t.allin_snapshot->board.size(), 3u);
+    // Both callers matched the hero's 1000, and so did the blinds' 150 in part.
+    EXPECT_EQ(t.allin_snapshot->at_stake, 50u + 100 + 1000 + 1000 + 1000);
 }

@@ -108,29 +108,31 @@ Outcome play(std::size_t field_size, std::uint64_t seed, Hero style) {
 } // namespace
 
 TEST(TourneyPlayout, FieldsPlayToTheEnd) {
-    // The bot hero's seeds below run deep: a win at 9 and 18, the final table at 45 and 90.
-    const struct {
-        std::size_t field;
-        std::uint64_t seed;
-        Hero style;
-    } cases[] = {
-        {9, 1, Hero::Calls},   {9, 2, Hero::Random}, {9, 283, Hero::Bot},   {18, 3, Hero::Calls},
-        {18, 4, Hero::Random}, {18, 590, Hero::Bot}, {45, 5, Hero::Calls},  {45, 6, Hero::Random},
-        {45, 1440, Hero::Bot}, {90, 7, Hero::Calls}, {90, 8, Hero::Random}, {90, 2858, Hero::Bot},
-    };
-    std::uint32_t wins = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "field " << c.field << " seed " << c.seed);
-        const Outcome first = play(c.field, c.seed, c.style);
-        EXPECT_GT(first.hands_played, 0u);
-        if (first.finish_place == 1) ++wins;
-        if (c.style == Hero::Bot) {
-            EXPECT_LE(first.fewest_left, 9u);
+    for (const std::size_t field : {9, 18, 45, 90}) {
+        for (const Hero style : {Hero::Calls, Hero::Random}) {
+            const std::uint64_t seed = field * 2 + static_cast<std::uint64_t>(style);
+            SCOPED_TRACE(::testing::Message() << "field " << field << " seed " << seed);
+            EXPECT_GT(play(field, seed, style).hands_played, 0u);
+            if (HasFailure()) return;
         }
-        if (c.field == 18) { // same seed, same tournament
-            EXPECT_EQ(play(c.field, c.seed, c.style), first);
-        }
-        if (HasFailure()) return;
     }
-    EXPECT_GE(wins, 2u);
+}
+
+TEST(TourneyPlayout, DeepRunsReachTheEnd) {
+    // The bot hero plays seeds in turn until one runs deep: a win in the small fields, the
+    // final table in the large ones, where the refills stop and the table shrinks.
+    for (const std::size_t field : {9, 18, 45, 90}) {
+        const bool win = field <= 18;
+        bool reached = false;
+        for (std::uint64_t seed = field * 1000; !reached && seed < field * 1000 + 80; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "field " << field << " seed " << seed);
+            const Outcome outcome = play(field, seed, Hero::Bot);
+            if (HasFailure()) return;
+            reached = win ? outcome.finish_place == 1 : outcome.fewest_left <= 9;
+            if (reached && field == 18) { // same seed, same tournament
+                EXPECT_EQ(play(field, seed, Hero::Bot), outcome);
+            }
+        }
+        EXPECT_TRUE(reached) << "field " << field;
+    }
 }

@@ -2,7 +2,7 @@
 #include "poker/tournament.hpp"
 
 #include "testutil/cards.hpp"
-#include "testutil/games.hpp"
+#include "testutil/tourneys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -132,23 +132,11 @@ namespace {
 
 using testutil::parse_hole;
 
-// A tournament hand at blind level `level` (from 0), dealt from these stacks with the button at
-// `button`; the hero holds `hero` and his bubble factor for the hand is fixed at `e`.
+// The hero holds `hero` and his bubble factor for the hand is fixed at `e`.
 Tourney hint_spot(const std::vector<Chips>& stacks, std::size_t button, const char* hero, double e,
                   std::uint64_t level = 0) {
-    Tourney t = tourney_new({90, 15000, 9, 10}, Difficulty::Medium, Rng::from_u64(1));
-    t.field.level_index = level;
-    t.field.table_stacks = stacks;
-    t.profiles.resize(stacks.size());
-    t.read_levels.resize(stacks.size());
-    const BlindLevel lv = current_blind_level(t.field);
-    const TableConfig config{stacks.size(), lv.small_blind, lv.big_blind, lv.ante, 15000, 0, 0,
-                             false};
-    const char* villains[] = {"2s3s", "4s5s", "6s7s", "8s9s", "TsJs",
-                              "2d3d", "4d5d", "6d7d", "8d9d"};
-    std::vector<HoleCards> holes = {parse_hole(hero)};
-    for (std::size_t i = 1; i < stacks.size(); ++i) holes.push_back(parse_hole(villains[i - 1]));
-    t.game = new_game(config, button, stacks, testutil::stacked_deck(holes));
+    const HoleCards hole = parse_hole(hero);
+    Tourney t = testutil::tourney_spot(stacks, button, {&hole, 1}, {}, level);
     t.bubble_factor_cache.seats = {e};
     return t;
 }

@@ -106,8 +106,9 @@ Tourney start_tourney(const TournamentConfig& config, Difficulty difficulty);
 // is shuffled; button at seat 0, level 1. Throws std::invalid_argument for a bad configuration.
 Tourney tourney_new(const TournamentConfig& config, Difficulty difficulty, const Rng& rng);
 
-// After every accepted action at the table, the hero's or a bot's: books the hero's all-in
-// showdown once per hand when that action ended the betting.
+// After every accepted action at the table, the hero's or a bot's: keeps the coach's all-in
+// snapshot (take_allin_snapshot of seat 0) the first time an action ends the betting in a
+// showdown with the hero all-in; the settle books it.
 void after_tournament_action(Tourney& t);
 
 // Settles a finished hand once (all-in luck, stacks, bust-outs, eliminations at the other

@@ -6,8 +6,10 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "app/history_store.hpp"
+#include "poker/session_stats.hpp"
 
 namespace app {
 
@@ -130,6 +132,23 @@ SaveError archive(const AppHandle& handle, const typename History::Summary& summ
     return error;
 }
 
+// SEAM: the tournament slot still holds a placeholder that has played no hand, so its
+// archive stores nothing. With the live tournament this becomes its end-of-tournament summary.
+poker::TournamentSummary live_summary(const Tournament&) {
+    return {};
+}
+poker::SessionSummary live_summary(const poker::Session& session) {
+    return poker::session_summary(session);
+}
+
+// Step 1–2 under the slot lock; the file work after it is released.
+template <class T>
+std::optional<decltype(live_summary(std::declval<const T&>()))> summary_in(Slot<T>& slot) {
+    auto guard = slot.lock();
+    if (!guard->has_value()) return std::nullopt;
+    return live_summary(**guard);
+}
+
 } // namespace
 
 void merge_freq_buckets(std::vector<poker::FreqBucket>& into,
@@ -245,6 +264,16 @@ SaveError archive_session_summary(const AppHandle& handle, const poker::SessionS
 SaveError archive_tournament_summary(const AppHandle& handle,
                                      const poker::TournamentSummary& summary, std::uint64_t ts_ms) {
     return archive<TournamentHistory>(handle, summary, ts_ms);
+}
+
+void archive_active_session(AppState& state, const AppHandle& handle) {
+    if (auto summary = summary_in(state.session_slot))
+        archive_session_summary(handle, *summary, now_ms());
+}
+
+void archive_active_tournament(AppState& state, const AppHandle& handle) {
+    if (auto summary = summary_in(state.tournament_slot))
+        archive_tournament_summary(handle, *summary, now_ms());
 }
 
 } // namespace app

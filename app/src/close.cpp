@@ -1,5 +1,7 @@
 #include "app/close.hpp"
 
+#include "app/archive.hpp"
+
 namespace app {
 
 namespace {
@@ -13,10 +15,11 @@ void empty_slot(Slot<T>& slot) {
 } // namespace
 
 void archive_live_games(AppState& state, const AppHandle& handle) {
-    (void)handle; // the archives write into the handle's folder once the stored records exist
     // Step 1–2: the cash session.
+    archive_active_session(state, handle);
     empty_slot(state.session_slot);
     // Step 3–4: the tournament.
+    archive_active_tournament(state, handle);
     empty_slot(state.tournament_slot);
 }
 

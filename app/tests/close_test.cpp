@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/archive.hpp"
+#include "app/history_store.hpp"
+#include "history_folder.hpp"
 #include "poker/rng.hpp"
+#include "poker/session.hpp"
+#include "poker/session_stats.hpp"
 
 namespace {
 
@@ -14,29 +19,72 @@ void fill(app::AppState& state) {
     state.solve_epoch->store(7);
 }
 
-TEST(WindowClose, CloseRequestEmptiesSessionAndTournamentOnly) {
+// A six-seat session in which the hero checks or folds through `hands` whole hands.
+poker::Session played_session(int hands) {
+    const poker::TableConfig config{6, 50, 100, 0, 10000, 0, 0, false};
+    poker::Session s =
+        poker::new_session(config, 0, poker::Difficulty::Medium, poker::Rng::from_u64(9));
+    for (int h = 0; h < hands; ++h) {
+        if (h > 0) poker::next_session_hand(s);
+        while (s.game.to_act) {
+            if (poker::bot_step(s)) continue;
+            if (poker::seat_action(s, 0, poker::Action::check())) {
+                EXPECT_FALSE(poker::seat_action(s, 0, poker::Action::fold()));
+            }
+        }
+    }
+    return s;
+}
+
+class Close : public HistoryFolderTest {};
+
+TEST_F(Close, CloseRequestEmptiesSessionAndTournamentOnly) {
     app::AppState state;
     fill(state);
-    app::handle_window_close(app::WindowEvent::CloseRequested, state, app::AppHandle{});
+    app::handle_window_close(app::WindowEvent::CloseRequested, state, handle());
     EXPECT_FALSE(state.session_slot.lock()->has_value());
     EXPECT_FALSE(state.tournament_slot.lock()->has_value());
     EXPECT_TRUE(state.lab_slot.lock()->has_value());
     EXPECT_TRUE(state.drill_slot.lock()->has_value());
     EXPECT_EQ(state.solve_epoch->load(), 7u);
+    EXPECT_FALSE(std::filesystem::exists(folder())); // no hand played: nothing stored
 }
 
-TEST(WindowClose, OtherEventsChangeNothing) {
+TEST_F(Close, APlayedSessionIsArchivedAtTheHeadBeforeItsSlotEmpties) {
+    app::AppState state;
+    fill(state);
+    poker::Session played = played_session(3);
+    const poker::SessionSummary summary = poker::session_summary(played);
+    ASSERT_EQ(summary.hands_played, 3u);
+    state.session_slot.lock()->emplace(std::move(played));
+    ASSERT_FALSE(app::archive_session_summary(handle(), summary, 1)); // an older record
+
+    app::handle_window_close(app::WindowEvent::CloseRequested, state, handle());
+    EXPECT_FALSE(state.session_slot.lock()->has_value());
+    EXPECT_TRUE(state.lab_slot.lock()->has_value());
+    const app::HistoryLock lock;
+    const auto list = app::load_session_history(lock, handle()).value;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_GT(list[0].ts_ms, 1u);
+    EXPECT_EQ(list[0].id, list[0].ts_ms);
+    EXPECT_EQ(list[0].summary, summary);
+    EXPECT_EQ(app::load_tournament_history(lock, handle()).state, app::LoadState::Missing);
+}
+
+TEST_F(Close, OtherEventsChangeNothing) {
     using E = app::WindowEvent;
     for (E event : {E::Resized, E::Moved, E::Focused, E::ScaleChanged, E::ThemeChanged, E::FileDrop,
                     E::Destroyed}) {
         app::AppState state;
         fill(state);
-        app::handle_window_close(event, state, app::AppHandle{});
+        state.session_slot.lock()->emplace(played_session(1));
+        app::handle_window_close(event, state, handle());
         EXPECT_TRUE(state.session_slot.lock()->has_value());
         EXPECT_TRUE(state.tournament_slot.lock()->has_value());
         EXPECT_TRUE(state.lab_slot.lock()->has_value());
         EXPECT_EQ(state.solve_epoch->load(), 7u);
     }
+    EXPECT_FALSE(std::filesystem::exists(folder()));
 }
 
 } // namespace

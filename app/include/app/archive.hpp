@@ -46,4 +46,10 @@ SaveError archive_session_summary(const AppHandle& handle, const poker::SessionS
 SaveError archive_tournament_summary(const AppHandle& handle,
                                      const poker::TournamentSummary& summary, std::uint64_t ts_ms);
 
+// A live game: lock its slot, build the summary of the object in it, unlock, then the file
+// part above with the time now. An empty slot does nothing. The slot keeps its object: the
+// caller empties or replaces it. Never holds the slot lock and the history lock together.
+void archive_active_session(AppState& state, const AppHandle& handle);
+void archive_active_tournament(AppState& state, const AppHandle& handle);
+
 } // namespace app

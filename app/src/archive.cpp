@@ -132,8 +132,8 @@ SaveError archive(const AppHandle& handle, const typename History::Summary& summ
     return error;
 }
 
-// SEAM: the tournament slot still holds a placeholder that has played no hand, so its
-// archive stores nothing. With the live tournament this becomes its end-of-tournament summary.
+// SEAM: the end-of-tournament summary is not built yet; until it is, a live tournament's
+// archive sees no hand played and stores nothing. Becomes build_tournament_summary(t).
 poker::TournamentSummary live_summary(const Tournament&) {
     return {};
 }

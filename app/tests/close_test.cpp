@@ -15,7 +15,7 @@ void fill(app::AppState& state) {
     state.session_slot.lock()->emplace(poker::Rng::from_u64(1));
     state.lab_slot.lock()->emplace(poker::Rng::from_u64(2));
     state.drill_slot.lock()->emplace(poker::Rng::from_u64(3));
-    state.tournament_slot.lock()->emplace();
+    state.tournament_slot.lock()->emplace(poker::Rng::from_u64(4));
     state.solve_epoch->store(7);
 }
 

@@ -15,13 +15,12 @@
 
 #include "poker/drill.hpp"
 #include "poker/session_records.hpp"
+#include "poker/tournament.hpp"
 
 namespace app {
 
-// Stands in for the live tournament until the tournament mode lands; the tournament slot
-// holds it so the close handling already empties that slot.
-struct TournamentPlaceholder {};
-using Tournament = TournamentPlaceholder;
+// The live tournament of the tournament slot.
+using Tournament = poker::Tourney;
 
 // A slot: the object is reached only through the guard, which holds the slot's mutex.
 template <class T>

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "poker/format.hpp"
+#include "poker/session_coach.hpp"
 #include "testutil/cards.hpp"
+#include "tourney_spots.hpp"
 
 using namespace poker;
 
@@ -214,6 +217,148 @@ TEST(TourneyVillainRanges, PendingBetNarrowsOnlyAFreshBettor) {
     EXPECT_EQ(facing2[0], *villain_range(2, ctx));
     // Seat 3's flop bet is already among the samples: not counted twice.
     EXPECT_EQ(tourney_villain_ranges(g, PendingBet{3, 0.75}), plain);
+}
+
+// ---- ICM defence at the table --------------------------------------------------------------
+
+// Three-handed, the hero (2000) limps on the button, the big blind (`bb_stack`) checks and
+// shoves the flop.
+Tourney facing_flop_shove(Chips bb_stack, double bubble_factor) {
+    using namespace tourney_spots;
+    Tourney t =
+        table({2000, 6000, bb_stack}, 0, holes("AhQd", 3), testutil::parse_cards("Qs 7c 2d"), 16);
+    EXPECT_FALSE(tourney_hero_action(t, Action::call()));
+    act(t, Action::fold());
+    act(t, Action::check());
+    act(t, Action::bet(bb_stack - 100));
+    t.bubble_factor_cache.seats = {bubble_factor};
+    return t;
+}
+
+TEST(IcmDefence, CoveringShoveTakesTheWholeBubbleFactor) {
+    Tourney t = facing_flop_shove(6000, 2.0);
+    const std::optional<IcmDefence> d = icm_defence(t);
+    ASSERT_TRUE(d);
+    EXPECT_DOUBLE_EQ(d->base.bet_frac, 1900.0 / (6150.0 - 1900.0));
+    EXPECT_DOUBLE_EQ(d->bubble_factor, 2.0);
+    EXPECT_DOUBLE_EQ(d->icm_pot_odds, icm_pot_odds(2.0, d->base.bet_frac));
+    EXPECT_GT(d->icm_pot_odds, d->base.pot_odds);
+    EXPECT_EQ(d->icm_should_continue,
+              d->base.hero_equity >= d->icm_pot_odds + (d->base.draw_outs < 8 ? 0.025 : 0.0));
+    EXPECT_FALSE(d->exploit);
+    // The same spot asked twice: the same seeded estimate.
+    EXPECT_EQ(icm_defence(t), d);
+}
+
+TEST(IcmDefence, HalfStackShoveCoversHalfTheRisk) {
+    Tourney t = facing_flop_shove(1000, 2.0);
+    const std::optional<IcmDefence> d = icm_defence(t);
+    ASSERT_TRUE(d);
+    // Nothing stays behind; the bettor holds 900 of the hero's 1900 in play.
+    EXPECT_DOUBLE_EQ(d->icm_pot_odds, icm_pot_odds(1.0 + 900.0 / 1900.0, d->base.bet_frac));
+    EXPECT_LE(d->icm_pot_odds, icm_pot_odds(1.5, d->base.bet_frac));
+}
+
+TEST(IcmDefence, NoBubbleNoPremium) {
+    Tourney t = facing_flop_shove(6000, 1.0);
+    const std::optional<IcmDefence> d = icm_defence(t);
+    ASSERT_TRUE(d);
+    EXPECT_DOUBLE_EQ(d->icm_pot_odds, d->base.pot_odds);
+    // Heads-up after the flop: the base MDF is the plain one.
+    EXPECT_DOUBLE_EQ(d->base.mdf, 1.0 / (d->base.bet_frac + 1.0));
+}
+
+// ---- Betting advice at the table ------------------------------------------------------------
+
+// Three-handed limped pot, the flop checked to the hero on the button.
+Tourney checked_to_button(const char* hero, const char* board) {
+    using namespace tourney_spots;
+    Tourney t = table({6000, 6000, 6000}, 0, holes(hero, 3), testutil::parse_cards(board));
+    EXPECT_FALSE(tourney_hero_action(t, Action::call()));
+    act(t, Action::call());
+    act(t, Action::check());
+    act(t, Action::check());
+    act(t, Action::check());
+    return t;
+}
+
+TEST(TourneyBettingAdvice, ChipEvAdviceAgainstTheSeededRanges) {
+    const Tourney t = checked_to_button("AhKh", "Kd 7c 2s");
+    ASSERT_EQ(t.game.to_act, std::size_t{0});
+    const std::optional<TourneyBetting> b = tourney_betting_advice(t);
+    ASSERT_TRUE(b);
+    // The oracle: the same estimate made by hand.
+    Rng rng = Rng::from_u64(std::uint64_t{t.field.hand_counter} * 2246822519ULL + 3);
+    const std::vector<ClassRange> ranges = tourney_villain_ranges(t.game);
+    ASSERT_EQ(ranges.size(), 2u);
+    const double e = equity_vs_ranges(*t.game.seats[0].hole, t.game.board, ranges, 400, rng);
+    const BettingAdvice expected = betting_advice(2, e, 0.66, t.game.board, 0);
+    EXPECT_DOUBLE_EQ(b->advice.hero_equity, expected.hero_equity);
+    EXPECT_EQ(b->advice.recommend, expected.recommend); // last to act, not air: unchanged
+    EXPECT_DOUBLE_EQ(b->advice.suggested_size_frac, expected.suggested_size_frac);
+    EXPECT_FALSE(b->exploit); // nobody read
+    EXPECT_EQ(tourney_betting_advice(t)->advice.hero_equity, b->advice.hero_equity);
+}
+
+TEST(TourneyBettingAdvice, AirNeverBetsForValue) {
+    const Tourney t = checked_to_button("Qc Jc", "9d 5s 2h");
+    const std::optional<TourneyBetting> b = tourney_betting_advice(t);
+    ASSERT_TRUE(b);
+    EXPECT_NE(b->advice.recommend, Recommendation::ValueBet);
+    EXPECT_NE(b->advice.recommend, Recommendation::ThinValue);
+    EXPECT_NE(b->advice.recommend, Recommendation::ProtectionBet);
+}
+
+TEST(TourneyBettingAdvice, NothingFacingABetOrOutOfTurn) {
+    using namespace tourney_spots;
+    Tourney t = table({6000, 6000, 6000}, 0, holes("AhKh", 3), testutil::parse_cards("Kd 7c 2s"));
+    EXPECT_FALSE(tourney_betting_advice(t)); // preflop
+    EXPECT_FALSE(tourney_hero_action(t, Action::call()));
+    act(t, Action::call());
+    act(t, Action::check());
+    EXPECT_FALSE(tourney_betting_advice(t)); // a villain is to act
+    act(t, Action::bet(100));
+    EXPECT_FALSE(tourney_betting_advice(t)); // still a villain
+    act(t, Action::call());
+    EXPECT_FALSE(tourney_betting_advice(t)); // the hero faces a bet
+    EXPECT_TRUE(icm_defence(t));
+}
+
+TEST(IcmDefence, ReadBettorLeansTheIcmPrice) {
+    // Read by family only: a Station is "Loose" with the family's figures (bluffs 0.04,
+    // accuracy 0.3, trusted at 0.7).
+    Tourney t = facing_flop_shove(6000, 2.0);
+    t.profiles[2].style = Style::Station;
+    t.read_levels[2] = ReadLevel::Coarse;
+    const std::optional<IcmDefence> d = icm_defence(t);
+    ASSERT_TRUE(d && d->exploit);
+    const DefenceExploit expected = build_defence_exploit("Loose", 0.04, 0.3, 0.7, d->base.pot_odds,
+                                                          d->base.hero_equity, 3, false);
+    EXPECT_EQ(*d->exploit, expected);
+    ASSERT_TRUE(d->read_icm_pot_odds);
+    EXPECT_DOUBLE_EQ(
+        *d->read_icm_pot_odds,
+        std::clamp(expected.adjusted_pot_odds / d->base.pot_odds * d->icm_pot_odds, 0.02, 0.98));
+    EXPECT_GT(*d->read_icm_pot_odds, d->icm_pot_odds); // an under-bluffer: fold more
+    EXPECT_EQ(d->read_icm_should_continue,
+              d->base.hero_equity >= *d->read_icm_pot_odds + (d->base.draw_outs < 8 ? 0.025 : 0));
+    // A full read takes the profile's own figures.
+    t.read_levels[2] = ReadLevel::Full;
+    const std::optional<IcmDefence> full = icm_defence(t);
+    ASSERT_TRUE(full && full->exploit);
+    EXPECT_EQ(full->exploit->style, "Station");
+    EXPECT_EQ(*full->exploit, build_defence_exploit(
+                                  "Station", t.profiles[2].bluff_raise_freq, t.profiles[2].accuracy,
+                                  1.0, full->base.pot_odds, full->base.hero_equity, 3, false));
+}
+
+TEST(TourneyBettingAdvice, ReadVillainGivesTheExploit) {
+    Tourney t = checked_to_button("AhKh", "Kd 7c 2s");
+    t.read_levels[1] = ReadLevel::Full;
+    const std::optional<TourneyBetting> b = tourney_betting_advice(t);
+    ASSERT_TRUE(b && b->exploit);
+    const std::vector<std::size_t> seats{1, 2};
+    EXPECT_EQ(b->exploit, build_betting_exploit(seats, t.read_levels, t.profiles, b->advice));
 }
 
 } // namespace

@@ -188,6 +188,10 @@ DefenceExploit build_defence_exploit(std::string_view name, double bluff, double
 // profile.
 DefenceExploit seat_defence_exploit(const Session& session, std::size_t seat, double pot_odds,
                                     double equity, std::size_t board_cards);
+// The same over a table's per-seat lists (the tournament's as well as the session's).
+DefenceExploit seat_defence_exploit_at(std::span<const ReadLevel> read_levels,
+                                       std::span<const BotProfile> profiles, std::size_t seat,
+                                       double pot_odds, double equity, std::size_t board_cards);
 
 // Value, size and bluff advice against the stickiest read seat of `seats` (lowest fold bias,
 // the first on a tie); none when no seat of the list is read. A seat beyond either per-seat list

@@ -205,4 +205,70 @@ std::optional<BettingIcmAdvice> icm_betting_advice(double value_threshold, doubl
 std::vector<ClassRange> tourney_villain_ranges(const Game& game,
                                                std::optional<PendingBet> pending = std::nullopt);
 
+// ---- Tournament advice for the hero ----------------------------------------------------------
+// Each builder gives nothing when its spot does not apply, and draws only from generators
+// seeded from the spot, so the same decision always gets the same advice. Those taking a
+// mutable Tourney fill the hero's bubble-factor memo and change nothing else.
+
+// The chip-EV betting advice of an unbet postflop pot, and its read-based adjustment.
+struct TourneyBetting {
+    BettingAdvice advice;
+    std::optional<BettingExploit> exploit;
+};
+
+// The preflop advice above 12 big blinds (the push/fold hint covers the rest), read-adjusted.
+std::optional<PreflopAdvice> preflop_advice_in_tournament(Tourney& t);
+// The hero opening the betting on the flop, turn or river.
+std::optional<TourneyBetting> tourney_betting_advice(const Tourney& t);
+// The hero facing a bet on the flop, turn or river: the chip-EV numbers and the ICM price.
+std::optional<IcmDefence> icm_defence(Tourney& t);
+
+// ---- The hero's action, its grade and the leak table -----------------------------------------
+
+// One graded hero decision: its leak category (index into kLeakCategories), the big blinds it
+// lost and whether it was a mistake.
+struct TourneyGrade {
+    std::size_t category = 0;
+    double ev_lost_bb = 0.0;
+    bool mistake = false;
+    friend bool operator==(const TourneyGrade&, const TourneyGrade&) = default;
+};
+
+// Against the push/fold hint: following it costs nothing; otherwise 4x + 1.2 bb for a fold and
+// 3x + 0.8 for anything else, x = the hand's distance from the threshold (share, at most 1).
+TourneyGrade grade_push_fold(const PushFoldHint& hint, ActionKind kind);
+// Facing a bet: a call or fold loses (call + pot) x the equity it gives up against the ICM
+// price (read-adjusted when there is one), in big blinds; a mistake above 0.05 bb. Raises lose
+// nothing.
+TourneyGrade grade_defence(const IcmDefence& defence, ActionKind kind, Chips call, Chips pot,
+                           Chips big_blind);
+
+// The hero's action at the table: NotYourTurn unless he is to act, the hand engine's refusal
+// unchanged (nothing recorded), else graded against the coaching of the spot before it, the
+// statistics block filled and the after-action steps run.
+[[nodiscard]] std::optional<ActionError> tourney_hero_action(Tourney& t, Action action);
+
+// The leak categories with decisions, most EV lost first (ties in category order), and the
+// totals; accuracy in percent, 0 without decisions.
+struct TourneyLeakTable {
+    std::vector<TourneyLeakRow> rows;
+    std::optional<std::string> biggest_leak; // only when its EV lost exceeds 0.001 bb
+    double accuracy = 0.0;
+    std::uint32_t decisions = 0;
+    double ev_lost_bb = 0.0;
+    friend bool operator==(const TourneyLeakTable&, const TourneyLeakTable&) = default;
+};
+TourneyLeakTable tourney_leak_table(const Tourney& t);
+
+// ---- View and summary ------------------------------------------------------------------------
+
+// What the table shows after every tournament command: the field, the hero's table, the coach
+// and the running statistics. Fills the bubble-factor memo and changes nothing else; draws only
+// from generators seeded from the spot.
+TournamentView build_tournament_view(Tourney& t);
+
+// The record archived with a tournament, finished or not (a running one is not completed and
+// placed at the players remaining). Every number finite.
+TournamentSummary build_tournament_summary(const Tourney& t);
+
 } // namespace poker

@@ -277,7 +277,7 @@ TournamentView build_tournament_view(Tourney& t) {
         v.betting_exploit = std::move(betting->exploit);
     }
 
-    v.hero_icm_share = seat_icm_equity(f, v.hero_stack);
+    v.hero_icm_share = hero_icm_share_cached(t.bubble_factor_cache, f);
     v.hero_busted = t.over;
     v.finish_place = t.finish_place;
     v.hands_played = t.hands_played;

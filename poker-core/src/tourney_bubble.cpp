@@ -62,8 +62,16 @@ void detail::double_up_stacks(std::vector<Chips>& stacks, Chips b) {
     for (std::size_t j = 1; j < n; ++j) stacks[j] -= loss[j];
 }
 
-double compute_bubble_factor(const FieldState& field, std::size_t k, Chips b) {
-    if (b == 0) return 1.0;
+namespace {
+
+// The factor and, on the way, the seat's prize share now (none for b = 0).
+struct FactorParts {
+    double factor = 1.0;
+    std::optional<double> eq_now;
+};
+
+FactorParts bubble_factor_parts(const FieldState& field, std::size_t k, Chips b) {
+    if (b == 0) return {};
 
     // ---- Equity now, after doubling up and after busting, all on the seed of the field now,
     // so sampled fields share their draws.
@@ -94,7 +102,17 @@ double compute_bubble_factor(const FieldState& field, std::size_t k, Chips b) {
     }
     const double ratio = static_cast<double>(b) / static_cast<double>(avg);
     const double damping = ratio > 1.5 ? std::clamp(1.5 / std::pow(ratio, 1.6), 0.12, 1.0) : 1.0;
-    return (std::min(factor, kMaxFactor) - 1.0) * damping + 1.0;
+    return {(std::min(factor, kMaxFactor) - 1.0) * damping + 1.0, eq_now};
+}
+
+Chips hero_stack_at_deal(const FieldState& field) {
+    return field.table_stacks.empty() ? 0 : field.table_stacks[0];
+}
+
+} // namespace
+
+double compute_bubble_factor(const FieldState& field, std::size_t k, Chips b) {
+    return bubble_factor_parts(field, k, b).factor;
 }
 
 double bubble_factor_cached(BubbleFactorCache& cache, const FieldState& field, std::size_t k,
@@ -102,8 +120,20 @@ double bubble_factor_cached(BubbleFactorCache& cache, const FieldState& field, s
     if (k >= kMaxMemoSeats) return compute_bubble_factor(field, k, b);
     if (cache.seats.size() <= k) cache.seats.resize(k + 1);
     auto& entry = cache.seats[k];
-    if (!entry) entry = compute_bubble_factor(field, k, b);
+    if (!entry) {
+        const FactorParts parts = bubble_factor_parts(field, k, b);
+        entry = parts.factor;
+        // The same stack list and seed as seat_icm_equity of seat 0's stack.
+        if (k == 0 && parts.eq_now && b == hero_stack_at_deal(field) &&
+            field.players_remaining != 0 && !cache.hero_share)
+            cache.hero_share = parts.eq_now;
+    }
     return *entry;
+}
+
+double hero_icm_share_cached(BubbleFactorCache& cache, const FieldState& field) {
+    if (!cache.hero_share) cache.hero_share = seat_icm_equity(field, hero_stack_at_deal(field));
+    return *cache.hero_share;
 }
 
 } // namespace poker

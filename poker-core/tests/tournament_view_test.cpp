@@ -95,6 +95,21 @@ TEST(TournamentView, IcmAdviceLineByStackAndFactor) {
     }
 }
 
+TEST(TournamentView, IcmShareMemoMatchesAFreshComputation) {
+    // Exact, sampled and chip-proportional fields; the memo filled by seat 0's bubble factor or
+    // by the share itself.
+    for (const std::uint64_t left : {12u, 30u, 60u, 70u}) {
+        for (const bool factor_first : {true, false}) {
+            Tourney t = table({4100, 9000, 2500, 17000, 6000, 3000, 12000, 800, 5000}, 6,
+                              holes("QhQs", 9), {}, left);
+            if (factor_first) seat_bubble_factor(t, 0);
+            const double fresh = seat_icm_equity(t.field, t.field.table_stacks[0]);
+            EXPECT_EQ(build_tournament_view(t).hero_icm_share, fresh) << left;
+            EXPECT_EQ(build_tournament_view(t).hero_icm_share, fresh) << left;
+        }
+    }
+}
+
 // ---- Seats -----------------------------------------------------------------------------------
 
 TEST(TournamentView, HoleCardsDuringAHandAndAtTheEnd) {

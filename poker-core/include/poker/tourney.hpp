@@ -116,11 +116,18 @@ double compute_bubble_factor(const FieldState& field, std::size_t k, Chips b);
 // One hand's bubble factors by seat: the first value computed for a seat stays until cleared.
 struct BubbleFactorCache {
     std::vector<std::optional<double>> seats;
-    void clear() { seats.clear(); }
+    // Seat 0's prize share holding its stack at the deal: seat 0's factor computes it on the way.
+    std::optional<double> hero_share;
+    void clear() {
+        seats.clear();
+        hero_share.reset();
+    }
 };
 
 // The memoised bubble factor of seat k; b is read only when the seat has no value yet.
 double bubble_factor_cached(BubbleFactorCache& cache, const FieldState& field, std::size_t k,
                             Chips b);
+// seat_icm_equity of seat 0's entry of table_stacks (0 when empty), memoised with the factors.
+double hero_icm_share_cached(BubbleFactorCache& cache, const FieldState& field);
 
 } // namespace poker

@@ -14,7 +14,12 @@
 #include "app/driver.hpp"
 #include "records/json_error.hpp"
 #include "records/json_value.hpp"
+#include "shell/data_dir.hpp"
 #include "shell/shell.hpp"
+#include "window_entry.hpp"
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,10 +40,30 @@ class ShellResponder final : public app::Responder {
     shell::ResponderPtr shell_;
 };
 
+// The window half beside the executable; null with the reason on stderr.
+WindowMain load_window() {
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) {
+        std::fputs("veldrin: cannot find the program's own folder\n", stderr);
+        return nullptr;
+    }
+    path.resize(static_cast<std::size_t>(n));
+    path = path.substr(0, path.rfind('/') + 1) + kWindowModule;
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = module != nullptr ? ::dlsym(module, kWindowEntry) : nullptr;
+    if (entry == nullptr) {
+        std::fprintf(stderr, "veldrin: cannot load the window: %s\n", ::dlerror());
+        return nullptr;
+    }
+    return reinterpret_cast<WindowMain>(entry);
+}
+
 int run_window(const shell::ShellOptions& options, int argc, char** argv) {
-    const shell::AppContext context = shell::build_app_context(shell::embedded_assets());
+    const WindowMain window_main = load_window();
+    if (window_main == nullptr) return 101; // as when the window cannot be created
     app::AppState state;
-    const app::AppHandle handle(shell::app_data_dir(context.identity.identifier));
+    const app::AppHandle handle(shell::app_data_dir(kIdentifier));
     shell::ShellHooks hooks;
     hooks.invoke = [&](std::string_view name, std::string_view args,
                        shell::ResponderPtr responder) {
@@ -57,7 +82,7 @@ int run_window(const shell::ShellOptions& options, int argc, char** argv) {
     hooks.on_close = [&] {
         app::handle_window_close(app::WindowEvent::CloseRequested, state, handle);
     };
-    return shell::run_shell(context, std::move(hooks), options, argc, argv);
+    return window_main(&hooks, &options, argc, argv);
 }
 
 int run_driver(std::optional<std::string_view> command, std::optional<std::string_view> args) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/assets.hpp"
+#include "shell/data_dir.hpp"
 #include "shell/updater.hpp"
 
 namespace shell {
@@ -45,9 +46,5 @@ struct AppContext {
 };
 
 AppContext build_app_context(EmbeddedAssets assets);
-
-// The per-user data folder: $XDG_DATA_HOME (or ~/.local/share) joined with the identifier; none
-// when neither is known. The history files and the web view's own data (`webview/`) live there.
-std::optional<std::filesystem::path> app_data_dir(std::string_view identifier);
 
 } // namespace shell

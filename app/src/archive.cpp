@@ -10,6 +10,7 @@
 
 #include "app/history_store.hpp"
 #include "poker/session_stats.hpp"
+#include "poker/tournament.hpp"
 
 namespace app {
 
@@ -132,10 +133,8 @@ SaveError archive(const AppHandle& handle, const typename History::Summary& summ
     return error;
 }
 
-// SEAM: the end-of-tournament summary is not built yet; until it is, a live tournament's
-// archive sees no hand played and stores nothing. Becomes build_tournament_summary(t).
-poker::TournamentSummary live_summary(const Tournament&) {
-    return {};
+poker::TournamentSummary live_summary(const Tournament& tournament) {
+    return poker::build_tournament_summary(tournament);
 }
 poker::SessionSummary live_summary(const poker::Session& session) {
     return poker::session_summary(session);

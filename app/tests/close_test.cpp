@@ -8,6 +8,7 @@
 #include "poker/rng.hpp"
 #include "poker/session.hpp"
 #include "poker/session_stats.hpp"
+#include "poker/tournament.hpp"
 
 namespace {
 
@@ -69,6 +70,31 @@ TEST_F(Close, APlayedSessionIsArchivedAtTheHeadBeforeItsSlotEmpties) {
     EXPECT_EQ(list[0].id, list[0].ts_ms);
     EXPECT_EQ(list[0].summary, summary);
     EXPECT_EQ(app::load_tournament_history(lock, handle()).state, app::LoadState::Missing);
+}
+
+TEST_F(Close, APlayedTournamentIsArchivedWithItsSummary) {
+    app::AppState state;
+    fill(state);
+    poker::Tourney t =
+        poker::tourney_new({30, 1500, 9, 10}, poker::Difficulty::Easy, poker::Rng::from_u64(12));
+    while (t.hands_played < 2) {
+        if (t.game.street == poker::Street::Complete) {
+            poker::tourney_next_hand(t);
+        } else if (!poker::tourney_step_bot(t)) {
+            ASSERT_FALSE(poker::tourney_hero_action(t, poker::Action::fold()));
+        }
+    }
+    const poker::TournamentSummary summary = poker::build_tournament_summary(t);
+    ASSERT_EQ(summary.hands_played, 2u);
+    EXPECT_FALSE(summary.completed);
+    state.tournament_slot.lock()->emplace(std::move(t));
+
+    app::handle_window_close(app::WindowEvent::CloseRequested, state, handle());
+    EXPECT_FALSE(state.tournament_slot.lock()->has_value());
+    const app::HistoryLock lock;
+    const auto list = app::load_tournament_history(lock, handle()).value;
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].summary, summary);
 }
 
 TEST_F(Close, OtherEventsChangeNothing) {

@@ -48,9 +48,14 @@ void BM_ServeEmbeddedScript(benchmark::State& state) {
 }
 BENCHMARK(BM_ServeEmbeddedScript)->Unit(benchmark::kMicrosecond);
 
-// Runs the window with one self-test script and times process start to the script's answer
-// line: the shell prints it once the page has marked itself ready and the script resolved.
-void time_window_self_test(benchmark::State& state, const char* self_test_script) {
+// What an iteration's time is: process start to the script's answer line, or the milliseconds
+// the script measured inside the page and answered.
+enum class WindowTime { ToAnswer, Answered };
+
+// Runs the window with one self-test script per iteration: the shell prints the script's answer
+// line once the page has marked itself ready and the script resolved.
+void time_window_self_test(benchmark::State& state, const char* self_test_script,
+                           WindowTime timing = WindowTime::ToAnswer) {
     if (std::getenv("DISPLAY") == nullptr) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -79,11 +84,14 @@ void time_window_self_test(benchmark::State& state, const char* self_test_script
         ::close(out[1]);
         char c = 0;
         bool line = false;
-        while (rc == 0 && ::read(out[0], &c, 1) == 1)
+        std::string answer;
+        while (rc == 0 && ::read(out[0], &c, 1) == 1) {
             if (c == '\n') {
                 line = true;
                 break;
             }
+            answer += c;
+        }
         const auto ready = std::chrono::steady_clock::now();
         ::close(out[0]);
         int status = 0;
@@ -92,7 +100,17 @@ void time_window_self_test(benchmark::State& state, const char* self_test_script
             state.SkipWithError("the window's self-test failed");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(ready - start).count());
+        if (timing == WindowTime::ToAnswer) {
+            state.SetIterationTime(std::chrono::duration<double>(ready - start).count());
+            continue;
+        }
+        char* end = nullptr;
+        const double ms = std::strtod(answer.c_str(), &end);
+        if (end == answer.c_str() || !(ms >= 0)) {
+            state.SkipWithError("the self-test answered no time");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
     }
     std::filesystem::remove_all(data);
 }
@@ -114,6 +132,18 @@ void BM_WindowOpenToTable(benchmark::State& state) {
     time_window_self_test(state, VELDRIN_TABLE_SCRIPT);
 }
 BENCHMARK(BM_WindowOpenToTable)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// At a cash table from the real backend: a preflop hero action from its click to the first
+// frame of the view that answered it (the script's median over 20 hands).
+void BM_WindowHeroRoundTrip(benchmark::State& state) {
+    time_window_self_test(state, VELDRIN_ROUND_TRIP_SCRIPT, WindowTime::Answered);
+}
+BENCHMARK(BM_WindowHeroRoundTrip)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

@@ -1,0 +1,69 @@
+// A tournament from the real backend: "Register →", the hero moves all-in at every decision so
+// the field thins quickly, finished hands go on to the next, and the tournament ends either at
+// its finish ("Back to setup →") or, if it is still running after the time budget, by "Exit".
+// While the backend still answers "not available yet" the script reports a skip.
+const check = (ok, what) => { if (!ok) throw new Error(what); };
+const frame = () => new Promise((r) => requestAnimationFrame(r));
+const enabled = (root = document) => [...root.querySelectorAll("button")].filter((b) => !b.disabled);
+const button = (text, root) => enabled(root).find((b) => b.textContent === text);
+const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
+const table = () => document.querySelector('[data-testid="poker-table"]');
+const finish = () => document.querySelector('[data-slot="tournament-finish"]');
+const until = async (what, test, ms = 20000) => {
+  for (const end = Date.now() + ms; ; await frame()) {
+    const crash = document.querySelector('[data-testid="crash-detail"]');
+    if (crash) throw new Error(`the page crashed: ${crash.textContent}`);
+    const value = test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms`);
+  }
+};
+
+button("Tournament").click();
+await until("register button", () => button("Register →"));
+button("Register →").click();
+const started = await until("tournament table", () => refusal() ?? table());
+if (started === refusal()) {
+  if (started.includes("is not available yet")) return `skipped: ${started}`;
+  throw new Error(`registration refused: ${started}`);
+}
+button("Instant").click();
+check(!button("New hand") && !document.querySelector('[data-testid="table-line"]'), "cash controls on the tournament table");
+
+let hands = 0;
+let shoves = 0;
+const budget = Date.now() + 35000;
+while (Date.now() < budget) {
+  const next = await until("hero decision, finished hand or finish", () => {
+    if (finish()) return "finish";
+    const bar = document.querySelector('[data-testid="action-bar"]');
+    if (bar && enabled(bar).length > 0) return bar;
+    return button("Next hand →") ?? null;
+  });
+  if (next === "finish") break;
+  if (next.textContent === "Next hand →") {
+    hands += 1;
+    next.click();
+    await until("next hand dealt", () => !next.isConnected || finish());
+    continue;
+  }
+  const allIn = button("All-in", next);
+  if (allIn) {
+    allIn.click();
+    await frame();
+  }
+  const act = enabled(next).find((b) => /^(Raise|Bet) /.test(b.textContent)) ??
+    enabled(next).find((b) => b.textContent.startsWith("Call ") || b.textContent === "Check");
+  check(act, `no action to take: ${next.textContent}`);
+  if (allIn) shoves += 1;
+  act.click();
+  await until("answer to the hero's action", () => !act.isConnected || finish());
+}
+check(refusal() === null, `refusal: ${refusal()}`);
+check(hands >= 1 || finish(), "no tournament hand finished");
+
+const over = finish() !== null;
+button(over ? "Back to setup →" : "Exit").click();
+await until("the home screen after leaving", () => table() === null && document.querySelector('[role="tab"]'));
+check(refusal() === null, `refusal after leaving: ${refusal()}`);
+return { hands, shoves, over };

@@ -1,0 +1,40 @@
+// Window self-test for BM_WindowHeroRoundTrip: at a real cash table, a preflop hero action from
+// its click to the first frame without the action bar (the answered view has handed the turn
+// on). Folds each hand so the next comes quickly; resolves with the median in milliseconds.
+const kSamples = 20;
+const frame = () => new Promise((r) => requestAnimationFrame(r));
+const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
+const until = async (what, test, ms = 20000) => {
+  for (const end = Date.now() + ms; ; await frame()) {
+    const value = test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms`);
+  }
+};
+const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
+const line = () => document.querySelector('[data-testid="table-line"]')?.textContent ?? "";
+
+button("Sit down →").click();
+await until("cash table", () => refusal() ?? document.querySelector('[data-testid="table-line"]'));
+if (refusal()) throw new Error(`start refused: ${refusal()}`);
+button("Instant").click();
+const times = [];
+while (times.length < kSamples) {
+  const step = await until("hero decision or finished hand", () => {
+    const bar = document.querySelector('[data-testid="action-bar"]');
+    const fold = bar && [...bar.querySelectorAll("button")].find((b) => !b.disabled && (b.textContent === "Fold" || b.textContent === "Check"));
+    return fold ?? button("Next hand →") ?? null;
+  });
+  if (step.textContent === "Next hand →" || !line().includes(" · Preflop")) {
+    // Not a preflop decision (a checked big blind saw a flop): take it and move on.
+    step.click();
+    await until("the table moving on", () => !step.isConnected);
+    continue;
+  }
+  const t0 = performance.now();
+  step.click();
+  while (step.isConnected) await frame();
+  times.push(performance.now() - t0);
+}
+times.sort((a, b) => a - b);
+return times[Math.floor(times.length / 2)];

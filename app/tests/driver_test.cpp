@@ -4,96 +4,13 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include "child_process.hpp"
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    int in = -1, out = -1, err = -1;
-};
-
-Child spawn(const std::vector<std::string>& args) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
-    Child child;
-    child.pid = fork();
-    if (child.pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VELDRIN_BINARY));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        // No history folder: the driver must not touch the user's files.
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("HOME");
-        execv(VELDRIN_BINARY, argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    child.in = in[1];
-    child.out = out[0];
-    child.err = err[0];
-    return child;
-}
-
-void send(const Child& child, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = write(child.in, text.data(), text.size());
-        ASSERT_GT(n, 0);
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-std::string read_all(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    return text;
-}
-
-// One line from stdout, waiting at most 20 s.
-std::string read_line(const Child& child) {
-    std::string line;
-    char c;
-    for (;;) {
-        pollfd p{child.out, POLLIN, 0};
-        if (poll(&p, 1, 20000) <= 0) return line + "<timeout>";
-        if (read(child.out, &c, 1) != 1) return line + "<eof>";
-        if (c == '\n') return line;
-        line += c;
-    }
-}
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-Result finish(Child& child) {
-    close(child.in);
-    Result result;
-    result.out = read_all(child.out);
-    result.err = read_all(child.err);
-    int status = 0;
-    waitpid(child.pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    close(child.out);
-    close(child.err);
-    return result;
-}
+using namespace subprocess;
 
 Result run(const std::vector<std::string>& args, std::string_view input = "") {
     Child child = spawn(args);

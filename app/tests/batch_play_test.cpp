@@ -1,0 +1,91 @@
+// Whole games played through `veldrin --batch`, one request line at a time, as a script would.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "child_process.hpp"
+#include "records/json_value.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One running `veldrin --batch`: each request waits for its answer line.
+class Batch {
+  public:
+    explicit Batch(const std::optional<std::string>& data_home)
+        : child_(subprocess::spawn({"--batch"}, data_home)) {}
+
+    struct Answer {
+        bool ok = false;
+        records::Value value; // the reply, or the error text as a string
+    };
+
+    Answer request(std::string_view cmd, std::string_view args = "{}") {
+        const std::uint64_t id = ++next_id_;
+        subprocess::send(child_, "{\"id\":" + std::to_string(id) + ",\"cmd\":\"" +
+                                     std::string(cmd) + "\",\"args\":" + std::string(args) + "}\n");
+        const std::string line = subprocess::read_line(child_);
+        records::Value parsed;
+        try {
+            parsed = records::parse_value(line); // every answer must parse
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << cmd << " answered a line that does not parse: " << line;
+            return {};
+        }
+        const auto* got_id = parsed.find("id");
+        EXPECT_TRUE(got_id && *got_id == records::Value{id}) << line;
+        if (const auto* ok = parsed.find("ok")) return {true, *ok};
+        const auto* err = parsed.find("err");
+        EXPECT_NE(err, nullptr) << line;
+        return {false, err ? *err : records::Value{}};
+    }
+    records::Value ok(std::string_view cmd, std::string_view args = "{}") {
+        Answer a = request(cmd, args);
+        EXPECT_TRUE(a.ok) << cmd << ": " << text(a.value);
+        return a.value;
+    }
+    static std::string text(const records::Value& v) {
+        const auto* s = std::get_if<std::string>(&v.data);
+        return s ? *s : std::string();
+    }
+    subprocess::Result finish() { return subprocess::finish(child_); }
+    subprocess::Child& child() { return child_; }
+
+  private:
+    subprocess::Child child_;
+    std::uint64_t next_id_ = 0;
+};
+
+std::uint64_t u64(const records::Value& v, std::string_view key) {
+    const records::Value* f = v.find(key);
+    const auto* n = f ? std::get_if<std::uint64_t>(&f->data) : nullptr;
+    EXPECT_NE(n, nullptr) << key;
+    return n ? *n : 0;
+}
+
+TEST(BatchPlay, ADrill) {
+    Batch batch(std::nullopt);
+    EXPECT_EQ(u64(batch.ok("drill_stats"), "total"), 0u);
+    for (int i = 0; i < 12; ++i) {
+        const auto question = batch.ok("drill_next", R"({"bias":null,"format":"Cash","seats":6})");
+        const auto* actions = question.find("actions");
+        ASSERT_TRUE(actions && actions->array() && !actions->array()->empty());
+        const auto* category = actions->array()->front().find("category");
+        ASSERT_NE(category, nullptr);
+        std::string args = "{\"category\":";
+        records::write_value(args, *category);
+        args += ",\"bias\":null}";
+        const auto result = batch.ok("drill_answer", args);
+        EXPECT_EQ(u64(*result.find("stats"), "total"), static_cast<std::uint64_t>(i + 1));
+    }
+    EXPECT_EQ(u64(batch.ok("drill_reset"), "total"), 0u);
+    const auto r = batch.finish();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+} // namespace

@@ -20,4 +20,18 @@ void drill_answer(Call& call);
 void drill_stats(Call& call);
 void drill_reset(Call& call);
 
+// history
+void session_history(Call& call);
+void lifetime_overflow(Call& call);
+void rename_session(Call& call);
+void set_session_notes(Call& call);
+void delete_session(Call& call);
+void clear_history(Call& call);
+void tournament_history(Call& call);
+void tournament_lifetime_overflow(Call& call);
+void rename_tournament(Call& call);
+void set_tournament_notes(Call& call);
+void delete_tournament(Call& call);
+void clear_tournament_history(Call& call);
+
 } // namespace app

@@ -1,0 +1,169 @@
+// The history commands: list, aggregate, rename, notes, delete and clear, each one whole cycle
+// on a history file under the history lock; no slot is touched.
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/history_files.hpp"
+#include "app/history_store.hpp"
+#include "commands.hpp"
+#include "records/session_history.hpp"
+#include "records/tournament_history.hpp"
+#include "trelvane/utility.hpp"
+
+namespace app {
+
+namespace {
+
+// Blanks at either end go; nothing left is no value at all.
+std::optional<std::string> trimmed(std::string_view text) {
+    const std::string_view kept = trelvane::trim_unicode_space(text);
+    if (kept.empty()) return std::nullopt;
+    return std::string(kept);
+}
+
+// The two histories side by side: their store calls, writers and the failure text.
+struct SessionFile {
+    using List = SessionList;
+    static constexpr std::string_view kSaveFailed = "could not save session history: ";
+    static constexpr auto load = load_session_history;
+    static constexpr auto save = save_session_history;
+    static constexpr auto edit = edit_session_history;
+    static constexpr auto load_aggregate = load_cash_overflow;
+    static constexpr auto aggregate_json = records::cash_overflow_to_json;
+    static std::string json(const List& list) { return records::session_history_to_json(list); }
+};
+struct TournamentFile {
+    using List = TournamentList;
+    static constexpr std::string_view kSaveFailed = "could not save tournament history: ";
+    static constexpr auto load = load_tournament_history;
+    static constexpr auto save = save_tournament_history;
+    static constexpr auto edit = edit_tournament_history;
+    static constexpr auto load_aggregate = load_tourney_overflow;
+    static constexpr auto aggregate_json = records::tourney_overflow_to_json;
+    static std::string json(const List& list) { return records::tournament_history_to_json(list); }
+};
+
+// Without a data folder nothing can be kept: the change is refused like a failed save.
+template <class File>
+bool refuse_without_folder(Call& call) {
+    if (call.request.handle.data_dir()) return false;
+    call.request.responder->err(std::string(File::kSaveFailed) + "no data folder");
+    return true;
+}
+
+// The reply is written after the history lock is released.
+template <class File>
+void list_history(Call& call) {
+    typename File::List list;
+    {
+        const HistoryLock lock;
+        list = File::load(lock, call.request.handle).value;
+    }
+    call.request.responder->ok(File::json(list));
+}
+
+template <class File>
+void lifetime_aggregate(Call& call) {
+    decltype(File::load_aggregate(std::declval<const HistoryLock&>(), call.request.handle)
+                 .value) aggregate;
+    {
+        const HistoryLock lock;
+        aggregate = File::load_aggregate(lock, call.request.handle).value;
+    }
+    call.request.responder->ok(File::aggregate_json(aggregate));
+}
+
+// Saves []; the records are dropped unused, the load only tells whether the file reads, so a
+// file that does not is set aside rather than overwritten. The aggregate is not touched.
+template <class File>
+void clear_list(Call& call) {
+    if (refuse_without_folder<File>(call)) return;
+    SaveError error;
+    {
+        const HistoryLock lock;
+        const LoadState state = File::load(lock, call.request.handle).state;
+        error = File::save(lock, call.request.handle, {}, state);
+    }
+    if (error) {
+        call.request.responder->err(std::string(File::kSaveFailed) + *error);
+        return;
+    }
+    call.request.responder->ok("[]");
+}
+
+template <class File>
+void answer_edit(Call& call, const std::function<void(typename File::List&)>& change) {
+    if (refuse_without_folder<File>(call)) return;
+    const auto edited = File::edit(call.request.handle, change);
+    if (edited.error) {
+        call.request.responder->err(std::string(File::kSaveFailed) + *edited.error);
+        return;
+    }
+    call.request.responder->ok(File::json(edited.records));
+}
+
+// rename and notes: the first record with the id, newest first.
+template <class File, auto Field>
+void set_text(Call& call) {
+    const auto id = call.args.at<std::uint64_t>(0);
+    const auto value = trimmed(call.args.at<std::string>(1));
+    answer_edit<File>(call, [&](typename File::List& list) {
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const auto& record) { return record.id == id; });
+        if (it != list.end()) (*it).*Field = value;
+    });
+}
+
+template <class File>
+void delete_id(Call& call) {
+    const auto id = call.args.at<std::uint64_t>(0);
+    answer_edit<File>(call, [&](typename File::List& list) {
+        std::erase_if(list, [&](const auto& record) { return record.id == id; });
+    });
+}
+
+} // namespace
+
+void session_history(Call& call) {
+    list_history<SessionFile>(call);
+}
+void lifetime_overflow(Call& call) {
+    lifetime_aggregate<SessionFile>(call);
+}
+void rename_session(Call& call) {
+    set_text<SessionFile, &records::SessionRecord::name>(call);
+}
+void set_session_notes(Call& call) {
+    set_text<SessionFile, &records::SessionRecord::notes>(call);
+}
+void delete_session(Call& call) {
+    delete_id<SessionFile>(call);
+}
+void clear_history(Call& call) {
+    clear_list<SessionFile>(call);
+}
+
+void tournament_history(Call& call) {
+    list_history<TournamentFile>(call);
+}
+void tournament_lifetime_overflow(Call& call) {
+    lifetime_aggregate<TournamentFile>(call);
+}
+void rename_tournament(Call& call) {
+    set_text<TournamentFile, &records::TournamentRecord::name>(call);
+}
+void set_tournament_notes(Call& call) {
+    set_text<TournamentFile, &records::TournamentRecord::notes>(call);
+}
+void delete_tournament(Call& call) {
+    delete_id<TournamentFile>(call);
+}
+void clear_tournament_history(Call& call) {
+    clear_list<TournamentFile>(call);
+}
+
+} // namespace app

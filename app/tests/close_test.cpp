@@ -37,6 +37,22 @@ poker::Session played_session(int hands) {
     return s;
 }
 
+// A 90-player tournament in which the hero checks or folds through `hands` settled hands.
+poker::Tourney played_tournament(int hands) {
+    const poker::TournamentConfig config{90, 3000, 9, 10};
+    poker::Tourney t = poker::tourney_new(config, poker::Difficulty::Easy, poker::Rng::from_u64(5));
+    for (int h = 0; h < hands; ++h) {
+        while (t.game.to_act) {
+            if (poker::tourney_step_bot(t)) continue;
+            if (poker::tourney_hero_action(t, poker::Action::check())) {
+                EXPECT_FALSE(poker::tourney_hero_action(t, poker::Action::fold()));
+            }
+        }
+        poker::tourney_next_hand(t);
+    }
+    return t;
+}
+
 class Close : public HistoryFolderTest {};
 
 TEST_F(Close, CloseRequestEmptiesSessionAndTournamentOnly) {
@@ -75,15 +91,7 @@ TEST_F(Close, APlayedSessionIsArchivedAtTheHeadBeforeItsSlotEmpties) {
 TEST_F(Close, APlayedTournamentIsArchivedWithItsSummary) {
     app::AppState state;
     fill(state);
-    poker::Tourney t =
-        poker::tourney_new({30, 1500, 9, 10}, poker::Difficulty::Easy, poker::Rng::from_u64(12));
-    while (t.hands_played < 2) {
-        if (t.game.street == poker::Street::Complete) {
-            poker::tourney_next_hand(t);
-        } else if (!poker::tourney_step_bot(t)) {
-            ASSERT_FALSE(poker::tourney_hero_action(t, poker::Action::fold()));
-        }
-    }
+    poker::Tourney t = played_tournament(2);
     const poker::TournamentSummary summary = poker::build_tournament_summary(t);
     ASSERT_EQ(summary.hands_played, 2u);
     EXPECT_FALSE(summary.completed);
@@ -95,6 +103,34 @@ TEST_F(Close, APlayedTournamentIsArchivedWithItsSummary) {
     const auto list = app::load_tournament_history(lock, handle()).value;
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].summary, summary);
+}
+
+TEST_F(Close, TheSessionIsArchivedBeforeTheTournament) {
+    app::AppState state;
+    fill(state);
+    state.session_slot.lock()->emplace(played_session(2));
+    poker::Tourney tourney = played_tournament(3);
+    const poker::TournamentSummary summary = poker::build_tournament_summary(tourney);
+    ASSERT_EQ(summary.hands_played, 3u);
+    state.tournament_slot.lock()->emplace(std::move(tourney));
+
+    app::archive_live_games(state, handle());
+    EXPECT_FALSE(state.session_slot.lock()->has_value());
+    EXPECT_FALSE(state.tournament_slot.lock()->has_value());
+    EXPECT_TRUE(state.lab_slot.lock()->has_value());
+    EXPECT_TRUE(state.drill_slot.lock()->has_value());
+    EXPECT_EQ(state.solve_epoch->load(), 7u);
+    const app::HistoryLock lock;
+    const auto sessions = app::load_session_history(lock, handle()).value;
+    const auto tournaments = app::load_tournament_history(lock, handle()).value;
+    ASSERT_EQ(sessions.size(), 1u);
+    ASSERT_EQ(tournaments.size(), 1u);
+    EXPECT_EQ(tournaments[0].summary, summary);
+    EXPECT_FALSE(tournaments[0].summary.completed);
+    EXPECT_LE(sessions[0].ts_ms, tournaments[0].ts_ms);
+    // The session's file was written first.
+    EXPECT_LE(std::filesystem::last_write_time(file("session_history.json")),
+              std::filesystem::last_write_time(file("tournament_history.json")));
 }
 
 TEST_F(Close, OtherEventsChangeNothing) {

@@ -65,12 +65,13 @@ export const RefiningCard = () => (
   </section>
 );
 
-export const IdleCard = () => (
+const kCashIdleText =
+  "Live mix % appears here on your turn. Preflop charts are live; the postflop solver gives exact heads-up GTO for both checked-to-you AND facing-a-bet spots.";
+
+export const IdleCard = ({ text = kCashIdleText }: { text?: string }) => (
   <section data-testid="idle-card" className="rounded-xl border border-dashed border-line p-3 text-center text-xs">
     <p className="font-semibold">GTO optimal play</p>
-    <p className="mt-1 text-muted">
-      Live mix % appears here on your turn. Preflop charts are live; the postflop solver gives exact heads-up GTO for both checked-to-you AND facing-a-bet spots.
-    </p>
+    <p className="mt-1 text-muted">{text}</p>
   </section>
 );
 

@@ -23,12 +23,16 @@ export const Pill = ({ t, children }: { t: Tone; children: ReactNode }) => (
   <span className={`ml-auto rounded-full px-2 py-0.5 text-[11px] font-bold ${tone(t).bg} ${tone(t).text}`}>{children}</span>
 );
 
-/** A bar with a thin marker: the fill and the marker held to 0–100 %. */
-export function MarkedBar({ fill, marker, fillTone, markerHover }: { fill: number; marker: number; fillTone: Tone; markerHover: string }) {
+interface BarMarker { at: number; hover: string; t?: Tone }
+
+/** A bar with thin markers: the fill and the markers held to 0–100 %. */
+export function MarkedBar({ fill, marker, fillTone, markerHover, more = [] }: { fill: number; marker: number; fillTone: Tone; markerHover: string; more?: BarMarker[] }) {
   return (
     <div className="relative mt-2 h-2 rounded bg-line/50">
-      <div className={`h-2 rounded ${tone(fillTone).fill}`} style={{ width: `${bar_pct(fill)}%` }} />
-      <div title={markerHover} className="absolute -top-0.5 h-3 w-0.5 bg-ink" style={{ left: `${bar_pct(marker)}%` }} />
+      <div data-bar-fill className={`h-2 rounded ${tone(fillTone).fill}`} style={{ width: `${bar_pct(fill)}%` }} />
+      {[{ at: marker, hover: markerHover } as BarMarker, ...more].map((m) => (
+        <div key={m.hover} title={m.hover} className={`absolute -top-0.5 h-3 w-0.5 ${m.t ? tone(m.t).fill : "bg-ink"}`} style={{ left: `${bar_pct(m.at)}%` }} />
+      ))}
     </div>
   );
 }
@@ -132,18 +136,21 @@ export function DefenceCard({ d, exploit, boardLen, demoted = false, blocker }: 
         </div>
       )}
       {blocker && <BlockerBox text={blocker} />}
-      {exploit && (
-        <div className="mt-2 rounded border border-read/50 bg-read/5 p-2">
-          <div className="flex">
-            <span className="font-semibold text-read">Exploit · read {exploit.style}</span>
-            <span className={`ml-auto font-semibold ${exploit.should_continue ? "text-emerald" : "text-bad"}`}>
-              {exploit.should_continue ? "Continue" : "Fold"}
-            </span>
-          </div>
-          <p className="mt-1 text-muted">{exploit.note}</p>
-        </div>
-      )}
+      {exploit && <DefenceExploitBox e={exploit} />}
     </Frame>
+  );
+}
+
+/** The read's own verdict on a bet faced. */
+export function DefenceExploitBox({ e }: { e: DefenceExploit }) {
+  return (
+    <div data-testid="defence-exploit" className="mt-2 rounded border border-read/50 bg-read/5 p-2">
+      <div className="flex">
+        <span className="font-semibold text-read">Exploit · read {e.style}</span>
+        <span className={`ml-auto font-semibold ${e.should_continue ? "text-emerald" : "text-bad"}`}>{e.should_continue ? "Continue" : "Fold"}</span>
+      </div>
+      <p className="mt-1 text-muted">{e.note}</p>
+    </div>
   );
 }
 

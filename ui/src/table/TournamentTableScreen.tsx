@@ -1,4 +1,6 @@
-import { useMemo } from "react";
+import { useCallback, useMemo } from "react";
+import { TournamentCoachPanel } from "../coach/TournamentCoachPanel";
+import type { CoarseStyle, Style } from "../commands/types";
 import { kSeatingTheField, LoadingScreen } from "../loading/LoadingScreen";
 import { useSnapshot, type TournamentController } from "../play/controllers";
 import type { Clock } from "../play/pacing";
@@ -25,6 +27,8 @@ export function TournamentTableScreen({ controller, flags, onExit, clock }: Prop
   const { view, busy, speed } = useSnapshot(controller);
   const table = useMemo(() => (view ? tournament_table_state(view) : null), [view]);
   const over = view !== null && tournament_over(view);
+  const onRead = useCallback((seat: number, guess: Style) => controller.read(seat, guess), [controller]);
+  const onReadCoarse = useCallback((seat: number, guess: CoarseStyle) => controller.readCoarse(seat, guess), [controller]);
   useAutoAdvance(view !== null && view.hand_complete && !over, flags.autoAdvance, () => void controller.next(), clock);
 
   if (view === null || table === null) return <LoadingScreen text={kSeatingTheField} />;
@@ -42,7 +46,7 @@ export function TournamentTableScreen({ controller, flags, onExit, clock }: Prop
           <ExitButton onExit={onExit} />
         </div>
       </header>
-      <TableBody>
+      <TableBody coach={<TournamentCoachPanel view={view} adapted={table} over={over} onRead={onRead} onReadCoarse={onReadCoarse} />}>
           <PokerTable view={table} revealTypes={flags.revealTypes} exact />
           <PlayArea
             view={table}

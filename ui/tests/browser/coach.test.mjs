@@ -1,6 +1,8 @@
 // The coach column, the dashboard and the tournament strip in the built page, on preview data.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { browserSuite, openHome } from "./harness.mjs";
 
 const env = browserSuite();
@@ -58,6 +60,74 @@ describe("Session Dashboard on preview data", () => {
     assert.equal(await d.getByTestId("recent").locator("li").count(), 3);
     await page.keyboard.press("Escape");
     assert.equal(await d.count(), 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+// The backend's full tournament view (its writer's golden text), served by a fake shell.
+const kFullTournamentView = readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden/tournament_view_full.json"), "utf8");
+const kFakeTournamentShell = (viewText) => {
+  const answer = { "app.version": '"0.1.5"', "updater.check": "null", start_tournament: viewText, tournament_view: viewText };
+  window.__VELDRIN_SHELL__ = true;
+  window.__VELDRIN_INTERNALS__ = {
+    invoke: (name) => Promise.resolve(name in answer ? { ok: answer[name] } : { err: `Command ${name} not found` }),
+  };
+};
+
+async function register(page) {
+  await page.getByRole("button", { name: "Tournament", exact: true }).click();
+  await page.getByRole("button", { name: "Register →" }).click();
+  await page.getByTestId("poker-table").waitFor();
+}
+
+describe("tournament coach column", () => {
+  it("shows the preview's ICM advice and push/fold box", async () => {
+    const { page, errors } = await openHome(env.browser.context, env.server.url);
+    await register(page);
+    const coach = page.locator('[data-slot="coach"]');
+    assert.equal(await coach.getByTestId("coach-header").textContent(), "GTO CoachLive");
+    assert.equal(
+      await coach.getByTestId("icm-advice").textContent(),
+      "ICM · BubbleFive from the money at 12bb: jam or fold — flatting bleeds your stack and your equity.",
+    );
+    const box = coach.getByTestId("push-fold");
+    assert.equal(
+      await box.textContent(),
+      "Jam or fold · 12bbJam all-inhand top 1% · jam top 14%QQ is near the top of every jamming range; ICM pressure changes nothing here. · Nash 19% → ICM 14%",
+    );
+    assert.equal(await box.getByTitle("Acting range").evaluate((e) => e.style.width), "14.2%");
+    assert.equal(await coach.getByTestId("idle-card").count(), 0);
+    assert.equal(Math.round((await coach.boundingBox()).width), 320);
+    assert.deepEqual(errors, []);
+    await page.setViewportSize({ width: 1000, height: 800 });
+    assert.equal(await coach.isVisible(), false);
+    await page.close();
+  });
+
+  it("draws every card of the backend's full view", async () => {
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, kFullTournamentView]);
+    await register(page);
+    const coach = page.locator('[data-slot="coach"]');
+    assert.equal(await coach.getByTestId("your-hand").textContent(), "Your handGutshot (4 outs)");
+    assert.equal(
+      await coach.getByTestId("push-fold").textContent(),
+      "BTN open · 10.5 BB effJam all-inhand top 22% · jam top 38%Bubble pressure: jam range narrowed from 45.0% to 38.3% · Nash 45% → ICM 38%",
+    );
+    const defence = coach.getByTestId("icm-defence");
+    assert.equal(await defence.locator("span").first().textContent(), "Facing 0.50× pot · ICM");
+    assert.equal(
+      await defence.getByTestId("icm-line").textContent(),
+      "Equity 42% · chips need 25% · ICM needs 31% (bubble factor 1.4 — risk is taxed, call tighter)",
+    );
+    assert.equal(
+      await defence.getByText(/semi-bluff raise to/).textContent(),
+      "Flush draw · 9 outs · ~8 clean (1 pair the board) — a semi-bluff raise to ~3.0× adds fold equity to your outs.",
+    );
+    assert.equal(await defence.getByTestId("defence-exploit").textContent(), "Exploit · read TAGFoldFold more — TAGs under-bluff");
+    assert.equal(await coach.getByTestId("icm-betting").textContent(), "ICM · bubble factor 1.4size ~50% potSmaller bets, fewer bluffs");
+    assert.equal(await coach.getByTestId("betting-card").count(), 1);
+    assert.equal(await coach.getByTestId("gto-mix").count(), 1);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -1,0 +1,82 @@
+// The driver's other exits archive like a window close: SIGTERM, SIGINT and the end of batch
+// input each store the live session, in a forked child that runs the driver's own pieces.
+#include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/driver.hpp"
+#include "app/history_store.hpp"
+#include "history_folder.hpp"
+#include "poker/session.hpp"
+
+namespace {
+
+poker::Session session_with_a_hand() {
+    const poker::TableConfig config{6, 50, 100, 0, 10000, 0, 0, false};
+    poker::Session s =
+        poker::new_session(config, 0, poker::Difficulty::Easy, poker::Rng::from_u64(21));
+    while (s.game.to_act) {
+        if (poker::bot_step(s)) continue;
+        if (poker::seat_action(s, 0, poker::Action::fold())) std::_Exit(3);
+    }
+    return s;
+}
+
+class ExitArchive : public HistoryFolderTest {
+  protected:
+    // 0: end of input; else the signal sent while the batch waits for input.
+    int run_child(int signal) {
+        int ready[2], input[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(input), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            app::block_exit_signals();
+            app::AppState state;
+            state.session_slot.lock()->emplace(session_with_a_hand());
+            const app::AppHandle h = handle();
+            app::DriverContext context{state, h, {}};
+            app::start_exit_signal_thread(context);
+            ::close(input[1]);
+            std::FILE* in = ::fdopen(input[0], "r");
+            const char tick = 1;
+            if (::write(ready[1], &tick, 1) != 1) std::_Exit(4);
+            std::_Exit(app::run_batch(context, in, stdout));
+        }
+        ::close(ready[1]);
+        ::close(input[0]);
+        char tick = 0;
+        EXPECT_EQ(::read(ready[0], &tick, 1), 1);
+        ::close(ready[0]);
+        int status = -1;
+        if (signal != 0) {
+            ::kill(child, signal); // the input stays open: only the signal can end the child
+            ::waitpid(child, &status, 0);
+            ::close(input[1]);
+        } else {
+            ::close(input[1]);
+            ::waitpid(child, &status, 0);
+        }
+        return status;
+    }
+};
+
+TEST_F(ExitArchive, SignalsAndEndOfInputArchiveTheLiveSession) {
+    for (int signal : {SIGTERM, SIGINT, 0}) {
+        std::filesystem::remove_all(folder());
+        const int status = run_child(signal);
+        ASSERT_TRUE(WIFEXITED(status)) << signal << " " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << signal;
+        const app::HistoryLock lock;
+        const auto list = app::load_session_history(lock, handle());
+        ASSERT_EQ(list.state, app::LoadState::Read) << signal;
+        ASSERT_EQ(list.value.size(), 1u) << signal;
+        EXPECT_EQ(list.value[0].summary.hands_played, 1u) << signal;
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -251,6 +252,39 @@ TEST(TournamentView, FacingABetRaisesCallsOrFolds) {
         EXPECT_EQ(icm_defence(t), v.defence);
         EXPECT_FALSE(v.betting);
         EXPECT_TRUE(v.hero_hand);
+    }
+}
+
+TEST(TournamentView, CheckedToTheHeroBetsTheIcmSize) {
+    // Three-handed limped pot, top pair top kicker checked to the button on the flop.
+    for (const double e : {1.0, 2.0}) {
+        Tourney t =
+            table({6000, 6000, 6000}, 0, holes("AhKh", 3), testutil::parse_cards("Kd 7c 2s"));
+        ASSERT_FALSE(tourney_hero_action(t, Action::call()));
+        act(t, Action::call());
+        for (int i = 0; i < 3; ++i) act(t, Action::check());
+        t.bubble_factor_cache.seats = {e};
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.betting && v.recommended_action);
+        EXPECT_EQ(v.betting_icm.has_value(), e > 1.02);
+        const double q =
+            v.betting_icm ? v.betting_icm->icm_value_threshold : v.betting->value_threshold;
+        const double r =
+            v.betting_icm ? v.betting_icm->icm_size_frac : v.betting->suggested_size_frac;
+        const bool value = (v.betting->recommend == Recommendation::ValueBet ||
+                            v.betting->recommend == Recommendation::ThinValue) &&
+                           v.betting->hero_equity >= q;
+        if (value) {
+            EXPECT_EQ(*v.recommended_action,
+                      Action::bet(std::clamp(round_chips(r * static_cast<double>(v.total_pot)),
+                                             v.legal->min_raise_to, v.legal->max_raise_to)))
+                << e;
+        } else {
+            EXPECT_EQ(*v.recommended_action, Action::check()) << e;
+        }
+        if (e == 1.0) {
+            EXPECT_EQ(v.recommended_action->kind, ActionKind::Bet); // chip-EV value
+        }
     }
 }
 

@@ -12,7 +12,7 @@ import {
 const ink = (t: Tone | null) => (t ? tone(t).text : "text-ink");
 const kBlue = "bg-sky-400";
 
-const Heading = ({ children, right }: { children: ReactNode; right?: ReactNode }) => (
+export const Heading = ({ children, right }: { children: ReactNode; right?: ReactNode }) => (
   <div className="mt-4 mb-1.5 flex items-baseline text-xs font-semibold tracking-wide text-muted uppercase">
     <h3>{children}</h3>
     {right !== undefined && <span className="ml-auto normal-case">{right}</span>}
@@ -106,12 +106,12 @@ export function DecisionMixBar({ optimal, inRange, mistakes }: { optimal: number
 
 type PerfRow = { decisions: number; accuracy_pct: number | null; hands: number; net_chips: number; bb_per_100: number | null };
 
-export function BreakdownRow({ name, row }: { name: string; row: PerfRow }) {
+export function BreakdownRow({ name, row, decisionsTitle, className = "" }: { name: string; row: PerfRow; decisionsTitle?: string; className?: string }) {
   const acc = row.accuracy_pct ?? 0, bb = row.bb_per_100 ?? 0;
   return (
-    <li className="flex gap-2 text-xs">
+    <li className={`flex gap-2 text-xs ${className}`}>
       <span className="mr-auto">{name}</span>
-      <span className="text-muted">{row.decisions}d</span>
+      <span title={decisionsTitle} className="text-muted">{row.decisions}d</span>
       <span className={tone(accuracy_tone(acc)).text}>{whole(acc)}%</span>
       {row.hands > 0 && (
         <span title={`${signed(row.net_chips)} chips over ${row.hands} hands`} className={bb >= 0 ? "text-emerald" : "text-bad"}>

@@ -2,6 +2,7 @@
 import type { CommandClient } from "../commands/client";
 import type { DrillFormat, DrillQuestion, DrillResult, DrillStats, FreqBucket } from "../commands/types";
 import { Store } from "../play/store";
+import { merge_freq } from "../stats/lifetime";
 import type { DrillSeats } from "./texts";
 
 export interface DrillState {
@@ -37,21 +38,7 @@ export async function drill_bias_buckets(client: HistoryReads): Promise<FreqBuck
   } catch {
     return [];
   }
-  const merged = new Map<string, FreqBucket>();
-  for (const list of lists) {
-    for (const b of list) {
-      const key = JSON.stringify([b.situation, b.category]);
-      const seen = merged.get(key);
-      if (seen === undefined) merged.set(key, { ...b });
-      else {
-        seen.n += b.n;
-        seen.expected += b.expected;
-        seen.actual += b.actual;
-        seen.var += b.var;
-      }
-    }
-  }
-  return [...merged.values()];
+  return merge_freq(lists);
 }
 
 export class DrillController {

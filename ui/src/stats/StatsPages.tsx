@@ -1,9 +1,2 @@
-import { Placeholder } from "../ui/Placeholder";
-
-export function SessionLog() {
-  return <Placeholder title="Session Log" />;
-}
-
-export function TournamentLog() {
-  return <Placeholder title="Tournament Log" />;
-}
+export { SessionLogPage as SessionLog } from "./SessionLogPage";
+export { TournamentLogPage as TournamentLog } from "./TournamentLogPage";

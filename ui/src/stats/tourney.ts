@@ -1,0 +1,128 @@
+// Lifetime figures and texts of the Tournament Log, in buy-ins.
+import type { Num, TournamentRecord, TourneyOverflow } from "../commands/types";
+import { signed, two_decimals, whole } from "../format/numbers";
+import type { Tone } from "../format/tones";
+
+const n0 = (x: Num | undefined): number => x ?? 0;
+const kFinalTablePlace = 9;
+const kSmallSample = 30;
+
+/** The worst place that still counts as a deep run: the top tenth, at least 1st. */
+export const deep_run_place = (field: number): number => Math.max(1, Math.ceil(field * 0.1));
+
+export interface TourneyTotals {
+  n: number; cashes: number; wins: number; finalTables: number; deepRuns: number; netBuyins: number;
+  roiPct: number; itmPct: number; avgFinishPct: number; pfAccuracy: number; hands: number; deepRunPct: number;
+}
+
+export function lifetime_tournament_totals(history: readonly TournamentRecord[], overflow: TourneyOverflow | null): TourneyTotals {
+  let n = 0, cashes = 0, wins = 0, ft = 0, deep = 0, cash = 0, finish = 0, pfDec = 0, pfOk = 0, hands = 0;
+  for (const { summary: s } of history) {
+    pfDec += s.pf_decisions;
+    pfOk += (n0(s.pf_accuracy) / 100) * s.pf_decisions;
+    hands += s.hands_played;
+    if (!s.completed) continue;
+    n += 1;
+    if (s.in_the_money) cashes += 1;
+    if (s.won) wins += 1;
+    if (s.finish_place <= kFinalTablePlace) ft += 1;
+    if (s.finish_place <= deep_run_place(s.field_size)) deep += 1;
+    cash += n0(s.cash_buyins);
+    finish += s.field_size > 0 ? (100 * s.finish_place) / s.field_size : 0;
+  }
+  if (overflow) {
+    n += overflow.completed;
+    cashes += overflow.itm;
+    wins += overflow.wins;
+    ft += overflow.final_tables;
+    deep += overflow.deep_runs;
+    cash += n0(overflow.cash_buyins_sum);
+    finish += n0(overflow.finish_place_pct_sum);
+    pfDec += overflow.pf_decisions;
+    pfOk += n0(overflow.pf_correct);
+    hands += overflow.hands_played;
+  }
+  const net = cash - n;
+  const per = (x: number) => (n > 0 ? x / n : 0);
+  return {
+    n, cashes, wins, finalTables: ft, deepRuns: deep, netBuyins: net, roiPct: per(net) * 100,
+    itmPct: per(100 * cashes), avgFinishPct: per(finish), pfAccuracy: pfDec > 0 ? (100 * pfOk) / pfDec : 0,
+    hands, deepRunPct: per(100 * deep),
+  };
+}
+
+export interface FinishDist { won: number; ft: number; itm: number; bust: number; total: number }
+
+export function finish_distribution(history: readonly TournamentRecord[], overflow: TourneyOverflow | null): FinishDist {
+  const d: FinishDist = { won: 0, ft: 0, itm: 0, bust: 0, total: 0 };
+  for (const { summary: s } of history) {
+    if (!s.completed) continue;
+    d.total += 1;
+    if (s.won) d.won += 1;
+    else if (s.finish_place <= kFinalTablePlace) d.ft += 1;
+    else if (s.in_the_money) d.itm += 1;
+    else d.bust += 1;
+  }
+  if (overflow) {
+    d.won += overflow.dist_won;
+    d.ft += overflow.dist_ft;
+    d.itm += overflow.dist_itm;
+    d.bust += overflow.dist_bust;
+    d.total += overflow.completed;
+  }
+  return d;
+}
+
+export type TourneyTile = [caption: string, value: string, line: string, tone: Tone | null];
+
+export function tournament_tiles(t: TourneyTotals): TourneyTile[] {
+  const gb = (x: number): Tone => (x >= 0 ? "good" : "bad");
+  return [
+    ["Tournaments", String(t.n), `${t.hands} hands`, null],
+    ["ITM", `${whole(t.itmPct)}%`, `${t.cashes} cashes`, t.itmPct >= 15 ? "good" : null],
+    ["ROI", `${signed(t.roiPct)}%`, t.n < kSmallSample ? "small sample" : "per buy-in", gb(t.roiPct)],
+    ["Net", signed(t.netBuyins, 1), "buy-ins", gb(t.netBuyins)],
+    ["Avg finish", `${whole(t.avgFinishPct)}%`, "of field (lower better)", t.avgFinishPct <= 35 ? "good" : t.avgFinishPct <= 55 ? null : "bad"],
+    ["Wins · final tables", `${t.wins} · ${t.finalTables}`, `${t.deepRuns} deep runs`, null],
+    ["P/F accuracy", `${whole(t.pfAccuracy)}%`, "vs Nash+ICM", t.pfAccuracy >= 85 ? "good" : t.pfAccuracy >= 70 ? null : "bad"],
+    ["Deep-run rate", `${whole(t.deepRunPct)}%`, "top 10% of field", null],
+  ];
+}
+
+/** The four segments: width in percent, tooltip, legend text, colour. */
+export function distribution_segments(d: FinishDist): { width: number; title: string; legend: string; bar: string; text: string }[] {
+  const w = (c: number) => (100 * c) / Math.max(d.total, 1);
+  return [
+    { width: w(d.won), title: `${d.won} wins`, legend: `${d.won} win`, bar: "bg-caution", text: "text-caution" },
+    { width: w(d.ft), title: `${d.ft} final tables`, legend: `${d.ft} final table`, bar: "bg-emerald", text: "text-emerald" },
+    { width: w(d.itm), title: `${d.itm} in the money`, legend: `${d.itm} ITM`, bar: "bg-sky-400", text: "text-sky-400" },
+    { width: w(d.bust), title: `${d.bust} out of the money`, legend: `${d.bust} out of money`, bar: "bg-bad/45", text: "text-bad" },
+  ];
+}
+
+export function tournament_tag(s: TournamentRecord["summary"]): [string, string] {
+  if (s.won) return ["WON", "text-caution"];
+  if (s.in_the_money) return ["ITM", "text-emerald"];
+  if (s.completed) return ["OUT", "text-bad"];
+  return ["LEFT", "text-muted"];
+}
+
+export function tournament_row_texts(s: TournamentRecord["summary"]) {
+  const roi = n0(s.roi_pct);
+  return {
+    finish: s.completed ? `${s.finish_place} / ${s.field_size}` : `left · ${s.finish_place} of ${s.field_size}`,
+    hands: `${s.hands_played}h`,
+    roi: s.completed ? { text: `${signed(roi)}%`, good: roi >= 0 } : null,
+    details: [
+      ["Beat field", `${whole(n0(s.finish_pct))}%`],
+      ["Cash", s.in_the_money ? `${two_decimals(n0(s.cash_buyins))} buy-ins` : "—"],
+      ["Levels", String(s.levels_reached)],
+      ["P/F acc", s.pf_decisions > 0 ? `${whole(n0(s.pf_accuracy))}%` : "—"],
+    ] as [string, string][],
+    journey: {
+      start: `start ${whole(n0(s.start_stack_bb))}`, peak: `peak ${whole(n0(s.peak_stack_bb))}`,
+      final: `final ${whole(n0(s.final_stack_bb))}`, finalBad: n0(s.final_stack_bb) <= 0,
+    },
+  };
+}
+

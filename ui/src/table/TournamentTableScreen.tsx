@@ -1,5 +1,6 @@
 import { useCallback, useMemo } from "react";
 import { TournamentCoachPanel } from "../coach/TournamentCoachPanel";
+import { TournamentFinishPanel, TournamentStatusStrip } from "../tournament/TournamentStatus";
 import type { CoarseStyle, Style } from "../commands/types";
 import { kSeatingTheField, LoadingScreen } from "../loading/LoadingScreen";
 import { useSnapshot, type TournamentController } from "../play/controllers";
@@ -39,7 +40,9 @@ export function TournamentTableScreen({ controller, flags, onExit, clock }: Prop
           {"Tournament "}
           <span className="text-sm font-normal text-muted">{`· ${view.field_size}-runner`}</span>
         </span>
-        <div data-slot="tournament-status" className="min-w-0 flex-1" />
+        <div data-slot="tournament-status" className="min-w-0 flex-1">
+          <TournamentStatusStrip view={view} />
+        </div>
         <div className="ml-auto flex items-center gap-2">
           <SpeedSwitch speed={speed} onChange={(s) => controller.setSpeed(s)} />
           <TableToggles flags={flags} />
@@ -55,20 +58,9 @@ export function TournamentTableScreen({ controller, flags, onExit, clock }: Prop
             next={() => void controller.next()}
             recommended={view.recommended_action}
             exact
-            over={over ? <FinishSlot onExit={onExit} /> : undefined}
+            over={over ? <TournamentFinishPanel view={view} onExit={onExit} /> : undefined}
           />
       </TableBody>
-    </div>
-  );
-}
-
-/** Where the finish panel goes once the tournament is over; its way out is already here. */
-function FinishSlot({ onExit }: { onExit: () => void }) {
-  return (
-    <div data-slot="tournament-finish" className="flex flex-col items-center gap-3">
-      <button type="button" onClick={onExit} className="rounded-xl bg-primary px-6 py-2.5 text-sm font-bold text-ink-dark">
-        Back to setup →
-      </button>
     </div>
   );
 }

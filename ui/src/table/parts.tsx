@@ -63,7 +63,7 @@ interface PlayAreaProps {
 /** Under the table, the first that applies: the action bar, "Next hand →", the waiting line. */
 export function PlayArea({ view, busy, act, next, recommended, exact = false, over }: PlayAreaProps) {
   return (
-    <div className="mx-auto flex min-h-[150px] w-full max-w-[42rem] items-center justify-center">
+    <div className="mx-auto flex min-h-[150px] w-full max-w-[42rem] shrink-0 items-center justify-center">
       {over ??
         (view.hero_to_act && view.legal ? (
           <ActionBar
@@ -106,7 +106,7 @@ export const ExitButton = ({ onExit, title }: { onExit: () => void; title?: stri
 export function TableBody({ children, coach }: { children: ReactNode; coach?: ReactNode }) {
   return (
     <div className="flex min-h-0 flex-1">
-      <main className="flex min-w-0 flex-1 flex-col justify-center gap-3 overflow-y-auto px-6 py-4">{children}</main>
+      <main className="flex min-w-0 flex-1 flex-col justify-center-safe gap-3 overflow-y-auto px-6 py-4">{children}</main>
       <aside data-slot="coach" className="hidden w-80 shrink-0 overflow-y-auto border-l border-line lg:block">
         {coach}
       </aside>

@@ -132,3 +132,38 @@ describe("tournament coach column", () => {
     await page.close();
   });
 });
+
+describe("tournament status strip and finish", () => {
+  it("shows the preview's strip in the header", async () => {
+    const { page, errors } = await openHome(env.browser.context, env.server.url);
+    await register(page);
+    const strip = page.locator('[data-slot="tournament-status"]');
+    assert.deepEqual(await strip.locator("li").allTextContents(), [
+      "Level9700/1.4k (a1.4k)", "Players12of 45", "Bubble5 to the money7 paid", "Your stack16,80012 bb",
+      "Avg stack56,25040 bb", "ICM equity4.12%of prizes", "Decision acc84%38 graded",
+      "Biggest leakCalling jams too wide−6.1 bb spilled", "All-in luck+4 bb3 all-ins · ran good", "Level up in5hands",
+    ]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it("puts the finish panel and review in place of the action bar once busted", async () => {
+    const busted = JSON.stringify({ ...JSON.parse(kFullTournamentView), hero_busted: true, finish_place: 12, hero_to_act: false });
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, busted]);
+    await register(page);
+    const finish = page.locator('[data-slot="tournament-finish"]');
+    assert.equal(await finish.getByTestId("finish-headline").textContent(), "Busted — finished 12th");
+    const review = finish.getByTestId("tournament-review");
+    assert.equal(await review.locator("h3 + span").textContent(), "30 decisions · 80% GTO");
+    assert.equal(await review.getByTestId("review-leak").textContent(), "Biggest leakPush/fold · −4.3 bb spilled total");
+    assert.deepEqual(await review.locator("tbody tr").allTextContents(), ["Push/fold92−3.5", "Postflop call/fold61−0.8"]);
+    // One regime row: no accuracy-by-pressure section.
+    assert.equal(await review.getByTestId("review-regimes").count(), 0);
+    assert.equal(await review.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in-6 bb below expectation");
+    assert.equal(await page.getByRole("button", { name: "Fold" }).count(), 0);
+    assert.equal(await page.getByTestId("push-fold").count(), 0);
+    await finish.getByRole("button", { name: "Back to setup →" }).waitFor();
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

@@ -1,0 +1,103 @@
+// The tournament screen's status strip, its finish panel and the review inside it.
+import { useEffect, useRef } from "react";
+import type { TournamentView } from "../commands/types";
+import { tone } from "../format/tones";
+import { finish_headline, review_texts, status_items } from "./status";
+
+export function TournamentStatusStrip({ view }: { view: TournamentView }) {
+  return (
+    <ul data-testid="tournament-strip" className="flex flex-wrap items-start gap-x-5 gap-y-1">
+      {status_items(view).map((it) => (
+        <li key={it.caption} data-status={it.caption} className="leading-tight">
+          <div className="text-[10px] tracking-wide text-muted uppercase">{it.caption}</div>
+          <div className={`text-sm font-semibold ${it.tone ? tone(it.tone).text : ""}`}>{it.value}</div>
+          {it.line !== null && <div className="text-[10px] text-muted">{it.line}</div>}
+        </li>
+      ))}
+    </ul>
+  );
+}
+
+export function TournamentFinishPanel({ view, onExit }: { view: TournamentView | null; onExit: () => void }) {
+  const ref = useRef<HTMLDivElement>(null);
+  // The panel sits under the table: bring it into sight once, on a short window.
+  const shown = view !== null;
+  useEffect(() => {
+    if (shown) ref.current?.scrollIntoView?.({ block: "nearest" });
+  }, [shown]);
+  if (view === null) return null;
+  const head = finish_headline(view);
+  return (
+    <div ref={ref} data-slot="tournament-finish" className="flex w-full flex-col items-center gap-3">
+      <h2 data-testid="finish-headline" className={`text-xl font-extrabold ${head.won ? "text-emerald" : "text-bad"}`}>
+        {head.text}
+      </h2>
+      {view.decisions_graded > 0 && <TournamentReview view={view} />}
+      <button type="button" onClick={onExit} className="rounded-xl bg-primary px-6 py-2.5 text-sm font-bold text-ink-dark">
+        Back to setup →
+      </button>
+    </div>
+  );
+}
+
+export function TournamentReview({ view }: { view: TournamentView }) {
+  const t = review_texts(view);
+  return (
+    <section data-testid="tournament-review" className="max-h-[40vh] w-full max-w-[28rem] overflow-y-auto rounded-xl border border-line bg-panel p-4 text-xs">
+      <div className="flex items-baseline">
+        <h3 className="text-sm font-bold">Your tournament, reviewed</h3>
+        <span className="ml-auto text-muted">{t.right}</span>
+      </div>
+      {t.leak && (
+        <div data-testid="review-leak" className="mt-3 rounded border border-bad/40 bg-bad/10 p-2">
+          <div className="text-[10px] tracking-wide text-bad uppercase">Biggest leak</div>
+          <div className="mt-0.5">{t.leak}</div>
+        </div>
+      )}
+      {t.leaks.length > 0 && (
+        <table data-testid="review-leaks" className="mt-3 w-full">
+          <thead className="text-muted">
+            <tr>
+              <th className="text-left font-normal">Category</th>
+              <th className="text-right font-normal">Spots</th>
+              <th className="text-right font-normal">Misplays</th>
+              <th className="text-right font-normal">EV lost</th>
+            </tr>
+          </thead>
+          <tbody>
+            {t.leaks.map((r, i) => (
+              <tr key={i}>
+                <td className="text-left">{r.category}</td>
+                <td className="text-right">{r.spots}</td>
+                <td className="text-right">{r.misplays}</td>
+                <td className={`text-right ${r.lost ? "text-bad" : "text-muted"}`}>{r.lost ?? "—"}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+      {t.regimes && (
+        <div data-testid="review-regimes" className="mt-3">
+          <div className="text-[10px] tracking-wide text-muted uppercase">Accuracy by pressure (ICM)</div>
+          <ul className="mt-1 space-y-0.5">
+            {t.regimes.map((r, i) => (
+              <li key={i} className="flex">
+                <span>{r.category}</span>
+                <span className="ml-auto">
+                  <span className={`font-semibold ${tone(r.tone).text}`}>{r.acc}</span>
+                  <span className="text-muted">{r.rest}</span>
+                </span>
+              </li>
+            ))}
+          </ul>
+        </div>
+      )}
+      {t.allin && (
+        <div data-testid="review-allin" className="mt-3 flex">
+          <span>{t.allin.left}</span>
+          <span className={`ml-auto font-semibold ${t.allin.good ? "text-emerald" : "text-bad"}`}>{t.allin.right}</span>
+        </div>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,144 @@
+import { render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it, vi } from "vitest";
+import { tournamentView } from "../commands/preview";
+import type { TournamentView } from "../commands/types";
+import { finish_headline, level_line, ordinal_text, review_texts, stack_tone, status_items } from "./status";
+import { TournamentFinishPanel, TournamentStatusStrip } from "./TournamentStatus";
+
+const view = (over: Partial<TournamentView> = {}): TournamentView => ({ ...tournamentView(), ...over });
+const item = (v: TournamentView, caption: string) => status_items(v, "en-US").find((i) => i.caption === caption);
+const captions = (v: TournamentView) => status_items(v, "en-US").map((i) => i.caption);
+
+describe("ordinal_text", () => {
+  it.each([
+    [1, "1st"], [2, "2nd"], [3, "3rd"], [4, "4th"], [11, "11th"], [12, "12th"], [13, "13th"], [21, "21st"],
+    [22, "22nd"], [23, "23rd"], [101, "101st"], [111, "111th"], [112, "112th"], [213, "213th"], [0, "—"], [null, "—"], [undefined, "—"],
+  ])("%s → %s", (place, text) => expect(ordinal_text(place)).toBe(text));
+});
+
+describe("status strip", () => {
+  it.each([
+    [100, 200, 0, "100/200"],
+    [1500, 3000, 3000, "1.5k/3k (a3k)"],
+    [15_000, 30_000, 30_000, "15k/30k (a30k)"],
+  ])("level line %s/%s ante %s", (s, b, a, text) => expect(level_line(s, b, a)).toBe(text));
+
+  it.each([[40, "good"], [39.9, "caution"], [15, "caution"], [14.9, "bad"]])("stack tone at %s bb", (bb, t) => {
+    expect(stack_tone(bb)).toBe(t);
+    expect(item(view({ hero_stack_bb: bb }), "Your stack")!.tone).toBe(t);
+  });
+
+  it("the preview view, item by item", () => {
+    expect(status_items(view(), "en-US").map((i) => [i.caption, i.value, i.tone, i.line])).toEqual([
+      ["Level", "9", null, "700/1.4k (a1.4k)"],
+      ["Players", "12", null, "of 45"],
+      ["Bubble", "5 to the money", "caution", "7 paid"],
+      ["Your stack", "16,800", "bad", "12 bb"],
+      ["Avg stack", "56,250", null, "40 bb"],
+      ["ICM equity", "4.12%", null, "of prizes"],
+      ["Decision acc", "84%", null, "38 graded"],
+      ["Biggest leak", "Calling jams too wide", "bad", "−6.1 bb spilled"],
+      ["All-in luck", "+4 bb", "good", "3 all-ins · ran good"],
+      ["Level up in", "5", null, "hands"],
+    ]);
+  });
+
+  it.each([
+    [{ in_the_money: true }, "In the money", "7 paid", "good", null],
+    [{ near_bubble: false }, "Pre-money", "5 to the money", null, "7 paid"],
+  ])("money item %#", (over, caption, value, t, line) => {
+    expect(item(view(over), caption)).toEqual({ caption, value, tone: t, line });
+  });
+
+  it("ICM 12.35 %, accuracy green from 85, avg stack over a zero big blind", () => {
+    expect(item(view({ hero_icm_share: 0.123456 }), "ICM equity")!.value).toBe("12.35%");
+    expect(item(view({ decision_accuracy: 85 }), "Decision acc")!.tone).toBe("good");
+    expect(item(view({ big_blind: 0, avg_stack: 5000 }), "Avg stack")!.line).toBe("5000 bb");
+  });
+
+  it("items hidden by their conditions", () => {
+    const c = captions(view({ decisions_graded: 0, ev_lost_bb: 0.5, allin: { count: 0, expected_chips: 0, actual_chips: 0 } }));
+    expect(c).toEqual(["Level", "Players", "Bubble", "Your stack", "Avg stack", "ICM equity", "Level up in"]);
+    expect(captions(view({ biggest_leak: null }))).not.toContain("Biggest leak");
+    expect(captions(view({ ev_lost_bb: 0.51 }))).toContain("Biggest leak");
+  });
+
+  it.each([
+    [1, 1000, "-2 bb", "bad", "1 all-in · ran bad"],
+    [1, 0, "-2345 bb", "bad", "1 all-in · ran bad"],
+    [2, 1000, "-2 bb", "bad", "2 all-ins · ran bad"],
+  ])("all-in luck: count %s at big blind %s", (count, bb, value, t, line) => {
+    const v = view({ big_blind: bb, allin: { count, expected_chips: 10_000, actual_chips: 7655 } });
+    expect(item(v, "All-in luck")).toEqual({ caption: "All-in luck", value, tone: t, line });
+    expect(review_texts(v).allin).toEqual({ left: `All-in EV · ${line.split(" · ")[0]}`, right: `${value} below expectation`, good: false });
+  });
+
+  it("even all-ins ran good", () => {
+    const v = view({ allin: { count: 1, expected_chips: 500, actual_chips: 500 } });
+    expect(item(v, "All-in luck")!.value).toBe("+0 bb");
+    expect(review_texts(v).allin!.right).toBe("+0 bb above expectation");
+  });
+
+  it("draws every item with its caption, value and line", () => {
+    render(<TournamentStatusStrip view={view()} />);
+    expect(screen.getByTestId("tournament-strip").children).toHaveLength(10);
+    expect(screen.getByText("16,800")).toHaveClass("text-bad");
+  });
+});
+
+describe("finish and review", () => {
+  it.each([
+    [{ hero_busted: true, finish_place: 12 }, "Busted — finished 12th", false],
+    [{ hero_busted: true, finish_place: 22 }, "Busted — finished 22nd", false],
+    [{ hero_busted: true, finish_place: null }, "Busted — finished —", false],
+    [{ hero_busted: false, players_remaining: 1, finish_place: 1 }, "🏆 You won the tournament!", true],
+  ])("headline %#", (over, text, won) => expect(finish_headline(view(over))).toEqual({ text, won }));
+
+  it("the review's texts over the preview view", () => {
+    expect(review_texts(view())).toEqual({
+      right: "38 decisions · 84% GTO",
+      leak: "Calling jams too wide · −6.1 bb spilled total",
+      leaks: [
+        { category: "Calling jams too wide", spots: "4", misplays: "2", lost: "−3.4" },
+        { category: "Missed steals", spots: "6", misplays: "2", lost: "−1.8" },
+        { category: "Limping short", spots: "3", misplays: "1", lost: "−0.9" },
+      ],
+      regimes: [
+        { category: "Off the bubble", acc: "91%", tone: "good", rest: " · 22 spots · −1.9 bb" },
+        { category: "Bubble pressure", acc: "75%", tone: "caution", rest: " · 12 spots · −3.6 bb" },
+        { category: "Pay-jump / high ICM", acc: "75%", tone: "caution", rest: " · 4 spots · −0.6 bb" },
+      ],
+      allin: { left: "All-in EV · 3 all-ins", right: "+4 bb above expectation", good: true },
+    });
+  });
+
+  it.each([
+    [{ ev_lost_bb: 0.5 }, "leak", null],
+    [{ leaks: [{ category: "Push/fold", decisions: 3, mistakes: 0, ev_lost_bb: 0.05 }] }, "leaks", [{ category: "Push/fold", spots: "3", misplays: "0", lost: null }]],
+    [{ regime_stats: [{ category: "Off the bubble", decisions: 5, mistakes: 1, ev_lost_bb: 0 }] }, "regimes", null],
+    [{ regime_stats: [
+      { category: "A", decisions: 10, mistakes: 3, ev_lost_bb: 0.06 },
+      { category: "B", decisions: 0, mistakes: 0, ev_lost_bb: 0 },
+    ] }, "regimes", [
+      { category: "A", acc: "70%", tone: "caution", rest: " · 10 spots · −0.1 bb" },
+      { category: "B", acc: "0%", tone: "bad", rest: " · 0 spots" },
+    ]],
+  ])("review part %#", (over, key, value) => {
+    expect(review_texts(view(over as Partial<TournamentView>))[key as "leak"]).toEqual(value);
+  });
+
+  it("draws nothing without a view; no review without graded decisions; the button exits", async () => {
+    const { container, rerender } = render(<TournamentFinishPanel view={null} onExit={vi.fn()} />);
+    expect(container.innerHTML).toBe("");
+    const onExit = vi.fn();
+    rerender(<TournamentFinishPanel view={view({ hero_busted: true, finish_place: 9, decisions_graded: 0 })} onExit={onExit} />);
+    expect(screen.getByTestId("finish-headline").textContent).toBe("Busted — finished 9th");
+    expect(screen.queryByTestId("tournament-review")).toBeNull();
+    await userEvent.click(screen.getByRole("button", { name: "Back to setup →" }));
+    expect(onExit).toHaveBeenCalledOnce();
+    rerender(<TournamentFinishPanel view={view({ hero_busted: true, finish_place: 9 })} onExit={onExit} />);
+    expect(screen.getByTestId("tournament-review").textContent).toContain("Your tournament, reviewed38 decisions · 84% GTO");
+    expect(screen.getByTestId("review-leaks").querySelectorAll("tbody tr")).toHaveLength(3);
+  });
+});

@@ -6,6 +6,7 @@
 #include "commands.hpp"
 #include "records/arguments.hpp"
 #include "records/json_error.hpp"
+#include "solve_commands.hpp"
 
 namespace app {
 
@@ -92,9 +93,9 @@ const CommandSpec kCommands[] = {
     {"delete_tournament",             H,  kId,           delete_tournament, false},
     {"clear_tournament_history",      H,  kNone,         clear_tournament_history, false},
     // solving
-    {"solve_postflop",                S,  kNone,         not_available, true},
-    {"solve_postflop_line",           S,  kNone,         not_available, true},
-    {"solve_lab_postflop",            S,  kNone,         not_available, true},
+    {"solve_postflop",                S,  kNone,         solve_postflop, true},
+    {"solve_postflop_line",           S,  kNone,         solve_postflop_line, true},
+    {"solve_lab_postflop",            S,  kNone,         solve_lab_postflop, true},
 };
 // clang-format on
 static_assert(std::size(kCommands) == 42);

@@ -13,6 +13,7 @@
 
 #include "app/close.hpp"
 #include "app/dispatch.hpp"
+#include "app/waiting_responder.hpp"
 #include "records/json_error.hpp"
 #include "records/json_value.hpp"
 #include "records/json_writer.hpp"
@@ -20,35 +21,6 @@
 namespace app {
 
 namespace {
-
-// ---- --command ------------------------------------------------------------------------------
-
-class WaitingResponder final : public Responder {
-  public:
-    // True for a success; `text` is the JSON reply or the error text.
-    bool wait(std::string& text) {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return answered(); });
-        text = text_;
-        return ok_;
-    }
-
-  private:
-    void deliver_ok(std::string json) override { finish(true, std::move(json)); }
-    void deliver_err(std::string text) override { finish(false, std::move(text)); }
-    void finish(bool ok, std::string text) {
-        {
-            std::lock_guard lock(mutex_);
-            ok_ = ok;
-            text_ = std::move(text);
-        }
-        done_.notify_all();
-    }
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool ok_ = false;
-    std::string text_;
-};
 
 // ---- --batch --------------------------------------------------------------------------------
 
@@ -239,14 +211,13 @@ int run_one_command(DriverContext& context, std::string_view name,
     }
     auto responder = std::make_shared<WaitingResponder>();
     CommandThread::execute(context, Job{std::string(name), std::move(args), responder, {}});
-    std::string text;
-    const bool ok = responder->wait(text);
+    const WaitingResponder::Reply reply = responder->wait();
     {
         std::lock_guard command(context.command_lock);
         close_and_flush(context);
     }
-    std::fprintf(ok ? out : err, "%s\n", text.c_str());
-    return ok ? 0 : 1;
+    std::fprintf(reply.ok ? out : err, "%s\n", reply.text.c_str());
+    return reply.ok ? 0 : 1;
 }
 
 int run_batch(DriverContext& context, std::FILE* in, std::FILE* out) {

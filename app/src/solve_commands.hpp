@@ -1,0 +1,54 @@
+#pragma once
+// The three solve commands and their background jobs.
+//
+// A command builds its request under the slot lock, counts it (id = the epoch after its
+// increment) and hands a job to the job pool; the dispatcher's call then returns and the job
+// answers later from its own thread. A job takes the solve lock (one solve at a time), answers
+// null without solving when the epoch has moved past its id (a newer request, or a new hand),
+// and otherwise solves with at most 1000 iterations while it holds the lock. A solve that has
+// started always finishes and is answered.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "app/dispatch.hpp"
+#include "gto/service.hpp"
+
+namespace app {
+
+inline constexpr std::uint32_t kSolveIterations = 1000;
+
+// The solve service the jobs call; tests put a stand-in here.
+struct SolveService {
+    std::function<gto::Result<gto::SolveOutput>(const gto::SpotRequest&, std::uint32_t)> spot =
+        gto::solve_spot;
+    std::function<gto::Result<gto::SolveOutput>(const gto::LineRequest&, std::uint32_t)> line =
+        gto::solve_line;
+};
+
+// Jobs made from now on call `service` (the real one by default).
+void set_solve_service(SolveService service);
+
+template <class SolveRequest>
+struct SolveJob {
+    SolveRequest request;
+    std::shared_ptr<std::mutex> solve_lock;
+    std::shared_ptr<std::atomic<std::uint64_t>> solve_epoch;
+    std::uint64_t id = 0;
+    ResponderPtr responder;
+    std::shared_ptr<const SolveService> service;
+};
+
+// The job steps: lock, epoch check, solve, unlock, answer (a SolveOutput, null when skipped,
+// the service's error text unchanged, or "solve task failed: …" when the job itself failed).
+void run_spot_solve_job(SolveJob<gto::SpotRequest>& job);
+void run_line_solve_job(SolveJob<gto::LineRequest>& job);
+
+// The bodies of the command table's three asynchronous rows.
+void solve_postflop(Call& call);
+void solve_postflop_line(Call& call);
+void solve_lab_postflop(Call& call);
+
+} // namespace app

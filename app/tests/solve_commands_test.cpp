@@ -1,0 +1,344 @@
+// The three solve commands through the dispatcher, with a stand-in solver that records its calls
+// and can hold a solve open: which job solves, which answers null, how failures are answered.
+#include "solve_commands.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/dispatch.hpp"
+#include "app/waiting_responder.hpp"
+#include "poker/session_records.hpp"
+#include "records/json_value.hpp"
+#include "testutil/lab_hands.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using poker::Session;
+
+constexpr auto kPatience = 60s;
+
+// The answer of one request, waited for with patience.
+class Answer {
+  public:
+    std::shared_ptr<app::WaitingResponder> responder = std::make_shared<app::WaitingResponder>();
+    // False when no answer came in time.
+    bool wait() { return responder->wait_for(kPatience).has_value(); }
+    bool answered() const { return responder->answered(); }
+    bool is_ok() { return reply().ok; }
+    std::string text() { return reply().text; }
+
+  private:
+    app::WaitingResponder::Reply reply() {
+        auto r = responder->wait_for(kPatience);
+        return r ? *r : app::WaitingResponder::Reply{false, "no answer in time", {}};
+    }
+};
+
+// The stand-in solver: records each call and answers what the test scripted, one solve at a
+// time held open until the test lets it go.
+class FakeSolver {
+  public:
+    enum class Next { Output, Error, Throw, ThrowUnknown };
+
+    // Solves block on entry until released.
+    void hold() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            holding_ = false;
+        }
+        changed_.notify_all();
+    }
+    void next(Next n) {
+        std::lock_guard lock(mutex_);
+        next_ = n;
+    }
+    // Waits until `count` solves have started.
+    bool wait_started(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return calls_.size() >= count; });
+    }
+    std::vector<std::string> calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    app::SolveService service() {
+        app::SolveService s;
+        s.spot = [this](const gto::SpotRequest& r, std::uint32_t iterations) {
+            return solve("spot " + r.board + " " + std::to_string(iterations));
+        };
+        s.line = [this](const gto::LineRequest& r, std::uint32_t iterations) {
+            return solve("line " + r.flop + r.turn.value_or("") + r.river.value_or("") + " " +
+                         std::to_string(iterations));
+        };
+        return s;
+    }
+
+  private:
+    gto::Result<gto::SolveOutput> solve(std::string call) {
+        Next n;
+        {
+            std::unique_lock lock(mutex_);
+            calls_.push_back(std::move(call));
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return !holding_; });
+            n = next_;
+            next_ = Next::Output;
+        }
+        switch (n) {
+        case Next::Output: break;
+        case Next::Error: return trelvane::make_error("hero hand AhKh is not in the oop range");
+        case Next::Throw: throw std::runtime_error("tree node budget exceeded");
+        case Next::ThrowUnknown: throw 42;
+        }
+        gto::SolveOutput out;
+        out.actions = {{"Check", 0.25, 1.5}, {"Bet 50", 0.75, 2.0}};
+        out.hero_equity = 0.5;
+        out.exploitability = 0.125;
+        return out;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> calls_;
+    bool holding_ = false;
+    Next next_ = Next::Output;
+};
+
+constexpr const char* kOutputJson =
+    R"({"actions":[{"label":"Check","freq":0.25,"ev":1.5},{"label":"Bet 50","freq":0.75,"ev":2.0}],)"
+    R"("hero_equity":0.5,"exploitability":0.125,"facing_bet":null})";
+
+// A heads-up lab hand, seat 1 (the big blind) the hero, played on by the script.
+Session hand(std::string_view script, std::string_view board = "2c7d9hJsKc") {
+    poker::TableConfig c;
+    c.num_seats = 2;
+    c.small_blind = 50;
+    c.big_blind = 100;
+    c.starting_stack = 1000;
+    const poker::Chips stacks[] = {1000, 1000};
+    Session s = testutil::lab_hand(c, 1, 0, stacks, "AhKh QsQd", board, 3);
+    testutil::play(s, script);
+    return s;
+}
+
+class SolveCommands : public ::testing::Test {
+  protected:
+    void SetUp() override { app::set_solve_service(solver.service()); }
+    void TearDown() override {
+        solver.release();
+        // Every job answered before the fake goes away.
+        for (auto& a : sent) EXPECT_TRUE(a->wait());
+        app::set_solve_service({});
+    }
+
+    std::shared_ptr<Answer> send(std::string name) {
+        auto answer = std::make_shared<Answer>();
+        app::Request request{std::move(name), records::parse_value("{}"), answer->responder, state,
+                             handle};
+        EXPECT_TRUE(app::dispatch_command(request));
+        sent.push_back(answer);
+        return answer;
+    }
+    void put_session(Session s) { *state.session_slot.lock() = std::move(s); }
+    void put_lab(Session s) { *state.lab_slot.lock() = std::move(s); }
+    std::uint64_t epoch() { return state.solve_epoch->load(); }
+
+    FakeSolver solver;
+    app::AppState state;
+    const app::AppHandle handle;
+    std::vector<std::shared_ptr<Answer>> sent;
+};
+
+TEST_F(SolveCommands, EmptySlotsAnswerAtOnceAndLeaveTheEpoch) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"solve_postflop", "no active session"},
+        {"solve_postflop_line", "no active session"},
+        {"solve_lab_postflop", "no active lab"},
+    };
+    for (const auto& [name, text] : rows) {
+        const auto a = send(name);
+        EXPECT_TRUE(a->answered()) << name; // before dispatch_command returned
+        EXPECT_FALSE(a->is_ok()) << name;
+        EXPECT_EQ(a->text(), text) << name;
+    }
+    EXPECT_EQ(epoch(), 0u);
+    EXPECT_TRUE(solver.calls().empty());
+}
+
+TEST_F(SolveCommands, NoSpotAnswersNullAndLeavesTheEpoch) {
+    put_session(hand(""));      // preflop
+    put_lab(hand("c k k k k")); // turn, the button to act
+    for (const char* name : {"solve_postflop", "solve_postflop_line", "solve_lab_postflop"}) {
+        const auto a = send(name);
+        EXPECT_TRUE(a->answered()) << name;
+        EXPECT_TRUE(a->is_ok()) << name;
+        EXPECT_EQ(a->text(), "null") << name;
+    }
+    // A flop offers a spot, never a line.
+    put_session(hand("c k"));
+    EXPECT_EQ(send("solve_postflop_line")->text(), "null");
+    EXPECT_EQ(epoch(), 0u);
+    EXPECT_TRUE(solver.calls().empty());
+}
+
+TEST_F(SolveCommands, TheFirstRequestGetsId1AndIsSolved) {
+    put_lab(hand("c k"));
+    solver.hold();
+    const auto a = send("solve_lab_postflop");
+    EXPECT_EQ(epoch(), 1u);
+    ASSERT_TRUE(solver.wait_started(1));
+    // The job solves while it holds the solve lock.
+    const bool free = state.solve_lock->try_lock();
+    if (free) state.solve_lock->unlock();
+    EXPECT_FALSE(free);
+    solver.release();
+    EXPECT_TRUE(a->is_ok());
+    EXPECT_EQ(a->text(), kOutputJson);
+    EXPECT_EQ(solver.calls(), std::vector<std::string>{"spot 2c7d9h 1000"});
+}
+
+TEST_F(SolveCommands, OfTwoWaitingBehindASolveOnlyTheNewerIsSolved) {
+    put_session(hand("c k"));
+    solver.hold();
+    const auto first = send("solve_postflop");
+    ASSERT_TRUE(solver.wait_started(1));
+    const auto older = send("solve_postflop");
+    const auto newer = send("solve_postflop");
+    EXPECT_EQ(epoch(), 3u);
+    EXPECT_FALSE(older->answered());
+    solver.release();
+    EXPECT_EQ(first->text(), kOutputJson); // started before the others came: delivered
+    EXPECT_EQ(older->text(), "null");
+    EXPECT_EQ(newer->text(), kOutputJson);
+    EXPECT_EQ(solver.calls().size(), 2u);
+}
+
+TEST_F(SolveCommands, AHandChangeSkipsAWaitingJobNotASolvingOne) {
+    put_lab(hand("c k"));
+    solver.hold();
+    const auto solving = send("solve_lab_postflop");
+    ASSERT_TRUE(solver.wait_started(1));
+    const auto waiting = send("solve_lab_postflop");
+    // next_hand with no cash session moves the epoch all the same.
+    state.solve_epoch->fetch_add(1);
+    solver.release();
+    EXPECT_EQ(solving->text(), kOutputJson);
+    EXPECT_TRUE(waiting->is_ok());
+    EXPECT_EQ(waiting->text(), "null");
+    EXPECT_EQ(solver.calls().size(), 1u);
+}
+
+TEST_F(SolveCommands, OnATurnTheLineRequestSkipsTheSpotRequest) {
+    put_session(hand("c k k k"));
+    std::unique_lock busy(*state.solve_lock); // a solve still running elsewhere
+    const auto spot = send("solve_postflop");
+    const auto line = send("solve_postflop_line");
+    EXPECT_EQ(epoch(), 2u);
+    busy.unlock();
+    EXPECT_EQ(spot->text(), "null");
+    EXPECT_EQ(line->text(), kOutputJson);
+    EXPECT_EQ(solver.calls(), std::vector<std::string>{"line 2c7d9hJs 1000"});
+}
+
+TEST_F(SolveCommands, ALabRequestSkipsAWaitingCashJob) {
+    put_session(hand("c k"));
+    put_lab(hand("c k k k k k"));
+    std::unique_lock busy(*state.solve_lock);
+    const auto cash = send("solve_postflop");
+    const auto lab = send("solve_lab_postflop");
+    busy.unlock();
+    EXPECT_EQ(cash->text(), "null");
+    EXPECT_EQ(lab->text(), kOutputJson);
+    EXPECT_EQ(solver.calls(), std::vector<std::string>{"spot 2c7d9hJsKc 1000"});
+}
+
+TEST_F(SolveCommands, FailuresAreAnsweredAndTheNextJobSolves) {
+    put_lab(hand("c k"));
+    const std::pair<FakeSolver::Next, const char*> rows[] = {
+        {FakeSolver::Next::Error, "hero hand AhKh is not in the oop range"},
+        {FakeSolver::Next::Throw, "solve task failed: tree node budget exceeded"},
+        {FakeSolver::Next::ThrowUnknown, "solve task failed: unknown error"},
+    };
+    for (const auto& [next, text] : rows) {
+        solver.next(next);
+        const auto failed = send("solve_lab_postflop");
+        EXPECT_FALSE(failed->is_ok()) << text;
+        EXPECT_EQ(failed->text(), text);
+        // The lock was released: the next job takes it and solves.
+        const auto after = send("solve_lab_postflop");
+        EXPECT_TRUE(after->is_ok()) << text;
+        EXPECT_EQ(after->text(), kOutputJson) << text;
+    }
+    EXPECT_EQ(solver.calls().size(), 6u);
+}
+
+TEST_F(SolveCommands, NoSlotIsLockedWhileASolveRuns) {
+    put_session(hand("c k"));
+    put_lab(hand("c k"));
+    solver.hold();
+    const auto a = send("solve_postflop");
+    ASSERT_TRUE(solver.wait_started(1));
+    // The play commands' slots are free; a second command builds and queues meanwhile.
+    { auto session = state.session_slot.lock(); }
+    { auto lab = state.lab_slot.lock(); }
+    const auto b = send("solve_lab_postflop");
+    EXPECT_FALSE(a->answered());
+    solver.release();
+    EXPECT_EQ(a->text(), kOutputJson);
+    EXPECT_EQ(b->text(), kOutputJson);
+}
+
+TEST_F(SolveCommands, TheJobComparesItsIdWithTheEpoch) {
+    const auto job_with = [&](std::uint64_t id) {
+        auto answer = std::make_shared<Answer>();
+        sent.push_back(answer);
+        app::SolveJob<gto::SpotRequest> job;
+        job.request.board = "2c7d9h";
+        job.solve_lock = state.solve_lock;
+        job.solve_epoch = state.solve_epoch;
+        job.id = id;
+        job.responder = answer->responder;
+        job.service = std::make_shared<const app::SolveService>(solver.service());
+        app::run_spot_solve_job(job);
+        return answer->text();
+    };
+    state.solve_epoch->store(5);
+    EXPECT_EQ(job_with(4), "null");
+    EXPECT_EQ(job_with(6), "null");
+    EXPECT_EQ(job_with(5), kOutputJson);
+    EXPECT_EQ(solver.calls().size(), 1u);
+}
+
+// The real solver: a lab river spot through the command answers the hero's mix.
+TEST(SolveCommandsReal, ALabRiverSpotIsSolved) {
+    app::set_solve_service({});
+    app::AppState state;
+    const app::AppHandle handle;
+    *state.lab_slot.lock() = hand("c k k k k k");
+    auto answer = std::make_shared<Answer>();
+    app::Request request{"solve_lab_postflop", records::parse_value("{}"), answer->responder, state,
+                         handle};
+    ASSERT_TRUE(app::dispatch_command(request));
+    ASSERT_TRUE(answer->wait());
+    ASSERT_TRUE(answer->is_ok()) << answer->text();
+    const records::Value reply = records::parse_value(answer->text());
+    const auto* actions = reply.find("actions");
+    ASSERT_TRUE(actions && actions->array());
+    double sum = 0.0;
+    for (const records::Value& row : *actions->array())
+        sum += std::get<double>(row.find("freq")->data);
+    EXPECT_NEAR(sum, 1.0, 0.01) << answer->text();
+}
+
+} // namespace

@@ -74,7 +74,10 @@ export function App({ client = commands, notices, deps }: Props) {
     case "drill":
       return <DrillScreen drill={controllers.drill} onExit={ops.exitDrill} clock={deps?.clock} />;
     case "lab":
-      return <LabScreen onRerun={() => void ops.rerunLab()} onEdit={ops.editLab} onDone={() => void ops.doneLab()} />;
+      return (
+        <LabScreen controller={controllers.lab} spec={state.lastLabSpec} client={client}
+          onRerun={() => void ops.rerunLab()} onEdit={ops.editLab} onDone={() => void ops.doneLab()} />
+      );
     case "none":
       return (
         <HomeScreen

@@ -8,8 +8,11 @@ import type {
 } from "../commands/types";
 import { BotPacer, kPageClock, type Clock, type RandomSource, type Speed } from "./pacing";
 import { markLineConditioned, type PostflopAnswer } from "./solver";
-import { failureText, Store } from "./store";
+import { Store } from "./store";
 import { DrillController } from "../drill/DrillController";
+import { LabController } from "../lab/LabController";
+
+export { LabController };
 
 export interface LabSpec {
   config: TableConfig;
@@ -231,26 +234,6 @@ export class TournamentController extends TableController<TournamentView, Tourna
 /** Reads a controller's snapshot in React. */
 export function useSnapshot<S>(c: { subscribe: (l: () => void) => () => void; snapshot: () => S }): S {
   return useSyncExternalStore(c.subscribe, c.snapshot, c.snapshot);
-}
-
-export class LabController {
-  readonly view = new Store<GameView | null>(null);
-  constructor(private client: CommandClient) {}
-
-  /** Starts the lab set-up; answers the refusal's text, or null once the hand is dealt. */
-  async start(spec: LabSpec): Promise<string | null> {
-    try {
-      this.view.set(await this.client.startLab(spec.config, spec.heroSeat, spec.button, spec.stacks, spec.deal));
-      return null;
-    } catch (failure) {
-      return failureText(failure);
-    }
-  }
-
-  async end(): Promise<void> {
-    await this.client.endLab().catch(() => {});
-    this.view.set(null);
-  }
 }
 
 export interface Controllers {

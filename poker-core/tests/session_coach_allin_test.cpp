@@ -174,5 +174,23 @@ TEST(AllInSnapshot, SessionBooksOnlyACalledShove) {
     EXPECT_FALSE(called.allin_snapshot) << "taken out when the hand was recorded";
 }
 
+TEST(AllInSnapshot, SessionBooksAHeroTurnCallAtTheExactTurnEquity) {
+    const HoleCards hero = parse_hole("AhKh");
+    const HoleCards villain = parse_hole("QsQc");
+    Session s = lab({600, 1000}, {hero, villain}, "2h7h9c4d3s");
+    for (const Action a :
+         {Action::call(), Action::check(), Action::check(), Action::check(), Action::raise(990)})
+        ASSERT_FALSE(seat_action(s, *s.game.to_act, a));
+    ASSERT_EQ(s.game.to_act, 0u);
+    ASSERT_FALSE(coach_hero_action(s, Action::call()));
+    ASSERT_EQ(s.game.street, Street::Complete);
+    EXPECT_EQ(s.allin.count, 1u);
+    // The villain's 400 above the hero's 600 went back to him: 1200 were contested.
+    EXPECT_NEAR(s.allin.expected_chips, turn_equity(hero, villain, parse_cards("2h7h9c4d")) * 1200,
+                1e-9);
+    EXPECT_EQ(s.allin.actual_chips, static_cast<double>(s.game.seats[0].stack));
+    EXPECT_EQ(s.hand_records.size(), 1u);
+}
+
 } // namespace
 } // namespace poker

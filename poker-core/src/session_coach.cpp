@@ -279,14 +279,6 @@ Noted note_spot(const Session& session) {
     return n;
 }
 
-std::string_view postflop_street_name(Street s) {
-    switch (s) {
-    case Street::Flop: return "Flop";
-    case Street::Turn: return "Turn";
-    default: return "River";
-    }
-}
-
 std::optional<DecisionRecord> grade_preflop(Session& session, const Noted& n, Action action) {
     const PreflopGrade g = grade_preflop_spot(*n.advice, action.kind, n.legal, n.spot.big_blind);
     session.feedback = g.feedback;
@@ -303,7 +295,7 @@ std::optional<DecisionRecord> grade_preflop(Session& session, const Noted& n, Ac
 
 std::optional<DecisionRecord> grade_postflop(Session& session, const Noted& n, Action action) {
     const CoachSpot& spot = n.spot;
-    const std::string_view street = postflop_street_name(spot.street);
+    const std::string_view street = street_name(spot.street); // "Flop", "Turn" or "River"
     if (spot.call_amount > 0) {
         const double call = static_cast<double>(spot.call_amount);
         const double rest = raked_rest(spot.pot, spot.call_amount, spot.rake_bps, spot.rake_cap);

@@ -61,7 +61,7 @@ fuzz: setup
 	JOBS=$(JOBS) scripts/fuzz
 
 # Page timings (headless Chromium on the built page, fake shell): never part of `make test`.
-UI_BENCHES = home_ready hand_round_trip table_long_tasks
+UI_BENCHES = home_ready hand_round_trip table_long_tasks coach_redraw dashboard_open
 
 bench: build
 	$(BUILD)/bench/veldrin-bench $(BENCH_ARGS)

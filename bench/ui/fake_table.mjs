@@ -3,6 +3,7 @@
 export const kFakeTableBridge = (base) => {
   let hand = 1;
   let phase = "opponent"; // opponent → hero → opponent-after → complete
+  let rangeCalls = 0;
   const heroLegal = { seat: 0, can_fold: true, can_check: false, can_call: true, call_amount: 1, can_raise: true, min_raise_to: 4, max_raise_to: 200 };
   const view = (over) => JSON.stringify({ ...base, hand_number: hand, ...over });
   const answer = {
@@ -26,7 +27,22 @@ export const kFakeTableBridge = (base) => {
     },
     solve_postflop: () => "null",
     end_session: () => "[]",
+    range_snapshot: () => JSON.stringify(fakeRanges(++rangeCalls)),
   };
+  // Three full 13×13 ranges (hero and two opponents), shaded by the call's number so each answer differs.
+  function fakeRanges(salt) {
+    const ranks = "AKQJT98765432";
+    const range = (k) => {
+      const out = [];
+      for (let i = 0; i < 13; i++)
+        for (let j = 0; j < 13; j++) {
+          const label = i === j ? ranks[i] + ranks[i] : i < j ? `${ranks[i]}${ranks[j]}s` : `${ranks[j]}${ranks[i]}o`;
+          out.push([label, ((i * 13 + j) * k + salt * 7) % 101 / 100]);
+        }
+      return out;
+    };
+    return [{ seat: 0, is_hero: true, range: range(3) }, { seat: 1, is_hero: false, range: range(5) }, { seat: 2, is_hero: false, range: range(11) }];
+  }
   window.__VELDRIN_SHELL__ = true;
   window.__VELDRIN_INTERNALS__ = {
     invoke(name) {
@@ -63,3 +79,37 @@ export const kBaseView = {
 
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 export const percentile = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * p))];
+
+/** One init script from several [function, argument] pairs (a page takes one function and argument). */
+export const initScripts = (...pairs) => [
+  (list) => list.forEach(([f, a]) => (0, eval)(`(${f})`)(a)),
+  pairs.map(([f, a]) => [f.toString(), a]),
+];
+
+/** Serves the built page, opens it in a fresh browser with `init`, runs `body(page)`, closes both. */
+export async function withPage(init, body) {
+  process.env.VELDRIN_UI_DIST ??= new URL("../../build/ui/dist", import.meta.url).pathname;
+  const { launch, openHome, serveDist } = await import("../../ui/tests/browser/harness.mjs");
+  const server = await serveDist();
+  const browser = await launch();
+  try {
+    const { page } = await openHome(browser.context, server.url, init);
+    return await body(page);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+/** In the page: resolves with the time of the first DOM change under `root` after which `ready()`
+ *  holds, once layout is forced. Started before the action it waits for. */
+export const kUntilDrawn = `(root, ready) => new Promise((finish) => {
+  const obs = new MutationObserver(() => {
+    if (!ready()) return;
+    root.getBoundingClientRect();
+    document.body.offsetHeight;
+    obs.disconnect();
+    finish(performance.now());
+  });
+  obs.observe(root, { subtree: true, childList: true, characterData: true, attributes: true });
+})`;

@@ -1,5 +1,6 @@
 // Page timing: 200 scripted cash hands at "Instant" speed (opponent step, hero call, opponent
-// step, "Next hand →") under a long-task observer. Bar: no task over 50 ms.
+// step, "Next hand →") under a long-task observer, with the coach column's range viewer open (three
+// 169-cell ranges refetched on every view). Bar: no task over 50 ms.
 // Run: node bench/ui/table_long_tasks.mjs [hands]   (VELDRIN_UI_DIST defaults to build/ui/dist)
 import { join } from "node:path";
 import { kBaseView, kFakeTableBridge } from "./fake_table.mjs";
@@ -15,6 +16,9 @@ try {
   const { page } = await openHome(browser.context, server.url, [kFakeTableBridge, kBaseView]);
   await page.getByRole("button", { name: "Sit down →" }).click();
   await page.getByRole("button", { name: "Instant" }).click();
+  const coach = page.locator('[data-slot="coach"]');
+  await coach.getByRole("button", { name: /^Ranges/ }).click();
+  await coach.getByTestId("range-grid").waitFor();
   result = await page.evaluate(async (n) => {
     const tasks = [];
     new PerformanceObserver((list) => tasks.push(...list.getEntries().map((e) => e.duration))).observe({ type: "longtask" });

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { memo, useLayoutEffect, useRef, useState } from "react";
 import type { Num, RangeEntry, Street } from "../commands/types";
 import { share_pct } from "../format/numbers";
 import type { ReadSeat } from "./ReadsPanel";
@@ -49,7 +49,8 @@ export function RangesPanel({ state, rangeSource, inDesktop }: Props) {
   const request = useRef(0);
   const { stage, hand_number, total_pot } = state;
 
-  useEffect(() => {
+  // A layout effect, so the fetch for a new view starts before that view is painted, not a frame later.
+  useLayoutEffect(() => {
     if (!open) return;
     const id = ++request.current;
     setLoading(true);
@@ -107,7 +108,8 @@ export function RangesPanel({ state, rangeSource, inDesktop }: Props) {
   );
 }
 
-export function RangeGrid({ range, accent }: { range: [string, Num][]; accent: "hero" | "villain" }) {
+/** Memoised: the column redraws for every view and solver answer, the 169 cells only for new entries. */
+export const RangeGrid = memo(function RangeGrid({ range, accent }: { range: [string, Num][]; accent: "hero" | "villain" }) {
   const weights = new Map(range.map(([label, w]) => [label, w ?? 0]));
   const colour = accent === "hero" ? "var(--color-primary)" : kVillainAccent;
   return (
@@ -140,4 +142,4 @@ export function RangeGrid({ range, accent }: { range: [string, Num][]; accent: "
       </div>
     </div>
   );
-}
+});

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import type { GameView } from "../commands/types";
 import { amount_text } from "../actionbar/sizing";
 import { CardFace } from "../cards/CardFace";
@@ -9,8 +10,9 @@ import { SeatPlate } from "./SeatPlate";
 
 const at = (p: { x: number; y: number }) => ({ left: `${p.x}%`, top: `${p.y}%` });
 
-/** The oval table drawn from a view: felt, pot and board, seats, street bets and the button. */
-export function PokerTable({ view, revealTypes, exact = false }: { view: GameView; revealTypes: boolean; exact?: boolean }) {
+/** The oval table drawn from a view: felt, pot and board, seats, street bets and the button.
+ *  Memoised: a solver answer redraws the coach column, not the felt. */
+export const PokerTable = memo(function PokerTable({ view, revealTypes, exact = false }: { view: GameView; revealTypes: boolean; exact?: boolean }) {
   const n = view.seats.length;
   return (
     <div
@@ -62,4 +64,4 @@ export function PokerTable({ view, revealTypes, exact = false }: { view: GameVie
       })}
     </div>
   );
-}
+});

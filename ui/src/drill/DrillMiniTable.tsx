@@ -29,8 +29,10 @@ const kLegend: [string, string][] = [
 export function DrillMiniTable({ spot }: { spot: DrillQuestion }) {
   const places = mini_table_places(spot.seats);
   return (
-    <div aria-hidden="true" data-testid="drill-mini-table" className="absolute left-4 top-4 hidden sm:block">
-      <div className="relative h-48 w-80 min-[1600px]:h-72 min-[1600px]:w-[33rem] min-[1800px]:h-80 min-[1800px]:w-[37rem] min-[1600px]:text-base text-xs">
+    // Sized by the drill's own column (the situation drawer narrows it): in the corner only where
+    // it clears the centred spot card, and above the card where it would cover it.
+    <div aria-hidden="true" data-testid="drill-mini-table" className="hidden sm:block @min-[80rem]:absolute @min-[80rem]:left-4 @min-[80rem]:top-4">
+      <div className="relative h-48 w-80 @min-[106rem]:h-72 @min-[106rem]:w-[33rem] @min-[114rem]:h-80 @min-[114rem]:w-[37rem] @min-[106rem]:text-base text-xs">
         <div className="absolute inset-[14%] rounded-[50%] border-4 border-[var(--felt-edge)] bg-[var(--felt)]">
           <div className="absolute inset-2 rounded-[50%] border border-white/15" />
           <div className="absolute inset-0 flex flex-col items-center justify-center">

@@ -65,7 +65,7 @@ export function DrillScreen({ drill, onExit, clock = kPageClock }: Props) {
         onExit={onExit}
       />
       <div className="flex min-h-0 flex-1">
-        <main className="relative flex flex-1 flex-col items-center gap-5 overflow-auto px-6 pt-10">
+        <main className="@container relative flex flex-1 flex-col items-center gap-5 overflow-auto px-6 pt-10">
           {s.spot && <DrillMiniTable spot={s.spot} />}
           {s.spot === null ? (
             <p className="mt-20 text-sm text-muted">{kDealingFirst}</p>

@@ -15,10 +15,12 @@ const at = (p: { x: number; y: number }) => ({ left: `${p.x}%`, top: `${p.y}%` }
 export const PokerTable = memo(function PokerTable({ view, revealTypes, exact = false }: { view: GameView; revealTypes: boolean; exact?: boolean }) {
   const n = view.seats.length;
   return (
+    // The top seat's cards stand above the table box: the margin keeps them clear of the header,
+    // and the height it takes comes out of the table's share of the window.
     <div
       data-testid="poker-table"
-      className="relative mx-auto aspect-[16/10] w-full"
-      style={{ maxWidth: "min(64rem, (100vh - 22rem) * 1.6)" }}
+      className="relative mx-auto mt-10 aspect-[16/10] w-full"
+      style={{ maxWidth: "min(64rem, (100vh - 24.5rem) * 1.6)" }}
     >
       <Felt inset="5%" rail="border-[12px] border-[color-mix(in_oklab,var(--rail)_70%,transparent)] shadow-[inset_0_0_40px_rgba(0,0,0,0.55)]" />
       <div className="absolute top-1/2 left-1/2 flex -translate-x-1/2 -translate-y-1/2 flex-col items-center gap-2">

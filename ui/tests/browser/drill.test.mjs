@@ -43,6 +43,10 @@ describe("preflop drill", () => {
     await page.getByRole("button", { name: "By situation" }).click();
     const card = page.locator("[data-testid=drill-drawer] [data-situation]");
     assert.deepEqual(await card.locator("span").allTextContents(), ["Facing a raise", "3/3", "100% in-range", "33% optimal"]);
+    // The drawer narrows the drill's column: the mini table must not cover the spot card.
+    const [mini, spot] = await Promise.all([page.getByTestId("drill-mini-table").boundingBox(), page.getByTestId("drill-spot").boundingBox()]);
+    const apart = mini.x + mini.width <= spot.x || mini.y + mini.height <= spot.y;
+    assert.ok(apart, `mini table ${JSON.stringify(mini)} over the spot card ${JSON.stringify(spot)}`);
     await page.getByRole("button", { name: "Close" }).click();
     assert.equal(await page.getByTestId("drill-drawer").count(), 0);
 

@@ -13,6 +13,19 @@ async function sitDown(page) {
 }
 
 describe("cash table on preview data", () => {
+  it("keeps the top seat's cards clear of the header in a small window", async () => {
+    const { page } = await openHome(env.browser.context, env.server.url);
+    await page.setViewportSize({ width: 1100, height: 720 });
+    await sitDown(page);
+    await page.waitForTimeout(400); // the cards' fade-in ends 8 px higher than it starts
+    const [header, top] = await page.evaluate(() => [
+      document.querySelector("header").getBoundingClientRect().bottom,
+      Math.min(...[...document.querySelectorAll("[data-testid=poker-table] *")].map((e) => e.getBoundingClientRect().top)),
+    ]);
+    assert.ok(top >= header + 8, `table content at ${top}, header ends at ${header}`);
+    await page.close();
+  });
+
   it("draws the header, seats, button, bets and pot", async () => {
     const { page, errors } = await openHome(env.browser.context, env.server.url);
     await sitDown(page);

@@ -1,39 +1,106 @@
 // The cash-session commands over the session slot.
+#include <utility>
+
 #include "commands.hpp"
 #include "poker/session.hpp"
 #include "poker/session_ranges.hpp"
+#include "poker/session_view.hpp"
+#include "records/game_view.hpp"
+#include "records/replies.hpp"
 #include "reply_json.hpp"
 #include "slot_command.hpp"
+#include "start_checks.hpp"
 
 namespace app {
+
+namespace {
+
+template <class Work, class Write>
+void session_command(Call& call, Work&& work, Write&& write) {
+    slot_command(*call.request.responder, call.request.state.session_slot, kNoSession,
+                 std::forward<Work>(work), std::forward<Write>(write));
+}
+
+} // namespace
+
+void start_session(Call& call) {
+    const auto& config = call.args.at<poker::TableConfig>(0);
+    const auto hero_seat = call.args.at<std::uint64_t>(1);
+    const auto difficulty = call.args.at<poker::Difficulty>(2);
+    Responder& responder = *call.request.responder;
+    // 1. The set-up: the service's refusals first, then the chip ceiling.
+    auto refused = poker::cash_setup_error(config, hero_seat);
+    if (!refused) refused = chip_amount_error(config);
+    const auto rng = start_generator(responder, std::move(refused));
+    if (!rng) return;
+    // 2. The new session and its view, with no lock held; a failure here leaves the live
+    //    session and the history as they were.
+    poker::Session session = poker::new_session(config, hero_seat, difficulty, *rng);
+    poker::GameView view = poker::build_game_view(session);
+    // 3. Only now the live one is stored, then swapped out.
+    swap_into(call.request.state.session_slot, std::move(session));
+    responder.ok(records::game_view_to_json(std::move(view)));
+}
+
+void get_view(Call& call) {
+    session_command(call, poker::build_game_view, records::game_view_to_json);
+}
+
+void hero_action(Call& call) {
+    const auto action = call.args.at<poker::Action>(0);
+    session_command(
+        call,
+        [&](poker::Session& s) -> Outcome<poker::GameView> {
+            if (auto refused = poker::coach_hero_action(s, action)) return refusal(*refused);
+            return poker::build_game_view(s);
+        },
+        records::game_view_to_json);
+}
+
+void step_bot(Call& call) {
+    session_command(
+        call,
+        [](poker::Session& s) {
+            const bool acted = poker::bot_step(s);
+            return records::StepReply<poker::GameView>{acted, poker::build_game_view(s)};
+        },
+        records::step_reply_to_json);
+}
+
+void next_hand(Call& call) {
+    advance_solve_epoch(call.request.state);
+    session_command(
+        call,
+        [](poker::Session& s) {
+            poker::next_session_hand(s);
+            return poker::build_game_view(s);
+        },
+        records::game_view_to_json);
+}
 
 void submit_read(Call& call) {
     const auto seat = call.args.at<std::uint64_t>(0);
     const auto guess = call.args.at<poker::Style>(1);
-    slot_command(
-        *call.request.responder, call.request.state.session_slot, kNoSession,
-        [&](poker::Session& s) { return poker::check_read(s, seat, guess); },
+    session_command(
+        call, [&](poker::Session& s) { return poker::check_read(s, seat, guess); },
         records::read_result_to_json);
 }
 
 void submit_read_coarse(Call& call) {
     const auto seat = call.args.at<std::uint64_t>(0);
     const auto guess = call.args.at<poker::CoarseStyle>(1);
-    slot_command(
-        *call.request.responder, call.request.state.session_slot, kNoSession,
-        [&](poker::Session& s) { return poker::check_coarse_read(s, seat, guess); },
+    session_command(
+        call, [&](poker::Session& s) { return poker::check_coarse_read(s, seat, guess); },
         records::read_result_to_json);
 }
 
 void hand_history(Call& call) {
-    slot_command(
-        *call.request.responder, call.request.state.session_slot, kNoSession,
-        [](poker::Session& s) { return s.hand_records; }, hand_records_json);
+    session_command(
+        call, [](poker::Session& s) { return s.hand_records; }, hand_records_json);
 }
 
 void range_snapshot(Call& call) {
-    slot_command(*call.request.responder, call.request.state.session_slot, kNoSession,
-                 poker::estimate_ranges, range_entries_json);
+    session_command(call, poker::estimate_ranges, range_entries_json);
 }
 
 } // namespace app

@@ -5,12 +5,20 @@
 namespace app {
 
 // cash session
+void start_session(Call& call);
+void get_view(Call& call);
+void hero_action(Call& call);
+void step_bot(Call& call);
+void next_hand(Call& call);
 void submit_read(Call& call);
 void submit_read_coarse(Call& call);
 void hand_history(Call& call);
 void range_snapshot(Call& call);
 
 // situation lab
+void start_lab(Call& call);
+void lab_view(Call& call);
+void lab_action(Call& call);
 void lab_range_snapshot(Call& call);
 void end_lab(Call& call);
 

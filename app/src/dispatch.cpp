@@ -49,20 +49,20 @@ constexpr Takes S = Takes::State, H = Takes::Handle, HS = Takes::HandleAndState;
 
 const CommandSpec kCommands[] = {
     // cash session
-    {"start_session",                 HS, kStartSession, not_available, false},
-    {"get_view",                      S,  kNone,         not_available, false},
-    {"hero_action",                   S,  kAction,       not_available, false},
-    {"step_bot",                      S,  kNone,         not_available, false},
-    {"next_hand",                     S,  kNone,         not_available, false},
+    {"start_session",                 HS, kStartSession, start_session, false},
+    {"get_view",                      S,  kNone,         get_view,      false},
+    {"hero_action",                   S,  kAction,       hero_action,   false},
+    {"step_bot",                      S,  kNone,         step_bot,      false},
+    {"next_hand",                     S,  kNone,         next_hand,     false},
     {"submit_read",                   S,  kRead,         submit_read,   false},
     {"submit_read_coarse",            S,  kReadCoarse,   submit_read_coarse, false},
     {"hand_history",                  S,  kNone,         hand_history,  false},
     {"range_snapshot",                S,  kNone,         range_snapshot, false},
     {"end_session",                   HS, kNone,         not_available, false},
     // situation lab
-    {"start_lab",                     S,  kStartLab,     not_available, false},
-    {"lab_view",                      S,  kNone,         not_available, false},
-    {"lab_action",                    S,  kLabAction,    not_available, false},
+    {"start_lab",                     S,  kStartLab,     start_lab,     false},
+    {"lab_view",                      S,  kNone,         lab_view,      false},
+    {"lab_action",                    S,  kLabAction,    lab_action,    false},
     {"lab_range_snapshot",            S,  kNone,         lab_range_snapshot, false},
     {"end_lab",                       S,  kNone,         end_lab,       false},
     // preflop drill

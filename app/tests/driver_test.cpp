@@ -25,11 +25,8 @@ TEST(Driver, OneCommand) {
         std::string out, err;
     };
     const Case cases[] = {
-        {{"--command", "get_view"}, 1, "", "command get_view is not available yet\n"},
-        {{"--command", "get_view", "--args", "{\"x\":1}"},
-         1,
-         "",
-         "command get_view is not available yet\n"},
+        {{"--command", "get_view"}, 1, "", "no active session\n"},
+        {{"--command", "get_view", "--args", "{\"x\":1}"}, 1, "", "no active session\n"},
         {{"--command", "getView", "--args", "{}"}, 1, "", "Command getView not found\n"},
         {{"--command", "hero_action", "--args", "{}"},
          1,
@@ -77,7 +74,7 @@ TEST(Driver, BatchAnswersEachLineInOrder) {
                      "{\"id\":null,\"err\":\"invalid request line: expected value at line 1 column "
                      "2\"}\n"
                      "{\"id\":6,\"err\":\"invalid request line: `cmd` must be a string\"}\n"
-                     "{\"id\":7,\"err\":\"command get_view is not available yet\"}\n");
+                     "{\"id\":7,\"err\":\"no active session\"}\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -89,8 +86,7 @@ TEST(Driver, BatchOfManyLines) {
     EXPECT_EQ(r.status, 0);
     std::size_t lines = 0, at = 0;
     for (int i = 0; i < 2000; ++i) {
-        const std::string line = "{\"id\":" + std::to_string(i) +
-                                 ",\"err\":\"command lab_view is not available yet\"}\n";
+        const std::string line = "{\"id\":" + std::to_string(i) + ",\"err\":\"no active lab\"}\n";
         ASSERT_EQ(r.out.compare(at, line.size(), line), 0) << i;
         at += line.size();
         ++lines;

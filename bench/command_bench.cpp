@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/dispatch.hpp"
+#include "poker/session.hpp"
 #include "records/json_value.hpp"
 
 namespace {
@@ -68,5 +69,153 @@ void BM_CommandDrillAnswer(benchmark::State& state) {
     report(state, bytes);
 }
 BENCHMARK(BM_CommandDrillAnswer)->Unit(benchmark::kMicrosecond);
+
+// ---- Cash and lab tables ---------------------------------------------------------------------
+
+constexpr std::string_view kStartSession =
+    R"({"config":{"num_seats":9,"small_blind":1,"big_blind":2,"ante":0,"starting_stack":200,)"
+    R"("rake_bps":500,"rake_cap":6,"straddle":false},"heroSeat":0,"difficulty":"Medium"})";
+
+// Plays a fresh 9-seat session with the services until `stop` holds (the hero calls or checks
+// preflop, bots act); a new session when the hand ends first.
+template <class Stop>
+poker::Session nine_seat_spot(Stop stop) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        app::AppState state;
+        run(state, app::AppHandle{}, "start_session", kStartSession);
+        poker::Session s = std::move(**state.session_slot.lock());
+        for (int step = 0; step < 200 && s.game.to_act && !stop(s); ++step) {
+            if (*s.game.to_act != s.hero_seat) {
+                poker::bot_step(s);
+            } else if (s.game.street == poker::Street::Preflop) {
+                if (poker::coach_hero_action(s, poker::Action::call()))
+                    (void)poker::coach_hero_action(s, poker::Action::check());
+            } else {
+                break;
+            }
+        }
+        if (s.game.to_act && stop(s)) return s;
+    }
+    throw std::runtime_error("no such spot");
+}
+
+bool hero_on_flop(const poker::Session& s) {
+    return s.game.street == poker::Street::Flop && s.game.to_act == s.hero_seat;
+}
+bool bot_on_flop(const poker::Session& s) {
+    return s.game.street == poker::Street::Flop && s.game.to_act != s.hero_seat;
+}
+
+// The command over a copy of `spot` put back before every iteration (untimed).
+void bench_on_spot(benchmark::State& state, const poker::Session& spot, std::string_view name,
+                   std::string_view args) {
+    app::AppState app_state;
+    const app::AppHandle handle;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app_state.session_slot.lock()->emplace(spot);
+        state.ResumeTiming();
+        bytes = run(app_state, handle, name, args);
+    }
+    report(state, bytes);
+}
+
+void BM_CommandGetView(benchmark::State& state) {
+    bench_on_spot(state, nine_seat_spot(hero_on_flop), "get_view", "{}");
+}
+BENCHMARK(BM_CommandGetView)->Unit(benchmark::kMicrosecond);
+
+void BM_CommandHeroAction(benchmark::State& state) {
+    const poker::Session spot = nine_seat_spot(hero_on_flop);
+    const bool facing = spot.game.current_bet > spot.game.seats[spot.hero_seat].committed_street;
+    bench_on_spot(state, spot, "hero_action",
+                  facing ? R"({"action":{"kind":"Call"}})" : R"({"action":{"kind":"Check"}})");
+}
+BENCHMARK(BM_CommandHeroAction)->Unit(benchmark::kMicrosecond);
+
+void BM_CommandStepBot(benchmark::State& state) {
+    bench_on_spot(state, nine_seat_spot(bot_on_flop), "step_bot", "{}");
+}
+BENCHMARK(BM_CommandStepBot)->Unit(benchmark::kMicrosecond);
+
+void BM_CommandNextHand(benchmark::State& state) {
+    bench_on_spot(state, nine_seat_spot(hero_on_flop), "next_hand", "{}");
+}
+BENCHMARK(BM_CommandNextHand)->Unit(benchmark::kMicrosecond);
+
+void BM_CommandRangeSnapshot(benchmark::State& state) {
+    bench_on_spot(state, nine_seat_spot(hero_on_flop), "range_snapshot", "{}");
+}
+BENCHMARK(BM_CommandRangeSnapshot)->Unit(benchmark::kMicrosecond);
+
+void BM_CommandStartSession(benchmark::State& state) {
+    app::AppState app_state;
+    const app::AppHandle handle; // no folder: the archive of the unplayed session stores nothing
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = run(app_state, handle, "start_session", kStartSession);
+    report(state, bytes);
+}
+BENCHMARK(BM_CommandStartSession)->Unit(benchmark::kMicrosecond);
+
+// 500 finished hands: real records of played hands, repeated up to the session's cap.
+void BM_CommandHandHistory(benchmark::State& state) {
+    poker::Session spot = nine_seat_spot(hero_on_flop);
+    for (int hand = 0; hand < 60 && spot.hand_records.size() < 20; ++hand) {
+        for (int step = 0; step < 400 && spot.game.to_act; ++step) {
+            if (*spot.game.to_act != spot.hero_seat) {
+                poker::bot_step(spot);
+            } else if (poker::coach_hero_action(spot, poker::Action::call())) {
+                (void)poker::coach_hero_action(spot, poker::Action::check());
+            }
+        }
+        poker::next_session_hand(spot);
+    }
+    if (spot.hand_records.empty()) throw std::runtime_error("no hand recorded");
+    const auto played = spot.hand_records;
+    while (spot.hand_records.size() < 500)
+        spot.hand_records.push_back(played[spot.hand_records.size() % played.size()]);
+    app::AppState app_state;
+    app_state.session_slot.lock()->emplace(spot);
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = run(app_state, app::AppHandle{}, "hand_history", "{}");
+    report(state, bytes);
+}
+BENCHMARK(BM_CommandHandHistory)->Unit(benchmark::kMicrosecond);
+
+// What the lab builder sends for a nine-seat spot: the hero's hole fixed in the big blind.
+constexpr std::string_view kLabSpot =
+    R"({"config":{"num_seats":9,"small_blind":1,"big_blind":2,"ante":0,"starting_stack":200},)"
+    R"("heroSeat":2,"button":0,"stacks":[200,200,200,150,200,320,200,90,200],)"
+    R"("deal":{"holes":[null,null,[{"rank":"Jack","suit":"Hearts"},)"
+    R"({"rank":"Ten","suit":"Hearts"}],null,null,null,null,null,null],"board":[]}})";
+
+void BM_CommandStartLab(benchmark::State& state) {
+    app::AppState app_state;
+    const app::AppHandle handle;
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = run(app_state, handle, "start_lab", kLabSpot);
+    report(state, bytes);
+}
+BENCHMARK(BM_CommandStartLab)->Unit(benchmark::kMicrosecond);
+
+// The lab spot before its first action; the seat to act calls.
+void BM_CommandLabAction(benchmark::State& state) {
+    app::AppState app_state;
+    const app::AppHandle handle;
+    run(app_state, handle, "start_lab", kLabSpot);
+    const poker::Session spot = **app_state.lab_slot.lock();
+    const std::string args =
+        "{\"seat\":" + std::to_string(*spot.game.to_act) + ",\"action\":{\"kind\":\"Call\"}}";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app_state.lab_slot.lock()->emplace(spot);
+        state.ResumeTiming();
+        bytes = run(app_state, handle, "lab_action", args);
+    }
+    report(state, bytes);
+}
+BENCHMARK(BM_CommandLabAction)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -88,4 +88,54 @@ TEST(BatchPlay, ADrill) {
     EXPECT_EQ(r.err, "");
 }
 
+class BatchWithHistory : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        data_home_ = fs::temp_directory_path() /
+                     ("veldrin-batch-play-" + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(data_home_);
+        fs::create_directories(data_home_);
+    }
+    void TearDown() override { fs::remove_all(data_home_); }
+
+    std::string history(const char* name) const {
+        std::ifstream in(data_home_ / "com.brenhold.veldrin" / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path data_home_;
+};
+
+bool flag(const records::Value& view, std::string_view key) {
+    const records::Value* f = view.find(key);
+    return f != nullptr && std::get<bool>(f->data);
+}
+
+TEST_F(BatchWithHistory, ALabHand) {
+    Batch batch(data_home_.string());
+    auto view = batch.ok(
+        "start_lab",
+        R"({"config":{"num_seats":3,"small_blind":1,"big_blind":2,"ante":0,"starting_stack":100},)"
+        R"("heroSeat":0,"button":0,"stacks":[100,100,100],"deal":{"holes":[null,null,null],)"
+        R"("board":[{"rank":"Ace","suit":"Spades"}]}})");
+    for (int i = 0; i < 60 && !flag(view, "hand_complete"); ++i) {
+        const std::string seat = std::to_string(u64(view, "to_act"));
+        auto acted =
+            batch.request("lab_action", "{\"seat\":" + seat + ",\"action\":{\"kind\":\"Call\"}}");
+        if (!acted.ok)
+            acted = batch.request("lab_action",
+                                  "{\"seat\":" + seat + ",\"action\":{\"kind\":\"Check\"}}");
+        ASSERT_TRUE(acted.ok) << Batch::text(acted.value);
+        view = acted.value;
+    }
+    EXPECT_TRUE(flag(view, "hand_complete"));
+    EXPECT_TRUE(batch.ok("end_lab").is_null());
+    EXPECT_EQ(batch.finish().status, 0);
+    // The lab is never stored.
+    EXPECT_EQ(history("session_history.json"), "");
+}
+
 } // namespace

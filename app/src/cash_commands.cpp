@@ -1,6 +1,7 @@
 // The cash-session commands over the session slot.
 #include <utility>
 
+#include "app/archive.hpp"
 #include "commands.hpp"
 #include "poker/session.hpp"
 #include "poker/session_ranges.hpp"
@@ -38,6 +39,7 @@ void start_session(Call& call) {
     poker::Session session = poker::new_session(config, hero_seat, difficulty, *rng);
     poker::GameView view = poker::build_game_view(session);
     // 3. Only now the live one is stored, then swapped out.
+    archive_active_session(call.request.state, call.request.handle);
     swap_into(call.request.state.session_slot, std::move(session));
     responder.ok(records::game_view_to_json(std::move(view)));
 }
@@ -97,6 +99,18 @@ void submit_read_coarse(Call& call) {
 void hand_history(Call& call) {
     session_command(
         call, [](poker::Session& s) { return s.hand_records; }, hand_records_json);
+}
+
+// Stores the live session, empties the slot and answers the stored list. Never fails: an
+// archive failure goes to standard error.
+void end_session(Call& call) {
+    advance_solve_epoch(call.request.state);
+    archive_active_session(call.request.state, call.request.handle);
+    {
+        auto guard = call.request.state.session_slot.lock();
+        guard->reset();
+    }
+    session_history(call);
 }
 
 void range_snapshot(Call& call) {

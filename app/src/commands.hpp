@@ -14,6 +14,7 @@ void submit_read(Call& call);
 void submit_read_coarse(Call& call);
 void hand_history(Call& call);
 void range_snapshot(Call& call);
+void end_session(Call& call);
 
 // situation lab
 void start_lab(Call& call);

@@ -58,7 +58,7 @@ const CommandSpec kCommands[] = {
     {"submit_read_coarse",            S,  kReadCoarse,   submit_read_coarse, false},
     {"hand_history",                  S,  kNone,         hand_history,  false},
     {"range_snapshot",                S,  kNone,         range_snapshot, false},
-    {"end_session",                   HS, kNone,         not_available, false},
+    {"end_session",                   HS, kNone,         end_session,   false},
     // situation lab
     {"start_lab",                     S,  kStartLab,     start_lab,     false},
     {"lab_view",                      S,  kNone,         lab_view,      false},

@@ -114,6 +114,60 @@ bool flag(const records::Value& view, std::string_view key) {
     return f != nullptr && std::get<bool>(f->data);
 }
 
+// Bots stepped until the hero is to act or the hand is over; the hero calls or checks.
+records::Value play_hand(Batch& batch, records::Value view) {
+    for (int i = 0; i < 300 && !flag(view, "hand_complete"); ++i) {
+        if (!flag(view, "hero_to_act")) {
+            view = *batch.ok("step_bot").find("view");
+            continue;
+        }
+        auto acted = batch.request("hero_action", R"({"action":{"kind":"Call"}})");
+        if (!acted.ok) {
+            EXPECT_EQ(Batch::text(acted.value), "CannotCall");
+            acted = batch.request("hero_action", R"({"action":{"kind":"Check"}})");
+        }
+        EXPECT_TRUE(acted.ok) << Batch::text(acted.value);
+        view = acted.value;
+    }
+    EXPECT_TRUE(flag(view, "hand_complete"));
+    return view;
+}
+
+constexpr std::string_view kSixSeats =
+    R"({"config":{"num_seats":6,"small_blind":1,"big_blind":2,"ante":0,"starting_stack":200},)"
+    R"("heroSeat":0,"difficulty":"Medium"})";
+
+TEST_F(BatchWithHistory, AWholeSessionIsStoredAtItsEnd) {
+    Batch batch(data_home_.string());
+    EXPECT_EQ(batch.ok("session_history").array()->size(), 0u);
+    auto view = batch.ok("start_session", kSixSeats);
+    for (int hand = 1; hand <= 4; ++hand) {
+        view = play_hand(batch, view);
+        EXPECT_EQ(batch.ok("hand_history").array()->size(), static_cast<std::size_t>(hand));
+        batch.ok("range_snapshot");
+        view = batch.ok("next_hand");
+    }
+    const auto stored = batch.ok("end_session");
+    ASSERT_EQ(stored.array()->size(), 1u);
+    EXPECT_EQ(u64(*stored.array()->front().find("summary"), "hands_played"), 4u);
+    EXPECT_EQ(Batch::text(batch.request("get_view").value), "no active session");
+    const auto r = batch.finish();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(records::parse_value(history("session_history.json")), stored);
+}
+
+TEST_F(BatchWithHistory, SigtermInMidSessionStoresIt) {
+    Batch batch(data_home_.string());
+    auto view = play_hand(batch, batch.ok("start_session", kSixSeats));
+    batch.ok("next_hand"); // the second hand is under way
+    kill(batch.child().pid, SIGTERM);
+    const auto r = batch.finish();
+    EXPECT_EQ(r.status, 0);
+    const auto stored = records::parse_value(history("session_history.json"));
+    ASSERT_EQ(stored.array()->size(), 1u);
+    EXPECT_EQ(u64(*stored.array()->front().find("summary"), "hands_played"), 1u);
+}
+
 TEST_F(BatchWithHistory, ALabHand) {
     Batch batch(data_home_.string());
     auto view = batch.ok(

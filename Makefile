@@ -62,11 +62,12 @@ fuzz: setup
 	JOBS=$(JOBS) scripts/fuzz
 
 # Page timings (headless Chromium on the built page, fake shell): never part of `make test`.
-UI_BENCHES = home_ready hand_round_trip table_long_tasks coach_redraw dashboard_open
+UI_BENCHES = home_ready hand_round_trip table_long_tasks coach_redraw dashboard_open log_render drill_key_to_grade
 
 bench: build
 	$(BUILD)/bench/veldrin-bench $(BENCH_ARGS)
 	@for b in $(UI_BENCHES); do VELDRIN_UI_DIST=$(BUILD)/ui/dist node bench/ui/$$b.mjs || exit 1; done
+	cd ui && node node_modules/vitest/vitest.mjs bench --run
 
 # clang-format (the repository's .clang-format) over every tracked C++ file.
 format: setup

@@ -196,6 +196,19 @@ TEST(GameViewTest, FacingABetEstimatesFromTheSpotSeed) {
     EXPECT_TRUE(build_game_view(s).defence_exploit);
 }
 
+TEST(GameViewTest, DrawFacingAPotBetIsRecommendedASizedRaise) {
+    Session s = lab({parse_hole("9h 8h"), parse_hole("Kc 9d")}, "Ah 5h 2c Ks 3d");
+    act(s, Action::raise(300));
+    act(s, Action::call());
+    act(s, Action::bet(600)); // a pot-sized bet: raise to 1/1 + 3 = 4 bets
+    const GameView v = build_game_view(s);
+    ASSERT_TRUE(v.defence);
+    EXPECT_EQ(v.defence->draw_outs, 9u);
+    EXPECT_TRUE(v.defence->semi_bluff_raise);
+    EXPECT_DOUBLE_EQ(v.defence->value_raise_to_x_bet, 4.0);
+    EXPECT_EQ(v.recommended_action, Action::raise(2400));
+}
+
 TEST(GameViewTest, OpeningTheBettingInPosition) {
     Session s = heads_up_flop();
     act(s, Action::check());

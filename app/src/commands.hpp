@@ -29,6 +29,16 @@ void drill_answer(Call& call);
 void drill_stats(Call& call);
 void drill_reset(Call& call);
 
+// tournament
+void start_tournament(Call& call);
+void tournament_view(Call& call);
+void tournament_action(Call& call);
+void tournament_step_bot(Call& call);
+void tournament_next_hand(Call& call);
+void tournament_submit_read(Call& call);
+void tournament_submit_read_coarse(Call& call);
+void end_tournament(Call& call);
+
 // history
 void session_history(Call& call);
 void lifetime_overflow(Call& call);

@@ -9,6 +9,7 @@
 
 #include "command_harness.hpp"
 #include "poker/session.hpp"
+#include "poker/tournament.hpp"
 
 namespace {
 
@@ -98,6 +99,54 @@ TEST_F(ArchivePoints, ARefusedStartLeavesThePlayedSessionAndTheHistory) {
     EXPECT_FALSE(fs::exists(dir_ / "session_history.json"));
     // The session is stored once, by its end.
     EXPECT_EQ(harness::length(h.ok("end_session")), 1u);
+}
+
+constexpr std::string_view kTournament =
+    R"({"config":{"field_size":18,"starting_stack":15000,"seats_per_table":9,)"
+    R"("minutes_per_level":8},"difficulty":"Easy"})";
+
+// Plays the hand in play out (the hero folds) and settles it, dealing the next.
+void play_tournament_hand(Harness& h) {
+    auto guard = h.state.tournament_slot.lock();
+    auto& t = guard->value();
+    for (int step = 0; step < 400 && t.game.to_act; ++step) {
+        if (*t.game.to_act != 0) {
+            poker::tourney_step_bot(t);
+        } else if (poker::tourney_hero_action(t, poker::Action::fold())) {
+            (void)poker::tourney_hero_action(t, poker::Action::check());
+        }
+    }
+    poker::tourney_next_hand(t);
+}
+
+TEST_F(ArchivePoints, TheTournamentTwins) {
+    Harness h(dir_);
+    h.ok("start_tournament", kTournament);
+    h.ok("start_tournament", kTournament); // nothing played: nothing stored
+    EXPECT_EQ(stored(h, "tournament_history"), 0u);
+    play_tournament_hand(h);
+    play_tournament_hand(h);
+    h.ok("start_tournament", kTournament);
+    const auto list = h.ok("tournament_history");
+    ASSERT_EQ(harness::length(list), 1u);
+    EXPECT_EQ(harness::u64(harness::at(list.array()->front(), "summary"), "hands_played"), 2u);
+    play_tournament_hand(h);
+    const auto first = h.ok("end_tournament");
+    EXPECT_EQ(harness::length(first), 2u);
+    EXPECT_EQ(h.call("tournament_view").text, "no active tournament");
+    EXPECT_EQ(h.ok("end_tournament").data, first.data);
+    // Neither the starts nor the ends move the epoch.
+    EXPECT_EQ(h.epoch(), 0u);
+    // A refused start over a played tournament keeps it and stores nothing.
+    h.ok("start_tournament", kTournament);
+    play_tournament_hand(h);
+    const auto view = h.ok("tournament_view");
+    EXPECT_FALSE(h.call("start_tournament",
+                        R"({"config":{"field_size":1,"starting_stack":15000,"seats_per_table":9,)"
+                        R"("minutes_per_level":8},"difficulty":"Easy"})")
+                     .ok);
+    EXPECT_EQ(h.ok("tournament_view").data, view.data);
+    EXPECT_EQ(stored(h, "tournament_history"), 2u);
 }
 
 } // namespace

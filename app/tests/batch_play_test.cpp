@@ -168,6 +168,34 @@ TEST_F(BatchWithHistory, SigtermInMidSessionStoresIt) {
     EXPECT_EQ(u64(*stored.array()->front().find("summary"), "hands_played"), 1u);
 }
 
+TEST_F(BatchWithHistory, ATournament) {
+    Batch batch(data_home_.string());
+    auto view = batch.ok("start_tournament",
+                         R"({"config":{"field_size":18,"starting_stack":15000,)"
+                         R"("seats_per_table":9,"minutes_per_level":8},"difficulty":"Medium"})");
+    int settled = 0;
+    for (int step = 0; step < 3000 && settled < 5; ++step) {
+        const auto* to_act = view.find("to_act");
+        if (to_act == nullptr || to_act->is_null()) {
+            view = batch.ok("tournament_next_hand");
+            ++settled;
+        } else if (std::get<std::uint64_t>(to_act->data) != 0) {
+            view = *batch.ok("tournament_step_bot").find("view");
+        } else {
+            auto acted = batch.request("tournament_action", R"({"action":{"kind":"Check"}})");
+            if (!acted.ok)
+                acted = batch.request("tournament_action", R"({"action":{"kind":"Fold"}})");
+            ASSERT_TRUE(acted.ok) << Batch::text(acted.value);
+            view = acted.value;
+        }
+    }
+    EXPECT_EQ(settled, 5);
+    const auto stored = batch.ok("end_tournament");
+    ASSERT_EQ(stored.array()->size(), 1u);
+    EXPECT_EQ(batch.finish().status, 0);
+    EXPECT_EQ(records::parse_value(history("tournament_history.json")), stored);
+}
+
 TEST_F(BatchWithHistory, ALabHand) {
     Batch batch(data_home_.string());
     auto view = batch.ok(

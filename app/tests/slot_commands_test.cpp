@@ -1,6 +1,9 @@
 // The commands over the session and lab slots, against sessions put into the slots directly.
 #include <array>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -31,29 +34,50 @@ TEST(SlotCommands, EmptySlotsAnswerTheirFamilysText) {
     struct Case {
         const char* name;
         const char* args;
-        const char* text; // nullptr: an answer that is no error
+        const char* answer;  // the error text, or the reply
+        std::uint64_t epoch; // after the command
     };
+    constexpr const char* kRead = R"({"seat":1,"guess":"Nit"})";
+    constexpr const char* kCoarse = R"({"seat":1,"guess":"Loose"})";
+    constexpr const char* kAct = R"({"action":{"kind":"Fold"}})";
     const Case cases[] = {
-        {"submit_read", R"({"seat":1,"guess":"Nit"})", "no active session"},
-        {"submit_read_coarse", R"({"seat":1,"guess":"Loose"})", "no active session"},
-        {"hand_history", "{}", "no active session"},
-        {"range_snapshot", "{}", "no active session"},
-        {"lab_range_snapshot", "{}", "no active lab"},
-        {"end_lab", "{}", nullptr},
+        {"get_view", "{}", "no active session", 0},
+        {"hero_action", kAct, "no active session", 0},
+        {"step_bot", "{}", "no active session", 0},
+        {"next_hand", "{}", "no active session", 1},
+        {"submit_read", kRead, "no active session", 1},
+        {"submit_read_coarse", kCoarse, "no active session", 1},
+        {"hand_history", "{}", "no active session", 1},
+        {"range_snapshot", "{}", "no active session", 1},
+        {"end_session", "{}", "[]", 2},
+        {"lab_view", "{}", "no active lab", 2},
+        {"lab_action", R"({"seat":0,"action":{"kind":"Fold"}})", "no active lab", 2},
+        {"lab_range_snapshot", "{}", "no active lab", 2},
+        {"end_lab", "{}", "null", 2},
+        {"tournament_view", "{}", "no active tournament", 2},
+        {"tournament_action", kAct, "no active tournament", 2},
+        {"tournament_step_bot", "{}", "no active tournament", 2},
+        {"tournament_next_hand", "{}", "no active tournament", 3},
+        {"tournament_submit_read", kRead, "no active tournament", 3},
+        {"tournament_submit_read_coarse", kCoarse, "no active tournament", 3},
+        {"end_tournament", "{}", "[]", 3},
+        {"clear_history", "{}", "[]", 3},
+        {"clear_tournament_history", "{}", "[]", 3},
     };
-    Harness h;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("veldrin-empty-slots-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Harness h(dir);
     for (const auto& c : cases) {
         const auto reply = h.call(c.name, c.args);
-        if (c.text == nullptr) {
-            EXPECT_TRUE(reply.ok) << c.name;
-        } else {
-            EXPECT_FALSE(reply.ok) << c.name;
-            EXPECT_EQ(reply.text, c.text) << c.name;
-        }
+        EXPECT_EQ(reply.text, c.answer) << c.name;
+        EXPECT_EQ(h.epoch(), c.epoch) << c.name;
     }
-    EXPECT_EQ(h.call("end_lab").text, "null");
-    EXPECT_EQ(h.epoch(), 0u);
+    EXPECT_FALSE(h.state.session_slot.lock()->has_value());
     EXPECT_FALSE(h.state.lab_slot.lock()->has_value());
+    EXPECT_FALSE(h.state.tournament_slot.lock()->has_value());
+    EXPECT_FALSE(h.state.drill_slot.lock()->has_value());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SlotCommands, ReadsCheckTheTrueStyleAndNeverFail) {

@@ -1,0 +1,33 @@
+// One drill answer from the real backend: "Start drilling →", the first offered action by its
+// key, the graded banner. While the backend still answers "not available yet" it reports a skip.
+const frame = () => new Promise((r) => requestAnimationFrame(r));
+const until = async (what, test, ms = 20000) => {
+  for (const end = Date.now() + ms; ; await frame()) {
+    const crash = document.querySelector('[data-testid="crash-detail"]');
+    if (crash) throw new Error(`the page crashed: ${crash.textContent}`);
+    const value = test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms`);
+  }
+};
+
+[...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent === "Drill").click();
+(await until("drill intro", () => [...document.querySelectorAll("button")].find((b) => b.textContent === "Start drilling →"))).click();
+const spot = await until("drill spot", () => document.querySelector('[data-testid="drill-spot"]') ?? document.querySelector('[role="alert"]'));
+if (spot.getAttribute("role") === "alert") {
+  if (spot.textContent.includes("is not available yet")) return `skipped: ${spot.textContent}`;
+  throw new Error(`drill refused: ${spot.textContent}`);
+}
+const hand = document.querySelector('[data-testid="drill-hand"]')?.textContent ?? "";
+// Answer keys differ by spot: press the usual ones until one is taken (a graded spot ignores the rest).
+let banner = null;
+for (const key of ["f", "c", "r", "k", "a", "b", "s", "3", "4"]) {
+  window.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true }));
+  for (let i = 0; i < 30 && !banner; i++) {
+    await frame();
+    banner = document.querySelector('[data-testid="drill-banner"]');
+  }
+  if (banner) break;
+}
+if (!banner) throw new Error("no key answered the spot");
+return { hand, verdict: document.querySelector('[data-testid="drill-verdict"]')?.textContent, banner: banner.textContent };

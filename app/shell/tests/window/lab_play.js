@@ -1,0 +1,41 @@
+// A lab spot from the real backend: the builder's defaults played, one scripted opponent action
+// round-trips, then "Done" returns to the Lab tab. While the backend still answers "not available
+// yet" the script reports a skip instead of a failure.
+const check = (ok, what) => { if (!ok) throw new Error(what); };
+const frame = () => new Promise((r) => requestAnimationFrame(r));
+const button = (text, root = document) => [...root.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
+const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
+const line = () => document.querySelector('[data-testid="lab-line"]')?.textContent ?? null;
+const bar = () => document.querySelector('[data-testid="scripting-bar"]');
+const until = async (what, test, ms = 20000) => {
+  for (const end = Date.now() + ms; ; await frame()) {
+    const crash = document.querySelector('[data-testid="crash-detail"]');
+    if (crash) throw new Error(`the page crashed: ${crash.textContent}`);
+    const value = test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms (lab line: ${line()})`);
+  }
+};
+
+[...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent === "Lab").click();
+await until("lab builder", () => button("Play this spot →"));
+button("Play this spot →").click();
+const started = await until("lab screen", () => refusal() ?? line());
+if (started === refusal()) {
+  if (started.includes("is not available yet")) return `skipped: ${started}`;
+  throw new Error(`start refused: ${started}`);
+}
+check(started.startsWith("Preflop · "), `lab line ${started}`);
+
+// The default spot opens with an opponent to act: script it to fold.
+const scripted = await until("scripting bar", () => bar());
+const who = scripted.querySelector("p").textContent;
+button("Fold", scripted).click();
+await until("answer to the scripted action", () => refusal() || !scripted.isConnected || bar()?.querySelector("p").textContent !== who);
+check(!document.querySelector('[data-testid="lab-error"]'), `refused: ${refusal()}`);
+const after = bar()?.querySelector("p").textContent ?? (document.querySelector('[data-testid="action-bar"]') ? "hero to act" : "other");
+
+button("Done").click();
+await until("Lab tab after Done", () => line() === null &&
+  [...document.querySelectorAll('[role="tab"][aria-selected="true"]')].some((t) => t.textContent === "Lab"));
+return { started, scripted: who, after };

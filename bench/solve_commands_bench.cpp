@@ -2,11 +2,13 @@
 // a whole lab solve through the command against the same request solved directly.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "app/dispatch.hpp"
 #include "app/solve_requests.hpp"
@@ -15,6 +17,7 @@
 #include "poker/session_records.hpp"
 #include "records/json_value.hpp"
 #include "testutil/lab_hands.hpp"
+#include "testutil/solver_spots.hpp"
 
 namespace {
 
@@ -87,6 +90,38 @@ void BM_SolveCommandSkipped(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SolveCommandSkipped)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// get_view through the dispatcher on the six-seat river while the turn spot of BM_SolveTurnSpot
+// solves on the solver's pool (from a thread of its own, started again whenever it ends); the
+// last solve is waited for after the timing.
+void BM_CommandGetViewDuringSolve(benchmark::State& state) {
+    app::AppState app_state;
+    const app::AppHandle handle;
+    *app_state.session_slot.lock() = six_seat_river();
+    std::atomic<bool> stop{false};
+    std::atomic<bool> started{false};
+    std::atomic<bool> failed{false};
+    std::thread solves([&] {
+        const gto::SpotRequest turn = testutil::turn_spot();
+        while (!stop.load()) {
+            started.store(true);
+            if (!gto::solve_spot(turn, 1000)) {
+                failed.store(true);
+                break;
+            }
+        }
+    });
+    while (!started.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // past the game's build
+    for (auto _ : state) {
+        const app::WaitingResponder::Reply view = send(app_state, handle, "get_view")->wait();
+        if (!view.ok) throw std::runtime_error(view.text);
+    }
+    stop.store(true);
+    solves.join();
+    if (failed.load()) state.SkipWithError("the turn spot was refused");
+}
+BENCHMARK(BM_CommandGetViewDuringSolve)->Unit(benchmark::kMillisecond);
 
 // A heads-up lab turn spot solved through solve_lab_postflop, each run followed by the same
 // request through gto::solve_spot on this thread; the time is the command's, the counters

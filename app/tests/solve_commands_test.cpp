@@ -299,6 +299,20 @@ TEST_F(SolveCommands, NoSlotIsLockedWhileASolveRuns) {
     EXPECT_EQ(b->text(), kOutputJson);
 }
 
+TEST_F(SolveCommands, GetViewAnswersWhileASolveBlocks) {
+    put_session(hand("c k"));
+    solver.hold();
+    const auto solving = send("solve_postflop");
+    ASSERT_TRUE(solver.wait_started(1));
+    const auto view = send("get_view");
+    EXPECT_TRUE(view->answered()); // before dispatch_command returned
+    EXPECT_TRUE(view->is_ok()) << view->text();
+    EXPECT_NE(records::parse_value(view->text()).find("to_act"), nullptr);
+    EXPECT_FALSE(solving->answered());
+    solver.release();
+    EXPECT_EQ(solving->text(), kOutputJson);
+}
+
 TEST_F(SolveCommands, TheJobComparesItsIdWithTheEpoch) {
     const auto job_with = [&](std::uint64_t id) {
         auto answer = std::make_shared<Answer>();

@@ -2,6 +2,10 @@
 // reply written. Each reports the reply's size.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,9 +13,14 @@
 
 #include "app/dispatch.hpp"
 #include "poker/session.hpp"
+#include "poker/tournament.hpp"
 #include "records/json_value.hpp"
+#include "records/session_history.hpp"
+#include "testutil/summaries.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class ReplySize final : public app::Responder {
   public:
@@ -217,5 +226,155 @@ void BM_CommandLabAction(benchmark::State& state) {
     report(state, bytes);
 }
 BENCHMARK(BM_CommandLabAction)->Unit(benchmark::kMicrosecond);
+
+// ---- Tournament ------------------------------------------------------------------------------
+
+constexpr std::string_view kStartTournament =
+    R"({"config":{"field_size":90,"starting_stack":15000,"seats_per_table":9,)"
+    R"("minutes_per_level":8},"difficulty":"Medium"})";
+
+// A 90-player tournament moved on to 12 players left: the hero's full table of nine and three
+// elsewhere holding the rest of the chips, blinds at level 9; the bots play until the hero is
+// to act.
+poker::Tourney twelve_left() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        app::AppState state;
+        run(state, app::AppHandle{}, "start_tournament", kStartTournament);
+        poker::Tourney t = std::move(**state.tournament_slot.lock());
+        poker::Chips at_table = 0;
+        for (const poker::Chips c : t.field.table_stacks) at_table += c;
+        t.field.players_remaining = 12;
+        t.field.players_elsewhere = 12 - t.field.table_stacks.size();
+        t.field.chips_elsewhere = 90 * 15000 - at_table;
+        t.field.level_index = 8;
+        for (int step = 0; step < 50 && t.game.to_act && *t.game.to_act != 0; ++step)
+            poker::tourney_step_bot(t);
+        if (t.game.to_act == std::size_t{0}) return t;
+    }
+    throw std::runtime_error("the hero was never to act");
+}
+
+void bench_on_tourney(benchmark::State& state, const poker::Tourney& spot, std::string_view name,
+                      std::string_view args) {
+    app::AppState app_state;
+    const app::AppHandle handle;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app_state.tournament_slot.lock()->emplace(spot);
+        state.ResumeTiming();
+        bytes = run(app_state, handle, name, args);
+    }
+    report(state, bytes);
+}
+
+const poker::Tourney& twelve_left_spot() {
+    static const poker::Tourney spot = twelve_left();
+    return spot;
+}
+
+void BM_CommandTournamentView(benchmark::State& state) {
+    bench_on_tourney(state, twelve_left_spot(), "tournament_view", "{}");
+}
+BENCHMARK(BM_CommandTournamentView)->Unit(benchmark::kMicrosecond);
+
+void BM_CommandTournamentAction(benchmark::State& state) {
+    bench_on_tourney(state, twelve_left_spot(), "tournament_action",
+                     R"({"action":{"kind":"Fold"}})");
+}
+BENCHMARK(BM_CommandTournamentAction)->Unit(benchmark::kMicrosecond);
+
+// The hand in play is finished first (the hero folds, the bots play it out), so the command
+// settles it and deals the next.
+void BM_CommandTournamentNextHand(benchmark::State& state) {
+    poker::Tourney spot = twelve_left_spot();
+    (void)poker::tourney_hero_action(spot, poker::Action::fold());
+    for (int i = 0; i < 400 && spot.game.to_act; ++i) poker::tourney_step_bot(spot);
+    bench_on_tourney(state, spot, "tournament_next_hand", "{}");
+}
+BENCHMARK(BM_CommandTournamentNextHand)->Unit(benchmark::kMicrosecond);
+
+// ---- History ---------------------------------------------------------------------------------
+
+// A data folder on a memory file system holding 100 realistic cash records.
+class MemoryHistory {
+  public:
+    MemoryHistory() {
+        const fs::path base =
+            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        dir_ = base / ("veldrin-bench-history-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    ~MemoryHistory() { fs::remove_all(dir_); }
+
+    void write_sessions(std::size_t count) const {
+        std::vector<records::SessionRecord> list;
+        for (std::size_t i = 0; i < count; ++i) {
+            records::SessionRecord r;
+            r.id = r.ts_ms = 1'700'000'000'000 - i * 60'000;
+            r.summary = testutil::realistic_session_summary(i);
+            list.push_back(std::move(r));
+        }
+        std::ofstream(dir_ / "session_history.json") << records::session_history_to_json(list);
+    }
+    app::AppHandle handle() const { return app::AppHandle(dir_); }
+
+  private:
+    fs::path dir_;
+};
+
+void BM_CommandSessionHistory(benchmark::State& state) {
+    const MemoryHistory history;
+    history.write_sessions(100);
+    app::AppState app_state;
+    const app::AppHandle handle = history.handle();
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = run(app_state, handle, "session_history", "{}");
+    report(state, bytes);
+}
+BENCHMARK(BM_CommandSessionHistory)->Unit(benchmark::kMicrosecond);
+
+// Load, change, save (fsync included) and the reply.
+void BM_CommandRenameSession(benchmark::State& state) {
+    const MemoryHistory history;
+    history.write_sessions(100);
+    app::AppState app_state;
+    const app::AppHandle handle = history.handle();
+    const std::string args = "{\"id\":" + std::to_string(1'700'000'000'000 - 50 * 60'000) +
+                             ",\"name\":\"  Friday night \"}";
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = run(app_state, handle, "rename_session", args);
+    report(state, bytes);
+}
+BENCHMARK(BM_CommandRenameSession)->Unit(benchmark::kMicrosecond);
+
+// A played session stored into a list at the cap: the fold, both saves and the reply.
+void BM_CommandEndSession(benchmark::State& state) {
+    const MemoryHistory history;
+    app::AppState app_state;
+    const app::AppHandle handle = history.handle();
+    poker::Session played = nine_seat_spot(hero_on_flop);
+    for (int hand = 0; hand < 40 && played.stats.hands_played < 3; ++hand) {
+        for (int step = 0; step < 400 && played.game.to_act; ++step) {
+            if (*played.game.to_act != played.hero_seat) {
+                poker::bot_step(played);
+            } else if (poker::coach_hero_action(played, poker::Action::call())) {
+                (void)poker::coach_hero_action(played, poker::Action::check());
+            }
+        }
+        poker::next_session_hand(played);
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        history.write_sessions(100);
+        app_state.session_slot.lock()->emplace(played);
+        state.ResumeTiming();
+        bytes = run(app_state, handle, "end_session", "{}");
+    }
+    report(state, bytes);
+}
+BENCHMARK(BM_CommandEndSession)->Unit(benchmark::kMicrosecond);
 
 } // namespace

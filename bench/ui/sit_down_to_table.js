@@ -1,11 +1,15 @@
 // Window self-test for BM_WindowOpenToTable: clicks "Sit down →" as soon as the home screen is
-// ready and resolves once the cash table's action bar can be clicked. A refused start (or no
-// table within 30 s) rejects, so the benchmark reports the failure instead of a time.
+// ready and resolves once the cash table's action bar can be clicked. The table is switched to
+// "Instant" as soon as it shows, so the bots ahead of the hero do not add their "Fast" delays
+// (seconds at a full ring) to the window's own time. A refused start (or no table within 30 s)
+// rejects, so the benchmark reports the failure instead of a time.
 const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text);
 button("Sit down →").click();
 for (let i = 0; i < 3000; i++) {
   const refusal = document.querySelector('[role="alert"]');
   if (refusal) throw new Error(`start refused: ${refusal.textContent}`);
+  const instant = button("Instant");
+  if (instant && instant.getAttribute("aria-pressed") !== "true") instant.click();
   const bar = document.querySelector('[data-testid="action-bar"]');
   if (bar && [...bar.querySelectorAll("button")].some((b) => !b.disabled)) return performance.now();
   await new Promise((r) => requestAnimationFrame(r));

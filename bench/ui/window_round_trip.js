@@ -2,6 +2,9 @@
 // its click to the first frame without the action bar (the answered view has handed the turn
 // on). Folds each hand so the next comes quickly; resolves with the median in milliseconds.
 const kSamples = 20;
+// A player's click comes a while after the decision is drawn; clicking in the very frame the
+// bar appears would time the tail of the previous view's arrival instead of the action.
+const kThinkMs = 300;
 const frame = () => new Promise((r) => requestAnimationFrame(r));
 const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
 const until = async (what, test, ms = 20000) => {
@@ -31,6 +34,7 @@ while (times.length < kSamples) {
     await until("the table moving on", () => !step.isConnected);
     continue;
   }
+  await new Promise((r) => setTimeout(r, kThinkMs));
   const t0 = performance.now();
   step.click();
   while (step.isConnected) await frame();

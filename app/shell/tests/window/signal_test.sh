@@ -8,10 +8,15 @@ for signal in TERM INT; do
   out=$(mktemp)
   "$harness" --self-test "$script" > "$out" 2>&1 &
   pid=$!
-  for _ in $(seq 300); do
-    grep -q "end_lab called" "$out" && break
+  # A loaded machine can take a while to bring the page up; signal only once it is live.
+  ready=0
+  for _ in $(seq 900); do
+    grep -q "end_lab called" "$out" && ready=1 && break
     sleep 0.1
   done
+  if [ "$ready" -ne 1 ]; then
+    echo "SIG$signal: the page never came up"
+  fi
   kill -"$signal" "$pid"
   wait "$pid"
   rc=$?

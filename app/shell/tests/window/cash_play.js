@@ -1,6 +1,5 @@
 // A cash session from the real backend: "Sit down →", hero actions until the hand completes,
-// "Next hand →" deals the next one, "Exit" ends the session on Stats & History. While the
-// backend still answers "not available yet" the script reports a skip instead of a failure.
+// "Next hand →" deals the next one, "Exit" ends the session on Stats & History.
 const check = (ok, what) => { if (!ok) throw new Error(what); };
 const frame = () => new Promise((r) => requestAnimationFrame(r));
 const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
@@ -20,7 +19,6 @@ const until = async (what, test, ms = 20000) => {
 button("Sit down →").click();
 const started = await until("cash table", () => refusal() ?? line());
 if (started === refusal()) {
-  if (started.includes("is not available yet")) return `skipped: ${started}`;
   throw new Error(`start refused: ${started}`);
 }
 button("Instant").click();

@@ -1,7 +1,6 @@
 // A tournament from the real backend: "Register →", the hero moves all-in at every decision so
 // the field thins quickly, finished hands go on to the next, and the tournament ends either at
 // its finish ("Back to setup →") or, if it is still running after the time budget, by "Exit".
-// While the backend still answers "not available yet" the script reports a skip.
 const check = (ok, what) => { if (!ok) throw new Error(what); };
 const frame = () => new Promise((r) => requestAnimationFrame(r));
 const enabled = (root = document) => [...root.querySelectorAll("button")].filter((b) => !b.disabled);
@@ -24,7 +23,6 @@ await until("register button", () => button("Register →"));
 button("Register →").click();
 const started = await until("tournament table", () => refusal() ?? table());
 if (started === refusal()) {
-  if (started.includes("is not available yet")) return `skipped: ${started}`;
   throw new Error(`registration refused: ${started}`);
 }
 button("Instant").click();

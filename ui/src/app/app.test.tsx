@@ -99,7 +99,7 @@ describe("App with a backend", () => {
     expect(await screen.findByRole("button", { name: "Exit" })).toBeInTheDocument();
   });
 
-  it("lab: Edit spot keeps the hand, Done ends it, Re-run starts the same spec again", async () => {
+  it("lab: Edit spot keeps the hand, Done ends it, Re-run starts the same set-up again", async () => {
     const preview = createCommandClient(false);
     const startLab = vi.fn(async () => preview.getView());
     const endLab = vi.fn(async () => null);

@@ -64,7 +64,7 @@ describe("lab checks, in order", () => {
   ])("%s", (_n, f, text) => expect(lab_check(f)).toBe(text));
 });
 
-describe("lab spec", () => {
+describe("lab set-up", () => {
   it("stacks 150.4, 80, 0 at big blind 1 give 150, 80, 0 and starting stack 150", () => {
     const f = { ...resize({ ...initial_form(null), bb: 1, sb: 0.5, hero: 0 }, 3), stacks: [150.4, 80, 0] };
     expect(JSON.stringify(lab_spec(f))).toBe(

@@ -42,7 +42,7 @@ describe("the lab screen's rules", () => {
     config: { num_seats: 6, small_blind: 1, big_blind: 2, ante, starting_stack: 200 }, heroSeat: 0, button: 3,
     stacks: [200, 200, 200, 200, 200, 200], deal: { holes: [null, null, ace, null, null, null], board: [] },
   });
-  it("puts the spec's fixed cards into seats that show none", () => {
+  it("puts the set-up's fixed cards into seats that show none", () => {
     const drawn = lab_drawn_view(view(), spec(0));
     expect(drawn.seats[2]!.hole).toEqual(ace);
     expect(drawn.seats[1]!.hole).toBeNull();

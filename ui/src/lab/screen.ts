@@ -4,7 +4,7 @@ import type { GameView, LegalActions } from "../commands/types";
 import type { LabSpec } from "../play/controllers";
 import { chip_text, street_text } from "../format/text";
 
-/** The view with the spec's fixed hole cards put into the seats that show none. */
+/** The view with the set-up's fixed hole cards put into the seats that show none. */
 export function lab_drawn_view(view: GameView, spec: LabSpec | null): GameView {
   const holes = spec?.deal.holes ?? [];
   if (!view.seats.some((s) => s.hole === null && holes[s.seat])) return view;
@@ -31,7 +31,7 @@ export function lab_turn(view: GameView): { heroTurn: boolean; scripted: number 
   return { heroTurn, scripted };
 }
 
-/** "Flop · 1/2", with " · ante 1" when the spec has an ante. */
+/** "Flop · 1/2", with " · ante 1" when the set-up has an ante. */
 export function lab_header_line(view: GameView, spec: LabSpec | null): string {
   const cfg = spec?.config;
   const base = `${street_text(view.stage)} · ${cfg?.small_blind ?? 0}/${cfg?.big_blind ?? view.big_blind}`;

@@ -7,6 +7,7 @@
 #include "poker/session.hpp"
 #include "poker/session_ranges.hpp"
 #include "poker/session_stats.hpp"
+#include "poker/session_view.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,12 @@ std::string pct(double fraction) {
 
 DecisionGrade graded(std::string_view situation, Verdict verdict, double lost, std::string note) {
     return DecisionGrade{situation, verdict, lost, std::move(note)};
+}
+
+// The note of a fold or call the table's advice asked for although the grade's own estimate
+// leans the other way (the two estimates differ with rake).
+std::string as_advised(std::string_view action, double e, double o) {
+    return std::string(action) + " as advised: " + pct(e) + "% equity vs " + pct(o) + "% needed";
 }
 
 } // namespace
@@ -103,6 +110,8 @@ std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Acti
     switch (action.kind) {
     case ActionKind::Fold:
         if (spot.call_amount == 0) return std::nullopt;
+        if (e > o + 0.06 && !spot.advised_continue.value_or(true))
+            return graded("fold vs bet", Verdict::InRange, 0.0, as_advised("Fold", e, o));
         if (e > o + 0.06)
             return graded("fold vs bet", Verdict::Mistake, std::max(0.0, stake * (e - o) / bb),
                           "Fold gives up +EV: " + pct(e) + "% equity vs " + pct(o) + "% needed");
@@ -110,6 +119,8 @@ std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Acti
                       "Disciplined fold: " + pct(e) + "% equity < " + pct(o) + "% needed");
     case ActionKind::Check: return graded("check", Verdict::InRange, 0.0, "Check");
     case ActionKind::Call: {
+        if (o > e + 0.04 && spot.advised_continue.value_or(false))
+            return graded("call vs bet", Verdict::InRange, 0.0, as_advised("Call", e, o));
         if (o > e + 0.04)
             return graded("call vs bet", Verdict::Mistake, std::max(0.0, stake * (o - e) / bb),
                           "Loose call: " + pct(e) + "% equity < " + pct(o) + "% needed to call");
@@ -260,6 +271,7 @@ Noted note_spot(const Session& session) {
         if (villain_bet) pending = PendingBet{*g.aggressor, spot.bet_fraction};
     }
     spot.villain_ranges = collect_villain_ranges(range_context(g, hero_seat, pending));
+    if (facing) spot.advised_continue = view_advises_continue(session);
 
     // The pot odds as the read on the bettor prices them.
     if (villain_bet && *g.aggressor < session.read_levels.size() &&

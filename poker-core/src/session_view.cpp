@@ -118,6 +118,16 @@ HeroPanels hero_panels(const Session& session) {
     return p;
 }
 
+// Facing a bet: the advice raises for value or as a semi-bluff when raising is open, else calls
+// when the price (the read's, when there is one) allows.
+bool advises_raise(const DefenceMath& d, const LegalActions& legal) {
+    return legal.can_raise && (d.raise_for_value || d.semi_bluff_raise);
+}
+
+bool advises_call(const DefenceMath& d, const std::optional<DefenceExploit>& read) {
+    return read ? read->should_continue : d.should_continue;
+}
+
 Action check_or_fold(const Game& g, const Seat& hero) {
     return hero.committed_street >= g.current_bet ? Action::check() : Action::fold();
 }
@@ -151,14 +161,12 @@ std::optional<Action> recommend(const Session& session, const GameView& view, Ch
     if (legal.call_amount > 0) {
         if (!view.defence) return std::nullopt;
         const DefenceMath& d = *view.defence;
-        if (legal.can_raise && (d.raise_for_value || d.semi_bluff_raise)) {
+        if (advises_raise(d, legal)) {
             Chips x = round_chips(d.value_raise_to_x_bet * static_cast<double>(legal.call_amount));
             if (x < legal.min_raise_to) x = g.current_bet + g.min_raise;
             return Action::raise(std::min(x, legal.max_raise_to));
         }
-        const bool go_on =
-            view.defence_exploit ? view.defence_exploit->should_continue : d.should_continue;
-        if (legal.can_call && go_on) return Action::call();
+        if (legal.can_call && advises_call(d, view.defence_exploit)) return Action::call();
         return check_or_fold(g, hero);
     }
     if (g.current_bet > hero.committed_street) return std::nullopt;
@@ -210,6 +218,13 @@ std::vector<std::size_t> live_opponent_seats(std::span<const Seat> seats, std::s
     for (const Seat& s : seats)
         if (s.seat != hero_seat && in_hand(s)) out.push_back(s.seat);
     return out;
+}
+
+std::optional<bool> view_advises_continue(const Session& session) {
+    const HeroPanels p = hero_panels(session);
+    const std::optional<LegalActions> legal = legal_actions(session.game);
+    if (!p.defence || !legal) return std::nullopt;
+    return advises_raise(*p.defence, *legal) || advises_call(*p.defence, p.defence_exploit);
 }
 
 std::vector<SeatView> build_seat_views(std::span<const Seat> seats, const Session& session,
@@ -289,6 +304,22 @@ void shape_betting_advice(BettingAdvice& advice, bool in_position, bool air) {
         r = Recommendation::CheckBack;
 }
 
+Action with_allin_rule(Action suggestion, const Game& game, std::size_t hero_seat,
+                       const LegalActions& legal) {
+    if (suggestion.kind != ActionKind::Bet && suggestion.kind != ActionKind::Raise)
+        return suggestion;
+    const Chips to = suggestion.to;
+    if (to >= legal.max_raise_to) return suggestion;
+    const Chips mine = game.seats.at(hero_seat).committed_street;
+    const Chips called =
+        total_pot(game) + (to - std::min(to, mine)) + (to - std::min(to, game.current_bet));
+    // stub ≤ 0.15 × pot, in whole chips: 20 × stub ≤ 3 × pot, exact at the boundary.
+    static_assert(kForceAllInShare == 0.15);
+    if (20 * (legal.max_raise_to - to) > 3 * called) return suggestion;
+    suggestion.to = legal.max_raise_to;
+    return suggestion;
+}
+
 GameView build_game_view(const Session& session) {
     const Game& g = session.game;
     const std::size_t hero = session.hero_seat;
@@ -336,6 +367,8 @@ GameView build_game_view(const Session& session) {
     v.legal = legal_actions(g);
     const Chips unit = std::max<Chips>(1, g.config.big_blind * (g.straddle_posted ? 2 : 1));
     v.recommended_action = recommend(session, v, unit);
+    if (v.recommended_action)
+        v.recommended_action = with_allin_rule(*v.recommended_action, g, hero, *v.legal);
     if (g.board.empty()) preflop_notes(session, v);
     return v;
 }

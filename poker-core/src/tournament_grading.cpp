@@ -14,8 +14,9 @@ namespace {
 enum LeakCategory : std::size_t { kPushFold, kPreflopOpen, kPreflopDefense, kCallFold, kBet };
 
 // What the hero's action must be to follow a push/fold hint.
-bool follows_hint(const PushFoldHint& hint, ActionKind kind) {
-    const bool aggressive = kind == ActionKind::Bet || kind == ActionKind::Raise;
+bool follows_hint(const PushFoldHint& hint, ActionKind kind, bool all_in_call) {
+    const bool aggressive = kind == ActionKind::Bet || kind == ActionKind::Raise ||
+                            (kind == ActionKind::Call && all_in_call);
     if (hint.action == "Jam all-in" || hint.action == "Re-steal jam") return aggressive;
     if (hint.action == "Call the jam") return kind == ActionKind::Call;
     if (hint.action == "Check") return kind == ActionKind::Check;
@@ -50,13 +51,17 @@ void tally(DecisionTally& s, const TourneyGrade& g) {
 
 } // namespace
 
-TourneyGrade grade_push_fold(const PushFoldHint& hint, ActionKind kind) {
+TourneyGrade grade_push_fold(const PushFoldHint& hint, ActionKind kind, bool all_in_call) {
     TourneyGrade g{kPushFold, 0.0, false};
-    if (follows_hint(hint, kind)) return g;
+    if (follows_hint(hint, kind, all_in_call)) return g;
     const double x = std::min(std::abs(hint.hand_pct - hint.threshold_pct) / 100.0, 1.0);
     g.mistake = true;
     g.ev_lost_bb = kind == ActionKind::Fold ? 4.0 * x + 1.2 : 3.0 * x + 0.8;
     return g;
+}
+
+bool icm_defence_continues(const IcmDefence& defence) {
+    return defence.read_icm_should_continue.value_or(defence.icm_should_continue);
 }
 
 TourneyGrade grade_defence(const IcmDefence& defence, ActionKind kind, Chips call, Chips pot,
@@ -69,7 +74,10 @@ TourneyGrade grade_defence(const IcmDefence& defence, ActionKind kind, Chips cal
     if (kind == ActionKind::Call) lost = at_stake * (price - q) / bb;
     if (kind == ActionKind::Fold) lost = at_stake * (q - price) / bb;
     lost = std::max(lost, 0.0);
-    return TourneyGrade{kCallFold, lost, lost > 0.05};
+    const bool against_advice = kind == ActionKind::Fold   ? icm_defence_continues(defence)
+                                : kind == ActionKind::Call ? !icm_defence_continues(defence)
+                                                           : false;
+    return TourneyGrade{kCallFold, lost, against_advice && lost > 0.05};
 }
 
 std::optional<ActionError> tourney_hero_action(Tourney& t, Action action) {
@@ -86,9 +94,11 @@ std::optional<ActionError> tourney_hero_action(Tourney& t, Action action) {
     const Chips to_call = game.current_bet > hero.committed_street
                               ? std::min(game.current_bet - hero.committed_street, hero.stack)
                               : 0;
+    // A call of the hero's whole stack is his jam.
+    const bool all_in_call = to_call > 0 && to_call == hero.stack;
     std::optional<TourneyGrade> grade;
     if (hint) {
-        grade = grade_push_fold(*hint, action.kind);
+        grade = grade_push_fold(*hint, action.kind, all_in_call);
     } else if (advice && game.street == Street::Preflop && game.board.empty()) {
         std::optional<LegalActions> legal = legal_actions(game);
         if (legal && !legal->can_raise) legal.reset();
@@ -130,7 +140,7 @@ std::optional<ActionError> tourney_hero_action(Tourney& t, Action action) {
     // Step 6: push/fold counters.
     if (hint) {
         t.pf_decisions += 1;
-        t.pf_correct += follows_hint(*hint, action.kind) ? 1 : 0;
+        t.pf_correct += follows_hint(*hint, action.kind, all_in_call) ? 1 : 0;
     }
     // Step 7: the grade in its leak category, ICM regime, villain and position.
     if (grade) {

@@ -4,6 +4,7 @@
 #include "poker/session.hpp"
 #include "poker/session_coach.hpp"
 #include "poker/session_stats.hpp"
+#include "poker/session_view.hpp"
 #include "poker/tournament.hpp"
 
 #include <algorithm>
@@ -130,7 +131,7 @@ std::optional<Action> recommended_action(Tourney& t, const TournamentView& v,
         if (legal.call_amount > 0) {
             if (!v.defence) return std::nullopt;
             const IcmDefence& d = *v.defence;
-            const bool go_on = d.read_icm_should_continue.value_or(d.icm_should_continue);
+            const bool go_on = icm_defence_continues(d);
             if (legal.can_raise && go_on && (d.base.raise_for_value || d.base.semi_bluff_raise)) {
                 const Chips to = round_chips(static_cast<double>(legal.call_amount) *
                                              d.base.value_raise_to_x_bet);
@@ -300,7 +301,11 @@ TournamentView build_tournament_view(Tourney& t) {
     if (v.hero_to_act) v.legal = legal_actions(g);
 
     // Then the recommended action, the ICM line, the statistics, the seats and the rest.
-    if (v.legal) v.recommended_action = recommended_action(t, v, *v.legal, bb);
+    if (v.legal) {
+        v.recommended_action = recommended_action(t, v, *v.legal, bb);
+        if (v.recommended_action)
+            v.recommended_action = with_allin_rule(*v.recommended_action, g, 0, *v.legal);
+    }
     v.icm_advice = icm_advice_line(t, bb);
     TourneyLeakTable leaks = tourney_leak_table(t);
     v.leaks = std::move(leaks.rows);

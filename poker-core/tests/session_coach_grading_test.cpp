@@ -77,6 +77,42 @@ TEST(CoachGrade, ReadPotOddsReplaceTheRakedOdds) {
     EXPECT_EQ(g->note, "Loose call: 30% equity < 40% needed to call");
 }
 
+TEST(CoachGrade, TheTablesAdviceDecidesAFoldOrCallMistake) {
+    // Pot odds 0.25; the advice the table view gave, noted with the spot, vetoes a Mistake for
+    // the action it asked for (its estimate differs from the grade's with rake).
+    struct Case {
+        Action action;
+        double equity;
+        std::optional<bool> advised_continue;
+        Verdict verdict;
+        double lost;
+        std::string note;
+    };
+    const Case cases[] = {
+        {Action::fold(), 0.32, false, Verdict::InRange, 0,
+         "Fold as advised: 32% equity vs 25% needed"},
+        {Action::fold(), 0.32, true, Verdict::Mistake, 400 * 0.07 / 10,
+         "Fold gives up +EV: 32% equity vs 25% needed"},
+        {Action::fold(), 0.30, true, Verdict::Optimal, 0,
+         "Disciplined fold: 30% equity < 25% needed"},
+        {Action::call(), 0.20, true, Verdict::InRange, 0,
+         "Call as advised: 20% equity vs 25% needed"},
+        {Action::call(), 0.20, false, Verdict::Mistake, 400 * 0.05 / 10,
+         "Loose call: 20% equity < 25% needed to call"},
+        {Action::call(), 0.31, false, Verdict::Optimal, 0, "Call with 31% equity (needed 25%)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        CoachSpot spot = facing_bet();
+        spot.advised_continue = c.advised_continue;
+        const auto g = grade_postflop_decision(spot, c.action, c.equity);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->verdict, c.verdict);
+        EXPECT_NEAR(g->ev_lost_bb, c.lost, 1e-9);
+        EXPECT_EQ(g->note, c.note);
+    }
+}
+
 TEST(CoachGrade, FoldWithNothingToCallIsNotGraded) {
     CoachSpot spot = facing_bet();
     spot.call_amount = 0;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <numeric>
 #include <set>
 
@@ -35,17 +37,27 @@ struct SoakCase {
     int hands;
 };
 
-TEST(CashSoak, RandomHeroPlayKeepsTheBooksStraight) {
+// Six seats with 5 % rake capped at 300 and an ante of 100.
+TableConfig raked_table() {
     TableConfig raked = testutil::cash_table(6, 4000);
     raked.rake_bps = 500;
     raked.rake_cap = 300;
     raked.ante = 100;
+    return raked;
+}
+
+// Nine seats at 25/50 with the straddle.
+TableConfig straddled_table() {
     TableConfig straddled = testutil::cash_table(9, 2500, 25, 50);
     straddled.straddle = true;
+    return straddled;
+}
+
+TEST(CashSoak, RandomHeroPlayKeepsTheBooksStraight) {
     const SoakCase cases[] = {
         {testutil::cash_table(2, 1500), 1, Difficulty::Easy, 1, 300},
-        {raked, 3, Difficulty::Medium, 2, 300},
-        {straddled, 8, Difficulty::Hard, 3, 200},
+        {raked_table(), 3, Difficulty::Medium, 2, 300},
+        {straddled_table(), 8, Difficulty::Hard, 3, 200},
     };
     for (const SoakCase& c : cases) {
         SCOPED_TRACE(c.seed);
@@ -81,6 +93,59 @@ TEST(CashSoak, RandomHeroPlayKeepsTheBooksStraight) {
             [&](std::int64_t sum, const HandRecord& r) { return sum + r.net[c.hero]; });
         EXPECT_EQ(listed, st.net_result_chips);
         EXPECT_LE(st.recent.size(), 60u);
+    }
+}
+
+// The chips a suggested bet or raise leaves behind once called, as a share of that pot.
+double stub_share(const GameView& v, Action a) {
+    const SeatView& hero = v.seats.at(v.hero_seat);
+    const double called = static_cast<double>(v.total_pot) +
+                          static_cast<double>(a.to - std::min(a.to, hero.committed_street)) +
+                          static_cast<double>(a.to - std::min(a.to, v.current_bet));
+    return static_cast<double>(v.legal->max_raise_to - a.to) / called;
+}
+
+TEST(CashPlayGto, TheSuggestionNeverLeavesAStubNorEarnsAMistake) {
+    // The hero presses "Play GTO" at every decision: deep, short, raked and straddled tables.
+    const SoakCase cases[] = {
+        {testutil::cash_table(2, 1500), 1, Difficulty::Easy, 11, 250},
+        {testutil::cash_table(6, 1200), 0, Difficulty::Medium, 12, 250},
+        {raked_table(), 3, Difficulty::Hard, 13, 250},
+        {straddled_table(), 8, Difficulty::Hard, 14, 150},
+    };
+    for (const SoakCase& c : cases) {
+        SCOPED_TRACE(c.seed);
+        Session s = new_session(c.config, c.hero, c.difficulty, Rng::from_u64(c.seed));
+        std::uint64_t suggested_raises = 0, allins = 0;
+        for (int hand = 0; hand < c.hands; ++hand) {
+            for (int guard = 0; guard < 1000 && s.game.street != Street::Complete; ++guard) {
+                if (bot_step(s)) continue;
+                const GameView v = build_game_view(s);
+                ASSERT_TRUE(v.legal && v.recommended_action) << "hand " << s.hand_number;
+                const Action a = *v.recommended_action;
+                if (a.kind == ActionKind::Bet || a.kind == ActionKind::Raise) {
+                    suggested_raises += 1;
+                    allins += a.to == v.legal->max_raise_to ? 1 : 0;
+                    if (a.to != v.legal->max_raise_to) {
+                        EXPECT_GT(stub_share(v, a), 0.15)
+                            << "hand " << s.hand_number << " to " << a.to << " of "
+                            << v.legal->max_raise_to;
+                    }
+                }
+                const std::uint64_t mistakes = s.stats.mistakes;
+                ASSERT_FALSE(coach_hero_action(s, a));
+                EXPECT_EQ(s.stats.mistakes, mistakes)
+                    << "hand " << s.hand_number << " " << action_label(a) << ": "
+                    << s.stats.recent.back().note;
+                if (HasFailure()) return;
+            }
+            ASSERT_EQ(s.game.street, Street::Complete);
+            next_session_hand(s);
+        }
+        EXPECT_GT(s.stats.decisions, static_cast<std::uint64_t>(c.hands) / 2);
+        EXPECT_GT(suggested_raises, 0u);
+        std::cout << "seed " << c.seed << ": " << s.stats.decisions << " decisions, "
+                  << suggested_raises << " bets or raises, " << allins << " all-in\n";
     }
 }
 

@@ -22,8 +22,9 @@ using testutil::parse_cards;
 using testutil::parse_hole;
 
 // A lab hand with the hero in seat 0 on the button.
-Session lab(std::vector<std::optional<HoleCards>> holes, std::string_view board) {
-    const std::vector<Chips> stacks(holes.size(), 10000);
+Session lab(std::vector<std::optional<HoleCards>> holes, std::string_view board,
+            std::vector<Chips> stacks = {}) {
+    if (stacks.empty()) stacks.assign(holes.size(), 10000);
     LabDeal d{std::move(holes), parse_cards(board)};
     return std::get<Session>(
         start_lab_hand(testutil::cash_table(stacks.size()), 0, 0, stacks, d, Rng::from_u64(21)));
@@ -207,6 +208,57 @@ TEST(GameViewTest, DrawFacingAPotBetIsRecommendedASizedRaise) {
     EXPECT_TRUE(v.defence->semi_bluff_raise);
     EXPECT_DOUBLE_EQ(v.defence->value_raise_to_x_bet, 4.0);
     EXPECT_EQ(v.recommended_action, Action::raise(2400));
+}
+
+TEST(GameViewTest, SuggestedRaiseGoesAllInOverASmallStub) {
+    // The draw above raises a pot-sized flop bet to 2400; called, the pot would be 1200 + 2400 +
+    // 1800 = 5400, so a stub of up to 810 chips (15 %) goes all-in.
+    struct Case {
+        Chips stub;
+        bool allin;
+    };
+    for (const Case c : {Case{0, true}, Case{270, true}, Case{540, true}, Case{810, true},
+                         Case{811, false}, Case{1080, false}}) {
+        const Chips stack = 300 + 2400 + c.stub;
+        Session s =
+            lab({parse_hole("9h 8h"), parse_hole("Kc 9d")}, "Ah 5h 2c Ks 3d", {stack, 10000});
+        act(s, Action::raise(300));
+        act(s, Action::call());
+        act(s, Action::bet(600));
+        const GameView v = build_game_view(s);
+        ASSERT_TRUE(v.legal);
+        ASSERT_EQ(v.legal->max_raise_to, 2400 + c.stub);
+        EXPECT_EQ(v.recommended_action, Action::raise(c.allin ? v.legal->max_raise_to : 2400))
+            << "stub " << c.stub;
+    }
+}
+
+TEST(GameViewTest, AllInRuleOnBetsAndRaises) {
+    // Heads-up flop, 600 in the pot, the villain's 300 bet faced (total 900): a raise to x is
+    // called for 900 + x + (x − 300).
+    Session s = heads_up_flop();
+    act(s, Action::bet(300));
+    const Game& g = s.game;
+    LegalActions legal = *legal_actions(g);
+    legal.max_raise_to = 1500; // as if the hero had 1500 behind
+    struct Case {
+        Action in, out;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {Action::raise(1200), Action::raise(1500)}, // 300 of 3000: 10 %
+        {Action::raise(1000), Action::raise(1000)}, // 500 of 2600: 19 %
+        {Action::raise(1500), Action::raise(1500)},
+        {Action::call(),      Action::call()},
+        {Action::fold(),      Action::fold()},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(with_allin_rule(c.in, g, 0, legal), c.out);
+    // 15 % exactly: 20 × stub = 3 × pot. A raise to 1110 is called for 2820: 423 chips.
+    legal.max_raise_to = 1110 + 423;
+    EXPECT_EQ(with_allin_rule(Action::raise(1110), g, 0, legal), Action::raise(1533));
+    legal.max_raise_to = 1110 + 424;
+    EXPECT_EQ(with_allin_rule(Action::raise(1110), g, 0, legal), Action::raise(1110));
 }
 
 TEST(GameViewTest, OpeningTheBettingInPosition) {

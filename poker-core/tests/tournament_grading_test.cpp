@@ -155,6 +155,7 @@ TEST(TourneyGrading, PushFoldAgainstTheHint) {
         double hand_pct, threshold_pct;
         bool mistake;
         double lost;
+        bool all_in_call = false;
     };
     // clang-format off
     const Case cases[] = {
@@ -164,6 +165,10 @@ TEST(TourneyGrading, PushFoldAgainstTheHint) {
         {"Jam all-in",   ActionKind::Raise, 10, 30, false, 0.0},
         {"Jam all-in",   ActionKind::Bet,   10, 30, false, 0.0},
         {"Re-steal jam", ActionKind::Raise, 10, 30, false, 0.0},
+        // Covering no more than the bet, the hero's jam is a call of his whole stack.
+        {"Jam all-in",   ActionKind::Call,  10, 30, false, 0.0, true},
+        {"Re-steal jam", ActionKind::Call,  10, 30, false, 0.0, true},
+        {"Fold",         ActionKind::Call,  80, 20, true,  3 * 0.6 + 0.8, true},
         {"Check",        ActionKind::Check, 50, 20, false, 0.0},
         {"Check",        ActionKind::Raise, 50, 20, true,  3 * 0.3 + 0.8},
         {"Fold",         ActionKind::Fold,  80, 20, false, 0.0},
@@ -172,7 +177,8 @@ TEST(TourneyGrading, PushFoldAgainstTheHint) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        const TourneyGrade g = grade_push_fold(hint(c.action, c.hand_pct, c.threshold_pct), c.kind);
+        const TourneyGrade g =
+            grade_push_fold(hint(c.action, c.hand_pct, c.threshold_pct), c.kind, c.all_in_call);
         EXPECT_EQ(g.category, 0u);
         EXPECT_EQ(g.mistake, c.mistake) << c.action << " " << static_cast<int>(c.kind);
         EXPECT_NEAR(g.ev_lost_bb, c.lost, 1e-12) << c.action << " " << static_cast<int>(c.kind);
@@ -184,6 +190,7 @@ TEST(TourneyGrading, DefenceFoldOfAPricedCall) {
     IcmDefence d;
     d.base.hero_equity = 0.40;
     d.icm_pot_odds = 0.33;
+    d.icm_should_continue = true; // 0.40 clears 0.33 + 0.025
     const TourneyGrade fold = grade_defence(d, ActionKind::Fold, 100, 200, 100);
     EXPECT_EQ(fold.category, 3u);
     EXPECT_NEAR(fold.ev_lost_bb, 0.21, 1e-12); // 300 x 0.07 = 21 chips
@@ -194,12 +201,63 @@ TEST(TourneyGrading, DefenceFoldOfAPricedCall) {
     EXPECT_FALSE(grade_defence(d, ActionKind::Raise, 100, 200, 100).mistake);
     // The read-adjusted price replaces the ICM one.
     d.read_icm_pot_odds = 0.45;
+    d.read_icm_should_continue = false;
     EXPECT_NEAR(grade_defence(d, ActionKind::Call, 100, 200, 100).ev_lost_bb, 0.15, 1e-12);
     EXPECT_DOUBLE_EQ(grade_defence(d, ActionKind::Fold, 100, 200, 100).ev_lost_bb, 0.0);
     // 5 chips of 100 is not a mistake; a big blind of 0 counts as 1.
     d.read_icm_pot_odds = 0.40 + 0.05 / 3.0;
     EXPECT_FALSE(grade_defence(d, ActionKind::Call, 100, 200, 100).mistake);
     EXPECT_NEAR(grade_defence(d, ActionKind::Call, 100, 200, 0).ev_lost_bb, 5.0, 1e-9);
+}
+
+TEST(TourneyGrading, DefenceMistakeOnlyAgainstTheAdvice) {
+    // 1,000 to call into 2,000 (with the bet), big blind 100: 30 bb at stake, so a share point of
+    // equity is 0.3 bb. The advice continues at price + margin (0.025 with fewer than 8 outs,
+    // 0 with 8 or more); the loss is measured against the bare price.
+    struct Case {
+        double equity, price, margin;
+        std::optional<double> read_price;
+        double fold_lost, call_lost;
+        bool fold_mistake, call_mistake;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // Between the price and price + margin: the advice folds, so the fold is no mistake
+        // although it gives up 0.3 bb; the call loses nothing.
+        {0.32, 0.31, 0.025, {},    0.3, 0.0, false, false},
+        {0.335, 0.31, 0.025, {},   0.75, 0.0, true, false},   // at price + margin: continue
+        {0.34, 0.31, 0.025, {},    0.9, 0.0, true,  false},
+        {0.31, 0.31, 0.0,   {},    0.0, 0.0, false, false},   // a draw at the price continues
+        {0.30, 0.31, 0.025, {},    0.0, 0.3, false, true},    // below the price: fold
+        {0.30, 0.31, 0.0,   {},    0.0, 0.3, false, true},
+        // The read's price decides both the loss and the advice.
+        {0.32, 0.31, 0.0,   0.30,  0.6, 0.0, true,  false},
+        {0.32, 0.31, 0.025, 0.30,  0.6, 0.0, false, false},   // 0.32 < 0.30 + 0.025: fold
+        {0.32, 0.31, 0.025, 0.34,  0.0, 0.6, false, true},
+        // Small enough losses are never mistakes.
+        {0.3101, 0.31, 0.0, {},    0.003, 0.0, false, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        IcmDefence d;
+        d.base.hero_equity = c.equity;
+        d.icm_pot_odds = c.price;
+        d.icm_should_continue = c.equity >= c.price + c.margin - 1e-12;
+        if (c.read_price) {
+            d.read_icm_pot_odds = *c.read_price;
+            d.read_icm_should_continue = c.equity >= *c.read_price + c.margin - 1e-12;
+        }
+        SCOPED_TRACE(::testing::Message() << c.equity << " vs " << c.price << " margin " << c.margin
+                                          << " read " << c.read_price.value_or(-1));
+        const TourneyGrade fold = grade_defence(d, ActionKind::Fold, 1000, 2000, 100);
+        const TourneyGrade call = grade_defence(d, ActionKind::Call, 1000, 2000, 100);
+        EXPECT_NEAR(fold.ev_lost_bb, c.fold_lost, 1e-9);
+        EXPECT_NEAR(call.ev_lost_bb, c.call_lost, 1e-9);
+        EXPECT_EQ(fold.mistake, c.fold_mistake);
+        EXPECT_EQ(call.mistake, c.call_mistake);
+        EXPECT_EQ(icm_defence_continues(d),
+                  c.read_price ? *d.read_icm_should_continue : d.icm_should_continue);
+    }
 }
 
 // ---- The hero's action -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -212,8 +213,8 @@ TEST(TournamentView, SamePreflopDecisionSameRecommendation) {
 }
 
 // The river with the hero facing a bet of `bet` from the big blind, heads-up after the flop.
-Tourney river_facing(const char* hero, const char* board, Chips bet) {
-    Tourney t = table({6000, 6000, 6000}, 0, holes(hero, 3, {"2c3d", "Tc9c"}),
+Tourney river_facing(const char* hero, const char* board, Chips bet, Chips hero_stack = 6000) {
+    Tourney t = table({hero_stack, 6000, 6000}, 0, holes(hero, 3, {"2c3d", "Tc9c"}),
                       testutil::parse_cards(board));
     EXPECT_FALSE(tourney_hero_action(t, Action::raise(250)));
     act(t, Action::fold());
@@ -252,6 +253,33 @@ TEST(TournamentView, FacingABetRaisesCallsOrFolds) {
         EXPECT_EQ(icm_defence(t), v.defence);
         EXPECT_FALSE(v.betting);
         EXPECT_TRUE(v.hero_hand);
+    }
+}
+
+TEST(TournamentView, SuggestedRaiseGoesAllInOverASmallStub) {
+    // The nut flush raises a river bet to x; the raise goes all-in when what would stay behind
+    // is at most 15 % of the pot once x is called.
+    const char* board = "Jh 8h 6d 2h 5c";
+    Tourney deep_spot = river_facing("AhKh", board, 400);
+    const TournamentView deep = build_tournament_view(deep_spot);
+    ASSERT_TRUE(deep.recommended_action);
+    ASSERT_EQ(deep.recommended_action->kind, ActionKind::Raise);
+    const Chips x = deep.recommended_action->to;
+    const Chips called = deep.total_pot + x + (x - deep.current_bet);
+    const Chips in_pot = deep.seats[0].committed_total;
+    const Chips within = 3 * called / 20; // the largest stub within 15 %
+    struct Case {
+        Chips stub;
+        bool allin;
+    };
+    for (const Case c : {Case{0, true}, Case{called / 20, true}, Case{called / 10, true},
+                         Case{within, true}, Case{within + 1, false}, Case{called / 5, false}}) {
+        Tourney t = river_facing("AhKh", board, 400, in_pot + x + c.stub);
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.legal && v.recommended_action) << c.stub;
+        ASSERT_EQ(v.legal->max_raise_to, x + c.stub);
+        EXPECT_EQ(*v.recommended_action, Action::raise(c.allin ? x + c.stub : x))
+            << "stub " << c.stub << " of " << called;
     }
 }
 
@@ -406,6 +434,73 @@ TEST(TournamentPlay, SeededTournamentToTheEndWithAViewAfterEveryCommand) {
         const TournamentView end = build_tournament_view(t);
         EXPECT_FALSE(end.recommended_action);
     }
+}
+
+std::uint32_t mistakes_of(const Tourney& t) {
+    std::uint32_t sum = 0;
+    for (const LeakTally& l : t.leak_stats) sum += l.mistakes;
+    return sum;
+}
+
+TEST(TournamentPlayGto, TheSuggestionNeverLeavesAStubNorEarnsAMistake) {
+    // The hero presses "Play GTO" at every decision, to his bust or his win.
+    struct Case {
+        std::uint64_t field;
+        Chips stack;
+        std::uint64_t seed;
+        Difficulty difficulty;
+    };
+    std::uint32_t defences = 0, total = 0;
+    // Seed 35 folds a hand between the price and the price plus the call margin, as advised.
+    for (const Case c :
+         {Case{9, 1500, 3, Difficulty::Medium}, Case{9, 1500, 8, Difficulty::Hard},
+          Case{9, 15000, 21, Difficulty::Easy}, Case{9, 15000, 22, Difficulty::Hard},
+          Case{9, 15000, 35, Difficulty::Hard}, Case{18, 15000, 5, Difficulty::Medium},
+          Case{45, 10000, 9, Difficulty::Easy}}) {
+        SCOPED_TRACE(::testing::Message() << "field " << c.field << " seed " << c.seed);
+        Tourney t = tourney_new({c.field, c.stack, 9, 10}, c.difficulty, Rng::from_u64(c.seed));
+        std::uint32_t raises = 0, allins = 0, decisions = 0;
+        for (std::uint32_t commands = 0; !t.finish_place && commands < 200000; ++commands) {
+            if (t.game.street == Street::Complete) {
+                tourney_next_hand(t);
+                continue;
+            }
+            if (t.game.to_act != std::size_t{0}) {
+                ASSERT_TRUE(tourney_step_bot(t));
+                continue;
+            }
+            const TournamentView v = build_tournament_view(t);
+            ASSERT_TRUE(v.legal && v.recommended_action) << "hand " << t.hands_played;
+            const Action a = *v.recommended_action;
+            const Seat& hero = t.game.seats[0];
+            if (a.kind == ActionKind::Bet || a.kind == ActionKind::Raise) {
+                raises += 1;
+                allins += a.to == v.legal->max_raise_to ? 1 : 0;
+                const double called = static_cast<double>(
+                    v.total_pot + (a.to - std::min(a.to, hero.committed_street)) +
+                    (a.to - std::min(a.to, v.current_bet)));
+                if (a.to != v.legal->max_raise_to) {
+                    EXPECT_GT(static_cast<double>(v.legal->max_raise_to - a.to) / called, 0.15)
+                        << "hand " << t.hands_played << " to " << a.to;
+                }
+            }
+            defences += v.defence ? 1 : 0;
+            const std::uint32_t before = mistakes_of(t);
+            ASSERT_FALSE(tourney_hero_action(t, a));
+            decisions += 1;
+            total += 1;
+            EXPECT_EQ(mistakes_of(t), before)
+                << "hand " << t.hands_played << " street " << static_cast<int>(v.stage) << " kind "
+                << static_cast<int>(a.kind) << " to " << a.to;
+            if (HasFailure()) return;
+        }
+        ASSERT_TRUE(t.finish_place);
+        EXPECT_GT(raises, 0u);
+        std::cout << "field " << c.field << " seed " << c.seed << ": place " << *t.finish_place
+                  << ", " << decisions << " decisions, " << raises << " bets or raises, " << allins
+                  << " all-in\n";
+    }
+    EXPECT_GT(defences, 20u) << "postflop calls and folds played: " << defences << " of " << total;
 }
 
 } // namespace

@@ -68,6 +68,10 @@ struct CoachSpot {
     double bet_fraction = 0.0;
     std::uint32_t rake_bps = 0;
     Chips rake_cap = 0;
+    // Facing a bet postflop: whether the table view's advice was to continue (raise or call).
+    // A fold is a mistake only against a continue, a call only against a fold; none grades by
+    // the equity alone.
+    std::optional<bool> advised_continue;
 };
 
 // The pot a call plays for, before the call and after rake: max(pot − call, 1) less
@@ -110,7 +114,8 @@ struct DecisionGrade {
 
 // The verdict table of a postflop decision at equity e against the spot's pot odds (the read's
 // when noted, else after rake) and, for a bet, its value threshold. None for a Fold with nothing
-// to call.
+// to call. A fold or call the spot's `advised_continue` asked for is never a Mistake: it is
+// InRange, "Fold as advised: …" or "Call as advised: …".
 std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Action action,
                                                      double equity);
 

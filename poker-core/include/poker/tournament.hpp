@@ -236,10 +236,16 @@ struct TourneyGrade {
 
 // Against the push/fold hint: following it costs nothing; otherwise 4x + 1.2 bb for a fold and
 // 3x + 0.8 for anything else, x = the hand's distance from the threshold (share, at most 1).
-TourneyGrade grade_push_fold(const PushFoldHint& hint, ActionKind kind);
+// A jam is followed by a Bet or Raise, and by a Call that puts the hero's whole stack in
+// (`all_in_call`: he covers no more than the bet, so calling is his jam).
+TourneyGrade grade_push_fold(const PushFoldHint& hint, ActionKind kind, bool all_in_call = false);
+// Whether the ICM defence says to continue: its read-adjusted verdict when there is one.
+bool icm_defence_continues(const IcmDefence& defence);
+
 // Facing a bet: a call or fold loses (call + pot) x the equity it gives up against the ICM
-// price (read-adjusted when there is one), in big blinds; a mistake above 0.05 bb. Raises lose
-// nothing.
+// price (read-adjusted when there is one), in big blinds. It is a mistake above 0.05 bb, and only
+// against the advice: a fold when the defence says continue, a call when it says fold (the
+// advice asks for a call margin the loss does not). Raises lose nothing.
 TourneyGrade grade_defence(const IcmDefence& defence, ActionKind kind, Chips call, Chips pot,
                            Chips big_blind);
 

@@ -206,8 +206,8 @@ std::string describe_draw(std::span<const Card, 2> hole, std::span<const Card> b
     const std::uint32_t tainted = count_draw_outs(hole, board);
     std::string note;
     if (tainted > 0 && total > tainted) {
-        note = " — ~" + std::to_string(tainted) + " pair the board (count as ~" +
-               std::to_string(total - tainted) + " clean)";
+        note = " — ~" + std::to_string(tainted) + (tainted == 1 ? " pairs" : " pair") +
+               " the board (count as ~" + std::to_string(total - tainted) + " clean)";
     } else if (tainted > 0) {
         note = " — paired board, outs discounted (a boat beats you)";
     }

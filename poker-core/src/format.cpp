@@ -50,6 +50,14 @@ std::string format_percent(double fraction, int decimals) {
     return drop_negative_zero(std::move(out));
 }
 
+std::string format_at_most(double value, int decimals) {
+    std::string out = format_fixed(value, decimals);
+    if (!std::isfinite(value) || out.find('.') == std::string::npos) return out;
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.') out.pop_back();
+    return drop_negative_zero(std::move(out));
+}
+
 std::string format_shortest(double value) {
     std::array<char, 32> out{}; // the longest shortest form, "-2.2250738585072014e-308", is 24
     const auto result = std::to_chars(out.data(), out.data() + out.size(), value);

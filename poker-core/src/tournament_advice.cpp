@@ -91,7 +91,7 @@ std::optional<BettingIcmAdvice> icm_betting_advice(double value_threshold, doubl
     a.icm_value_threshold = std::min(value_threshold + 0.06 * (e - 1.0), 0.93);
     a.bluff_keep = std::min(1.0 / std::pow(e, 1.5), 1.0);
     const std::string factor = format_fixed(e, 1);
-    const std::string size = format_shortest(100.0 * a.icm_size_frac);
+    const std::string size = format_percent(a.icm_size_frac); // whole percent
     if (e > 1.5)
         a.note = "Heavy ICM (bubble factor " + factor + "): size DOWN to ~" + size +
                  "% pot, value-only, kill bluffs — survival > chips.";

@@ -145,7 +145,7 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
             std::pow(kBbOptionPerLimper, std::min<int>(static_cast<int>(k), kBbOptionMaxLimpers)) *
                 width / std::sqrt(e),
             0.0, 1.0);
-        hint.headline = "BB option · jam or check · " + format_shortest(s) + "bb";
+        hint.headline = "BB option · jam or check · " + format_at_most(s, 1) + "bb";
         hint.in_range = p <= threshold;
         hint.action = hint.in_range ? "Jam all-in" : "Check";
         hint.threshold_pct = threshold * 100.0;
@@ -175,7 +175,7 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
         kMaxAnteBonus * std::min(static_cast<double>(current_blind_level(t.field).ante) / bb, 1.0);
     const double threshold = std::clamp(spot->width / divisor + ante_bonus, 0.0, 1.0);
 
-    hint.headline = std::string(spot_headline(spot->kind)) + format_shortest(s) + "bb";
+    hint.headline = std::string(spot_headline(spot->kind)) + format_at_most(s, 1) + "bb";
     hint.in_range = p <= threshold;
     hint.action = hint.in_range ? std::string(spot_action(spot->kind)) : "Fold";
     hint.threshold_pct = threshold * 100.0;

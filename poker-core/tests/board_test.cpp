@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {9, 6},
                  1,
                  "combo draw — 15 outs (9 to the flush, 6 to the straight)",
-                 "combo draw — 15 outs (9 to the flush, 6 to the straight) — ~1 pair the board "
+                 "combo draw — 15 outs (9 to the flush, 6 to the straight) — ~1 pairs the board "
                  "(count as ~14 clean)"},
         DrawCase{"9h8h",
                  "ThTc2h7s",
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {9, 3},
                  1,
                  "combo draw — 12 outs (9 to the flush, 3 to the wheel)",
-                 "combo draw — 12 outs (9 to the flush, 3 to the wheel) — ~1 pair the board "
+                 "combo draw — 12 outs (9 to the flush, 3 to the wheel) — ~1 pairs the board "
                  "(count as ~11 clean)"},
         // River and preflop: no draws.
         DrawCase{"9h8h", "Th7c2h3s4d", false, {0, 0}, 0, "", "High card"},

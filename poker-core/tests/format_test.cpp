@@ -77,3 +77,20 @@ TEST(Format, ShortestReadsBackTheSameDouble) {
         EXPECT_EQ(std::stod(format_shortest(c.value)), c.value);
     }
 }
+
+TEST(Format, AtMostSomeDecimalsDropsTrailingZeros) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1.755, 1, "1.8"}, {12.04, 1, "12"}, {12.5, 1, "12.5"}, {12.0, 1, "12"}, {0.04, 1, "0"},
+        {-0.04, 1, "0"}, {-1.25, 1, "-1.2"}, {150.0, 0, "150"}, {62.25254209933971, 1, "62.3"},
+        {3.10, 2, "3.1"}, {7.999999999999999, 1, "8"},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(format_at_most(c.value, c.decimals), c.text) << c.value;
+    EXPECT_EQ(format_at_most(std::numeric_limits<double>::infinity(), 1), "inf");
+}

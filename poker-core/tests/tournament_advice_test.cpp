@@ -135,20 +135,42 @@ TEST(IcmBettingAdvice, WorkedValuesAtTwo) {
     EXPECT_DOUBLE_EQ(a->icm_size_frac, 0.66 / std::sqrt(2.0));
     EXPECT_DOUBLE_EQ(a->icm_value_threshold, 0.66);
     EXPECT_NEAR(a->bluff_keep, 0.3536, 1e-4);
-    EXPECT_EQ(a->note, "Heavy ICM (bubble factor 2.0): size DOWN to ~" +
-                           format_shortest(100.0 * 0.66 / std::sqrt(2.0)) +
-                           "% pot, value-only, kill bluffs — survival > chips.");
+    // 46.669…% of the pot, written whole.
+    EXPECT_EQ(a->note, "Heavy ICM (bubble factor 2.0): size DOWN to ~47% pot, value-only, kill "
+                       "bluffs — survival > chips.");
 }
 
 TEST(IcmBettingAdvice, NoteSwitchesAboveOnePointFive) {
     const std::optional<BettingIcmAdvice> normal = icm_betting_advice(0.6, 0.5, 1.5);
     ASSERT_TRUE(normal);
-    EXPECT_EQ(normal->note, "ICM (bubble factor 1.5): size down to ~" +
-                                format_shortest(100.0 * 0.5 / std::sqrt(1.5)) +
-                                "% pot, lean value, cut bluffs vs chip-EV.");
+    // 40.82…%.
+    EXPECT_EQ(normal->note,
+              "ICM (bubble factor 1.5): size down to ~41% pot, lean value, cut bluffs vs chip-EV.");
     const std::optional<BettingIcmAdvice> heavy = icm_betting_advice(0.6, 0.5, 1.51);
     ASSERT_TRUE(heavy);
     EXPECT_EQ(heavy->note.rfind("Heavy ICM (bubble factor 1.5): size DOWN to ~", 0), 0u);
+}
+
+TEST(IcmBettingAdvice, NotesWriteWholePercents) {
+    struct Case {
+        double size, factor;
+        const char* pct;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0.66, 1.03, "65"},  // 65.03…
+        {0.66, 1.124, "62"}, // 62.25…, the run of digits the table once showed
+        {0.75, 1.41, "63"},  // 63.16…
+        {0.5, 1.3, "44"},    // 43.85…
+        {0.66, 2.5, "42"},   // 41.74…
+        {0.33, 3.7, "20"},   // 17.2… held to a fifth of the pot
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::optional<BettingIcmAdvice> a = icm_betting_advice(0.6, c.size, c.factor);
+        ASSERT_TRUE(a);
+        EXPECT_NE(a->note.find(std::string("~") + c.pct + "% pot,"), std::string::npos) << a->note;
+    }
 }
 
 TEST(IcmBettingAdvice, Clamps) {

@@ -15,6 +15,11 @@ std::string format_fixed(double value, int decimals);
 // times 100 (a decimal shift, so no second rounding), e.g. format_percent(0.125) == "12".
 std::string format_percent(double fraction, int decimals = 0);
 
+// At most `decimals` decimals, trailing zeros dropped: format_at_most(1.755, 1) == "1.8",
+// format_at_most(12.04, 1) == "12", format_at_most(12.5, 1) == "12.5". For numbers written into
+// a sentence for the player.
+std::string format_at_most(double value, int decimals);
+
 // The shortest decimal that reads back to the same double: 12 -> "12", 12.5 -> "12.5",
 // 0.1 -> "0.1". Very large or small magnitudes may come out in exponent form ("1e+300").
 std::string format_shortest(double value);

@@ -1,23 +1,34 @@
-// The solve commands: the request builders under the slot lock, a skipped job's round trip, and
-// a whole lab solve through the command against the same request solved directly.
+// The solve commands: the request builders under the slot lock, a skipped job's round trip, a
+// whole lab solve through the command against the same request solved directly, and the live
+// solves' stops: a stale solve stopping, an oversized spot refused, the hero's hand checked first.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/dispatch.hpp"
 #include "app/solve_requests.hpp"
+#include "app/solve_service.hpp"
 #include "app/waiting_responder.hpp"
 #include "gto/service.hpp"
+#include "on_request.hpp"
 #include "poker/session_records.hpp"
 #include "records/json_value.hpp"
 #include "testutil/lab_hands.hpp"
 #include "testutil/solver_spots.hpp"
+#include "trelvane/card.hpp"
+#include "trelvane/memory.hpp"
+#include "trelvane/range.hpp"
 
 namespace {
 
@@ -156,5 +167,172 @@ void BM_SolveLabTurnCommand(benchmark::State& state) {
     state.counters["overhead_pct"] = 100.0 * (command - direct) / direct;
 }
 BENCHMARK(BM_SolveLabTurnCommand)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// ---- Live solves that must not hold the program up ------------------------------------------
+
+// The times a live solve asked whether it was stale, and when it first found it was, for the
+// thread that waits on them.
+class Boundaries {
+  public:
+    bool asked(bool stale) {
+        {
+            std::lock_guard lock(mutex_);
+            asks_.push_back(Clock::now());
+            if (stale && !seen_) seen_ = asks_.back();
+        }
+        changed_.notify_all();
+        return stale;
+    }
+    // The time of ask number `count` (from 1), once it has come.
+    Clock::time_point wait_for(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return asks_.size() >= count; });
+        return asks_[count - 1];
+    }
+    std::optional<Clock::time_point> seen() {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    void reset() {
+        std::lock_guard lock(mutex_);
+        asks_.clear();
+        seen_.reset();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Clock::time_point> asks_;
+    std::optional<Clock::time_point> seen_;
+};
+
+double ms_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The wide flop spot (3.3 GB) solved through solve_postflop: the command's job runs the real
+// service on that spot in place of the session's own, with the job's stops. Once the solve is
+// in its second iteration and a random part of an iteration more, next_hand moves the epoch;
+// the time is from that call to the job's null answer, storage released. The counters split it
+// into the wait for the next boundary and the release after it, beside one iteration's time.
+// Minutes of set-up and 3.3 GB: runs only when the filter names it.
+void BM_StaleSolveStops(benchmark::State& state) {
+    const gto::SpotRequest wide = testutil::wide_flop_spot();
+    Boundaries boundaries;
+    app::SolveService service;
+    service.spot = [&](const gto::SpotRequest&, std::uint32_t iterations,
+                       const gto::SolveStops& stops) {
+        gto::SolveStops counted = stops;
+        counted.stale = [&, stale = stops.stale] { return boundaries.asked(stale()); };
+        return gto::solve_spot_live(wide, iterations, counted);
+    };
+    app::set_solve_service(service);
+    app::AppState app_state;
+    const app::AppHandle handle;
+    std::mt19937 random(33);
+    double worst = 0.0, detect = 0.0, release = 0.0, iteration = 0.0;
+    for (auto _ : state) {
+        *app_state.session_slot.lock() = testutil::limped_flop();
+        boundaries.reset();
+        const auto solving = send(app_state, handle, "solve_postflop");
+        // Asks: before the allocation, before iteration 0, between its walks, before iteration 1.
+        const Clock::time_point first = boundaries.wait_for(2);
+        const Clock::time_point second = boundaries.wait_for(4);
+        const double one = ms_between(first, second);
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(
+            std::uniform_real_distribution<double>(0.0, one)(random)));
+        const Clock::time_point moved = Clock::now();
+        send(app_state, handle, "next_hand")->wait();
+        const app::WaitingResponder::Reply stopped = solving->wait();
+        if (stopped.text != "null")
+            throw std::logic_error("the stale solve answered " + stopped.text);
+        const Clock::time_point seen = boundaries.seen().value_or(stopped.at);
+        const double seconds = std::chrono::duration<double>(stopped.at - moved).count();
+        worst = std::max(worst, seconds);
+        detect += ms_between(moved, seen);
+        release += ms_between(seen, stopped.at);
+        iteration += one;
+        state.SetIterationTime(seconds);
+    }
+    app::set_solve_service({});
+    const double n = double(state.iterations());
+    state.counters["worst_ms"] = 1000.0 * worst;
+    state.counters["to_boundary_ms"] = detect / n;
+    state.counters["release_ms"] = release / n;
+    state.counters["iteration_ms"] = iteration / n;
+}
+const bool kStaleSolveStops = bench::add_on_request(
+    "BM_StaleSolveStops", BM_StaleSolveStops, [](benchmark::internal::Benchmark* b) {
+        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+    });
+
+// The 50 bb limped flop (about 19 GB) through solve_postflop with 4 GiB available: from the
+// call to the refusal's answer.
+void BM_RefuseOversizedSolve(benchmark::State& state) {
+    app::set_solve_service({});
+    const trelvane::MemoryFigures machine = trelvane::machine_memory_figures();
+    trelvane::set_memory_source([physical = machine.physical] {
+        return trelvane::MemoryFigures{physical, std::uint64_t{4} << 30, std::nullopt};
+    });
+    app::AppState app_state;
+    const app::AppHandle handle;
+    *app_state.session_slot.lock() = testutil::limped_flop();
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const app::WaitingResponder::Reply refused =
+            send(app_state, handle, "solve_postflop")->wait();
+        if (refused.ok || !refused.text.starts_with("game: Memory usage exceeds the budget"))
+            throw std::logic_error("not refused: " + refused.text.substr(0, 200));
+        state.SetIterationTime(std::chrono::duration<double>(refused.at - start).count());
+    }
+    trelvane::set_memory_source({});
+}
+BENCHMARK(BM_RefuseOversizedSolve)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The three-bet turn's line request, the hero holding 6c2h (outside his range, so the service
+// adds the combo) against AcQc (inside): the time from the call to the first iteration of the
+// solve, where it is then abandoned. The counter is the outside hand's extra time.
+double seconds_to_first_iteration(const gto::LineRequest& request) {
+    int asked = 0;
+    Clock::time_point first;
+    gto::SolveStops stops;
+    // The first ask is before the allocation, the second before iteration 0.
+    stops.stale = [&] {
+        if (++asked < 2) return false;
+        first = Clock::now();
+        return true;
+    };
+    const Clock::time_point start = Clock::now();
+    const auto out = gto::solve_line_live(request, app::kSolveIterations, stops);
+    if (!out || out->has_value()) throw std::logic_error("the line solve was not abandoned");
+    return std::chrono::duration<double>(first - start).count();
+}
+
+gto::LineRequest three_bet_line(const char* hero) {
+    const auto request = app::build_line_request(testutil::three_bet_turn(hero));
+    if (!request) throw std::logic_error("the three-bet turn gives no line request");
+    return *request;
+}
+
+void BM_HeroHandOutsideRange(benchmark::State& state) {
+    const gto::LineRequest outside = three_bet_line("6c2h");
+    const gto::LineRequest inside = three_bet_line("AcQc");
+    const auto hero_range = trelvane::parse_range(outside.oop_range);
+    const trelvane::HolePair off_chart{*trelvane::card_from_text("2h"),
+                                       *trelvane::card_from_text("6c")};
+    if (!outside.hero_is_oop || !hero_range || (*hero_range)[trelvane::pair_index(off_chart)] != 0)
+        throw std::logic_error("6c2h is not outside the hero's range");
+    double outside_total = 0.0, inside_total = 0.0;
+    for (auto _ : state) {
+        const double s = seconds_to_first_iteration(outside);
+        outside_total += s;
+        inside_total += seconds_to_first_iteration(inside);
+        state.SetIterationTime(s);
+    }
+    const double n = double(state.iterations());
+    state.counters["in_range_ms"] = 1000.0 * inside_total / n;
+    state.counters["extra_pct"] = 100.0 * (outside_total - inside_total) / inside_total;
+}
+BENCHMARK(BM_HeroHandOutsideRange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -29,20 +29,24 @@ template <class SolveRequest, class Solve>
 void run_solve_job(SolveJob<SolveRequest>& job, const Solve& solve) {
     Responder& responder = *job.responder;
     try {
-        std::optional<gto::Result<gto::SolveOutput>> result;
+        const auto stale = [&job] {
+            return job.solve_epoch->load(std::memory_order_acquire) != job.id;
+        };
+        std::optional<gto::Result<std::optional<gto::SolveOutput>>> result;
         {
             // Every job takes the lock, also one that turns out to be stale.
             std::lock_guard lock(*job.solve_lock);
-            if (job.solve_epoch->load(std::memory_order_acquire) == job.id)
-                result.emplace(solve(job.request, kSolveIterations));
+            if (!stale())
+                result.emplace(solve(job.request, kSolveIterations,
+                                     gto::SolveStops{stale, job.service->time_limit}));
         }
-        if (!result) {
+        if (!result || (result->ok() && !result->value())) {
             responder.ok("null");
         } else if (!result->ok()) {
             responder.err(result->error());
         } else {
             std::string json;
-            records::write_solve_output(result->value(), json);
+            records::write_solve_output(*result->value(), json);
             responder.ok(std::move(json));
         }
     } catch (const std::exception& e) {

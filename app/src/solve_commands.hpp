@@ -5,31 +5,24 @@
 // increment) and hands a job to the job pool; the dispatcher's call then returns and the job
 // answers later from its own thread. A job takes the solve lock (one solve at a time), answers
 // null without solving when the epoch has moved past its id (a newer request, or a new hand),
-// and otherwise solves with at most 1000 iterations while it holds the lock. A solve that has
-// started always finishes and is answered.
+// and otherwise solves with at most 1000 iterations while it holds the lock. A solve whose
+// request goes stale meanwhile stops at its next iteration boundary and answers null, its game
+// dropped before the lock is released: a flop solve runs for minutes, and the spot the player
+// is looking at must not wait behind one he has left. A solve still iterating after
+// kLiveSolveTimeLimit answers the strategy it reached, with its exploitability.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "app/dispatch.hpp"
+#include "app/solve_service.hpp"
 #include "gto/service.hpp"
 
 namespace app {
-
-inline constexpr std::uint32_t kSolveIterations = 1000;
-
-// The solve service the jobs call; tests put a stand-in here.
-struct SolveService {
-    std::function<gto::Result<gto::SolveOutput>(const gto::SpotRequest&, std::uint32_t)> spot =
-        gto::solve_spot;
-    std::function<gto::Result<gto::SolveOutput>(const gto::LineRequest&, std::uint32_t)> line =
-        gto::solve_line;
-};
-
-// Jobs made from now on call `service` (the real one by default).
-void set_solve_service(SolveService service);
 
 template <class SolveRequest>
 struct SolveJob {
@@ -41,8 +34,9 @@ struct SolveJob {
     std::shared_ptr<const SolveService> service;
 };
 
-// The job steps: lock, epoch check, solve, unlock, answer (a SolveOutput, null when skipped,
-// the service's error text unchanged, or "solve task failed: …" when the job itself failed).
+// The job steps: lock, epoch check, solve (stopped when the epoch moves on), unlock, answer (a
+// SolveOutput, null when skipped or stopped, the service's error text unchanged, or
+// "solve task failed: …" when the job itself failed).
 void run_spot_solve_job(SolveJob<gto::SpotRequest>& job);
 void run_line_solve_job(SolveJob<gto::LineRequest>& job);
 

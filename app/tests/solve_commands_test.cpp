@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -12,10 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "app/dispatch.hpp"
+#include "app/solve_requests.hpp"
 #include "app/waiting_responder.hpp"
+#include "history_folder.hpp"
 #include "poker/session_records.hpp"
 #include "records/json_value.hpp"
+#include "records/replies.hpp"
 #include "testutil/lab_hands.hpp"
+#include "trelvane/memory.hpp"
 
 namespace {
 
@@ -72,26 +77,41 @@ class FakeSolver {
         std::lock_guard lock(mutex_);
         return calls_;
     }
+    // The time limit each solve was given.
+    std::vector<std::chrono::steady_clock::duration> limits() {
+        std::lock_guard lock(mutex_);
+        return limits_;
+    }
     app::SolveService service() {
         app::SolveService s;
-        s.spot = [this](const gto::SpotRequest& r, std::uint32_t iterations) {
-            return solve("spot " + r.board + " " + std::to_string(iterations));
+        s.spot = [this](const gto::SpotRequest& r, std::uint32_t iterations,
+                        const gto::SolveStops& stops) {
+            return solve("spot " + r.board + " " + std::to_string(iterations), stops);
         };
-        s.line = [this](const gto::LineRequest& r, std::uint32_t iterations) {
+        s.line = [this](const gto::LineRequest& r, std::uint32_t iterations,
+                        const gto::SolveStops& stops) {
             return solve("line " + r.flop + r.turn.value_or("") + r.river.value_or("") + " " +
-                         std::to_string(iterations));
+                             std::to_string(iterations),
+                         stops);
         };
         return s;
     }
 
   private:
-    gto::Result<gto::SolveOutput> solve(std::string call) {
+    // A held solve watches its stale test as a real one does at its iteration boundaries, and
+    // stops with nothing to answer once it holds.
+    gto::Result<std::optional<gto::SolveOutput>> solve(std::string call,
+                                                       const gto::SolveStops& stops) {
         Next n;
         {
             std::unique_lock lock(mutex_);
             calls_.push_back(std::move(call));
+            limits_.push_back(
+                stops.time_limit.value_or(std::chrono::steady_clock::duration::max()));
             changed_.notify_all();
-            changed_.wait(lock, [&] { return !holding_; });
+            const auto stale = [&] { return stops.stale && stops.stale(); };
+            while (holding_ && !stale()) changed_.wait_for(lock, 1ms);
+            if (stale()) return std::optional<gto::SolveOutput>();
             n = next_;
             next_ = Next::Output;
         }
@@ -105,12 +125,13 @@ class FakeSolver {
         out.actions = {{"Check", 0.25, 1.5}, {"Bet 50", 0.75, 2.0}};
         out.hero_equity = 0.5;
         out.exploitability = 0.125;
-        return out;
+        return std::optional<gto::SolveOutput>(std::move(out));
     }
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> calls_;
+    std::vector<std::chrono::steady_clock::duration> limits_;
     bool holding_ = false;
     Next next_ = Next::Output;
 };
@@ -210,33 +231,63 @@ TEST_F(SolveCommands, TheFirstRequestGetsId1AndIsSolved) {
 
 TEST_F(SolveCommands, OfTwoWaitingBehindASolveOnlyTheNewerIsSolved) {
     put_session(hand("c k"));
+    std::unique_lock busy(*state.solve_lock); // a solve still running elsewhere
+    const auto older = send("solve_postflop");
+    const auto newer = send("solve_postflop");
+    EXPECT_EQ(epoch(), 2u);
+    EXPECT_FALSE(older->answered());
+    busy.unlock();
+    EXPECT_EQ(older->text(), "null");
+    EXPECT_EQ(newer->text(), kOutputJson);
+    EXPECT_EQ(solver.calls().size(), 1u);
+}
+
+// A newer request stops the running solve too: the newest is the only one solved to its end.
+TEST_F(SolveCommands, ANewerRequestStopsTheRunningSolve) {
+    put_session(hand("c k"));
     solver.hold();
     const auto first = send("solve_postflop");
     ASSERT_TRUE(solver.wait_started(1));
     const auto older = send("solve_postflop");
     const auto newer = send("solve_postflop");
+    EXPECT_EQ(first->text(), "null"); // stopped while the solver still held it
     EXPECT_EQ(epoch(), 3u);
-    EXPECT_FALSE(older->answered());
+    ASSERT_TRUE(solver.wait_started(2));
     solver.release();
-    EXPECT_EQ(first->text(), kOutputJson); // started before the others came: delivered
     EXPECT_EQ(older->text(), "null");
     EXPECT_EQ(newer->text(), kOutputJson);
     EXPECT_EQ(solver.calls().size(), 2u);
 }
 
-TEST_F(SolveCommands, AHandChangeSkipsAWaitingJobNotASolvingOne) {
+// next_hand, tournament_next_hand and end_session each stop a running solve and skip a waiting
+// one; the next request then solves.
+TEST_F(SolveCommands, AHandChangeStopsTheSolvingJobAndSkipsTheWaitingOne) {
+    for (const char* change : {"next_hand", "tournament_next_hand", "end_session"}) {
+        put_lab(hand("c k"));
+        solver.hold();
+        const std::size_t before = solver.calls().size();
+        const auto solving = send("solve_lab_postflop");
+        ASSERT_TRUE(solver.wait_started(before + 1)) << change;
+        const auto waiting = send("solve_lab_postflop");
+        // With no session or tournament the command answers its error and moves the epoch.
+        send(change)->wait();
+        EXPECT_EQ(solving->text(), "null") << change;
+        EXPECT_EQ(waiting->text(), "null") << change;
+        solver.release();
+        const auto next = send("solve_lab_postflop");
+        EXPECT_EQ(next->text(), kOutputJson) << change;
+        EXPECT_EQ(solver.calls().size(), before + 2) << change;
+    }
+}
+
+TEST_F(SolveCommands, TheCommandsGiveTheServiceTheLiveTimeLimit) {
+    put_session(hand("c k k k"));
+    EXPECT_EQ(send("solve_postflop")->text(), kOutputJson);
+    EXPECT_EQ(send("solve_postflop_line")->text(), kOutputJson);
     put_lab(hand("c k"));
-    solver.hold();
-    const auto solving = send("solve_lab_postflop");
-    ASSERT_TRUE(solver.wait_started(1));
-    const auto waiting = send("solve_lab_postflop");
-    // next_hand with no cash session moves the epoch all the same.
-    state.solve_epoch->fetch_add(1);
-    solver.release();
-    EXPECT_EQ(solving->text(), kOutputJson);
-    EXPECT_TRUE(waiting->is_ok());
-    EXPECT_EQ(waiting->text(), "null");
-    EXPECT_EQ(solver.calls().size(), 1u);
+    EXPECT_EQ(send("solve_lab_postflop")->text(), kOutputJson);
+    const std::chrono::steady_clock::duration sixty = 60s;
+    EXPECT_EQ(solver.limits(), std::vector(3, sixty));
 }
 
 TEST_F(SolveCommands, OnATurnTheLineRequestSkipsTheSpotRequest) {
@@ -293,9 +344,8 @@ TEST_F(SolveCommands, NoSlotIsLockedWhileASolveRuns) {
     { auto session = state.session_slot.lock(); }
     { auto lab = state.lab_slot.lock(); }
     const auto b = send("solve_lab_postflop");
-    EXPECT_FALSE(a->answered());
     solver.release();
-    EXPECT_EQ(a->text(), kOutputJson);
+    EXPECT_EQ(a->text(), "null"); // the newer request stopped it
     EXPECT_EQ(b->text(), kOutputJson);
 }
 
@@ -353,6 +403,66 @@ TEST(SolveCommandsReal, ALabRiverSpotIsSolved) {
     for (const records::Value& row : *actions->array())
         sum += std::get<double>(row.find("freq")->data);
     EXPECT_NEAR(sum, 1.0, 0.01) << answer->text();
+}
+
+// With the time limit cut to nothing, a live solve answers the strategy of its first boundary:
+// exactly what the service gives for no iteration at all, with its exploitability.
+TEST(SolveCommandsReal, TheTimeLimitAnswersTheStrategyReached) {
+    app::SolveService limited;
+    limited.time_limit = std::chrono::steady_clock::duration::zero();
+    app::set_solve_service(limited);
+    app::AppState state;
+    const app::AppHandle handle;
+    const Session river = hand("c k k k k k");
+    *state.lab_slot.lock() = river;
+    auto answer = std::make_shared<Answer>();
+    app::Request request{"solve_lab_postflop", records::parse_value("{}"), answer->responder, state,
+                         handle};
+    ASSERT_TRUE(app::dispatch_command(request));
+    ASSERT_TRUE(answer->is_ok()) << answer->text();
+    const auto reached = gto::solve_spot(*app::build_spot_request(river), 0);
+    ASSERT_TRUE(reached.ok());
+    std::string expected;
+    records::write_solve_output(*reached, expected);
+    EXPECT_EQ(answer->text(), expected);
+    app::set_solve_service({});
+}
+
+// The 50 bb limped flop with 4 GiB available: refused at once with the refusal's two figures,
+// and the program goes on: the view answers, the hand is played out and the session archived.
+class SolveCommandsMemory : public HistoryFolderTest {};
+
+TEST_F(SolveCommandsMemory, AnOversizedSpotIsRefusedAndTheSessionLivesOn) {
+    app::set_solve_service({});
+    trelvane::set_memory_source([] {
+        return trelvane::MemoryFigures{std::uint64_t{24} << 30, std::uint64_t{4} << 30, {}};
+    });
+    app::AppState state;
+    const app::AppHandle folder = handle();
+    *state.session_slot.lock() = testutil::limped_flop();
+    const auto send = [&](const char* name, const char* args = "{}") {
+        auto answer = std::make_shared<Answer>();
+        app::Request request{name, records::parse_value(args), answer->responder, state, folder};
+        EXPECT_TRUE(app::dispatch_command(request));
+        EXPECT_TRUE(answer->wait()) << name;
+        return answer;
+    };
+    const auto refused = send("solve_postflop");
+    EXPECT_FALSE(refused->is_ok());
+    EXPECT_TRUE(refused->text().starts_with(
+        "game: Memory usage exceeds the budget: the game needs at least "))
+        << refused->text();
+    EXPECT_TRUE(refused->text().ends_with(", the budget is 1.72 GB")) << refused->text();
+    trelvane::set_memory_source({});
+
+    EXPECT_TRUE(send("get_view")->is_ok());
+    testutil::play(**state.session_slot.lock(), "k k k k k k");
+    const auto ended = send("end_session");
+    ASSERT_TRUE(ended->is_ok()) << ended->text();
+    const records::Value history = records::parse_value(ended->text());
+    ASSERT_TRUE(history.array());
+    EXPECT_EQ(history.array()->size(), 1u) << ended->text();
+    EXPECT_TRUE(std::filesystem::exists(file("session_history.json")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "navigation.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -18,11 +19,26 @@ using trelvane::SolverGame;
 using trelvane::Status;
 using trelvane::TreeAction;
 
-// Target exploitability: half a percent of the starting pot.
-float solve_to_target(SolverGame& game, std::int32_t pot, std::uint32_t max_iterations) {
+// Target exploitability: half a percent of the starting pot. Nothing when the request went
+// stale; the time limit counts from the first iteration boundary, after the allocation.
+std::optional<float> solve_to_target(SolverGame& game, std::int32_t pot,
+                                     std::uint32_t max_iterations, const SolveStops& stops) {
+    const auto stale = [&] { return stops.stale && stops.stale(); };
+    if (stale()) return std::nullopt;
     trelvane::allocate_storage(game);
     const float target = 0.005f * static_cast<float>(std::max<std::int32_t>(pot, 1));
-    return trelvane::run_dcfr(game, max_iterations, target);
+    std::optional<std::chrono::steady_clock::time_point> started;
+    const auto hook = [&](std::uint32_t) {
+        if (stale()) return trelvane::IterationStep::Abandon;
+        if (!stops.time_limit) return trelvane::IterationStep::Continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (!started) started = now;
+        return now - *started >= *stops.time_limit ? trelvane::IterationStep::Finish
+                                                   : trelvane::IterationStep::Continue;
+    };
+    const float exploitability = trelvane::run_dcfr(game, max_iterations, target, {}, hook);
+    if (game.state != trelvane::GameState::Solved) return std::nullopt;
+    return exploitability;
 }
 
 // Index of the first action of one of `codes`, or nothing.
@@ -72,6 +88,11 @@ bool at_terminal(const SolverGame& game) {
 
 bool at_open_chance(const SolverGame& game) {
     return game.nodes[trelvane::current_node_index(game)].is_chance() && !at_terminal(game);
+}
+
+Result<std::optional<SolveOutput>> answer(Result<SolveOutput> result) {
+    if (!result) return make_error(result.error());
+    return std::optional<SolveOutput>(std::move(*result));
 }
 
 std::string board_card_error(const std::string& text, const std::string& message) {
@@ -148,9 +169,12 @@ Status deal_line_card(SolverGame& game, const std::optional<std::string>& turn,
     return ok_status();
 }
 
-Result<SolveOutput> navigate_spot(SolverGame& game, const SpotRequest& request,
-                                  std::uint32_t max_iterations) {
-    const float exploitability = solve_to_target(game, request.starting_pot, max_iterations);
+Result<std::optional<SolveOutput>> navigate_spot(SolverGame& game, const SpotRequest& request,
+                                                 std::uint32_t max_iterations,
+                                                 const SolveStops& stops) {
+    const auto solved = solve_to_target(game, request.starting_pot, max_iterations, stops);
+    if (!solved) return std::optional<SolveOutput>();
+    const float exploitability = *solved;
     const int hero = request.hero_is_oop ? 0 : 1;
     if (request.facing_bet) {
         const std::int32_t target =
@@ -165,12 +189,15 @@ Result<SolveOutput> navigate_spot(SolverGame& game, const SpotRequest& request,
     } else if (!request.hero_is_oop) {
         if (Status s = play_check(game); !s) return make_error(s.error());
     }
-    return build_result(game, hero, request.hero_hand, exploitability, request.facing_bet);
+    return answer(build_result(game, hero, request.hero_hand, exploitability, request.facing_bet));
 }
 
-Result<SolveOutput> replay_line(SolverGame& game, const LineRequest& request,
-                                std::uint32_t max_iterations) {
-    const float exploitability = solve_to_target(game, request.flop_pot, max_iterations);
+Result<std::optional<SolveOutput>> replay_line(SolverGame& game, const LineRequest& request,
+                                               std::uint32_t max_iterations,
+                                               const SolveStops& stops) {
+    const auto solved = solve_to_target(game, request.flop_pot, max_iterations, stops);
+    if (!solved) return std::optional<SolveOutput>();
+    const float exploitability = *solved;
     std::int64_t pot = std::max<std::int32_t>(request.flop_pot, 1);
     std::array<std::int64_t, 2> street{0, 0};
     bool aggressive = false;
@@ -235,7 +262,7 @@ Result<SolveOutput> replay_line(SolverGame& game, const LineRequest& request,
     std::optional<double> facing;
     const auto actions = trelvane::available_actions(game);
     if (first_of(actions, ActionCode::Call)) facing = aggressive ? fraction : 0.0;
-    return build_result(game, hero, request.hero_hand, exploitability, facing);
+    return answer(build_result(game, hero, request.hero_hand, exploitability, facing));
 }
 
 } // namespace gto

@@ -11,13 +11,18 @@
 
 namespace gto {
 
-// The in-pool part of a spot solve: allocate, solve, navigate, read the result.
-Result<SolveOutput> navigate_spot(trelvane::SolverGame& game, const SpotRequest& request,
-                                  std::uint32_t max_iterations);
+// The in-pool part of a spot solve: allocate, solve, navigate, read the result; nullopt when
+// `stops` found the request stale.
+Result<std::optional<SolveOutput>> navigate_spot(trelvane::SolverGame& game,
+                                                 const SpotRequest& request,
+                                                 std::uint32_t max_iterations,
+                                                 const SolveStops& stops = {});
 
 // The in-pool part of a line solve: allocate, solve, replay the line, read the result.
-Result<SolveOutput> replay_line(trelvane::SolverGame& game, const LineRequest& request,
-                                std::uint32_t max_iterations);
+Result<std::optional<SolveOutput>> replay_line(trelvane::SolverGame& game,
+                                               const LineRequest& request,
+                                               std::uint32_t max_iterations,
+                                               const SolveStops& stops = {});
 
 // Single steps; each picks among the current node's actions and plays it.
 trelvane::Status play_check(trelvane::SolverGame& game);

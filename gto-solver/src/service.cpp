@@ -19,17 +19,24 @@ using trelvane::TreeAction;
 
 // Settings check, betting tree and game, on the caller's thread. The tree is built within the
 // game's memory budget, so a game too large to build is refused before its tree grows: that
-// refusal is the game's, reported after the settings and the cards have been checked.
+// refusal is the game's, reported after the settings and the cards have been checked. The
+// budget is read once here, so the tree and the arena are held to the same figure.
 Result<SolverGame> build(SolveSetup setup) {
     if (trelvane::Status checked = trelvane::check_tree_settings(setup.settings); !checked)
         return trelvane::prefixed_error("action tree: ", checked);
-    auto budget = trelvane::game_tree_budget(setup.board, setup.settings.initial_street);
+    const trelvane::GameOptions options{trelvane::default_memory_budget()};
+    auto budget = trelvane::game_tree_budget(setup.board, setup.settings.initial_street, options);
     if (!budget) return trelvane::prefixed_error("game: ", budget);
     auto tree = trelvane::validate_tree_settings(std::move(setup.settings), *budget);
     if (!tree) return trelvane::prefixed_error("game: ", tree);
-    auto game = trelvane::build_game(std::move(setup.board), std::move(*tree));
+    auto game = trelvane::build_game(std::move(setup.board), std::move(*tree), options);
     if (!game) return trelvane::prefixed_error("game: ", game);
     return std::move(*game);
+}
+
+SolveOutput answered(Result<std::optional<SolveOutput>>&& result) {
+    // Without a stale test nothing can abandon the solve.
+    return std::move(**result);
 }
 
 std::string action_label(TreeAction action) {
@@ -50,6 +57,18 @@ Result<SolveOutput> solve_spot(const SpotRequest& request, std::uint32_t max_ite
     return solve_spot_inner(request, max_iterations);
 }
 
+Result<SolveOutput> solve_spot_inner(const SpotRequest& request, std::uint32_t max_iterations) {
+    auto out = solve_spot_live(request, max_iterations, {});
+    if (!out) return make_error(out.error());
+    return answered(std::move(out));
+}
+
+Result<SolveOutput> solve_line(const LineRequest& request, std::uint32_t max_iterations) {
+    auto out = solve_line_live(request, max_iterations, {});
+    if (!out) return make_error(out.error());
+    return answered(std::move(out));
+}
+
 Result<SolverGame> build_spot_game(const SpotRequest& request) {
     auto setup = prepare_spot(request);
     if (!setup) return make_error(setup.error());
@@ -62,32 +81,30 @@ Result<SolverGame> build_line_game(const LineRequest& request) {
     return build(std::move(*setup));
 }
 
-Result<SolveOutput> solve_spot_inner(const SpotRequest& request, std::uint32_t max_iterations) {
+// The game lives only inside these calls, so an abandoned solve's storage is released before
+// the call returns.
+Result<std::optional<SolveOutput>>
+solve_spot_live(const SpotRequest& request, std::uint32_t max_iterations, const SolveStops& stops) {
     auto game = build_spot_game(request);
     if (!game) return make_error(game.error());
-    return solver_pool().run([&] { return navigate_spot(*game, request, max_iterations); });
+    return solver_pool().run([&] { return navigate_spot(*game, request, max_iterations, stops); });
 }
 
-Result<SolveOutput> solve_line(const LineRequest& request, std::uint32_t max_iterations) {
+Result<std::optional<SolveOutput>>
+solve_line_live(const LineRequest& request, std::uint32_t max_iterations, const SolveStops& stops) {
     auto game = build_line_game(request);
     if (!game) return make_error(game.error());
-    return solver_pool().run([&] { return replay_line(*game, request, max_iterations); });
+    return solver_pool().run([&] { return replay_line(*game, request, max_iterations, stops); });
 }
 
 Result<SolveOutput> build_result(SolverGame& game, int hero, std::string_view hero_hand,
                                  float exploitability, std::optional<double> facing_bet) {
     trelvane::normalize_weights(game);
-    const std::string hand = without_spaces(hero_hand);
-    if (hand.size() != 4) return make_error("hole '" + hand + "' must be 4 chars like AhKh");
-    const auto first = trelvane::card_from_text(std::string_view(hand).substr(0, 2));
-    if (!first) return make_error(first.error());
-    const auto second = trelvane::card_from_text(std::string_view(hand).substr(2, 2));
-    if (!second) return make_error(second.error());
-    const trelvane::HolePair pair{std::min(*first, *second), std::max(*first, *second)};
+    const auto pair = parse_hero_hand(hero_hand);
+    if (!pair) return make_error(pair.error());
     const auto& hands = game.private_cards[hero];
-    const auto found = std::find(hands.begin(), hands.end(), pair);
-    if (found == hands.end())
-        return make_error("hero hand " + std::string(hero_hand) + " not in the solved range");
+    const auto found = std::find(hands.begin(), hands.end(), *pair);
+    if (found == hands.end()) return make_error(not_in_range_text(hero_hand));
     const std::size_t i = static_cast<std::size_t>(found - hands.begin());
     const std::size_t n = hands.size();
 

@@ -78,7 +78,60 @@ int facing_percent(double facing_bet) {
     return std::isnan(p) ? 0 : static_cast<int>(p);
 }
 
+trelvane::CardSet board_cards(const trelvane::BoardSetup& board) {
+    trelvane::CardSet dead = 0;
+    for (trelvane::CardId c : board.flop) dead |= trelvane::card_bit(c);
+    for (trelvane::CardId c : {board.turn, board.river})
+        if (c != trelvane::kNoCard) dead |= trelvane::card_bit(c);
+    return dead;
+}
+
+// The line's turn and river texts as the replay will read them; a text that does not read
+// as a card is refused there, later.
+trelvane::CardSet line_cards(const LineRequest& request) {
+    trelvane::CardSet dead = 0;
+    for (const auto& text : {request.turn, request.river}) {
+        if (!text) continue;
+        const auto card = trelvane::card_from_text(trelvane::trim_unicode_space(*text));
+        if (card) dead |= trelvane::card_bit(*card);
+    }
+    return dead;
+}
+
 } // namespace
+
+std::string not_in_range_text(std::string_view hero_hand) {
+    return "hero hand " + std::string(hero_hand) + " not in the solved range";
+}
+
+Result<trelvane::HolePair> parse_hero_hand(std::string_view hero_hand) {
+    const std::string hand = without_spaces(hero_hand);
+    if (hand.size() != 4)
+        return trelvane::make_error("hole '" + hand + "' must be 4 chars like AhKh");
+    const auto first = trelvane::card_from_text(std::string_view(hand).substr(0, 2));
+    if (!first) return trelvane::make_error(first.error());
+    const auto second = trelvane::card_from_text(std::string_view(hand).substr(2, 2));
+    if (!second) return trelvane::make_error(second.error());
+    return trelvane::HolePair{std::min(*first, *second), std::max(*first, *second)};
+}
+
+trelvane::Status add_hero_combo(trelvane::RangeWeights& hero_range, std::string_view hero_hand,
+                                trelvane::CardSet dead) {
+    const auto pair = parse_hero_hand(hero_hand);
+    if (!pair) return trelvane::make_error(pair.error());
+    if (pair->c1 == pair->c2 || (trelvane::card_set(*pair) & dead) != 0)
+        return trelvane::make_error(not_in_range_text(hero_hand));
+    float& weight = hero_range[trelvane::pair_index(*pair)];
+    if (weight > 0.0f) return trelvane::ok_status();
+    float smallest = 0.0f;
+    for (std::size_t i = 0; i < trelvane::kNumPairs; ++i) {
+        const float w = hero_range[i];
+        if (!(w > 0.0f) || (trelvane::card_set(trelvane::pair_from_index(i)) & dead) != 0) continue;
+        if (smallest == 0.0f || w < smallest) smallest = w;
+    }
+    weight = smallest;
+    return trelvane::ok_status();
+}
 
 std::string without_spaces(std::string_view text) {
     std::string out;
@@ -152,6 +205,10 @@ Result<SolveSetup> prepare_spot(const SpotRequest& request) {
     setup.settings = make_settings(
         {*flop_sizes, *turn_sizes, *river_sizes, *turn_donk, *river_donk}, request.rake_rate,
         request.rake_cap, request.starting_pot, request.effective_stack, street);
+    if (trelvane::Status hero = add_hero_combo(setup.board.ranges[request.hero_is_oop ? 0 : 1],
+                                               request.hero_hand, board_cards(setup.board));
+        !hero)
+        return trelvane::make_error(hero.error());
     return setup;
 }
 
@@ -176,6 +233,11 @@ Result<SolveSetup> prepare_line(const LineRequest& request) {
     setup.settings = make_settings({*flop_sizes, *later_sizes, *later_sizes, *donk, *donk},
                                    request.rake_rate, request.rake_cap, request.flop_pot,
                                    request.effective_stack, TreeStreet::Flop);
+    if (trelvane::Status hero =
+            add_hero_combo(setup.board.ranges[request.hero_is_oop ? 0 : 1], request.hero_hand,
+                           board_cards(setup.board) | line_cards(request));
+        !hero)
+        return trelvane::make_error(hero.error());
     return setup;
 }
 

@@ -9,11 +9,14 @@
 
 #include "navigation.hpp"
 #include "service_internal.hpp"
+#include "setup.hpp"
 #include "testutil/solver_spots.hpp"
 #include "trelvane/action_tree.hpp"
 #include "trelvane/card.hpp"
 #include "trelvane/game/base.hpp"
 #include "trelvane/game/interpreter.hpp"
+#include "trelvane/memory.hpp"
+#include "trelvane/range.hpp"
 
 namespace {
 
@@ -98,7 +101,9 @@ TEST(SolveSpot, FacingABet) {
     EXPECT_EQ(checked->facing_bet, 0.6);
 }
 
-TEST(SolveSpot, HeroHandChecksComeAfterTheSolve) {
+// The hero's hand is refused before any game is built: with a deep stack whose game the budget
+// would refuse, the hand's own refusal is the answer.
+TEST(SolveSpot, HeroHandChecksComeBeforeTheGame) {
     struct Case {
         const char* hand;
         const char* error;
@@ -108,20 +113,117 @@ TEST(SolveSpot, HeroHandChecksComeAfterTheSolve) {
         {"Ah Kh Q", "hole 'AhKhQ' must be 4 chars like AhKh"},
         {"AhKx", "Expected suit character: x"},
         {"1hKh", "Expected rank character: 1"},
-        {"7c 7d", "hero hand 7c 7d not in the solved range"},
         {"AhAh", "hero hand AhAh not in the solved range"},
         {"QcQh", "hero hand QcQh not in the solved range"}, // Qc is on the board
     };
+    trelvane::set_memory_source([] {
+        return trelvane::MemoryFigures{std::uint64_t{8} << 30, std::uint64_t{2} << 30, {}};
+    });
     for (const auto& c : cases) {
         SpotRequest r = river_spot();
         r.hero_hand = c.hand;
         auto out = gto::solve_spot(r, 0);
         ASSERT_FALSE(out.ok()) << c.hand;
         EXPECT_EQ(out.error(), c.error);
+        r.board = "Td9d6hQc";
+        r.effective_stack = 100'000'000;
+        EXPECT_EQ(gto::solve_spot(r, 1000).error(), c.error);
     }
+    trelvane::set_memory_source({});
     SpotRequest spaced = river_spot();
     spaced.hero_hand = "Ad Ah";
     EXPECT_TRUE(gto::solve_spot(spaced, 0).ok());
+}
+
+TEST(AddHeroCombo, AddsAnUnweightedComboAtTheRangesSmallestLiveWeight) {
+    const trelvane::CardSet board = trelvane::card_bit(*trelvane::card_from_text("Td")) |
+                                    trelvane::card_bit(*trelvane::card_from_text("9d")) |
+                                    trelvane::card_bit(*trelvane::card_from_text("6h"));
+    struct Case {
+        const char* range;
+        const char* hand;
+        float weight; // of the hand afterwards
+    };
+    const Case cases[] = {
+        {"AA:0.5,KK", "AhAd", 0.5f},        // in the range: left as it is
+        {"AA:0.5,KK:0.2", "8h7h", 0.2f},    // outside: the smallest weight
+        {"KK:0.5,Td9d:0.1", "8h 7h", 0.5f}, // a dead combo's weight does not count
+        {"KK:0.5,QQ:0", "QhQs", 0.5f},      // weight 0 is outside
+        {"Td9d", "8h7h", 0.0f},             // no live combo: left for the game to refuse
+        {"", "8h7h", 0.0f},
+    };
+    for (const Case& c : cases) {
+        trelvane::RangeWeights range = *trelvane::parse_range(c.range);
+        ASSERT_TRUE(gto::add_hero_combo(range, c.hand, board).ok()) << c.range;
+        const auto pair = *gto::parse_hero_hand(c.hand);
+        EXPECT_EQ(range[trelvane::pair_index(pair)], c.weight) << c.range << " " << c.hand;
+        // Nothing else moves.
+        trelvane::RangeWeights before = *trelvane::parse_range(c.range);
+        before[trelvane::pair_index(pair)] = c.weight;
+        EXPECT_EQ(range, before) << c.range;
+    }
+    trelvane::RangeWeights range = *trelvane::parse_range("KK");
+    EXPECT_EQ(gto::add_hero_combo(range, "Td8h", board).error(),
+              "hero hand Td8h not in the solved range");
+}
+
+// A hero off his range gets the mix of the hand he holds; the combo weighs so little that the
+// rest of the solve barely moves.
+TEST(SolveSpot, AHeroHandOutsideHisRangeGetsItsMix) {
+    SpotRequest in_range = river_spot(); // the hero holds AhAd
+    SpotRequest outside = in_range;
+    outside.hero_hand = "8h7h"; // a straight, outside the small range
+    const auto mix = gto::solve_spot(outside, 300);
+    ASSERT_TRUE(mix.ok()) << mix.error();
+    double total = 0.0;
+    for (const auto& row : mix->actions) total += row.freq;
+    EXPECT_NEAR(total, 1.0, 0.01);
+    EXPECT_GT(mix->hero_equity, 0.75); // the ten-high straight loses only to KJs
+
+    // AhAd's mix in the game with 8h7h added, against AhAd's mix in the game without it.
+    auto game = gto::build_spot_game(outside);
+    ASSERT_TRUE(game.ok());
+    const auto with_combo =
+        gto::solver_pool().run([&] { return gto::navigate_spot(*game, in_range, 300); });
+    const auto without = gto::solve_spot(in_range, 300);
+    ASSERT_TRUE(with_combo.ok() && with_combo->has_value() && without.ok());
+    const gto::SolveOutput& added = **with_combo;
+    for (const auto& row : without->actions) {
+        double freq = 0.0;
+        for (const auto& other : added.actions)
+            if (other.label == row.label) freq = other.freq;
+        EXPECT_NEAR(freq, row.freq, 0.02) << row.label;
+    }
+}
+
+// A live solve whose request goes stale stops at an iteration boundary and answers nothing;
+// one whose time runs out answers what it reached, as a solve limited to those iterations.
+TEST(SolveSpotLive, StaleAndTimeLimit) {
+    const SpotRequest r = river_spot();
+    int asked = 0;
+    gto::SolveStops stale;
+    stale.stale = [&] { return ++asked > 5; };
+    const auto stopped = gto::solve_spot_live(r, 1000, stale);
+    ASSERT_TRUE(stopped.ok()) << stopped.error();
+    EXPECT_FALSE(stopped->has_value());
+    EXPECT_EQ(asked, 6);
+
+    gto::SolveStops timed;
+    timed.time_limit = std::chrono::steady_clock::duration::zero();
+    const auto reached = gto::solve_spot_live(r, 1000, timed);
+    ASSERT_TRUE(reached.ok() && reached->has_value());
+    const auto none = gto::solve_spot(r, 0);
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(**reached, *none);
+    EXPECT_GT(none->exploitability, 0.0);
+
+    LineRequest l = line({LineAction::bet(0.6), LineAction::call()});
+    const auto line_stopped = gto::solve_line_live(l, 1000, stale);
+    ASSERT_TRUE(line_stopped.ok());
+    EXPECT_FALSE(line_stopped->has_value());
+    const auto line_reached = gto::solve_line_live(l, 1000, timed);
+    ASSERT_TRUE(line_reached.ok() && line_reached->has_value());
+    EXPECT_EQ(**line_reached, *gto::solve_line(l, 0));
 }
 
 TEST(SolveSpot, InputRefusalsComeBeforeTheSolve) {
@@ -156,6 +258,10 @@ TEST(SolveSpot, ADeepStackGameIsRefusedByTheBudget) {
     r.board = "Td9d6hQc";
     r.oop_range = r.ip_range = "22+,A2+,K2+,Q2+"; // wide ranges reach the budget sooner
     r.effective_stack = 100'000'000;
+    // Fixed figures: the live ones move between two reads.
+    trelvane::set_memory_source([] {
+        return trelvane::MemoryFigures{std::uint64_t{8} << 30, std::uint64_t{8} << 30, {}};
+    });
     const std::string budget = trelvane::format_gigabytes(trelvane::default_memory_budget());
     ASSERT_FALSE(gto::build_spot_game(r).ok());
     const std::string text = gto::solve_spot(r, 1000).error();
@@ -170,6 +276,23 @@ TEST(SolveSpot, ADeepStackGameIsRefusedByTheBudget) {
     EXPECT_EQ(gto::solve_spot(r, 1000).error(),
               "game: Turn card must be different from flop cards: turn = " +
                   std::to_string(*trelvane::card_from_text("Td")));
+    trelvane::set_memory_source({});
+}
+
+// The budget is what the machine can give now: a 3.3 GB flop with 4 GiB available is refused
+// before its storage exists, with the two figures of the refusal.
+TEST(SolveSpot, TheBudgetFollowsTheAvailableMemory) {
+    const SpotRequest r = testutil::wide_flop_spot(); // about 3.3 GB
+    trelvane::set_memory_source([] {
+        return trelvane::MemoryFigures{std::uint64_t{24} << 30, std::uint64_t{4} << 30, {}};
+    });
+    const auto refused = gto::solve_spot(r, 1000);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(
+        refused.error().starts_with("game: Memory usage exceeds the budget: the game needs "))
+        << refused.error();
+    EXPECT_TRUE(refused.error().ends_with(", the budget is 1.72 GB")) << refused.error();
+    trelvane::set_memory_source({});
 }
 
 TEST(PlayBetNear, NearestAmountAndTiesToTheEarlierChild) {

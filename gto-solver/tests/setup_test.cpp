@@ -181,6 +181,7 @@ TEST(PrepareLine, FixedSizesAndRefusals) {
     r.flop = "Td 9d 6h";
     r.oop_range = kSmallOop;
     r.ip_range = kSmallIp;
+    r.hero_hand = "AhAd";
     r.flop_pot = 0;
     r.effective_stack = 400;
     auto setup = gto::prepare_line(r);

@@ -26,6 +26,32 @@ poker::Session lab_hand(const poker::TableConfig& config, std::size_t hero, std:
     return std::get<poker::Session>(std::move(made));
 }
 
+namespace {
+
+poker::Session heads_up_50bb(std::string_view hero, std::string_view board) {
+    poker::TableConfig c;
+    c.num_seats = 2;
+    c.small_blind = 1;
+    c.big_blind = 2;
+    c.starting_stack = 100;
+    const poker::Chips stacks[] = {100, 100};
+    return lab_hand(c, 1, 0, stacks, "QsJs " + std::string(hero), board);
+}
+
+} // namespace
+
+poker::Session limped_flop(std::string_view hero) {
+    poker::Session s = heads_up_50bb(hero, "Kd8s3c7h2d");
+    play(s, "c k");
+    return s;
+}
+
+poker::Session three_bet_turn(std::string_view hero) {
+    poker::Session s = heads_up_50bb(hero, "Kd8s3c7h2d");
+    play(s, "r6 r20 c k k");
+    return s;
+}
+
 void play(poker::Session& session, std::string_view script) {
     std::istringstream in{std::string(script)};
     std::string step;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "trelvane/game/base.hpp"
@@ -191,21 +192,39 @@ void solve_node(std::span<float> output, SolverGame& game, std::size_t node, int
 }
 
 float run_dcfr(SolverGame& game, std::uint32_t max_iterations, float target,
-               const ProgressFn& progress) {
+               const ProgressFn& progress, const IterationHook& hook) {
     require_ready(game);
+    const auto next_step = [&](std::uint32_t t) {
+        return hook ? hook(t) : IterationStep::Continue;
+    };
+    constexpr float kAbandoned = std::numeric_limits<float>::quiet_NaN();
     float exploitability = measure_exploitability(game);
     if (progress) progress(0, exploitability);
     std::array<std::vector<float>, 2> root_values{std::vector<float>(game.num_hands(0)),
                                                   std::vector<float>(game.num_hands(1))};
+    std::uint32_t measured_at = 0;
+    std::uint32_t t = 0;
     // A NaN exploitability never satisfies the target, so the loop runs on.
-    for (std::uint32_t t = 0; t < max_iterations && !(exploitability <= target); ++t) {
+    for (; t < max_iterations && !(exploitability <= target); ++t) {
+        const IterationStep step = next_step(t);
+        if (step == IterationStep::Abandon) return kAbandoned;
+        if (step == IterationStep::Finish) break;
         const DiscountSchedule d = discount_for(t);
-        for (int p = 0; p < 2; ++p)
+        for (int p = 0; p < 2; ++p) {
+            if (p == 1 && next_step(t) == IterationStep::Abandon) return kAbandoned;
             solve_node(root_values[p], game, 0, p, game.initial_weights[1 - p], d);
+        }
         if ((t + 1) % 10 == 0 || t + 1 == max_iterations) {
+            if (next_step(t + 1) == IterationStep::Abandon) return kAbandoned;
             exploitability = measure_exploitability(game);
+            measured_at = t + 1;
             if (progress) progress(t + 1, exploitability);
         }
+    }
+    // A solve finished early reports the exploitability of the strategy it answers with.
+    if (measured_at != t) {
+        exploitability = measure_exploitability(game);
+        if (progress) progress(t, exploitability);
     }
     require_ready(game);
     for (int p = 0; p < 2; ++p)

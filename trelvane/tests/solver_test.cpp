@@ -191,6 +191,64 @@ TEST(RunDcfr, StopsAfterTheTenthIterationThatMeetsTheTarget) {
     EXPECT_EQ(points.back(), measured[1] <= measured[2] ? 10u : 20u);
 }
 
+// The strategy and values a game holds at its root, for comparing two solves bit for bit.
+std::vector<float> root_answer(SolverGame& g) {
+    std::vector<float> out = current_strategy(g);
+    normalize_weights(g);
+    const std::vector<float> ev = action_values(g, 0);
+    out.insert(out.end(), ev.begin(), ev.end());
+    return out;
+}
+
+// Finish at a boundary keeps what a solve limited to that many iterations would have: the same
+// strategy, values and exploitability, measured for that strategy.
+TEST(RunDcfr, FinishAnswersWhatThatManyIterationsReach) {
+    for (std::uint32_t at : {0u, 7u, 10u, 23u}) {
+        SolverGame limited = bluff_catcher_game();
+        allocate_storage(limited);
+        const float by_limit = run_dcfr(limited, at, -1.0f);
+
+        SolverGame finished = bluff_catcher_game();
+        allocate_storage(finished);
+        std::vector<std::uint32_t> points;
+        const float by_hook = run_dcfr(
+            finished, 1000, -1.0f, [&](std::uint32_t i, float) { points.push_back(i); },
+            [&](std::uint32_t t) {
+                return t == at ? IterationStep::Finish : IterationStep::Continue;
+            });
+        EXPECT_EQ(finished.state, GameState::Solved) << at;
+        EXPECT_EQ(by_hook, by_limit) << at;
+        EXPECT_EQ(points.back(), at);
+        EXPECT_EQ(root_answer(finished), root_answer(limited)) << at;
+    }
+}
+
+// Abandon returns at the boundary it was asked at, also between the two players' walks, and
+// leaves the game unsolved.
+TEST(RunDcfr, AbandonReturnsAtOnceUnsolved) {
+    struct Case {
+        std::uint32_t at; // the call that abandons, counted from 0
+        std::uint32_t t;  // the iterations it was told had run
+    };
+    // Calls per iteration t: before it, between the walks, and before a measurement after every
+    // tenth (told t + 1): t = 0 gives calls 0 and 1, …, t = 9 calls 18, 19 and 20.
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {20, 10}, {21, 10}};
+    for (const Case& c : cases) {
+        SolverGame g = bluff_catcher_game();
+        allocate_storage(g);
+        std::uint32_t calls = 0;
+        std::uint32_t last_t = 0;
+        const float e = run_dcfr(g, 1000, -1.0f, {}, [&](std::uint32_t t) {
+            last_t = t;
+            return calls++ == c.at ? IterationStep::Abandon : IterationStep::Continue;
+        });
+        EXPECT_TRUE(std::isnan(e)) << c.at;
+        EXPECT_EQ(g.state, GameState::StorageReady) << c.at;
+        EXPECT_EQ(calls, c.at + 1) << c.at;
+        EXPECT_EQ(last_t, c.t) << c.at;
+    }
+}
+
 TEST(RunDcfr, StateChecks) {
     SolverGame g = bluff_catcher_game();
     try {

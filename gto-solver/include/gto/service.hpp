@@ -2,7 +2,9 @@
 // The solve service: a postflop spot or a hand's postflop line in, the hero's action mix out.
 //
 // Input errors come back as texts; a broken engine precondition throws and ends only that call.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,12 +76,31 @@ struct SolveOutput {
     friend bool operator==(const SolveOutput&, const SolveOutput&) = default;
 };
 
-// The spot and line solves; `max_iterations` bounds the solve loop.
+// The spot and line solves; `max_iterations` bounds the solve loop. The hero's hand is checked
+// before the game is built; a combo his range gives no weight is added to it at the smallest
+// weight of the range's other live combos, so the answer is always the mix of the hand held.
 Result<SolveOutput> solve_spot(const SpotRequest& request, std::uint32_t max_iterations);
 Result<SolveOutput> solve_line(const LineRequest& request, std::uint32_t max_iterations);
 
+// What may end a live solve before its iteration or exploitability rule does; both are asked
+// at each iteration boundary (and `stale` also before the storage is allocated).
+struct SolveStops {
+    // True once nobody wants the answer: the solve stops, drops its game and answers nothing.
+    std::function<bool()> stale;
+    // Iterating stops after this long; the answer is the strategy reached, with the
+    // exploitability measured for it.
+    std::optional<std::chrono::steady_clock::duration> time_limit;
+};
+
+// solve_spot and solve_line with stops: nullopt when the request went stale.
+Result<std::optional<SolveOutput>>
+solve_spot_live(const SpotRequest& request, std::uint32_t max_iterations, const SolveStops& stops);
+Result<std::optional<SolveOutput>>
+solve_line_live(const LineRequest& request, std::uint32_t max_iterations, const SolveStops& stops);
+
 // The text checks, tree settings and game construction of a solve, without solving: the game
-// a spot or line request is solved on. Public because the benchmarks measure the solver on it.
+// a spot or line request is solved on, within default_memory_budget() read once for it.
+// Public because the benchmarks measure the solver on it.
 Result<trelvane::SolverGame> build_spot_game(const SpotRequest& request);
 Result<trelvane::SolverGame> build_line_game(const LineRequest& request);
 

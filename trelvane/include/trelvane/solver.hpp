@@ -29,12 +29,20 @@ std::vector<float> regret_match(std::span<const float> regrets, std::size_t num_
 // Called after every exploitability measurement with the iterations run so far.
 using ProgressFn = std::function<void(std::uint32_t iterations, float exploitability)>;
 
+// What a solve does next, asked at each iteration boundary with the iterations run so far.
+// Finish stops iterating and keeps what was reached (measured and stored as at the end);
+// Abandon returns at once, leaving the game unsolved for the caller to drop. Abandon is also
+// asked between the two players' walks of an iteration.
+enum class IterationStep : std::uint8_t { Continue, Finish, Abandon };
+using IterationHook = std::function<IterationStep(std::uint32_t iterations)>;
+
 // Runs iterations until the measured exploitability (chips) is at most `target` or
 // `max_iterations` have run, stores the final values and leaves the game Solved; returns the
-// last exploitability. Measured before the first iteration, after every tenth and after the last.
-// On a pool worker the tree walks spread over the pool.
+// last exploitability. Measured before the first iteration, after every tenth and after the last
+// (also after a Finish). On a pool worker the tree walks spread over the pool. An abandoned
+// solve returns NaN and leaves the game StorageReady.
 float run_dcfr(SolverGame& game, std::uint32_t max_iterations, float target,
-               const ProgressFn& progress = {});
+               const ProgressFn& progress = {}, const IterationHook& hook = {});
 
 // One iteration's walk for player p from `node`: writes each of p's hands' counterfactual value
 // into `output` and updates p's decision nodes below. `reach` holds the opponent's reach.

@@ -11,12 +11,6 @@
 #include <stdexcept>
 #include <utility>
 
-#if defined(_WIN32)
-#include <windows.h>
-#elif defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
-
 namespace trelvane {
 
 namespace {
@@ -430,22 +424,6 @@ Result<TreeBudget> game_tree_budget(const BoardSetup& board, TreeStreet initial_
     budget.copies = street_copies(runouts.turn_copies, runouts.river_runouts);
     budget.hands = {g.num_hands(0), g.num_hands(1)};
     return budget;
-}
-
-std::uint64_t default_memory_budget() {
-    std::uint64_t physical = 0;
-#if defined(_WIN32)
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof(status);
-    if (GlobalMemoryStatusEx(&status)) physical = status.ullTotalPhys;
-#elif defined(_SC_PHYS_PAGES) && defined(_SC_PAGE_SIZE)
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && page_size > 0)
-        physical = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
-#endif
-    if (physical == 0) physical = std::uint64_t{8} << 30;
-    return physical / 4 * 3;
 }
 
 std::string format_gigabytes(std::uint64_t bytes) {

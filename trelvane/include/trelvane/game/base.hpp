@@ -13,6 +13,7 @@
 #include "trelvane/game/node.hpp"
 #include "trelvane/game/storage.hpp"
 #include "trelvane/hand.hpp"
+#include "trelvane/memory.hpp"
 #include "trelvane/range.hpp"
 #include "trelvane/utility.hpp"
 
@@ -30,7 +31,7 @@ inline constexpr std::uint64_t kStorageElementBytes = 4; // every element is one
 
 struct GameOptions {
     // Largest memory the node arena, the storage buffers and the action tree the game keeps may
-    // take together; 0 means three quarters of the machine's physical memory.
+    // take together; 0 means default_memory_budget(), what the machine can give now.
     std::uint64_t memory_budget_bytes = 0;
 };
 
@@ -173,9 +174,6 @@ RunoutCounts count_runouts(const BoardSetup& board, const SuitIsomorphism& iso);
 // the cards or ranges would fail it, so that no tree is built for a game that cannot exist.
 Result<TreeBudget> game_tree_budget(const BoardSetup& board, TreeStreet initial_street,
                                     const GameOptions& options = {});
-
-// Three quarters of the physical memory (8 GiB when it cannot be read).
-std::uint64_t default_memory_budget();
 
 // "12.34 GB": bytes in units of 10^9 with two decimals.
 std::string format_gigabytes(std::uint64_t bytes);

@@ -1,0 +1,54 @@
+#pragma once
+// How much memory a game may take: what the machine can give now, read afresh for every solve.
+//
+// The budget is the least of three quarters of the physical memory, the memory the kernel says
+// is available now less a reserve, and the headroom under the tightest memory limit of the
+// process's cgroup and its parents, less the same kind of reserve. A game above it is refused
+// before anything large is allocated; without the live figures a busy machine would grant a
+// budget it cannot back, and the kernel's out-of-memory killer would end the whole program.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace trelvane {
+
+// The machine's figures at one moment, in bytes; nullopt where the system gives none.
+struct MemoryFigures {
+    std::optional<std::uint64_t> physical;  // MemTotal
+    std::optional<std::uint64_t> available; // MemAvailable
+    // Over the process's cgroup and its parents with a memory limit, the least limit and its
+    // use at that level.
+    struct CgroupLimit {
+        std::uint64_t limit = 0;
+        std::uint64_t used = 0;
+    };
+    std::optional<CgroupLimit> cgroup;
+};
+
+// The reserve kept back from a figure: 1 GiB or a tenth of `whole`, whichever is larger.
+std::uint64_t memory_reserve(std::uint64_t whole);
+
+// The budget the figures give, at least 1 byte; 8 GiB of physical memory is assumed when it is
+// unknown. Available memory keeps the reserve of the physical memory, a cgroup the reserve of
+// its limit.
+std::uint64_t memory_budget_for(const MemoryFigures& figures);
+
+// The figures read from the files under `root` ("/" for this machine): proc/meminfo,
+// proc/self/cgroup and, under sys/fs/cgroup, memory.max and memory.current (cgroup v2) or
+// memory/…/memory.limit_in_bytes and memory.usage_in_bytes (v1). A missing or unreadable file
+// leaves its figure unknown; a cgroup path the mount does not show is read at the mount's root.
+MemoryFigures read_memory_figures(const std::string& root);
+
+// The figures of this machine now (on Windows from the system's memory status).
+MemoryFigures machine_memory_figures();
+
+// Where default_memory_budget takes its figures from. Tests and benchmarks put a stand-in here;
+// an empty function restores machine_memory_figures.
+using MemorySource = std::function<MemoryFigures()>;
+void set_memory_source(MemorySource source);
+
+// memory_budget_for of the source's figures, read on every call.
+std::uint64_t default_memory_budget();
+
+} // namespace trelvane

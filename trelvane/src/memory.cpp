@@ -1,0 +1,215 @@
+#include "trelvane/memory.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#elif defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
+namespace trelvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+constexpr std::uint64_t kAssumedPhysical = 8 * kGiB;
+// cgroup v1 writes "no limit" as the largest page-aligned counter, about 2^63.
+constexpr std::uint64_t kNoV1Limit = std::uint64_t{1} << 62;
+
+std::uint64_t less(std::uint64_t a, std::uint64_t b) {
+    return a > b ? a - b : 0;
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<std::uint64_t> parse_u64(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// A file holding one decimal number ("max" and anything else: none).
+std::optional<std::uint64_t> read_number(const fs::path& path) {
+    const auto text = read_file(path);
+    if (!text) return std::nullopt;
+    return parse_u64(trimmed(*text));
+}
+
+// "MemTotal:       24682084 kB" → bytes.
+std::optional<std::uint64_t> meminfo_field(std::string_view meminfo, std::string_view key) {
+    std::size_t at = 0;
+    while (at < meminfo.size()) {
+        std::size_t end = meminfo.find('\n', at);
+        if (end == std::string_view::npos) end = meminfo.size();
+        std::string_view line = meminfo.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with(key) || line.size() <= key.size() || line[key.size()] != ':')
+            continue;
+        line = trimmed(line.substr(key.size() + 1));
+        const bool kilobytes = line.ends_with("kB");
+        if (kilobytes) line = trimmed(line.substr(0, line.size() - 2));
+        const auto value = parse_u64(line);
+        if (!value) return std::nullopt;
+        return kilobytes ? *value * 1024 : *value;
+    }
+    return std::nullopt;
+}
+
+// The headroom a limit leaves: the limit less its use and less its reserve.
+std::uint64_t headroom(const MemoryFigures::CgroupLimit& c) {
+    return less(less(c.limit, c.used), memory_reserve(c.limit));
+}
+
+// The cgroup directory of `path` under the controller's mount, or the mount itself when the
+// mount does not show that path (a cgroup namespace puts the process at the mount's root).
+fs::path cgroup_dir(const fs::path& mount, std::string_view path) {
+    const fs::path inside = (mount / fs::path(path).relative_path()).lexically_normal();
+    const auto [m, i] = std::mismatch(mount.begin(), mount.end(), inside.begin(), inside.end());
+    std::error_code ec;
+    if (m != mount.end() || !fs::is_directory(inside, ec)) return mount;
+    return inside;
+}
+
+// The tightest limit from `dir` up to `mount`, files named by the cgroup version.
+void tightest_limit(const fs::path& mount, fs::path dir, const char* limit_file,
+                    const char* used_file, std::uint64_t no_limit_from,
+                    std::optional<MemoryFigures::CgroupLimit>& tightest) {
+    for (;;) {
+        const auto limit = read_number(dir / limit_file);
+        if (limit && *limit < no_limit_from) {
+            const MemoryFigures::CgroupLimit here{*limit, read_number(dir / used_file).value_or(0)};
+            if (!tightest || headroom(here) < headroom(*tightest)) tightest = here;
+        }
+        if (dir == mount || !dir.has_relative_path()) return;
+        dir = dir.parent_path();
+    }
+}
+
+} // namespace
+
+std::uint64_t memory_reserve(std::uint64_t whole) {
+    return std::max(kGiB, whole / 10);
+}
+
+std::uint64_t memory_budget_for(const MemoryFigures& figures) {
+    const std::uint64_t physical = figures.physical.value_or(kAssumedPhysical);
+    std::uint64_t budget = physical / 4 * 3;
+    if (figures.available)
+        budget = std::min(budget, less(*figures.available, memory_reserve(physical)));
+    if (figures.cgroup) budget = std::min(budget, headroom(*figures.cgroup));
+    return std::max<std::uint64_t>(budget, 1);
+}
+
+MemoryFigures read_memory_figures(const std::string& root) {
+    const fs::path base(root);
+    MemoryFigures figures;
+    if (const auto meminfo = read_file(base / "proc/meminfo")) {
+        figures.physical = meminfo_field(*meminfo, "MemTotal");
+        figures.available = meminfo_field(*meminfo, "MemAvailable");
+    }
+    const auto cgroups = read_file(base / "proc/self/cgroup");
+    if (!cgroups) return figures;
+    // Lines "id:controllers:path"; v2 has the empty controller list.
+    std::istringstream lines(*cgroups);
+    for (std::string line; std::getline(lines, line);) {
+        const auto first = line.find(':');
+        const auto second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string_view controllers =
+            std::string_view(line).substr(first + 1, second - first - 1);
+        const std::string_view path = std::string_view(line).substr(second + 1);
+        if (controllers.empty()) {
+            const fs::path mount = base / "sys/fs/cgroup";
+            tightest_limit(mount, cgroup_dir(mount, path), "memory.max", "memory.current",
+                           UINT64_MAX, figures.cgroup);
+            continue;
+        }
+        std::string_view rest = controllers;
+        bool memory = false;
+        while (!rest.empty()) {
+            const auto comma = rest.find(',');
+            memory = memory || rest.substr(0, comma) == "memory";
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        }
+        if (!memory) continue;
+        const fs::path mount = base / "sys/fs/cgroup/memory";
+        tightest_limit(mount, cgroup_dir(mount, path), "memory.limit_in_bytes",
+                       "memory.usage_in_bytes", kNoV1Limit, figures.cgroup);
+    }
+    return figures;
+}
+
+MemoryFigures machine_memory_figures() {
+#if defined(_WIN32)
+    MemoryFigures figures;
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    if (GlobalMemoryStatusEx(&status)) {
+        figures.physical = status.ullTotalPhys;
+        figures.available = status.ullAvailPhys;
+    }
+    return figures;
+#else
+    MemoryFigures figures = read_memory_figures("/");
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGE_SIZE)
+    if (!figures.physical) {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long page_size = sysconf(_SC_PAGE_SIZE);
+        if (pages > 0 && page_size > 0)
+            figures.physical =
+                static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+    }
+#endif
+    return figures;
+#endif
+}
+
+namespace {
+
+std::mutex g_source_mutex;
+std::shared_ptr<const MemorySource> g_source;
+
+} // namespace
+
+void set_memory_source(MemorySource source) {
+    auto next = source ? std::make_shared<const MemorySource>(std::move(source)) : nullptr;
+    std::lock_guard lock(g_source_mutex);
+    g_source = std::move(next);
+}
+
+std::uint64_t default_memory_budget() {
+    std::shared_ptr<const MemorySource> source;
+    {
+        std::lock_guard lock(g_source_mutex);
+        source = g_source;
+    }
+    return memory_budget_for(source ? (*source)() : machine_memory_figures());
+}
+
+} // namespace trelvane

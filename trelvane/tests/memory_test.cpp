@@ -1,0 +1,152 @@
+#include "trelvane/memory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using trelvane::MemoryFigures;
+
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+TEST(MemoryBudget, TheLeastOfTheThreeFigures) {
+    struct Case {
+        const char* what;
+        MemoryFigures figures;
+        std::uint64_t budget;
+    };
+    const Case cases[] = {
+        {"nothing known: three quarters of the assumed 8 GiB", {}, 6 * kGiB},
+        {"physical only", {24 * kGiB, std::nullopt, std::nullopt}, 18 * kGiB},
+        // The reserve is a tenth of the physical memory above 10 GiB, else 1 GiB.
+        {"available less a tenth of 24 GiB",
+         {24 * kGiB, 12 * kGiB, std::nullopt},
+         12 * kGiB - 24 * kGiB / 10},
+        {"available less 1 GiB", {8 * kGiB, 4 * kGiB, std::nullopt}, 3 * kGiB},
+        {"plenty available: three quarters of physical",
+         {8 * kGiB, 8 * kGiB, std::nullopt},
+         6 * kGiB},
+        {"available below the reserve", {8 * kGiB, kGiB / 2, std::nullopt}, 1},
+        // A cgroup keeps the reserve of its own limit.
+        {"cgroup headroom",
+         {24 * kGiB, 20 * kGiB, MemoryFigures::CgroupLimit{6 * kGiB, 2 * kGiB}},
+         3 * kGiB},
+        {"large cgroup limit",
+         {64 * kGiB, 60 * kGiB, MemoryFigures::CgroupLimit{40 * kGiB, 0}},
+         36 * kGiB},
+        {"cgroup over its limit",
+         {8 * kGiB, 6 * kGiB, MemoryFigures::CgroupLimit{kGiB, 2 * kGiB}},
+         1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(trelvane::memory_budget_for(c.figures), c.budget) << c.what;
+}
+
+// A fake root with proc and sys files, one per test.
+class MemoryFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("trelvane-memory-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    void write(const std::string& path, const std::string& text) {
+        const std::filesystem::path file = root_ / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    MemoryFigures read() { return trelvane::read_memory_figures(root_.string()); }
+
+    std::filesystem::path root_;
+};
+
+constexpr const char* kMeminfo = "MemTotal:       24682084 kB\n"
+                                 "MemFree:         1234567 kB\n"
+                                 "MemAvailable:   19550172 kB\n"
+                                 "Buffers:          123456 kB\n";
+
+TEST_F(MemoryFiles, MeminfoInKilobytes) {
+    write("proc/meminfo", kMeminfo);
+    const MemoryFigures f = read();
+    EXPECT_EQ(f.physical, std::uint64_t{24682084} * 1024);
+    EXPECT_EQ(f.available, std::uint64_t{19550172} * 1024);
+    EXPECT_FALSE(f.cgroup.has_value());
+}
+
+TEST_F(MemoryFiles, NothingReadable) {
+    const MemoryFigures f = read();
+    EXPECT_FALSE(f.physical || f.available || f.cgroup);
+    write("proc/meminfo", "MemTotal: lots\n");
+    EXPECT_FALSE(read().physical.has_value());
+}
+
+// cgroup v2: the process's own group and its parents; "max" is no limit, and the tightest
+// headroom wins, wherever it sits.
+TEST_F(MemoryFiles, CgroupV2TakesTheTightestLevel) {
+    write("proc/self/cgroup", "0::/user.slice/app.scope\n");
+    write("sys/fs/cgroup/user.slice/app.scope/memory.max", "max\n");
+    write("sys/fs/cgroup/user.slice/app.scope/memory.current", "1000\n");
+    write("sys/fs/cgroup/user.slice/memory.max", std::to_string(16 * kGiB) + "\n");
+    write("sys/fs/cgroup/user.slice/memory.current", std::to_string(4 * kGiB) + "\n");
+    auto f = read();
+    ASSERT_TRUE(f.cgroup.has_value());
+    EXPECT_EQ(f.cgroup->limit, 16 * kGiB);
+    EXPECT_EQ(f.cgroup->used, 4 * kGiB);
+
+    write("sys/fs/cgroup/user.slice/app.scope/memory.max", std::to_string(6 * kGiB) + "\n");
+    write("sys/fs/cgroup/user.slice/app.scope/memory.current", std::to_string(kGiB) + "\n");
+    f = read();
+    ASSERT_TRUE(f.cgroup.has_value());
+    EXPECT_EQ(f.cgroup->limit, 6 * kGiB);
+    EXPECT_EQ(f.cgroup->used, kGiB);
+}
+
+// Inside a cgroup namespace the process's path is not under the mount: its files are the
+// mount's own.
+TEST_F(MemoryFiles, CgroupPathsTheMountDoesNotShowReadTheMountRoot) {
+    write("proc/self/cgroup", "0::/elsewhere/job\n");
+    write("sys/fs/cgroup/memory.max", std::to_string(2 * kGiB));
+    write("sys/fs/cgroup/memory.current", std::to_string(kGiB / 2));
+    const auto f = read();
+    ASSERT_TRUE(f.cgroup.has_value());
+    EXPECT_EQ(f.cgroup->limit, 2 * kGiB);
+    EXPECT_EQ(f.cgroup->used, kGiB / 2);
+}
+
+// cgroup v1 keeps memory in its own hierarchy and writes "no limit" as about 2^63.
+TEST_F(MemoryFiles, CgroupV1Memory) {
+    write("proc/self/cgroup", "4:memory:/jobs/one\n3:cpu,cpuacct:/jobs/one\n0::/\n");
+    write("sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n");
+    write("sys/fs/cgroup/memory/jobs/one/memory.limit_in_bytes", "9223372036854771712\n");
+    EXPECT_FALSE(read().cgroup.has_value());
+    write("sys/fs/cgroup/memory/jobs/memory.limit_in_bytes", std::to_string(3 * kGiB));
+    write("sys/fs/cgroup/memory/jobs/memory.usage_in_bytes", std::to_string(kGiB));
+    const auto f = read();
+    ASSERT_TRUE(f.cgroup.has_value());
+    EXPECT_EQ(f.cgroup->limit, 3 * kGiB);
+    EXPECT_EQ(f.cgroup->used, kGiB);
+}
+
+// default_memory_budget reads its source on every call.
+TEST(DefaultMemoryBudget, ReadsTheSourceEachTime) {
+    std::uint64_t available = 4 * kGiB;
+    trelvane::set_memory_source([&] { return MemoryFigures{8 * kGiB, available, std::nullopt}; });
+    EXPECT_EQ(trelvane::default_memory_budget(), 3 * kGiB);
+    available = 2 * kGiB;
+    EXPECT_EQ(trelvane::default_memory_budget(), kGiB);
+    trelvane::set_memory_source({});
+    // The machine's own figures again: never more than three quarters of its memory.
+    const MemoryFigures machine = trelvane::machine_memory_figures();
+    ASSERT_TRUE(machine.physical.has_value());
+    EXPECT_LE(trelvane::default_memory_budget(), *machine.physical / 4 * 3);
+}
+
+} // namespace

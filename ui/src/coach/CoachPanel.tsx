@@ -1,3 +1,4 @@
+import { useEffect, useState } from "react";
 import type { GameView, RangeEntry, SolveOutput } from "../commands/types";
 import { commands } from "../commands/client";
 import { CardChip } from "../cards/CardFace";
@@ -6,12 +7,17 @@ import { BettingCard, DefenceCard, ExploitNote, GtoMixCard, MultiwayBadge } from
 import { RangesPanel } from "./RangesPanel";
 import { ReadsPanel, type OnRead, type OnReadCoarse } from "./ReadsPanel";
 import { SolverPanel } from "./SolverPanel";
+import { elapsed_seconds, solve_failure, solving_elapsed_text } from "./solver_status";
 import { blocker_note } from "./texts";
 
 interface Props {
   state: GameView;
   postflop: SolveOutput | null;
   solving: boolean;
+  /** When the running solve was asked for (page clock, ms). */
+  solveStarted?: number | null;
+  /** The backend's text when this view's solve failed. */
+  solveError?: string | null;
   onRead?: OnRead;
   onReadCoarse?: OnReadCoarse;
   rangeSource?: () => Promise<RangeEntry[]>;
@@ -52,18 +58,48 @@ export function Tiles({ tiles }: { tiles: [string, string][] }) {
   );
 }
 
-export const RefiningCard = () => (
-  <section data-testid="refining-card" className="rounded-xl border border-primary/50 p-3 text-xs">
-    <div className="flex items-center gap-1.5">
-      <span className="font-semibold text-primary">GTO optimal</span>
-      <span className="h-2 w-2 animate-pulse rounded-full bg-primary" />
-      <span className="text-muted">Refining to exact solver…</span>
-    </div>
-    <p className="mt-1 text-muted">
-      The heuristic read above is live now — the exact heads-up solver is computing the precise mix and will become the headline in a moment.
-    </p>
-  </section>
-);
+/** Whole seconds since `started`, redrawn every second while shown. */
+function useElapsedSeconds(started: number | null): number | null {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    if (started === null) return;
+    setNow(Date.now());
+    const timer = setInterval(() => setNow(Date.now()), 1000);
+    return () => clearInterval(timer);
+  }, [started]);
+  return started === null ? null : elapsed_seconds(started, now);
+}
+
+export function RefiningCard({ started = null }: { started?: number | null }) {
+  const seconds = useElapsedSeconds(started);
+  return (
+    <section data-testid="refining-card" className="rounded-xl border border-primary/50 p-3 text-xs">
+      <div className="flex items-center gap-1.5">
+        <span className="font-semibold text-primary">GTO optimal</span>
+        <span className="h-2 w-2 animate-pulse rounded-full bg-primary" />
+        <span className="text-muted">Refining to exact solver…</span>
+      </div>
+      <p className="mt-1 text-muted">
+        The heuristic read above is live now — the exact heads-up solver is computing the precise mix and will become the headline in a moment.
+      </p>
+      {seconds !== null && (
+        <p data-testid="solve-elapsed" className="mt-1 font-semibold text-primary tabular-nums">
+          {solving_elapsed_text(seconds)}
+        </p>
+      )}
+    </section>
+  );
+}
+
+export function SolveErrorCard({ text }: { text: string }) {
+  const failure = solve_failure(text);
+  return (
+    <section data-testid="solve-error" className="rounded-xl border border-bad/50 bg-bad/5 p-3 text-xs">
+      <p className="font-semibold text-bad">{failure.title}</p>
+      <p className="mt-1 text-muted">{failure.body}</p>
+    </section>
+  );
+}
 
 const kCashIdleText =
   "Live mix % appears here on your turn. Preflop charts are live; the postflop solver gives exact heads-up GTO for both checked-to-you AND facing-a-bet spots.";
@@ -76,7 +112,10 @@ export const IdleCard = ({ text = kCashIdleText }: { text?: string }) => (
 );
 
 /** The "GTO Coach" column's cards, in order, each under its condition. */
-export function CoachPanel({ state: v, postflop, solving, onRead, onReadCoarse, rangeSource = kDefaultSource, inDesktop = commands.inDesktop }: Props) {
+export function CoachPanel({
+  state: v, postflop, solving, solveStarted = null, solveError = null, onRead, onReadCoarse, rangeSource = kDefaultSource,
+  inDesktop = commands.inDesktop,
+}: Props) {
   const hero = v.seats.find((s) => s.is_hero);
   const hole = hero?.hole ?? null;
   const blocker = hole ? blocker_note(hole, v.board) : null;
@@ -107,7 +146,15 @@ export function CoachPanel({ state: v, postflop, solving, onRead, onReadCoarse, 
       {v.defence && <DefenceCard d={v.defence} exploit={v.defence_exploit} boardLen={v.board.length} demoted={solved} blocker={blocker} />}
       {v.betting && <BettingCard b={v.betting} exploit={v.betting_exploit} boardLen={v.board.length} demoted={solved} blocker={blocker} />}
       <div data-testid="coach-bottom" className="mt-auto">
-        {v.coach ? <GtoMixCard advice={v.coach} /> : solving && v.postflop_opponents === 1 ? <RefiningCard /> : !solved ? <IdleCard /> : null}
+        {v.coach ? (
+          <GtoMixCard advice={v.coach} />
+        ) : solving && v.postflop_opponents === 1 ? (
+          <RefiningCard started={solveStarted} />
+        ) : solveError !== null && !solved ? (
+          <SolveErrorCard text={solveError} />
+        ) : !solved ? (
+          <IdleCard />
+        ) : null}
       </div>
     </div>
   );

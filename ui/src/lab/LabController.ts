@@ -9,13 +9,19 @@ export interface LabState {
   busy: boolean;
   postflop: SolveOutput | null;
   solving: boolean;
+  /** When the current view's solve was asked for (page clock, ms). */
+  solveStarted: number | null;
+  /** The backend's text when that solve failed. */
+  solveError: string | null;
   actionError: string | null;
 }
 
 type LabClient = Pick<CommandClient, "startLab" | "labAction" | "endLab" | "solveLabPostflop">;
 
 export class LabController {
-  readonly store = new Store<LabState>({ state: null, busy: false, postflop: null, solving: false, actionError: null });
+  readonly store = new Store<LabState>({
+    state: null, busy: false, postflop: null, solving: false, solveStarted: null, solveError: null, actionError: null,
+  });
   constructor(private client: LabClient) {}
 
   private patch(p: Partial<LabState>): void {
@@ -25,20 +31,21 @@ export class LabController {
   /** A new view restarts the solve: asked only on the hero's postflop turns. */
   private setState(view: GameView | null, extra: Partial<LabState> = {}): void {
     const solve = view !== null && view.hero_to_act && !view.hand_complete && view.stage !== "Preflop";
-    this.patch({ ...extra, state: view, postflop: null, solving: solve });
+    this.patch({ ...extra, state: view, postflop: null, solving: solve, solveStarted: solve ? Date.now() : null, solveError: null });
     if (solve) void this.solve(view);
   }
 
   private async solve(view: GameView): Promise<void> {
     let answer: SolveOutput | null = null;
+    let error: string | null = null;
     try {
       answer = await this.client.solveLabPostflop();
-    } catch {
-      answer = null;
+    } catch (failure) {
+      error = failureText(failure);
     }
     // An answer overtaken by a newer view is dropped, and its end leaves `solving` to that view.
     if (this.store.get().state !== view) return;
-    this.patch({ postflop: answer, solving: false });
+    this.patch({ postflop: answer, solving: false, solveError: error });
   }
 
   /** Starts the spot; answers the refusal's text, or null once the hand is dealt. */
@@ -67,7 +74,7 @@ export class LabController {
 
   async end(): Promise<void> {
     await this.client.endLab().catch(() => {});
-    this.patch({ state: null, postflop: null, solving: false, actionError: null });
+    this.patch({ state: null, postflop: null, solving: false, solveStarted: null, solveError: null, actionError: null });
   }
 
   clearError(): void {

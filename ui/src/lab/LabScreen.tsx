@@ -45,7 +45,7 @@ export function LabResultPanel({ view, onRerun, onEdit, onDone }: { view: GameVi
 interface Props extends Actions { controller: LabController; spec: LabSpec | null; client?: CommandClient }
 
 export function LabScreen({ controller, spec, client = commands, onRerun, onEdit, onDone }: Props) {
-  const { state, busy, postflop, solving, actionError } = useStore(controller.store);
+  const { state, busy, postflop, solving, solveStarted, solveError, actionError } = useStore(controller.store);
   const rangeSource = useCallback(() => client.labRangeSnapshot(), [client]);
   if (state === null) return <LoadingScreen text="Building the spot…" />;
   const view = lab_drawn_view(state, spec);
@@ -77,7 +77,15 @@ export function LabScreen({ controller, spec, client = commands, onRerun, onEdit
           <HeaderButton onClick={onDone}>Done</HeaderButton>
         </div>
       </header>
-      <TableBody coach={<CoachPanel state={view} postflop={postflop} solving={solving} rangeSource={rangeSource} inDesktop={client.inDesktop} />}>
+      <TableBody coach={<CoachPanel
+            state={view}
+            postflop={postflop}
+            solving={solving}
+            solveStarted={solveStarted}
+            solveError={solveError}
+            rangeSource={rangeSource}
+            inDesktop={client.inDesktop}
+          />}>
         <PokerTable view={view} revealTypes={false} />
         <div className="mx-auto flex min-h-[150px] w-full max-w-[42rem] flex-col items-center justify-center gap-2">
           {actionError !== null && (

@@ -38,6 +38,24 @@ describe("LabController", () => {
     expect(c.store.get()).toMatchObject({ solving: false, postflop: null });
   });
 
+  it("a failed solve keeps its text for its view only; the coach shows it in place of the idle card", async () => {
+    const failing = deferred<SolveOutput | null>();
+    const views = [flop({ coach: null }), flop({ coach: null, hand_number: 14 })];
+    const solves = [failing.promise, new Promise<SolveOutput | null>(() => {})];
+    const c = new LabController(client({ startLab: async () => view(), labAction: async () => views.shift()!, solveLabPostflop: () => solves.shift()! }));
+    await c.start(spec);
+    await c.action(0, { kind: "Call" });
+    await act(async () => failing.reject("game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 1.72 GB"));
+    expect(c.store.get()).toMatchObject({ solving: false, postflop: null, solveError: "game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 1.72 GB" });
+    render(<LabScreen controller={c} spec={spec} onRerun={() => {}} onEdit={() => {}} onDone={() => {}} />);
+    expect(screen.getByTestId("solve-error").textContent).toBe(
+      "Spot too large to solveThis spot is too large to solve on this machine: it needs 3.31 GB of memory, and 1.72 GB can be spared for it now.",
+    );
+    await act(async () => void (await c.action(1, { kind: "Check" })));
+    expect(c.store.get()).toMatchObject({ solving: true, solveError: null });
+    expect(screen.queryByTestId("solve-error")).toBeNull();
+  });
+
   it("a refused action keeps the view and shows its text; the next action clears it; a failed start answers its text", async () => {
     const labAction = vi.fn(async (_seat: number, a: Action) => {
       if (a.kind === "Raise") throw "RaiseTooSmall";

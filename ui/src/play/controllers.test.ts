@@ -201,7 +201,36 @@ describe("solver requests", () => {
     expect(c.snapshot()).toMatchObject({ solving: true, postflop: null });
     s.reject("solve task failed: boom");
     await settle();
-    expect(c.snapshot()).toMatchObject({ solving: false, postflop: null });
+    expect(c.snapshot()).toMatchObject({ solving: false, postflop: null, solveError: "solve task failed: boom" });
+  });
+
+  it("a solve's start time and its failure belong to its view", async () => {
+    vi.useFakeTimers({ now: 50_000 });
+    try {
+      const answers = [deferred<SolveOutput | null>(), deferred<SolveOutput | null>(), deferred<SolveOutput | null>()];
+      const solvePostflop = vi.fn(() => answers[solvePostflop.mock.calls.length - 1]!.promise);
+      const { c } = setup({ startSession: async () => heroTurn("Flop", 1), getView: async () => heroTurn("Flop", 2), solvePostflop });
+      await c.start(kConfig, 0, "Medium");
+      expect(c.snapshot()).toMatchObject({ solving: true, solveStarted: 50_000, solveError: null });
+      answers[0]!.reject(new Error("game: Memory usage exceeds the budget"));
+      await vi.advanceTimersByTimeAsync(0);
+      expect(c.snapshot()).toMatchObject({ solving: false, solveStarted: 50_000, solveError: "game: Memory usage exceeds the budget" });
+      // A new view clears the failure and restarts the clock.
+      vi.setSystemTime(53_000);
+      await c.read(1, "Nit");
+      expect(c.snapshot()).toMatchObject({ solving: true, solveStarted: 53_000, solveError: null });
+      // The failure of a view that has been replaced is not shown.
+      vi.setSystemTime(54_000);
+      await c.read(1, "Nit");
+      answers[1]!.reject("stale");
+      await vi.advanceTimersByTimeAsync(0);
+      expect(c.snapshot()).toMatchObject({ solving: true, solveStarted: 54_000, solveError: null });
+      answers[2]!.reject("current");
+      await vi.advanceTimersByTimeAsync(0);
+      expect(c.snapshot()).toMatchObject({ solving: false, solveError: "current" });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("a late answer of an old view is dropped; a read refresh asks again", async () => {

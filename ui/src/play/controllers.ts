@@ -8,7 +8,7 @@ import type {
 } from "../commands/types";
 import { BotPacer, kPageClock, type Clock, type RandomSource, type Speed } from "./pacing";
 import { markLineConditioned, type PostflopAnswer } from "./solver";
-import { Store } from "./store";
+import { failureText, Store } from "./store";
 import { DrillController } from "../drill/DrillController";
 import { LabController } from "../lab/LabController";
 
@@ -35,6 +35,10 @@ export interface CashSnapshot {
   postflop: PostflopAnswer | null;
   /** The first solve of the current view is in flight. */
   solving: boolean;
+  /** When that solve was asked for (page clock, ms), while one is asked for this view. */
+  solveStarted: number | null;
+  /** The backend's text when the first solve of the current view failed. */
+  solveError: string | null;
   speed: Speed;
 }
 
@@ -152,7 +156,7 @@ abstract class TableController<V, S extends { view: V | null; busy: boolean; spe
 export class CashSessionController extends TableController<GameView, CashSnapshot> {
   constructor(private client: CommandClient, deps: PlayDeps = {}) {
     super(
-      { view: null, config: null, busy: false, postflop: null, solving: false, speed: "Fast" },
+      { view: null, config: null, busy: false, postflop: null, solving: false, solveStarted: null, solveError: null, speed: "Fast" },
       {
         act: (a) => client.heroAction(a),
         next: () => client.nextHand(),
@@ -170,7 +174,7 @@ export class CashSessionController extends TableController<GameView, CashSnapsho
   /** Also starts the solves of a postflop hero view; those of the last view go stale. */
   protected override takeView(view: GameView | null): void {
     const solve = view !== null && view.hero_to_act && !view.hand_complete && view.stage !== "Preflop";
-    this.patch({ postflop: null, solving: solve });
+    this.patch({ postflop: null, solving: solve, solveStarted: solve ? Date.now() : null, solveError: null });
     super.takeView(view);
     if (solve) void this.solve(view);
   }
@@ -180,8 +184,9 @@ export class CashSessionController extends TableController<GameView, CashSnapsho
     let first: SolveOutput | null;
     try {
       first = await this.client.solvePostflop();
-    } catch {
-      if (live()) this.patch({ postflop: null, solving: false });
+    } catch (failure) {
+      // Shown on the card: a spot too large for this machine must say so, not look idle.
+      if (live()) this.patch({ postflop: null, solving: false, solveError: failureText(failure) });
       return;
     }
     if (!live()) return;

@@ -25,7 +25,7 @@ interface Props {
 
 /** The live cash table, once its controller holds a view. */
 export function CashTableScreen({ controller, client, flags, statsOpen, handsOpen, setStatsOpen, setHandsOpen, onExit, sendToLab }: Props) {
-  const { view, config, busy, postflop, solving, speed } = useSnapshot(controller);
+  const { view, config, busy, postflop, solving, solveStarted, solveError, speed } = useSnapshot(controller);
   const rangeSource = useCallback(() => client.rangeSnapshot(), [client]);
   const onRead = useCallback((seat: number, guess: Style) => controller.read(seat, guess), [controller]);
   const onReadCoarse = useCallback((seat: number, guess: CoarseStyle) => controller.readCoarse(seat, guess), [controller]);
@@ -63,6 +63,8 @@ export function CashTableScreen({ controller, client, flags, statsOpen, handsOpe
             state={view}
             postflop={postflop}
             solving={solving}
+            solveStarted={solveStarted}
+            solveError={solveError}
             onRead={onRead}
             onReadCoarse={onReadCoarse}
             rangeSource={rangeSource}

@@ -1,0 +1,45 @@
+import { describe, expect, it } from "vitest";
+import { elapsed_seconds, memory_refusal, solve_failure, solving_elapsed_text } from "./solver_status";
+
+describe("elapsed time of a running solve", () => {
+  it.each([
+    [1000, 1000, 0],
+    [1000, 1999, 0],
+    [1000, 2000, 1],
+    [0, 61_500, 61],
+    [5000, 4000, 0], // a clock that stepped back shows 0, never a negative count
+  ])("elapsed_seconds(%i, %i) = %i", (start, now, want) => expect(elapsed_seconds(start, now)).toBe(want));
+
+  it.each([
+    [0, "Solver running · 0 s"],
+    [12, "Solver running · 12 s"],
+    [75, "Solver running · 75 s"],
+  ])("solving_elapsed_text(%i)", (s, want) => expect(solving_elapsed_text(s)).toBe(want));
+});
+
+describe("solve failures", () => {
+  it.each([
+    [
+      "game: Memory usage exceeds the budget: the game needs at least 18.96 GB, the budget is 1.72 GB",
+      { needed: "at least 18.96 GB", budget: "1.72 GB" },
+    ],
+    ["game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 0.00 GB", { needed: "3.31 GB", budget: "0.00 GB" }],
+    ["hero hand AhAh not in the solved range", null],
+    ["solve task failed: Memory usage exceeds maximum size", null],
+  ])("memory_refusal(%s)", (text, want) => expect(memory_refusal(text)).toEqual(want));
+
+  it.each([
+    [
+      "game: Memory usage exceeds the budget: the game needs at least 18.96 GB, the budget is 1.72 GB",
+      "Spot too large to solve",
+      "This spot is too large to solve on this machine: it needs at least 18.96 GB of memory, and 1.72 GB can be spared for it now.",
+    ],
+    [
+      "game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 2.50 GB",
+      "Spot too large to solve",
+      "This spot is too large to solve on this machine: it needs 3.31 GB of memory, and 2.50 GB can be spared for it now.",
+    ],
+    ["hero hand AhAh not in the solved range", "Solver error", "hero hand AhAh not in the solved range"],
+    ["solve task failed: unknown error", "Solver error", "solve task failed: unknown error"],
+  ])("solve_failure(%s)", (text, title, body) => expect(solve_failure(text)).toEqual({ title, body }));
+});

@@ -1,0 +1,44 @@
+// What the solver card says while a solve runs and when it fails.
+
+/** Whole seconds from `startedMs` to `nowMs`, never below 0. */
+export function elapsed_seconds(startedMs: number, nowMs: number): number {
+  return Math.max(0, Math.floor((nowMs - startedMs) / 1000));
+}
+
+/** The refining card's running line. */
+export function solving_elapsed_text(seconds: number): string {
+  return `Solver running · ${seconds} s`;
+}
+
+export interface MemoryRefusal {
+  /** "18.96 GB", with "at least " before it when the solve was refused while its tree grew. */
+  needed: string;
+  /** "1.72 GB": what this machine can give a solve now. */
+  budget: string;
+}
+
+const kMemoryRefusal = /Memory usage exceeds the budget: the game needs (at least )?(\d+(?:\.\d+)? GB), the budget is (\d+(?:\.\d+)? GB)/;
+
+/** The two figures of the backend's memory refusal, or null for any other text. */
+export function memory_refusal(text: string): MemoryRefusal | null {
+  const m = kMemoryRefusal.exec(text);
+  if (!m) return null;
+  return { needed: `${m[1] ?? ""}${m[2]}`, budget: m[3]! };
+}
+
+export interface SolveFailure {
+  title: string;
+  body: string;
+}
+
+/** The card for a solve that failed: a memory refusal in plain words, any other text as it came. */
+export function solve_failure(text: string): SolveFailure {
+  const memory = memory_refusal(text);
+  if (memory) {
+    return {
+      title: "Spot too large to solve",
+      body: `This spot is too large to solve on this machine: it needs ${memory.needed} of memory, and ${memory.budget} can be spared for it now.`,
+    };
+  }
+  return { title: "Solver error", body: text };
+}

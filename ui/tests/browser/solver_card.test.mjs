@@ -1,0 +1,100 @@
+// The solver card at the cash table inside a fake shell whose solves answer only when the test
+// lets them: the running time, a memory refusal, and no answer shown for a hand that has moved on.
+import { describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { kBaseView } from "../../../bench/ui/fake_table.mjs";
+import { browserSuite, openHome } from "./harness.mjs";
+
+const env = browserSuite();
+
+// Each next_hand answers the next view of the queue; each solve_postflop waits in
+// window.__solves until the test answers it.
+const kHeldSolveBridge = ([first, views]) => {
+  window.__solves = [];
+  window.__views = views;
+  const fixed = { "app.version": '"0.1.5"', "updater.check": "null", start_session: first, range_snapshot: "[]", end_session: "[]" };
+  window.__VELDRIN_SHELL__ = true;
+  window.__VELDRIN_INTERNALS__ = {
+    invoke(name) {
+      if (name === "solve_postflop") return new Promise((answer) => window.__solves.push(answer));
+      if (name === "next_hand") return Promise.resolve({ ok: window.__views.shift() });
+      return Promise.resolve(name in fixed ? { ok: fixed[name] } : { err: `Command ${name} not found` });
+    },
+  };
+};
+const answerSolve = (page, answer) => page.evaluate((a) => window.__solves.shift()(a), answer);
+
+const card = (rank, suit) => ({ rank, suit });
+const legal = { seat: 0, can_fold: false, can_check: true, can_call: false, call_amount: 0, can_raise: true, min_raise_to: 2, max_raise_to: 200 };
+const heads_up = kBaseView.seats.map((s, i) => (i === 0 || i === 5 ? s : { ...s, status: "Folded" }));
+const flop = (hand) => JSON.stringify({
+  ...kBaseView, seats: heads_up, hand_number: hand, stage: "Flop", board: [card("King", "Diamonds"), card("Eight", "Spades"), card("Three", "Clubs")],
+  current_bet: 0, to_act: 0, hero_to_act: true, legal, recommended_action: null, postflop_opponents: 1, total_pot: 4,
+});
+const preflop = (hand) => JSON.stringify({ ...kBaseView, hand_number: hand });
+const kSolved = JSON.stringify({ actions: [{ label: "Check", freq: 0.6, ev: 1.0 }, { label: "Bet 2", freq: 0.4, ev: 1.2 }], hero_equity: 0.55, exploitability: 0.02, facing_bet: null });
+const kRefusal = "game: Memory usage exceeds the budget: the game needs at least 18.96 GB, the budget is 1.72 GB";
+
+async function sitDown(page) {
+  await page.getByRole("button", { name: "Sit down →" }).click();
+  await page.getByTestId("poker-table").waitFor();
+}
+
+describe("solver card", () => {
+  it("counts the seconds of a running solve, then says a spot is too large for this machine", async () => {
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kHeldSolveBridge, [flop(1), [flop(2)]]]);
+    await sitDown(page);
+    const coach = page.locator('[data-slot="coach"]');
+    const refining = coach.getByTestId("refining-card");
+    await refining.waitFor();
+    assert.equal(await refining.getByTestId("solve-elapsed").textContent(), "Solver running · 0 s");
+    await refining.getByText("Solver running · 1 s").waitFor({ timeout: 5000 });
+    assert.equal(await refining.getByTestId("solve-elapsed").textContent(), "Solver running · 1 s");
+
+    await answerSolve(page, { err: kRefusal });
+    const refused = coach.getByTestId("solve-error");
+    await refused.waitFor();
+    assert.deepEqual(await refused.locator("p").allTextContents(), [
+      "Spot too large to solve",
+      "This spot is too large to solve on this machine: it needs at least 18.96 GB of memory, and 1.72 GB can be spared for it now.",
+    ]);
+    assert.equal(await refining.count(), 0);
+    assert.equal(await coach.getByTestId("idle-card").count(), 0);
+
+    // Another error is shown as the backend wrote it; a new hand clears it and counts afresh.
+    await page.getByRole("button", { name: "New hand" }).click();
+    await refining.waitFor();
+    assert.equal(await refused.count(), 0);
+    assert.equal(await refining.getByTestId("solve-elapsed").textContent(), "Solver running · 0 s");
+    await answerSolve(page, { err: "solve task failed: unknown error" });
+    await refused.waitFor();
+    assert.deepEqual(await refused.locator("p").allTextContents(), ["Solver error", "solve task failed: unknown error"]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it("never shows the answer of a solve whose hand has moved on", async () => {
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kHeldSolveBridge, [flop(1), [preflop(2), flop(3)]]]);
+    await sitDown(page);
+    const coach = page.locator('[data-slot="coach"]');
+    await coach.getByTestId("refining-card").waitFor();
+    // Hand 2 comes while hand 1's solve runs; its answer then arrives and is dropped.
+    await page.getByRole("button", { name: "New hand" }).click();
+    await page.getByTestId("table-line").getByText(/^Hand #2/).waitFor();
+    await answerSolve(page, { ok: kSolved });
+    await page.waitForTimeout(200);
+    assert.equal(await coach.getByTestId("solver-panel").count(), 0);
+    assert.equal(await coach.getByTestId("refining-card").count(), 0);
+
+    // Hand 3's own answer is shown.
+    await page.getByRole("button", { name: "New hand" }).click();
+    await coach.getByTestId("refining-card").waitFor();
+    await answerSolve(page, { ok: kSolved });
+    const panel = coach.getByTestId("solver-panel");
+    await panel.waitFor();
+    assert.equal(await panel.locator("span").first().textContent(), "GTO optimal · exact solver");
+    assert.equal(await coach.getByTestId("solve-error").count(), 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

@@ -2,6 +2,10 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+PACKAGE_BUILD ?= build-package
+RELEASE_BUILD ?= build-release
+# `make install` puts the program under PREFIX (no root needed for the default).
+PREFIX     ?= $(HOME)/.local
 JOBS       ?= $(shell nproc)
 # WERROR=ON turns warnings into errors (CI sets it); an existing build is reconfigured to match.
 WERROR     ?=
@@ -10,7 +14,8 @@ CONFIGURE = cmake -S . -G Ninja -Wno-dev $(if $(WERROR),-DVELDRIN_WERROR=$(WERRO
 RECONFIGURE = $(if $(WERROR),cmake -B $(1) -DVELDRIN_WERROR=$(WERROR) >/dev/null)
 CXX_FILES = git ls-files -- '*.cpp' '*.hpp'
 
-.PHONY: all setup build run test test-sanitize test-tsan fuzz bench format format-check clean
+.PHONY: all setup build run test test-sanitize test-tsan fuzz bench format format-check clean \
+        install uninstall package package-test release
 
 all: build
 
@@ -30,6 +35,48 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The program, its desktop entry, icons and metainfo under PREFIX; `make uninstall` removes
+# exactly what the last install wrote (the build's install_manifest.txt), never the player's
+# history.
+install: setup $(BUILD)/build.ninja
+	cmake -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(if $(WERROR),-DVELDRIN_WERROR=$(WERROR)) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target veldrin veldrin-desktop-files
+	cmake --install $(BUILD)
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "uninstall: nothing installed from $(BUILD)"; exit 1; }
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -f "$$f"; done < $(BUILD)/install_manifest.txt
+	@sed -n 's#/\(libexec\|share/doc\)/veldrin/[^/]*$$#/\1/veldrin#p' $(BUILD)/install_manifest.txt \
+	  | sort -u | xargs -r rmdir --ignore-fail-on-non-empty
+	@rm -f $(BUILD)/install_manifest.txt
+	@echo "uninstall: removed"
+
+# The Debian package, built under /usr in its own tree: $(PACKAGE_BUILD)/package/veldrin_*.deb.
+$(PACKAGE_BUILD)/build.ninja:
+	$(CONFIGURE) -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DVELDRIN_SYSTEM_PACKAGE=ON -DBUILD_TESTING=OFF -DVELDRIN_BENCH=OFF
+
+package: setup $(PACKAGE_BUILD)/build.ninja
+	$(call RECONFIGURE,$(PACKAGE_BUILD))
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/package/*.deb
+
+# Installs the package, checks what it put in place, removes it again (root; not in `make test`).
+package-test: package
+	scripts/package-test $(PACKAGE_BUILD)/package/veldrin_*.deb
+
+# A signed release in $(RELEASE_BUILD)/release/: the update archive, its minisign signature and
+# latest.json. SIGNING_KEY is the path of the secret key (never kept in the repository);
+# UPDATE_PUBKEY, when given, must be its public half. NOTES and RELEASE_URL are optional.
+release: setup $(BUILD)/build.ninja
+	@test -n "$(SIGNING_KEY)" || { echo "release: name the secret key: make release SIGNING_KEY=path/to/secret.key"; exit 1; }
+	cmake --build $(BUILD) --target veldrin-sign
+	@VELDRIN_SIGN=$(BUILD)/app/shell/veldrin-sign RELEASE_BUILD=$(RELEASE_BUILD) JOBS=$(JOBS) \
+	  WERROR=$(WERROR) scripts/release --key "$(SIGNING_KEY)" \
+	  $(if $(UPDATE_PUBKEY),--pubkey "$(UPDATE_PUBKEY)") $(if $(NOTES),--notes "$(NOTES)") \
+	  $(if $(RELEASE_URL),--url-base "$(RELEASE_URL)")
 
 $(ASAN_BUILD)/build.ninja:
 	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDRIN_SANITIZE=ON -DVELDRIN_BENCH=OFF -DVELDRIN_UI=OFF
@@ -78,4 +125,4 @@ format-check: setup
 	  || { echo "format-check: run 'make format'"; exit 1; }
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD) $(RELEASE_BUILD) build-fuzz

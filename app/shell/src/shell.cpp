@@ -168,6 +168,9 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
         }
         shell.self_test_source.assign(std::istreambuf_iterator<char>(in), {});
     }
+    // The window's class (X11) and application id (Wayland) name the installed desktop entry,
+    // so the launcher groups the window under Veldrin's icon.
+    g_set_prgname(context.identity.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "veldrin: error while running the application: cannot open a "
                              "display for the window\n");

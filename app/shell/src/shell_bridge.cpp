@@ -100,8 +100,9 @@ void run_service(Shell& shell, std::string_view name, const ResponderPtr& respon
     if (name == "app.version") {
         responder->ok("\"" + context.identity.version + "\"");
     } else if (name == "updater.check") {
-        run_detached(responder, [settings = context.updater] {
-            return update_reply_json(check_for_update(settings));
+        run_detached(responder, [settings = context.updater, exe = shell.executable] {
+            return update_reply_json(check_for_update(settings),
+                                     !can_replace_executable(settings, exe));
         });
     } else if (name == "updater.download_and_install") {
         run_detached(responder, [settings = context.updater, exe = shell.executable] {

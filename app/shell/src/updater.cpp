@@ -5,13 +5,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include <fcntl.h>
 #include <json-glib/json-glib.h>
+#include <unistd.h>
 
 #include "shell/minisign.hpp"
 
 namespace shell {
 
 namespace {
+
+constexpr const char* kPackageManagerText =
+    "this copy of Veldrin cannot replace itself: update it through the system's package manager";
 
 struct Version {
     unsigned long long core[3] = {0, 0, 0};
@@ -105,6 +110,28 @@ std::optional<std::string> optional_text(JsonObject* object, const char* key) {
     return member_text(object, key, true);
 }
 
+void add_version_notes_date(JsonBuilder* builder, const UpdateInfo& update) {
+    json_builder_set_member_name(builder, "version");
+    json_builder_add_string_value(builder, update.version.c_str());
+    for (const auto& [key, value] :
+         {std::pair{"notes", &update.notes}, std::pair{"pub_date", &update.pub_date}}) {
+        json_builder_set_member_name(builder, key);
+        if (*value)
+            json_builder_add_string_value(builder, (*value)->c_str());
+        else
+            json_builder_add_null_value(builder);
+    }
+}
+
+std::string builder_text(JsonBuilder* builder, bool pretty) {
+    JsonNode* root = json_builder_get_root(builder);
+    gchar* text = json_to_string(root, pretty ? TRUE : FALSE);
+    std::string out = text;
+    g_free(text);
+    json_node_unref(root);
+    return out;
+}
+
 } // namespace
 
 int compare_versions(std::string_view a, std::string_view b) {
@@ -159,38 +186,66 @@ std::optional<UpdateInfo> check_for_update(const UpdaterSettings& settings) {
                           settings);
 }
 
-std::string update_reply_json(const std::optional<UpdateInfo>& update) {
+std::string update_reply_json(const std::optional<UpdateInfo>& update, bool package_manager) {
     if (!update) return "null";
     std::unique_ptr<JsonBuilder, GObjectFree> builder(json_builder_new());
     json_builder_begin_object(builder.get());
-    json_builder_set_member_name(builder.get(), "version");
-    json_builder_add_string_value(builder.get(), update->version.c_str());
-    for (const auto& [key, value] :
-         {std::pair{"notes", &update->notes}, std::pair{"pub_date", &update->pub_date}}) {
-        json_builder_set_member_name(builder.get(), key);
-        if (*value)
-            json_builder_add_string_value(builder.get(), (*value)->c_str());
-        else
-            json_builder_add_null_value(builder.get());
+    add_version_notes_date(builder.get(), *update);
+    if (package_manager) {
+        json_builder_set_member_name(builder.get(), "package_manager");
+        json_builder_add_boolean_value(builder.get(), TRUE);
     }
     json_builder_end_object(builder.get());
-    JsonNode* root = json_builder_get_root(builder.get());
-    gchar* text = json_to_string(root, FALSE);
-    std::string out = text;
-    g_free(text);
-    json_node_unref(root);
-    return out;
+    return builder_text(builder.get(), false);
+}
+
+std::string manifest_json(const UpdateInfo& update, std::string_view target) {
+    std::unique_ptr<JsonBuilder, GObjectFree> builder(json_builder_new());
+    json_builder_begin_object(builder.get());
+    add_version_notes_date(builder.get(), update);
+    json_builder_set_member_name(builder.get(), "platforms");
+    json_builder_begin_object(builder.get());
+    json_builder_set_member_name(builder.get(), std::string(target).c_str());
+    json_builder_begin_object(builder.get());
+    json_builder_set_member_name(builder.get(), "url");
+    json_builder_add_string_value(builder.get(), update.url.c_str());
+    json_builder_set_member_name(builder.get(), "signature");
+    json_builder_add_string_value(builder.get(), update.signature.c_str());
+    json_builder_end_object(builder.get());
+    json_builder_end_object(builder.get());
+    json_builder_end_object(builder.get());
+    return builder_text(builder.get(), true) + "\n";
+}
+
+bool can_replace_executable(const UpdaterSettings& settings,
+                            const std::filesystem::path& executable) {
+    if (settings.system_package || executable.empty() || ::access(executable.c_str(), F_OK) != 0)
+        return false;
+    // A probe file, not access(): root passes every permission check yet cannot write into a
+    // read-only file system or /proc.
+    std::string probe = (executable.parent_path() / ".veldrin-probe-XXXXXX").string();
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 void download_and_install(const UpdaterSettings& settings,
                           const std::filesystem::path& executable) {
+    if (!can_replace_executable(settings, executable))
+        throw std::runtime_error(kPackageManagerText);
     const MinisignKey key = parse_minisign_key(settings.pubkey);
     const auto update = check_for_update(settings);
     if (!update) throw std::runtime_error("no update is available");
     const std::string program = fetch_url(update->url, settings.download_limit,
                                           settings.download_timeout_s, settings.connect_timeout_s);
     verify_minisign(key, update->signature, program);
-    install_executable(executable, program);
+    const auto files = read_update_archive(program, settings);
+    // The window half first: the executable, switched last, is what the restart runs.
+    install_files(
+        {{executable.parent_path() / settings.window_module, files[1].contents, files[1].mode},
+         {executable, files[0].contents, files[0].mode}});
 }
 
 } // namespace shell

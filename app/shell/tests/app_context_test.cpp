@@ -1,8 +1,11 @@
 #include "shell/app_context.hpp"
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
+
+#include "shell/minisign.hpp"
 
 namespace {
 
@@ -23,6 +26,32 @@ TEST(AppContext, IdentityWindowAndUpdaterSettings) {
     EXPECT_TRUE(context.updater.endpoint.starts_with("https://"));
     EXPECT_TRUE(context.updater.endpoint.ends_with("/updates/latest.json"));
     EXPECT_EQ(context.page_url, "veldrin://app/index.html");
+}
+
+// A release build carries a minisign public key; a default build none, and says so.
+TEST(AppContext, UpdateKeyIsAMinisignKeyOrNone) {
+    const auto updater = shell::build_app_context({}).updater;
+    if (updater.pubkey.empty()) {
+        try {
+            shell::check_for_update(updater);
+            ADD_FAILURE() << "a build without a key checked for updates";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "this build has no update server configured");
+        }
+        return;
+    }
+    ASSERT_EQ(updater.pubkey.size(), 152u);
+    const std::string file = shell::base64_decode(updater.pubkey);
+    const auto end = file.find('\n');
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_TRUE(file.starts_with("untrusted comment: "));
+    EXPECT_EQ(file.substr(end + 1).size(), 57u); // 56 base64 characters and the line end
+    const std::string raw = shell::base64_decode(file.substr(end + 1, 56));
+    ASSERT_EQ(raw.size(), 42u);
+    EXPECT_EQ(raw.substr(0, 2), "Ed");
+    const auto key = shell::parse_minisign_key(updater.pubkey);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(key.id.data()), 8), raw.substr(2, 8));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(key.key.data()), 32), raw.substr(10));
 }
 
 TEST(AppContext, IconIsOpaqueInsideTransparentInTheCorners) {

@@ -10,6 +10,7 @@
 #include "loopback_server.hpp"
 #include "minisign_signer.hpp"
 #include "shell/minisign.hpp"
+#include "update_archive.hpp"
 
 namespace fs = std::filesystem;
 
@@ -140,11 +141,15 @@ class UpdaterFlow : public ::testing::Test {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         exe_ = dir_ / "veldrin";
+        module_ = dir_ / "veldrin-window.so";
         std::ofstream(exe_, std::ios::binary) << old_;
+        std::ofstream(module_, std::ios::binary) << old_module_;
         ::chmod(exe_.c_str(), 0751);
+        ::chmod(module_.c_str(), 0640);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    // `program` is the download: an update archive, or anything a faulty server might send.
     void publish(const std::string& version, const std::string& program,
                  const std::string& signature, LoopbackReply download = {}) {
         download.body = program;
@@ -160,44 +165,97 @@ class UpdaterFlow : public ::testing::Test {
     // The old program is untouched and nothing was left beside it.
     void expect_untouched() const {
         EXPECT_EQ(read_file(exe_), old_);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+        EXPECT_EQ(read_file(module_), old_module_);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    }
+    void expect_updated() const {
+        EXPECT_EQ(read_file(exe_), new_);
+        EXPECT_EQ(read_file(module_), new_module_);
+        struct stat st {};
+        ASSERT_EQ(::stat(exe_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0751u);
+        ASSERT_EQ(::stat(module_.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
     }
 
     LoopbackServer server_;
     TestSigner signer_;
-    fs::path dir_, exe_;
+    fs::path dir_, exe_, module_;
     const std::string old_ = "#!/bin/sh\necho old\n";
+    const std::string old_module_ = "old window";
     const std::string new_ = std::string("\x7f"
                                          "ELF new program ") +
                              std::string(100000, 'x');
+    const std::string new_module_ = std::string("\x7f"
+                                                "ELF new window ") +
+                                    std::string(50000, 'w');
+    const std::string archive_ =
+        make_archive({{"veldrin", new_, 0755}, {"veldrin-window.so", new_module_, 0644}});
 };
 
 TEST_F(UpdaterFlow, ValidUpdateIsInstalledWithTheModeKept) {
-    publish("0.2.0", new_, signer_.sign(new_));
+    publish("0.2.0", archive_, signer_.sign(archive_));
     auto update = shell::check_for_update(settings());
     ASSERT_TRUE(update);
     EXPECT_EQ(update->version, "0.2.0");
     shell::download_and_install(settings(), exe_);
-    EXPECT_EQ(read_file(exe_), new_);
-    struct stat st {};
-    ASSERT_EQ(::stat(exe_.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0751u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    expect_updated();
 }
 
 TEST_F(UpdaterFlow, LegacySignatureFormIsAccepted) {
-    publish("0.2.0", new_, signer_.sign(new_, false));
+    publish("0.2.0", archive_, signer_.sign(archive_, false));
     shell::download_and_install(settings(), exe_);
-    EXPECT_EQ(read_file(exe_), new_);
+    expect_updated();
+}
+
+TEST_F(UpdaterFlow, AWindowHalfNewToTheFolderTakesTheArchiveMode) {
+    fs::remove(module_);
+    publish("0.2.0", archive_, signer_.sign(archive_));
+    shell::download_and_install(settings(), exe_);
+    EXPECT_EQ(read_file(module_), new_module_);
+    struct stat st {};
+    ASSERT_EQ(::stat(module_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(UpdaterFlow, ASystemPackageOrAnUnwritableFolderIsLeftToThePackageManager) {
+    publish("0.2.0", archive_, signer_.sign(archive_));
+    auto s = settings();
+    EXPECT_TRUE(shell::can_replace_executable(s, exe_));
+    EXPECT_FALSE(shell::can_replace_executable(s, dir_ / "missing"));
+    EXPECT_FALSE(shell::can_replace_executable(s, dir_ / "no-folder" / "veldrin"));
+    EXPECT_FALSE(shell::can_replace_executable(s, ""));
+    EXPECT_FALSE(shell::can_replace_executable(s, "/proc/version")); // even for root
+    if (::geteuid() != 0) {                                          // root writes into any folder
+        ::chmod(dir_.c_str(), 0555);
+        EXPECT_FALSE(shell::can_replace_executable(s, exe_));
+        ::chmod(dir_.c_str(), 0755);
+    }
+    s.system_package = true;
+    EXPECT_FALSE(shell::can_replace_executable(s, exe_));
+    const int before = server_.requests();
+    try {
+        shell::download_and_install(s, exe_);
+        ADD_FAILURE() << "a system package replaced itself";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("package manager"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(server_.requests(), before); // refused before any download
+    expect_untouched();
+
+    EXPECT_EQ(shell::update_reply_json(shell::check_for_update(s), true),
+              R"({"version":"0.2.0","notes":"Faster \"solver\"\nand fixes",)"
+              R"("pub_date":"2026-12-01T10:00:00Z","package_manager":true})");
 }
 
 TEST_F(UpdaterFlow, AnyFaultRefusesAndReplacesNothing) {
-    std::string flipped = new_;
-    flipped[5000] ^= 1;
+    std::string flipped = archive_;
+    flipped[archive_.size() / 2] ^= 1;
     TestSigner other;
     TestSigner renamed = signer_;
     renamed.id[7] ^= 0x80;
-    std::string edited = shell::base64_decode(signer_.sign(new_));
+    std::string edited = shell::base64_decode(signer_.sign(archive_));
     edited[edited.find("timestamp:") + 10] = '2';
     const struct {
         const char* what;
@@ -205,16 +263,23 @@ TEST_F(UpdaterFlow, AnyFaultRefusesAndReplacesNothing) {
         LoopbackReply download;
         const char* reason;
     } cases[] = {
-        {"flipped byte", flipped, signer_.sign(new_), {}, "does not match"},
-        {"another key", new_, other.sign(new_), {}, "another key"},
-        {"wrong key id", new_, renamed.sign(new_), {}, "another key"},
-        {"edited trusted comment", new_, shell::base64_encode(edited), {}, "trusted comment"},
+        {"flipped byte", flipped, signer_.sign(archive_), {}, "does not match"},
+        {"another key", archive_, other.sign(archive_), {}, "another key"},
+        {"wrong key id", archive_, renamed.sign(archive_), {}, "another key"},
+        {"edited trusted comment", archive_, shell::base64_encode(edited), {}, "trusted comment"},
         {"truncated download",
-         new_.substr(0, 60000),
-         signer_.sign(new_),
-         {200, "", "", new_.size()},
+         archive_.substr(0, archive_.size() / 2),
+         signer_.sign(archive_),
+         {200, "", "", archive_.size()},
          "failed"},
-        {"server error", new_, signer_.sign(new_), {500, "", "", 0}, "failed"},
+        {"server error", archive_, signer_.sign(archive_), {500, "", "", 0}, "failed"},
+        // Signed, but not an archive of the program: refused before anything is written.
+        {"bare executable", new_, signer_.sign(new_), {}, "not a tar archive"},
+        {"no window half",
+         make_archive({{"veldrin", new_}}),
+         signer_.sign(make_archive({{"veldrin", new_}})),
+         {},
+         "has no veldrin-window.so"},
     };
     for (const auto& c : cases) {
         publish("0.2.0", c.program, c.signature, c.download);
@@ -230,7 +295,7 @@ TEST_F(UpdaterFlow, AnyFaultRefusesAndReplacesNothing) {
 }
 
 TEST_F(UpdaterFlow, NoUpdateWhenNotNewerOrNotForUs) {
-    publish("0.1.5", new_, signer_.sign(new_));
+    publish("0.1.5", archive_, signer_.sign(archive_));
     EXPECT_FALSE(shell::check_for_update(settings()));
     EXPECT_THROW(shell::download_and_install(settings(), exe_), std::runtime_error);
     server_.set(
@@ -241,12 +306,12 @@ TEST_F(UpdaterFlow, NoUpdateWhenNotNewerOrNotForUs) {
 }
 
 TEST_F(UpdaterFlow, TransportRules) {
-    publish("0.2.0", new_, signer_.sign(new_));
+    publish("0.2.0", archive_, signer_.sign(archive_));
     auto s = settings();
     s.manifest_limit = 64;
     EXPECT_THROW(shell::check_for_update(s), std::runtime_error); // manifest too large
     s = settings();
-    s.download_limit = new_.size() - 1;
+    s.download_limit = archive_.size() - 1;
     EXPECT_THROW(shell::download_and_install(s, exe_), std::runtime_error);
     expect_untouched();
 
@@ -263,6 +328,69 @@ TEST_F(UpdaterFlow, TransportRules) {
     EXPECT_THROW(shell::check_for_update(settings_for("", signer_.pubkey())), std::runtime_error);
     EXPECT_THROW(shell::check_for_update(settings_for(server_.url("/updates/latest.json"), "")),
                  std::runtime_error);
+}
+
+TEST(UpdateArchive, OnlyTheProgramsTwoFilesAreAccepted) {
+    const shell::UpdaterSettings s;
+    const ArchiveEntry exe{"veldrin", "program", 0755}, window{"veldrin-window.so", "window", 0644};
+    for (bool gzip : {true, false}) {
+        const auto files = shell::read_update_archive(make_archive({window, exe}, gzip), s);
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0].name, "veldrin");
+        EXPECT_EQ(files[0].contents, "program");
+        EXPECT_EQ(files[0].mode, 0755u);
+        EXPECT_EQ(files[1].name, "veldrin-window.so");
+        EXPECT_EQ(files[1].contents, "window");
+        EXPECT_EQ(files[1].mode, 0644u);
+    }
+    // What GNU tar writes for `tar -C dir .`: the folder itself and ./-prefixed names.
+    const auto dotted =
+        shell::read_update_archive(make_archive({{".", "", 0755, AE_IFDIR},
+                                                 {"./veldrin", "program", 0755},
+                                                 {"./veldrin-window.so", "window", 0644}}),
+                                   s);
+    EXPECT_EQ(dotted[0].contents, "program");
+
+    // clang-format off
+    const struct { const char* what; std::vector<ArchiveEntry> entries; const char* reason; } cases[] = {
+        {"no window half",  {exe},                                              "has no veldrin-window.so"},
+        {"no executable",   {window},                                           "has no veldrin"},
+        {"an extra file",   {exe, window, {"README", "x", 0644}},               "holds README"},
+        {"a path outside",  {exe, window, {"../veldrin", "x", 0755}},           "holds ../veldrin"},
+        {"a nested file",   {{"bin/veldrin", "x", 0755}, window},               "holds bin/veldrin"},
+        {"a link",          {{"veldrin", "/bin/sh", 0777, AE_IFLNK}, window},   "holds veldrin"},
+        {"a folder",        {exe, {"veldrin-window.so", "", 0755, AE_IFDIR}},   "holds veldrin-window.so"},
+        {"twice",           {exe, window, exe},                                 "holds veldrin twice"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        try {
+            shell::read_update_archive(make_archive(c.entries), s);
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
+                << c.what << ": " << e.what();
+        }
+    }
+    EXPECT_THROW(shell::read_update_archive("", s), std::runtime_error);
+    EXPECT_THROW(shell::read_update_archive("\x7f"
+                                            "ELF not an archive",
+                                            s),
+                 std::runtime_error);
+    // A small download that unpacks past the limit.
+    auto limited = s;
+    limited.download_limit = 1000;
+    EXPECT_THROW(shell::read_update_archive(
+                     make_archive({{"veldrin", std::string(5000, 'z')}, window}), limited),
+                 std::runtime_error);
+}
+
+TEST_F(UpdaterFlow, AFailedWriteReplacesNeitherFile) {
+    // The second file cannot be written: the first, already staged, is not switched either.
+    EXPECT_THROW(shell::install_files(
+                     {{module_, new_module_, 0644}, {dir_ / "missing" / "veldrin", new_, 0755}}),
+                 std::runtime_error);
+    expect_untouched();
 }
 
 TEST_F(UpdaterFlow, UnwritableFolderIsAFailure) {

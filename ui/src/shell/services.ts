@@ -7,6 +7,8 @@ export interface UpdateInfo {
   version: string;
   notes?: string | null;
   pub_date?: string | null;
+  /** Set when this copy cannot replace itself (a system package, an unwritable folder). */
+  package_manager?: boolean;
 }
 
 export const shell = {

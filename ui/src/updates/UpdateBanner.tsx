@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { AnimatePresence, motion } from "motion/react";
 import { installAndRestart, shell, type ShellServices, type UpdateInfo } from "../shell/services";
 import { kSiteDomain } from "../settings";
-import { bannerParts, kUpdateButton, kUpdating, updateFailedText } from "./texts";
+import { bannerPackageManagerParts, bannerParts, kUpdateButton, kUpdating, updateFailedText } from "./texts";
 
 type Phase = "idle" | "installing" | "failed";
 
@@ -32,7 +32,8 @@ export function UpdateBanner({ services = shell, domain = kSiteDomain }: { servi
     });
   };
 
-  const parts = update ? bannerParts(update.version) : null;
+  const managed = update?.package_manager === true;
+  const parts = update ? (managed ? bannerPackageManagerParts : bannerParts)(update.version) : null;
   return (
     <AnimatePresence>
       {parts && (
@@ -51,14 +52,16 @@ export function UpdateBanner({ services = shell, domain = kSiteDomain }: { servi
                 <span className="font-semibold">{parts.version}</span>
                 {parts.after}
               </span>
-              <button
-                type="button"
-                disabled={phase === "installing"}
-                onClick={install}
-                className="rounded-lg bg-primary px-3 py-1.5 font-medium text-ink-dark disabled:opacity-60"
-              >
-                {phase === "installing" ? kUpdating : kUpdateButton}
-              </button>
+              {!managed && (
+                <button
+                  type="button"
+                  disabled={phase === "installing"}
+                  onClick={install}
+                  className="rounded-lg bg-primary px-3 py-1.5 font-medium text-ink-dark disabled:opacity-60"
+                >
+                  {phase === "installing" ? kUpdating : kUpdateButton}
+                </button>
+              )}
             </>
           )}
         </motion.div>

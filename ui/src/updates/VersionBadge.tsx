@@ -1,6 +1,8 @@
 import { useEffect, useRef, useState } from "react";
 import { installAndRestart, shell, type ShellServices, type UpdateInfo } from "../shell/services";
-import { badgeText, badgeTooltip, kLatest, updatePillText, updatePillTitle } from "./texts";
+import {
+  badgeText, badgeTooltip, kLatest, packageManagerPillTitle, updatePillText, updatePillTitle,
+} from "./texts";
 
 /** The version pill at the right of the home bar; turns into an update button when one is out. */
 export function VersionBadge({ services = shell }: { services?: ShellServices }) {
@@ -34,6 +36,20 @@ export function VersionBadge({ services = shell }: { services?: ShellServices })
   }, [services]);
 
   if (version === null) return null;
+
+  if (update?.package_manager === true) {
+    // The package manager installs it: the pill only tells.
+    return (
+      <span
+        data-testid="version-badge"
+        title={packageManagerPillTitle(version, update.version)}
+        className="flex items-center gap-2 rounded-full border border-caution/50 bg-caution/15 px-3 py-1 text-xs font-medium text-caution"
+      >
+        <span className="size-1.5 rounded-full bg-caution" />
+        {updatePillText(version, update.version, false)}
+      </span>
+    );
+  }
 
   if (update) {
     const click = () => {

@@ -29,3 +29,12 @@ export function updatePillText(current: string, next: string, installing: boolea
 export function updatePillTitle(current: string, next: string): string {
   return `You're on v${current} — click to update to v${next} and restart`;
 }
+
+/** The banner's card for a copy the system's package manager owns: no install button. */
+export function bannerPackageManagerParts(version: string): { before: string; version: string; after: string } {
+  return { before: "Veldrin ", version: `v${version}`, after: " is out — update it with your system's package manager" };
+}
+
+export function packageManagerPillTitle(current: string, next: string): string {
+  return `You're on v${current} — update to v${next} with your system's package manager`;
+}

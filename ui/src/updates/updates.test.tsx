@@ -3,7 +3,8 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { ShellServices } from "../shell/services";
 import {
-  badgeText, badgeTooltip, bannerParts, updateFailedText, updatePillText, updatePillTitle,
+  badgeText, badgeTooltip, bannerPackageManagerParts, bannerParts, packageManagerPillTitle, updateFailedText,
+  updatePillText, updatePillTitle,
 } from "./texts";
 import { UpdateBanner } from "./UpdateBanner";
 import { VersionBadge } from "./VersionBadge";
@@ -28,6 +29,14 @@ describe("update texts", () => {
     [() => updatePillText("0.1.5", "0.2.0", false), "v0.1.5 → v0.2.0 available"],
     [() => updatePillText("0.1.5", "0.2.0", true), "Updating…"],
     [() => updatePillTitle("0.1.5", "0.2.0"), "You're on v0.1.5 — click to update to v0.2.0 and restart"],
+    [
+      () => bannerPackageManagerParts("0.2.0"),
+      { before: "Veldrin ", version: "v0.2.0", after: " is out — update it with your system's package manager" },
+    ],
+    [
+      () => packageManagerPillTitle("0.1.5", "0.2.0"),
+      "You're on v0.1.5 — update to v0.2.0 with your system's package manager",
+    ],
   ])("text %#", (make, text) => {
     expect(make()).toEqual(text);
   });
@@ -62,6 +71,15 @@ describe("UpdateBanner", () => {
     expect(s.restart).not.toHaveBeenCalled();
   });
 
+  it("sends a packaged copy to the package manager, with nothing to click", async () => {
+    const s = fakeShell({ checkUpdate: vi.fn(async () => ({ version: "0.2.0", package_manager: true })) });
+    render(<UpdateBanner services={s} />);
+    const banner = await screen.findByTestId("update-banner");
+    expect(banner).toHaveTextContent(/^Veldrin v0\.2\.0 is out — update it with your system's package manager$/);
+    expect(screen.queryByRole("button")).toBeNull();
+    expect(s.downloadAndInstall).not.toHaveBeenCalled();
+  });
+
   it("restarts after a successful install", async () => {
     const s = fakeShell({ checkUpdate: vi.fn(async () => ({ version: "0.2.0" })) });
     render(<UpdateBanner services={s} />);
@@ -92,6 +110,17 @@ describe("VersionBadge", () => {
     await waitFor(() => expect(s.checkUpdate).toHaveBeenCalled());
     expect(await screen.findByTestId("version-badge")).toHaveTextContent(/^v0\.1\.5$/);
     expect(screen.getByTestId("version-badge")).toHaveAttribute("title", "Veldrin v0.1.5");
+  });
+
+  it("names the update of a packaged copy and installs nothing on a click", async () => {
+    const s = fakeShell({ checkUpdate: vi.fn(async () => ({ version: "0.2.0", package_manager: true })) });
+    render(<VersionBadge services={s} />);
+    await waitFor(() => expect(screen.getByTestId("version-badge")).toHaveTextContent(/^v0\.1\.5 → v0\.2\.0 available$/));
+    const pill = screen.getByTestId("version-badge");
+    expect(pill).toHaveAttribute("title", "You're on v0.1.5 — update to v0.2.0 with your system's package manager");
+    expect(screen.queryByRole("button")).toBeNull();
+    await userEvent.click(pill);
+    expect(s.downloadAndInstall).not.toHaveBeenCalled();
   });
 
   it("offers the update; a failure returns to the offer", async () => {

@@ -60,6 +60,24 @@ describe("page inside a fake shell", () => {
     await page.close();
   });
 
+  it("sends a copy the package manager owns there, with nothing to install", async () => {
+    const managed = {
+      "app.version": { ok: '"0.1.5"' },
+      "updater.check": { ok: '{"version":"0.2.0","notes":null,"pub_date":null,"package_manager":true}' },
+    };
+    const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, managed]);
+    const banner = page.getByTestId("update-banner");
+    await banner.waitFor();
+    assert.equal(await banner.textContent(), "Veldrin v0.2.0 is out — update it with your system's package manager");
+    assert.equal(await banner.getByRole("button").count(), 0);
+    const pill = page.getByTestId("version-badge");
+    assert.equal(await pill.textContent(), "v0.1.5 → v0.2.0 available");
+    assert.equal(await pill.getAttribute("title"), "You're on v0.1.5 — update to v0.2.0 with your system's package manager");
+    await pill.click();
+    assert.equal((await calls(page, "updater.download_and_install")).length, 0);
+    await page.close();
+  });
+
   it("installs from the pill, then restarts; a failed pill install returns to its text", async () => {
     const ok = { ...kUpdate, "updater.download_and_install": { ok: "null" }, "process.restart": { ok: "null" } };
     const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, ok]);

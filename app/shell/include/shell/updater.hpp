@@ -4,12 +4,16 @@
 //
 // Manifest (JSON): {"version": "0.2.0", "notes": "…", "pub_date": "…", "platforms":
 // {"linux-x86_64": {"url": "https://…", "signature": "<base64 signature file>"}}}. On Linux the
-// download is the new `veldrin` executable itself.
+// download is a tar archive (compressed or not) of the program's two files, which live side by
+// side: the executable `veldrin` and its window half (the shell, the page, this updater),
+// `veldrin-window.so`. Both are replaced together, so an update never pairs a new executable with
+// an old page.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -17,7 +21,11 @@ struct UpdaterSettings {
     std::string endpoint; // the manifest's address
     std::string pubkey;   // base64-wrapped minisign public-key file
     std::string target = "linux-x86_64";
-    std::string current_version; // semantic version of the running program
+    std::string current_version;                     // semantic version of the running program
+    std::string window_module = "veldrin-window.so"; // beside the executable
+    // Built for a system package (/usr): the package manager owns the program, so the updater
+    // only tells of an update and never replaces a file.
+    bool system_package = false;
     std::size_t manifest_limit = std::size_t{1} << 20;
     std::size_t download_limit = std::size_t{512} << 20;
     long connect_timeout_s = 15;
@@ -50,17 +58,52 @@ std::string fetch_url(const std::string& url, std::size_t limit, long timeout_s,
 // Fetches and reads the manifest.
 std::optional<UpdateInfo> check_for_update(const UpdaterSettings& settings);
 
-// The page's answer to a check: "null" or {"version","notes","pub_date"} as JSON text.
-std::string update_reply_json(const std::optional<UpdateInfo>& update);
+// The manifest for one target, as a release publishes it; parse_manifest reads it back.
+std::string manifest_json(const UpdateInfo& update, std::string_view target);
 
-// Replaces `executable` by `contents`: a temporary file in the same folder, synced, given the
-// old file's mode, renamed over the old one. Throws std::runtime_error and leaves the old file
-// untouched when any step fails.
+// Whether the updater may put a new program in place of `executable`: not for a system
+// package, and only where the program's folder takes new files.
+bool can_replace_executable(const UpdaterSettings& settings,
+                            const std::filesystem::path& executable);
+
+// The page's answer to a check: "null" or {"version","notes","pub_date"} as JSON text, with
+// "package_manager": true added when the update must come through the system's package manager.
+std::string update_reply_json(const std::optional<UpdateInfo>& update,
+                              bool package_manager = false);
+
+// One file of an update archive.
+struct ProgramFile {
+    std::string name;
+    std::string contents;
+    unsigned mode = 0755; // the archive's; used only for a file the folder does not have yet
+};
+
+// The two files of an update archive, the executable ("veldrin") first. Throws
+// std::runtime_error for an archive that cannot be read, lacks either file, holds anything else
+// (folders, links, other names, paths) or unpacks to more than `settings.download_limit` bytes.
+std::vector<ProgramFile> read_update_archive(std::string_view archive,
+                                             const UpdaterSettings& settings);
+
+// A file to put in place: `path` is replaced by `contents`, keeping the old file's mode (or
+// taking `mode` when there is no old file).
+struct Replacement {
+    std::filesystem::path path;
+    std::string_view contents;
+    unsigned mode = 0755;
+};
+
+// Replaces the files: each is first written to a temporary file beside it, synced and given its
+// mode; only when all are written are they renamed over the old ones, in the order given.
+// Throws std::runtime_error and leaves every old file untouched when a write fails.
+void install_files(const std::vector<Replacement>& files);
+
+// The one-file case, for a file that must already exist.
 void install_executable(const std::filesystem::path& executable, std::string_view contents);
 
-// Checks again, downloads the update, verifies its signature and installs it over
-// `executable`. Throws std::runtime_error when there is no update or any step fails; nothing is
-// written beside the program before the signature holds.
+// Checks again, downloads the update, verifies its signature and installs its two files over
+// `executable` and the window module beside it. Throws std::runtime_error when there is no update
+// or any step fails; nothing is written beside the program before the signature holds, and nothing
+// at all when the program cannot be replaced (can_replace_executable).
 void download_and_install(const UpdaterSettings& settings, const std::filesystem::path& executable);
 
 } // namespace shell

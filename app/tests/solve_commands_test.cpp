@@ -242,19 +242,17 @@ TEST_F(SolveCommands, OfTwoWaitingBehindASolveOnlyTheNewerIsSolved) {
     EXPECT_EQ(solver.calls().size(), 1u);
 }
 
-// A newer request stops the running solve too: the newest is the only one solved to its end.
+// A newer request stops the running solve too: only the newest is solved to its end.
 TEST_F(SolveCommands, ANewerRequestStopsTheRunningSolve) {
     put_session(hand("c k"));
     solver.hold();
     const auto first = send("solve_postflop");
     ASSERT_TRUE(solver.wait_started(1));
-    const auto older = send("solve_postflop");
     const auto newer = send("solve_postflop");
     EXPECT_EQ(first->text(), "null"); // stopped while the solver still held it
-    EXPECT_EQ(epoch(), 3u);
+    EXPECT_EQ(epoch(), 2u);
     ASSERT_TRUE(solver.wait_started(2));
     solver.release();
-    EXPECT_EQ(older->text(), "null");
     EXPECT_EQ(newer->text(), kOutputJson);
     EXPECT_EQ(solver.calls().size(), 2u);
 }
@@ -268,12 +266,17 @@ TEST_F(SolveCommands, AHandChangeStopsTheSolvingJobAndSkipsTheWaitingOne) {
         const std::size_t before = solver.calls().size();
         const auto solving = send("solve_lab_postflop");
         ASSERT_TRUE(solver.wait_started(before + 1)) << change;
-        const auto waiting = send("solve_lab_postflop");
         // With no session or tournament the command answers its error and moves the epoch.
         send(change)->wait();
         EXPECT_EQ(solving->text(), "null") << change;
-        EXPECT_EQ(waiting->text(), "null") << change;
         solver.release();
+        std::shared_ptr<Answer> waiting;
+        {
+            std::unique_lock busy(*state.solve_lock); // a solve still running elsewhere
+            waiting = send("solve_lab_postflop");
+            send(change)->wait();
+        }
+        EXPECT_EQ(waiting->text(), "null") << change;
         const auto next = send("solve_lab_postflop");
         EXPECT_EQ(next->text(), kOutputJson) << change;
         EXPECT_EQ(solver.calls().size(), before + 2) << change;

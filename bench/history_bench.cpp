@@ -53,7 +53,7 @@ void write_sessions(const app::AppHandle& handle, std::size_t n) {
         r.summary = testutil::realistic_session_summary(i);
         list.push_back(std::move(r));
     }
-    const app::HistoryLock lock;
+    const app::HistoryLock lock(handle, app::HistoryAccess::Change);
     app::save_session_history(lock, handle, list, app::LoadState::Missing);
 }
 
@@ -66,7 +66,7 @@ void BM_HistoryLoad(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     write_sessions(dir.handle(), n);
     for (auto _ : state) {
-        const app::HistoryLock lock;
+        const app::HistoryLock lock(dir.handle());
         auto loaded = app::load_session_history(lock, dir.handle());
         if (loaded.value.size() != n) state.SkipWithError("the list did not read whole");
         benchmark::DoNotOptimize(loaded.value.data());

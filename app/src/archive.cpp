@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -76,9 +77,12 @@ void fold_breakdowns(Aggregate& a, const Summary& s, std::optional<double> bb) {
 struct CashHistory {
     using Summary = poker::SessionSummary;
     using Record = records::SessionRecord;
+    using List = SessionList;
     static constexpr std::string_view kWhat = "session";
     static constexpr auto load_list = load_session_history;
     static constexpr auto save_list = save_session_history;
+    static constexpr auto save_both = save_session_history_and_overflow;
+    static constexpr auto list_path = session_history_path;
     static constexpr auto load_aggregate = load_cash_overflow;
     static constexpr auto save_aggregate = save_cash_overflow;
     static constexpr auto fold = fold_session;
@@ -86,9 +90,12 @@ struct CashHistory {
 struct TournamentHistory {
     using Summary = poker::TournamentSummary;
     using Record = records::TournamentRecord;
+    using List = TournamentList;
     static constexpr std::string_view kWhat = "tournament";
     static constexpr auto load_list = load_tournament_history;
     static constexpr auto save_list = save_tournament_history;
+    static constexpr auto save_both = save_tournament_history_and_overflow;
+    static constexpr auto list_path = tournament_history_path;
     static constexpr auto load_aggregate = load_tourney_overflow;
     static constexpr auto save_aggregate = save_tourney_overflow;
     static constexpr auto fold = fold_tournament;
@@ -103,7 +110,7 @@ template <class History>
 SaveError archive(const AppHandle& handle, const typename History::Summary& summary,
                   std::uint64_t ts_ms) {
     if (summary.hands_played == 0) return std::nullopt;
-    HistoryLock lock;
+    const HistoryLock lock(handle, HistoryAccess::Change);
     // Step 1: the new record at the head.
     auto list = History::load_list(lock, handle);
     typename History::Record record;
@@ -111,25 +118,34 @@ SaveError archive(const AppHandle& handle, const typename History::Summary& summ
     record.ts_ms = ts_ms;
     record.summary = summary;
     list.value.insert(list.value.begin(), std::move(record));
-    // Step 2: the surplus, newest first, into the aggregate; cut only once that is saved.
-    SaveError error;
-    if (list.value.size() > kHistoryCap) {
-        auto aggregate = History::load_aggregate(lock, handle);
-        for (std::size_t i = kHistoryCap; i < list.value.size(); ++i)
-            History::fold(aggregate.value, list.value[i].summary);
-        error = History::save_aggregate(lock, handle, aggregate.value, aggregate.state);
-        if (error) {
-            report(History::kWhat, *error + " (the list keeps its older records)");
-        } else {
-            list.value.erase(list.value.begin() + static_cast<std::ptrdiff_t>(kHistoryCap),
-                             list.value.end());
-        }
+    if (list.value.size() <= kHistoryCap) {
+        SaveError error = History::save_list(lock, handle, list.value, list.state);
+        if (error) report(History::kWhat, *error);
+        return error;
     }
-    // Step 3: the list.
-    if (SaveError list_error = History::save_list(lock, handle, list.value, list.state)) {
-        report(History::kWhat, *list_error);
-        if (!error) error = std::move(list_error);
+    // Step 2: the surplus, newest first, into the aggregate, the list cut, both in one commit.
+    auto aggregate = History::load_aggregate(lock, handle);
+    for (std::size_t i = kHistoryCap; i < list.value.size(); ++i)
+        History::fold(aggregate.value, list.value[i].summary);
+    const auto cut = list.value.begin() + static_cast<std::ptrdiff_t>(kHistoryCap);
+    typename History::List surplus(std::make_move_iterator(cut),
+                                   std::make_move_iterator(list.value.end()));
+    list.value.erase(cut, list.value.end());
+    SaveError error =
+        History::save_both(lock, handle, list.value, list.state, aggregate.value, aggregate.state);
+    if (!error) return std::nullopt;
+    // Step 3: a commit that failed before it was decided changed nothing. The list alone, uncut,
+    // still keeps the new record (the next archive folds the surplus); a decided one lands with
+    // the next lock holder and must not be overwritten.
+    if (commit_pending(lock, History::list_path(handle))) {
+        report(History::kWhat, *error + " (the save finishes at the next history access)");
+        return error;
     }
+    list.value.insert(list.value.end(), std::make_move_iterator(surplus.begin()),
+                      std::make_move_iterator(surplus.end()));
+    const SaveError list_error = History::save_list(lock, handle, list.value, list.state);
+    report(History::kWhat, *error + (list_error ? "" : " (the list keeps its older records)"));
+    if (list_error) report(History::kWhat, *list_error);
     return error;
 }
 

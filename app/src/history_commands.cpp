@@ -60,7 +60,7 @@ template <class File>
 void list_history(Call& call) {
     typename File::List list;
     {
-        const HistoryLock lock;
+        const HistoryLock lock(call.request.handle);
         list = File::load(lock, call.request.handle).value;
     }
     call.request.responder->ok(File::json(list));
@@ -71,7 +71,7 @@ void lifetime_aggregate(Call& call) {
     decltype(File::load_aggregate(std::declval<const HistoryLock&>(), call.request.handle)
                  .value) aggregate;
     {
-        const HistoryLock lock;
+        const HistoryLock lock(call.request.handle);
         aggregate = File::load_aggregate(lock, call.request.handle).value;
     }
     call.request.responder->ok(File::aggregate_json(aggregate));
@@ -84,7 +84,7 @@ void clear_list(Call& call) {
     if (refuse_without_folder<File>(call)) return;
     SaveError error;
     {
-        const HistoryLock lock;
+        const HistoryLock lock(call.request.handle, HistoryAccess::Change);
         const LoadState state = File::load(lock, call.request.handle).state;
         error = File::save(lock, call.request.handle, {}, state);
     }

@@ -1,19 +1,67 @@
 #include "app/history_files.hpp"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "history_faults.hpp"
 
 namespace app {
 
 namespace fs = std::filesystem;
 
+// ---- The test seam --------------------------------------------------------------------------
+
+namespace history_faults {
 namespace {
+std::atomic<int> armed_at{0};
+std::atomic<int> taken{0};
+std::atomic<Fault> armed_fault{Fault::Fail};
+std::atomic<int> armed_error{ENOSPC};
+} // namespace
+
+void arm(int n, Fault fault, int error) {
+    armed_fault.store(fault);
+    armed_error.store(error);
+    taken.store(0);
+    armed_at.store(n);
+}
+void disarm() {
+    armed_at.store(0);
+    taken.store(0);
+}
+int steps() {
+    return taken.load();
+}
+} // namespace history_faults
+
+namespace {
+
+// True when the seam fails this step (errno is then set); ends the process when so armed.
+bool injected() {
+    using namespace history_faults;
+    const int at = armed_at.load(std::memory_order_relaxed);
+    if (at == 0) return false;
+    const int n = taken.fetch_add(1, std::memory_order_relaxed) + 1;
+    const Fault fault = armed_fault.load();
+    if (n != at && !(fault == Fault::FailFrom && n > at)) return false;
+    if (fault == Fault::Exit) ::_exit(kExitStatus);
+    errno = armed_error.load();
+    return true;
+}
 
 OptionalPath join(const AppHandle& handle, std::string_view name) {
     if (!handle.data_dir()) return std::nullopt;
@@ -33,6 +81,7 @@ struct Fd {
 };
 
 bool write_all(int fd, std::string_view bytes) {
+    if (injected()) return false;
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -44,13 +93,40 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-// Temporary files of earlier saves that died before their rename.
-void remove_leftovers(const fs::path& path) {
-    const std::string prefix = path.filename().string() + ".tmp-";
+bool rename_step(const fs::path& from, const fs::path& to) {
+    return !injected() && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool remove_step(const fs::path& path) {
+    return !injected() && (::unlink(path.c_str()) == 0 || errno == ENOENT);
+}
+
+bool sync_folder(const fs::path& folder) {
+    if (injected()) return false;
+    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    return dir.fd >= 0 && ::fsync(dir.fd) == 0;
+}
+
+std::mutex& history_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// ---- Leftovers and unreadable files ---------------------------------------------------------
+
+// Temporary files of saves that died before their rename. Only a holder of the folder lock may
+// call this, and only with no commit pending: no one else can be writing them then.
+void remove_leftovers(const fs::path& folder, std::span<const std::string> names) {
     std::error_code ec;
-    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (it->path().filename().string().starts_with(prefix)) fs::remove(it->path(), ec);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const std::string& file : names) {
+            if (name.size() > file.size() + 5 && name.starts_with(file) &&
+                std::string_view(name).substr(file.size(), 5) == ".tmp-") {
+                fs::remove(it->path(), ec);
+                break;
+            }
+        }
     }
 }
 
@@ -67,7 +143,8 @@ SaveError set_aside(const fs::path& path) {
     const std::string base = path.string() + ".unreadable-" + std::to_string(now_ms());
     for (int n = 0; n < 1000; ++n) {
         const std::string target = n == 0 ? base : base + "-" + std::to_string(n);
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        if (!injected() &&
+            ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             std::fprintf(stderr, "veldrin: %s could not be read; kept as %s\n", path.c_str(),
                          target.c_str());
             return std::nullopt;
@@ -78,7 +155,263 @@ SaveError set_aside(const fs::path& path) {
     return "cannot set aside " + path.string() + ": no free name";
 }
 
+// ---- New files ------------------------------------------------------------------------------
+
+// A whole, synced "<target>.tmp-XXXXXX" holding `bytes`; on failure nothing is left.
+struct Temp {
+    fs::path path;
+    SaveError error;
+};
+
+Temp write_temp(const fs::path& target, std::string_view bytes) {
+    Temp out{target.string() + ".tmp-XXXXXX", std::nullopt};
+    std::string name = out.path.string();
+    Fd file{injected() ? -1 : ::mkostemp(name.data(), O_CLOEXEC)};
+    if (file.fd < 0) {
+        out.error = system_reason("cannot create a file beside", target, errno);
+        return out;
+    }
+    out.path = name;
+    auto fail = [&](std::string_view what) {
+        const int error = errno;
+        ::unlink(name.c_str());
+        out.error = system_reason(what, target, error);
+        return out;
+    };
+    if (injected() || ::fchmod(file.fd, 0644) != 0) return fail("cannot set the mode of");
+    if (!write_all(file.fd, bytes)) return fail("cannot write");
+    if (injected() || ::fsync(file.fd) != 0) return fail("cannot sync");
+    return out;
+}
+
+// ---- The commit marker ----------------------------------------------------------------------
+
+constexpr std::string_view kMarkerHead = "veldrin-commit 1";
+
+// clang-format off
+constexpr std::array<std::string_view, 4> kHistoryNames = {
+    kSessionHistoryFile, kCashOverflowFile, kTournamentHistoryFile, kTourneyOverflowFile,
+};
+// clang-format on
+
+struct MarkerEntry {
+    std::string temp;   // "<target>.tmp-XXXXXX", in the folder
+    std::uint64_t size; // its bytes
+    std::string target; // one of the four history names
+};
+
+std::string marker_text(std::span<const MarkerEntry> entries) {
+    std::string text(kMarkerHead);
+    text += '\n';
+    for (const MarkerEntry& e : entries)
+        text += e.temp + " " + std::to_string(e.size) + " " + e.target + "\n";
+    return text;
+}
+
+// A temporary name as `mkostemp` makes them: the target, ".tmp-", six letters or digits.
+bool is_temp_of(std::string_view temp, std::string_view target) {
+    if (temp.size() != target.size() + 11 || !temp.starts_with(target)) return false;
+    if (temp.substr(target.size(), 5) != ".tmp-") return false;
+    return std::all_of(temp.end() - 6, temp.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// The marker's entries, or nullopt when it does not read. The names come from a file, so only
+// the four history names and their own temporary names are taken: nothing outside the folder.
+std::optional<std::vector<MarkerEntry>> parse_marker(std::string_view text) {
+    auto next_line = [&text]() -> std::optional<std::string_view> {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        return line;
+    };
+    if (next_line() != kMarkerHead) return std::nullopt;
+    std::vector<MarkerEntry> entries;
+    while (!text.empty()) {
+        const auto line = next_line();
+        if (!line) return std::nullopt;
+        const std::size_t a = line->find(' '), b = line->rfind(' ');
+        if (a == std::string_view::npos || a == b) return std::nullopt;
+        MarkerEntry e{std::string(line->substr(0, a)), 0, std::string(line->substr(b + 1))};
+        const std::string_view size = line->substr(a + 1, b - a - 1);
+        const auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), e.size);
+        if (ec != std::errc() || end != size.data() + size.size()) return std::nullopt;
+        if (std::find(kHistoryNames.begin(), kHistoryNames.end(), e.target) ==
+                kHistoryNames.end() ||
+            !is_temp_of(e.temp, e.target))
+            return std::nullopt;
+        for (const MarkerEntry& have : entries)
+            if (have.target == e.target) return std::nullopt;
+        entries.push_back(std::move(e));
+    }
+    if (entries.empty()) return std::nullopt;
+    return entries;
+}
+
+// Steps 6–8 of a commit: the renames of the temporary files still there, the folder sync, the
+// marker's removal. A failed step stops it; the marker stays for the next lock holder.
+SaveError finish_renames(const fs::path& folder, std::span<const MarkerEntry> entries) {
+    for (const MarkerEntry& e : entries) {
+        const fs::path temp = folder / e.temp;
+        if (::access(temp.c_str(), F_OK) != 0) continue; // renamed before
+        if (!rename_step(temp, folder / e.target))
+            return system_reason("cannot replace", folder / e.target, errno);
+    }
+    if (!sync_folder(folder)) return system_reason("cannot sync", folder, errno);
+    // Should the removal be lost, the marker names no temporary file any more: the next lock
+    // holder only removes it.
+    remove_step(folder / kHistoryCommitFile);
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> regular_size(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void say(const fs::path& folder, std::string_view what) {
+    std::fprintf(stderr, "veldrin: %s: %.*s\n", folder.c_str(), static_cast<int>(what.size()),
+                 what.data());
+}
+
+// What a killed commit left, under the folder lock: completed when its new files are all there
+// whole (or already renamed), else discarded. nullopt when no commit is pending afterwards.
+SaveError settle_commit(const fs::path& folder) {
+    const fs::path marker = folder / kHistoryCommitFile;
+    Fd file{::open(marker.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return std::nullopt; // the common case: nothing pending
+    std::string text;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(file.fd, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return system_reason("cannot read", marker, errno);
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > 4096) break; // no marker of ours is this long
+    }
+    const auto entries = parse_marker(text);
+    if (!entries) {
+        // Its temporary files are leftovers now: the next save removes them.
+        if (!remove_step(marker)) return system_reason("cannot remove", marker, errno);
+        say(folder, "an unreadable commit marker was removed; the history files stay as they are");
+        return std::nullopt;
+    }
+    std::size_t present = 0;
+    bool whole = true;
+    for (const MarkerEntry& e : *entries) {
+        const auto size = regular_size(folder / e.temp);
+        if (!size) continue; // renamed: absent temporaries are only ever renamed ones
+        ++present;
+        whole = whole && *size == e.size;
+    }
+    if (whole) {
+        SaveError error = finish_renames(folder, *entries);
+        if (!error && present > 0) say(folder, "finished an interrupted history save");
+        return error;
+    }
+    // A new file is not whole: undo while nothing is renamed, the marker first, so that a
+    // temporary file is never gone while the marker still names it.
+    if (!remove_step(marker)) return system_reason("cannot remove", marker, errno);
+    for (const MarkerEntry& e : *entries) remove_step(folder / e.temp);
+    say(folder, present == entries->size()
+                    ? "discarded an interrupted history save; the files stay as they were"
+                    : "an interrupted history save could not be finished; its new files are "
+                      "gone and the lifetime figures may count a record twice");
+    return std::nullopt;
+}
+
+std::string wait_text(std::chrono::milliseconds wait) {
+    if (wait.count() % 1000 == 0) return std::to_string(wait.count() / 1000) + " s";
+    return std::to_string(wait.count()) + " ms";
+}
+
+// The pid the lock file holds, as the last holder wrote it.
+std::string holder_of(int fd) {
+    char buffer[32] = {};
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+    if (n <= 0) return "";
+    std::string_view text(buffer, static_cast<std::size_t>(n));
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
+    return digits ? std::string(text) : "";
+}
+
 } // namespace
+
+// ---- The lock -------------------------------------------------------------------------------
+
+HistoryLock::HistoryLock(const AppHandle& handle, HistoryAccess access,
+                         std::chrono::milliseconds wait)
+    : mutex_(history_mutex()), folder_(handle.data_dir()), wait_(wait) {
+    if (!folder_) return;
+    if (access == HistoryAccess::Change) {
+        std::error_code ec;
+        fs::create_directories(*folder_, ec); // a failure shows when the lock file is opened
+    }
+    acquire(access == HistoryAccess::Change);
+}
+
+HistoryLock::~HistoryLock() {
+    if (fd_ >= 0) ::close(fd_); // releases the flock
+}
+
+SaveError HistoryLock::hold_for_save() const {
+    if (!folder_ || fd_ >= 0) return std::nullopt;
+    if (error_) return error_;
+    std::error_code ec;
+    fs::create_directories(*folder_, ec);
+    acquire(true);
+    return error_;
+}
+
+void HistoryLock::acquire(bool create) const {
+    const fs::path path = *folder_ / kHistoryLockFile;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a read-only folder still locks
+    if (fd < 0) {
+        // No folder yet: a Read lock has nothing to read; its first save locks.
+        if (errno == ENOENT && !create) return;
+        error_ = system_reason("cannot open the history lock", path, errno);
+        return;
+    }
+    // Poll rather than block, so the wait is bounded; the pause grows to 10 ms.
+    const auto deadline = std::chrono::steady_clock::now() + wait_;
+    auto pause = std::chrono::microseconds(500);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR) continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (error != EWOULDBLOCK || now >= deadline) {
+            if (error != EWOULDBLOCK) {
+                error_ = system_reason("cannot lock", path, error);
+            } else {
+                const std::string pid = holder_of(fd);
+                error_ = "cannot lock " + path.string() + ": another Veldrin process" +
+                         (pid.empty() ? "" : " (pid " + pid + ")") + " has held it for over " +
+                         wait_text(wait_);
+            }
+            ::close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
+    }
+    fd_ = fd;
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // A read-only lock file keeps the last writer's pid: only a message shows it.
+    }
+    if (SaveError error = settle_commit(*folder_)) say(*folder_, *error);
+}
+
+// ---- Paths, clock -----------------------------------------------------------------------------
 
 OptionalPath session_history_path(const AppHandle& handle) {
     return join(handle, kSessionHistoryFile);
@@ -99,12 +432,9 @@ std::uint64_t now_ms() {
     return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
 }
 
-std::mutex& history_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+// ---- Reading and saving -----------------------------------------------------------------------
 
-LoadedText read_history_file(const OptionalPath& path) {
+LoadedText read_history_file(const HistoryLock&, const OptionalPath& path) {
     LoadedText loaded;
     if (!path) return loaded;
     Fd file{::open(path->c_str(), O_RDONLY | O_CLOEXEC)};
@@ -131,32 +461,95 @@ LoadedText read_history_file(const OptionalPath& path) {
     return loaded;
 }
 
-SaveError save_history_file(const OptionalPath& path, std::string_view bytes, LoadState loaded) {
-    if (!path) return std::nullopt;
-    // Step 1: the folder (a failure shows up when the file is created).
-    std::error_code ec;
-    fs::create_directories(path->parent_path(), ec);
-    remove_leftovers(*path);
-    // Step 2: an unreadable file is kept under another name, never overwritten.
-    if (loaded == LoadState::Unreadable) {
-        if (SaveError error = set_aside(*path)) return error;
+SaveError save_history_file(const HistoryLock& lock, const FileChange& change) {
+    return save_history_files(lock, std::span(&change, 1));
+}
+
+SaveError save_history_files(const HistoryLock& lock, std::span<const FileChange> changes) {
+    // Step 1: the files with a path, all in one folder, and the folder lock.
+    std::vector<const FileChange*> files;
+    for (const FileChange& c : changes)
+        if (c.path) files.push_back(&c);
+    if (files.empty()) return std::nullopt;
+    const fs::path folder = files.front()->path->parent_path();
+    for (const FileChange* c : files) {
+        if (c->path->parent_path() != folder)
+            throw std::invalid_argument("save_history_files: the files lie in two folders");
     }
-    // Step 3: temporary file, fsync, rename, fsync the folder.
-    std::string temp = path->string() + ".tmp-XXXXXX";
-    Fd file{::mkostemp(temp.data(), O_CLOEXEC)};
-    if (file.fd < 0) return system_reason("cannot create a file beside", *path, errno);
-    auto fail = [&](std::string_view what) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        return system_reason(what, *path, error);
+    if (SaveError error = lock.hold_for_save()) return error;
+    std::error_code ec;
+    fs::create_directories(folder, ec); // a failure shows when the file is created
+    // Step 2: a commit left unfinished by this lock's holder (a rename failed) goes first:
+    // until it is done its temporary files are not leftovers.
+    if (SaveError error = settle_commit(folder)) return "an earlier save is unfinished: " + *error;
+    std::vector<std::string> names;
+    for (const FileChange* c : files) names.push_back(c->path->filename().string());
+    names.emplace_back(kHistoryCommitFile);
+    remove_leftovers(folder, names);
+    // Step 3: an unreadable file is kept under another name, never overwritten; a folder in a
+    // file's place fails here, before anything is decided, as its rename would.
+    for (const FileChange* c : files) {
+        if (c->loaded == LoadState::Unreadable) {
+            if (SaveError error = set_aside(*c->path)) return error;
+        }
+        struct stat info {};
+        if (::lstat(c->path->c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return system_reason("cannot replace", *c->path, EISDIR);
+    }
+    // Step 4: every new file whole and synced.
+    std::vector<Temp> temps;
+    auto drop_temps = [&temps] {
+        for (const Temp& t : temps) ::unlink(t.path.c_str());
     };
-    if (::fchmod(file.fd, 0644) != 0) return fail("cannot set the mode of");
-    if (!write_all(file.fd, bytes)) return fail("cannot write");
-    if (::fsync(file.fd) != 0) return fail("cannot sync");
-    if (::rename(temp.c_str(), path->c_str()) != 0) return fail("cannot replace");
-    Fd folder{::open(path->parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd >= 0) ::fsync(folder.fd);
-    return std::nullopt;
+    for (const FileChange* c : files) {
+        Temp temp = write_temp(*c->path, c->bytes);
+        if (temp.error) {
+            drop_temps();
+            return temp.error;
+        }
+        temps.push_back(std::move(temp));
+    }
+    if (files.size() == 1) {
+        if (!rename_step(temps[0].path, *files[0]->path)) {
+            const int error = errno;
+            drop_temps();
+            return system_reason("cannot replace", *files[0]->path, error);
+        }
+        sync_folder(folder); // the file is whole either way; only its durability is at stake
+        return std::nullopt;
+    }
+    // Step 5: the marker, written like a file and renamed into place: from then on decided.
+    std::vector<MarkerEntry> entries;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        entries.push_back({temps[i].path.filename().string(), files[i]->bytes.size(),
+                           files[i]->path->filename().string()});
+    const fs::path marker = folder / kHistoryCommitFile;
+    Temp marker_temp = write_temp(marker, marker_text(entries));
+    if (marker_temp.error) {
+        drop_temps();
+        return marker_temp.error;
+    }
+    if (!rename_step(marker_temp.path, marker)) {
+        const int error = errno;
+        ::unlink(marker_temp.path.c_str());
+        drop_temps();
+        return system_reason("cannot replace", marker, error);
+    }
+    if (!sync_folder(folder)) {
+        // Undecided: the marker may not last, so it goes, and only then the new files.
+        const std::string error = system_reason("cannot sync", folder, errno);
+        if (remove_step(marker)) {
+            drop_temps();
+            return error;
+        }
+    }
+    // Steps 6–8.
+    return finish_renames(folder, entries);
+}
+
+bool commit_pending(const HistoryLock& lock, const OptionalPath& path) {
+    (void)lock;
+    return path && ::access((path->parent_path() / kHistoryCommitFile).c_str(), F_OK) == 0;
 }
 
 } // namespace app

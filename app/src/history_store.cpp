@@ -145,10 +145,11 @@ std::string stored_text(const T& value, Walk walk, std::string (*to_json)(const 
 }
 
 template <class T, class Walk>
-SaveError save(const OptionalPath& path, const T& value, Walk walk,
+SaveError save(const HistoryLock& lock, const OptionalPath& path, const T& value, Walk walk,
                std::string (*to_json)(const T&), LoadState loaded) {
     if (!path) return std::nullopt; // nothing to encode either
-    return save_history_file(path, stored_text(value, walk, to_json), loaded);
+    const std::string bytes = stored_text(value, walk, to_json);
+    return save_history_file(lock, {path, bytes, loaded});
 }
 
 std::string session_list_json(const SessionList& list) {
@@ -161,11 +162,25 @@ std::string tournament_list_json(const TournamentList& list) {
 constexpr auto kListWalk = [](auto& list, auto& f) { list_floats(list, f); };
 constexpr auto kAggregateWalk = [](auto& aggregate, auto& f) { aggregate_floats(aggregate, f); };
 
+// The aggregate first: a reader of the files in between (no lock) sees the fold before the cut.
+template <class List, class Aggregate>
+SaveError save_pair(const HistoryLock& lock, const OptionalPath& list_path, const List& list,
+                    std::string (*list_json)(const List&), LoadState list_loaded,
+                    const OptionalPath& aggregate_path, const Aggregate& aggregate,
+                    std::string (*aggregate_json)(const Aggregate&), LoadState aggregate_loaded) {
+    const std::string aggregate_bytes =
+        aggregate_path ? stored_text(aggregate, kAggregateWalk, aggregate_json) : "";
+    const std::string list_bytes = list_path ? stored_text(list, kListWalk, list_json) : "";
+    const FileChange changes[] = {{aggregate_path, aggregate_bytes, aggregate_loaded},
+                                  {list_path, list_bytes, list_loaded}};
+    return save_history_files(lock, changes);
+}
+
 // Steps 1–5: the path, the bytes, one value of the form and nothing but blanks after it; a
 // file that does not read is Unreadable with the empty value.
 template <class T, class Parse>
-Loaded<T> load(const OptionalPath& path, Parse parse) {
-    LoadedText text = read_history_file(path);
+Loaded<T> load(const HistoryLock& lock, const OptionalPath& path, Parse parse) {
+    LoadedText text = read_history_file(lock, path);
     Loaded<T> out;
     out.state = text.state;
     if (text.state != LoadState::Read) return out;
@@ -190,7 +205,7 @@ Edited<List> edit(const AppHandle& handle, const std::function<void(List&)>& cha
                   Loaded<List> (*load_list)(const HistoryLock&, const AppHandle&),
                   SaveError (*save_list)(const HistoryLock&, const AppHandle&, const List&,
                                          LoadState)) {
-    HistoryLock lock;
+    const HistoryLock lock(handle, HistoryAccess::Change);
     Loaded<List> loaded = load_list(lock, handle);
     change(loaded.value);
     Edited<List> out;
@@ -201,48 +216,69 @@ Edited<List> edit(const AppHandle& handle, const std::function<void(List&)>& cha
 
 } // namespace
 
-Loaded<SessionList> load_session_history(const HistoryLock&, const AppHandle& handle) {
-    auto out = load<SessionList>(session_history_path(handle), records::session_history_from_json);
+Loaded<SessionList> load_session_history(const HistoryLock& lock, const AppHandle& handle) {
+    auto out =
+        load<SessionList>(lock, session_history_path(handle), records::session_history_from_json);
     repair_ids(out.value);
     return out;
 }
 
-Loaded<CashOverflow> load_cash_overflow(const HistoryLock&, const AppHandle& handle) {
-    return load<CashOverflow>(lifetime_overflow_path(handle), records::cash_overflow_from_json);
+Loaded<CashOverflow> load_cash_overflow(const HistoryLock& lock, const AppHandle& handle) {
+    return load<CashOverflow>(lock, lifetime_overflow_path(handle),
+                              records::cash_overflow_from_json);
 }
 
-Loaded<TournamentList> load_tournament_history(const HistoryLock&, const AppHandle& handle) {
-    auto out = load<TournamentList>(tournament_history_path(handle),
+Loaded<TournamentList> load_tournament_history(const HistoryLock& lock, const AppHandle& handle) {
+    auto out = load<TournamentList>(lock, tournament_history_path(handle),
                                     records::tournament_history_from_json);
     repair_ids(out.value);
     return out;
 }
 
-Loaded<TourneyOverflow> load_tourney_overflow(const HistoryLock&, const AppHandle& handle) {
-    return load<TourneyOverflow>(tournament_overflow_path(handle),
+Loaded<TourneyOverflow> load_tourney_overflow(const HistoryLock& lock, const AppHandle& handle) {
+    return load<TourneyOverflow>(lock, tournament_overflow_path(handle),
                                  records::tourney_overflow_from_json);
 }
 
-SaveError save_session_history(const HistoryLock&, const AppHandle& handle,
+SaveError save_session_history(const HistoryLock& lock, const AppHandle& handle,
                                const SessionList& records, LoadState loaded) {
-    return save(session_history_path(handle), records, kListWalk, session_list_json, loaded);
+    return save(lock, session_history_path(handle), records, kListWalk, session_list_json, loaded);
 }
 
-SaveError save_cash_overflow(const HistoryLock&, const AppHandle& handle,
+SaveError save_cash_overflow(const HistoryLock& lock, const AppHandle& handle,
                              const CashOverflow& aggregate, LoadState loaded) {
-    return save(lifetime_overflow_path(handle), aggregate, kAggregateWalk,
+    return save(lock, lifetime_overflow_path(handle), aggregate, kAggregateWalk,
                 records::cash_overflow_to_json, loaded);
 }
 
-SaveError save_tournament_history(const HistoryLock&, const AppHandle& handle,
+SaveError save_tournament_history(const HistoryLock& lock, const AppHandle& handle,
                                   const TournamentList& records, LoadState loaded) {
-    return save(tournament_history_path(handle), records, kListWalk, tournament_list_json, loaded);
+    return save(lock, tournament_history_path(handle), records, kListWalk, tournament_list_json,
+                loaded);
 }
 
-SaveError save_tourney_overflow(const HistoryLock&, const AppHandle& handle,
+SaveError save_tourney_overflow(const HistoryLock& lock, const AppHandle& handle,
                                 const TourneyOverflow& aggregate, LoadState loaded) {
-    return save(tournament_overflow_path(handle), aggregate, kAggregateWalk,
+    return save(lock, tournament_overflow_path(handle), aggregate, kAggregateWalk,
                 records::tourney_overflow_to_json, loaded);
+}
+
+SaveError save_session_history_and_overflow(const HistoryLock& lock, const AppHandle& handle,
+                                            const SessionList& records, LoadState list_loaded,
+                                            const CashOverflow& aggregate,
+                                            LoadState aggregate_loaded) {
+    return save_pair(lock, session_history_path(handle), records, session_list_json, list_loaded,
+                     lifetime_overflow_path(handle), aggregate, records::cash_overflow_to_json,
+                     aggregate_loaded);
+}
+
+SaveError save_tournament_history_and_overflow(const HistoryLock& lock, const AppHandle& handle,
+                                               const TournamentList& records, LoadState list_loaded,
+                                               const TourneyOverflow& aggregate,
+                                               LoadState aggregate_loaded) {
+    return save_pair(lock, tournament_history_path(handle), records, tournament_list_json,
+                     list_loaded, tournament_overflow_path(handle), aggregate,
+                     records::tourney_overflow_to_json, aggregate_loaded);
 }
 
 Edited<SessionList> edit_session_history(const AppHandle& handle,

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "app/history_store.hpp"
+#include "history_faults.hpp"
 #include "history_folder.hpp"
 #include "records/session_history.hpp"
 #include "testutil/summaries.hpp"
@@ -27,17 +29,41 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::LoadState;
+
+std::string subprocess_text(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
 using poker::SessionSummary;
 using poker::TournamentSummary;
+
+// One style row keyed by the hands ("k<hands>") so that the fold order shows in the aggregate's
+// rows, and a row folded twice shows as hands that are not its key's number.
+SessionSummary small_session(std::uint64_t hands) {
+    SessionSummary s;
+    s.hands_played = hands;
+    s.decisions = 2;
+    s.accuracy_pct = 50.0;
+    s.big_blind = 10;
+    s.net_result_chips = 20;
+    poker::VillainPerf row{std::to_string(hands), 1, 100.0, 0.0, hands, 10, 0.0};
+    row.style.insert(row.style.begin(), 'k');
+    s.by_style = {row};
+    return s;
+}
 
 class Archive : public HistoryFolderTest {
   protected:
     app::Loaded<app::SessionList> sessions() const {
-        const app::HistoryLock lock;
+        const app::HistoryLock lock(handle());
         return app::load_session_history(lock, handle());
     }
     app::Loaded<records::CashOverflow> cash() const {
-        const app::HistoryLock lock;
+        const app::HistoryLock lock(handle());
         return app::load_cash_overflow(lock, handle());
     }
 
@@ -50,23 +76,9 @@ class Archive : public HistoryFolderTest {
             r.summary = small_session(n - i);
             list.push_back(r);
         }
-        const app::HistoryLock lock;
+        const app::HistoryLock lock(handle());
         EXPECT_FALSE(app::save_session_history(lock, handle(), list, LoadState::Missing));
         return list;
-    }
-
-    // One style row keyed by the hands so that the fold order shows in the aggregate's rows.
-    static SessionSummary small_session(std::uint64_t hands) {
-        SessionSummary s;
-        s.hands_played = hands;
-        s.decisions = 2;
-        s.accuracy_pct = 50.0;
-        s.big_blind = 10;
-        s.net_result_chips = 20;
-        poker::VillainPerf row{std::to_string(hands), 1, 100.0, 0.0, hands, 10, 0.0};
-        row.style.insert(row.style.begin(), 'k');
-        s.by_style = {row};
-        return s;
     }
 };
 
@@ -236,7 +248,7 @@ TEST_F(Archive, FirstArchiveCreatesTheFolderAndTheListOnly) {
     EXPECT_FALSE(list.value[0].name);
     EXPECT_FALSE(list.value[0].notes);
     EXPECT_EQ(list.value[0].summary, s);
-    EXPECT_EQ(names(), std::vector<std::string>{"session_history.json"});
+    EXPECT_EQ(names(), (std::vector<std::string>{"history.lock", "session_history.json"}));
 }
 
 TEST_F(Archive, TheCapAt99And100And150Records) {
@@ -272,7 +284,7 @@ TEST_F(Archive, OneIdForAllFoldsExactlyTheRecordAtPosition100) {
         list.push_back(r);
     }
     {
-        const app::HistoryLock lock;
+        const app::HistoryLock lock(handle());
         ASSERT_FALSE(app::save_session_history(lock, handle(), list, LoadState::Missing));
     }
     ASSERT_FALSE(app::archive_session_summary(handle(), small_session(1000), 77));
@@ -315,10 +327,10 @@ TEST_F(Archive, CorruptFilesAreSetAsideByteForByteBeforeTheArchiveWrites) {
     ASSERT_FALSE(app::archive_session_summary(handle(), small_session(600), 10));
     std::string err = ::testing::internal::GetCapturedStderr();
     auto all = names();
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_TRUE(all[1].starts_with("lifetime_overflow.json.unreadable-")) << all[1];
-    EXPECT_EQ(contents(folder() / all[1]), corrupt_aggregate);
-    EXPECT_NE(err.find(all[1]), std::string::npos) << err;
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_TRUE(all[2].starts_with("lifetime_overflow.json.unreadable-")) << all[2];
+    EXPECT_EQ(contents(folder() / all[2]), corrupt_aggregate);
+    EXPECT_NE(err.find(all[2]), std::string::npos) << err;
     EXPECT_EQ(cash().value.sessions, 1u);
 
     const std::string corrupt_list = contents(file("session_history.json")) + "x";
@@ -327,10 +339,10 @@ TEST_F(Archive, CorruptFilesAreSetAsideByteForByteBeforeTheArchiveWrites) {
     ASSERT_FALSE(app::archive_session_summary(handle(), small_session(601), 11));
     err = ::testing::internal::GetCapturedStderr();
     all = names();
-    ASSERT_EQ(all.size(), 4u);
-    EXPECT_TRUE(all[3].starts_with("session_history.json.unreadable-")) << all[3];
-    EXPECT_EQ(contents(folder() / all[3]), corrupt_list);
-    EXPECT_NE(err.find(all[3]), std::string::npos) << err;
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_TRUE(all[4].starts_with("session_history.json.unreadable-")) << all[4];
+    EXPECT_EQ(contents(folder() / all[4]), corrupt_list);
+    EXPECT_NE(err.find(all[4]), std::string::npos) << err;
     ASSERT_EQ(sessions().value.size(), 1u);
     EXPECT_EQ(cash().value.sessions, 1u);
 }
@@ -340,7 +352,7 @@ TEST_F(Archive, TournamentsFoldIntoTheirOwnAggregate) {
         ASSERT_FALSE(app::archive_tournament_summary(handle(),
                                                      testutil::realistic_tournament_summary(i), i));
     }
-    const app::HistoryLock lock;
+    const app::HistoryLock lock(handle());
     const auto list = app::load_tournament_history(lock, handle());
     ASSERT_EQ(list.value.size(), 100u);
     EXPECT_EQ(list.value.front().ts_ms, 101u);
@@ -351,53 +363,378 @@ TEST_F(Archive, TournamentsFoldIntoTheirOwnAggregate) {
     EXPECT_EQ(app::load_cash_overflow(lock, handle()).state, LoadState::Missing);
 }
 
-// A forked child archives in a loop and is killed at random moments: both files always read
-// whole, nothing archived before the kill is lost, and double counting (a kill between the
-// aggregate's and the list's rename) happens at most once per kill.
-TEST_F(Archive, SigkillDuringArchivesLeavesBothFilesWhole) {
-    seed_sessions(100);
+// ---- One archive, one commit ----------------------------------------------------------------
+// Records are told apart by their hands: record k has k hands and one style row keyed "k<k>",
+// so a row of the aggregate whose hands are not its key's number was folded twice.
+
+std::string key_of(std::uint64_t hands) {
+    std::string key = "k";
+    key += std::to_string(hands);
+    return key;
+}
+
+// What a check reads of either history: the list's hands, newest first, and the aggregate.
+template <class Self, auto LoadList, auto LoadAggregate, auto Archive, auto Fold, auto Count>
+struct Stored {
+    static app::SaveError archive(const app::AppHandle& h, std::uint64_t k) {
+        return Archive(h, Self::summary(k), k);
+    }
+    template <class Aggregate>
+    static void fold(Aggregate& a, std::uint64_t k) {
+        Fold(a, Self::summary(k));
+    }
+    template <class Aggregate>
+    static std::uint64_t count(const Aggregate& a) {
+        return a.*Count;
+    }
+    static std::vector<std::uint64_t> list_hands(const app::HistoryLock& lock,
+                                                 const app::AppHandle& h, LoadState& state) {
+        const auto list = LoadList(lock, h);
+        state = list.state;
+        std::vector<std::uint64_t> out;
+        for (const auto& r : list.value) out.push_back(r.summary.hands_played);
+        return out;
+    }
+    static auto aggregate(const app::HistoryLock& lock, const app::AppHandle& h) {
+        return LoadAggregate(lock, h);
+    }
+};
+
+struct CashKind
+    : Stored<CashKind, app::load_session_history, app::load_cash_overflow,
+             app::archive_session_summary, app::fold_session, &records::CashOverflow::sessions> {
+    using Summary = SessionSummary;
+    using Aggregate = records::CashOverflow;
+    static constexpr const char* kList = "session_history.json";
+    static constexpr const char* kAggregate = "lifetime_overflow.json";
+    static Summary summary(std::uint64_t hands) { return small_session(hands); }
+};
+
+struct TournamentKind : Stored<TournamentKind, app::load_tournament_history,
+                               app::load_tourney_overflow, app::archive_tournament_summary,
+                               app::fold_tournament, &records::TourneyOverflow::tournaments> {
+    using Summary = TournamentSummary;
+    using Aggregate = records::TourneyOverflow;
+    static constexpr const char* kList = "tournament_history.json";
+    static constexpr const char* kAggregate = "tournament_lifetime_overflow.json";
+    static Summary summary(std::uint64_t hands) {
+        TournamentSummary s;
+        s.hands_played = static_cast<std::uint32_t>(hands);
+        s.field_size = 100;
+        s.finish_place = hands % 100 + 1;
+        s.completed = hands % 3 != 0;
+        s.decisions_graded = 3;
+        s.decision_accuracy = 60.0;
+        s.by_style = {{key_of(hands), 1, 100.0, 0.0, hands, 10, 0.0}};
+        return s;
+    }
+};
+
+class Commit : public HistoryFolderTest {
+  protected:
+    void TearDown() override {
+        app::history_faults::disarm();
+        HistoryFolderTest::TearDown();
+    }
+
+    // Records 1..n, newest first, as archives would have left them.
+    template <class Kind>
+    void seed(std::uint64_t n) {
+        for (std::uint64_t k = 1; k <= n; ++k) ASSERT_FALSE(Kind::archive(handle(), k)) << k;
+    }
+
+    // What a fresh load sees, checked to count every record exactly once: a list of 100 (101
+    // when an archive kept it uncut) whose hands run down by one from its head, and an
+    // aggregate equal to folding every older record once, oldest first. Returns the head.
+    template <class Kind>
+    std::uint64_t check_once(const std::string& what) {
+        const app::HistoryLock lock(handle());
+        LoadState state{};
+        const std::vector<std::uint64_t> hands = Kind::list_hands(lock, handle(), state);
+        const auto aggregate = Kind::aggregate(lock, handle());
+        EXPECT_EQ(state, LoadState::Read) << what;
+        EXPECT_NE(aggregate.state, LoadState::Unreadable) << what;
+        EXPECT_FALSE(fs::exists(file("history.commit"))) << what; // settled by the lock
+        if (hands.empty()) {
+            ADD_FAILURE() << what << ": empty list";
+            return 0;
+        }
+        EXPECT_TRUE(hands.size() == 100 || hands.size() == 101) << what << " " << hands.size();
+        for (std::size_t i = 0; i < hands.size(); ++i)
+            EXPECT_EQ(hands[i], hands[0] - i) << what << " at " << i;
+        typename Kind::Aggregate want;
+        for (std::uint64_t k = 1; k + hands.size() <= hands[0]; ++k) Kind::fold(want, k);
+        // Two surplus records fold newest first: the rows' order tells when, not how often.
+        auto got = aggregate.value;
+        for (auto* a : {&got, &want})
+            std::sort(a->by_style.begin(), a->by_style.end(),
+                      [](const auto& x, const auto& y) { return x.hands < y.hands; });
+        EXPECT_EQ(got, want) << what << ": head " << hands[0];
+        EXPECT_EQ(Kind::count(aggregate.value) + hands.size(), hands[0]) << what;
+        return hands[0];
+    }
+
+    std::string bytes_of(const char* name) const { return contents(file(name)); }
+
+    // A child that archives record k and dies at the n-th file step: 1 when it died there, 0
+    // when the archive finished in fewer steps.
+    template <class Kind>
+    int archive_dying_at(std::uint64_t k, int n) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            app::history_faults::arm(n, app::history_faults::Fault::Exit);
+            Kind::archive(handle(), k);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        const int code = WEXITSTATUS(status);
+        EXPECT_TRUE(code == 0 || code == app::history_faults::kExitStatus) << code;
+        return code == app::history_faults::kExitStatus ? 1 : 0;
+    }
+
+    template <class Kind>
+    void killed_at_every_step() {
+        seed<Kind>(100);
+        std::uint64_t head = 100;
+        int died = 0, n = 1;
+        for (; n < 60; ++n) {
+            const bool dead = archive_dying_at<Kind>(head + 1, n) == 1;
+            const std::uint64_t now = check_once<Kind>("died at step " + std::to_string(n));
+            // Either as before the archive, or whole (finished by the next lock).
+            EXPECT_TRUE(now == head || now == head + 1) << n << ": " << now;
+            if (!dead) break;
+            ++died;
+            head = now;
+        }
+        // Four steps for each new file and the marker, its rename and sync, two renames, the
+        // folder sync and the marker's removal: a kill before every one of them was survived.
+        EXPECT_EQ(died, 18);
+        EXPECT_LT(n, 60);
+        // Nothing is left behind once the next archive has run.
+        ASSERT_FALSE(Kind::archive(handle(), check_once<Kind>("after") + 1));
+        check_once<Kind>("last");
+        std::vector<std::string> want = {"history.lock", Kind::kAggregate, Kind::kList};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names(), want);
+    }
+
+    // A full disk from step n of the archive on: a failure before the commit is decided leaves
+    // both files byte for byte; one after it lands whole with the next lock. Then an archive
+    // with room succeeds.
+    template <class Kind>
+    void disk_full_from_every_step() {
+        using app::history_faults::Fault;
+        seed<Kind>(100);
+        int failed_clean = 0, landed_later = 0, n = 1;
+        for (; n < 60; ++n) {
+            const std::uint64_t head = check_once<Kind>("before " + std::to_string(n));
+            const std::string list = bytes_of(Kind::kList), aggregate = bytes_of(Kind::kAggregate);
+            app::history_faults::arm(n, Fault::FailFrom);
+            ::testing::internal::CaptureStderr();
+            const app::SaveError error = Kind::archive(handle(), head + 1);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            const int steps = app::history_faults::steps();
+            app::history_faults::disarm();
+            if (steps < n) { // no step failed: the archive is whole
+                EXPECT_FALSE(error) << *error;
+                EXPECT_EQ(check_once<Kind>("unfailed"), head + 1);
+                break;
+            }
+            const std::string what = "full from step " + std::to_string(n);
+            if (error) {
+                EXPECT_NE(said.find(*error), std::string::npos) << what << ": " << said;
+            }
+            if (bytes_of(Kind::kList) == list && bytes_of(Kind::kAggregate) == aggregate &&
+                !fs::exists(file("history.commit"))) {
+                ASSERT_TRUE(error) << what; // nothing stored is never told as success
+                EXPECT_NE(error->find("No space left on device"), std::string::npos) << *error;
+                EXPECT_EQ(check_once<Kind>(what), head) << what;
+                ++failed_clean;
+            } else {
+                EXPECT_EQ(check_once<Kind>(what), head + 1) << what;
+                ++landed_later;
+            }
+        }
+        EXPECT_LT(n, 60);
+        EXPECT_EQ(failed_clean, 13); // every step up to the marker's rename
+        EXPECT_EQ(landed_later, 5);
+        ASSERT_FALSE(Kind::archive(handle(), check_once<Kind>("room again") + 1));
+        check_once<Kind>("room again");
+    }
+};
+
+TEST_F(Commit, KilledBeforeEveryStepOfACashArchive) {
+    killed_at_every_step<CashKind>();
+}
+TEST_F(Commit, KilledBeforeEveryStepOfATournamentArchive) {
+    killed_at_every_step<TournamentKind>();
+}
+TEST_F(Commit, DiskFullFromEveryStepOfACashArchive) {
+    disk_full_from_every_step<CashKind>();
+}
+TEST_F(Commit, DiskFullFromEveryStepOfATournamentArchive) {
+    disk_full_from_every_step<TournamentKind>();
+}
+
+// One failed step and room after it: a failure before the commit is decided still stores the
+// record, in the list left uncut; the next archive folds both surplus records.
+TEST_F(Commit, OneFailedStepKeepsTheRecordInTheUncutList) {
+    seed<CashKind>(100);
+    for (int n = 1; n <= 13; ++n) {
+        const std::uint64_t head = check_once<CashKind>("before");
+        app::history_faults::arm(n, app::history_faults::Fault::Fail);
+        ::testing::internal::CaptureStderr();
+        const app::SaveError error = CashKind::archive(handle(), head + 1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        app::history_faults::disarm();
+        ASSERT_TRUE(error) << n;
+        EXPECT_NE(said.find("(the list keeps its older records)"), std::string::npos) << said;
+        EXPECT_EQ(check_once<CashKind>("failed at " + std::to_string(n)), head + 1);
+        {
+            const app::HistoryLock lock(handle());
+            EXPECT_EQ(app::load_session_history(lock, handle()).value.size(), 101u) << n;
+        }
+        EXPECT_FALSE(CashKind::archive(handle(), head + 2));
+        EXPECT_EQ(check_once<CashKind>("next"), head + 2);
+    }
+}
+
+// A real size limit instead of the seam: room for the small aggregate, not for the list. The
+// archive fails with the system's reason, both files stay byte for byte, and the next archive
+// with room succeeds.
+TEST_F(Commit, RoomForTheAggregateButNotTheList) {
+    seed<CashKind>(100);
+    const std::string list = bytes_of(CashKind::kList);
+    const std::string aggregate = bytes_of(CashKind::kAggregate);
+    ASSERT_GT(list.size(), aggregate.size() + 4096);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG instead
+        const rlimit limit{aggregate.size() + 4096, aggregate.size() + 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        const app::SaveError error = CashKind::archive(handle(), 101);
+        const std::string text = error ? *error : "";
+        if (::write(report[1], text.data(), text.size()) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    const std::string error = subprocess_text(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(error, "cannot write " + file(CashKind::kList).string() + ": File too large");
+    EXPECT_EQ(bytes_of(CashKind::kList), list);
+    EXPECT_EQ(bytes_of(CashKind::kAggregate), aggregate);
+    EXPECT_EQ(check_once<CashKind>("limited"), 100u);
+    ASSERT_FALSE(CashKind::archive(handle(), 101));
+    EXPECT_EQ(check_once<CashKind>("room"), 101u);
+}
+
+// A forked child archives in a loop and is killed at a random moment of an archive at the cap
+// (each kill falls uniformly within one archive's measured time, after the child has finished
+// one): after every kill both files read whole, the list runs on in order, and list plus
+// aggregate count each session exactly once.
+TEST_F(Commit, RandomKillsDuringArchivesCountEverySessionOnce) {
+    seed<CashKind>(100);
+    const auto start = std::chrono::steady_clock::now();
+    for (std::uint64_t k = 101; k <= 103; ++k) ASSERT_FALSE(CashKind::archive(handle(), k));
+    const auto archive_time = (std::chrono::steady_clock::now() - start) / 3;
     std::mt19937 rng(12345);
-    std::uint64_t done = 0;
+    std::uint64_t head = 103;
+    int killed_mid_archive = 0;
     constexpr int kRounds = 30;
     for (int round = 0; round < kRounds; ++round) {
-        int pipe_fd[2];
-        ASSERT_EQ(::pipe(pipe_fd), 0);
+        int ticks[2];
+        ASSERT_EQ(::pipe(ticks), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(pipe_fd[0]);
-            for (std::uint64_t k = 101 + done;; ++k) {
-                app::archive_session_summary(handle(), small_session(k), k);
+            ::close(ticks[0]);
+            for (std::uint64_t k = head + 1;; ++k) {
+                CashKind::archive(handle(), k);
                 const char tick = 1;
-                if (::write(pipe_fd[1], &tick, 1) != 1) ::_exit(1);
+                if (::write(ticks[1], &tick, 1) != 1) ::_exit(1);
             }
         }
-        ::close(pipe_fd[1]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1 + rng() % 30));
+        ::close(ticks[1]);
+        char tick = 0;
+        ASSERT_EQ(::read(ticks[0], &tick, 1), 1); // one archive done: the next one runs
+        std::uniform_int_distribution<std::int64_t> moment(0, archive_time.count());
+        std::this_thread::sleep_for(std::chrono::steady_clock::duration(moment(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(pipe_fd[0], buffer, sizeof buffer)) > 0;)
-            done += static_cast<std::uint64_t>(n);
-        ::close(pipe_fd[0]);
-
-        const auto list = sessions();
-        const auto aggregate = cash();
-        ASSERT_EQ(list.state, LoadState::Read) << round;
-        ASSERT_NE(aggregate.state, LoadState::Unreadable) << round;
-        ASSERT_EQ(list.value.size(), 100u) << round;
-        // The head is the last archive that finished, or the one being written.
-        const std::uint64_t top = list.value.front().summary.hands_played;
-        ASSERT_TRUE(top == 100 + done || top == 101 + done) << round << " " << top << " " << done;
-        done = top - 100;
-        for (std::size_t i = 0; i < list.value.size(); ++i)
-            ASSERT_EQ(list.value[i].summary.hands_played, top - i) << round;
-        const std::uint64_t folded = top - 100;
-        EXPECT_GE(aggregate.value.sessions, folded) << round;
-        EXPECT_LE(aggregate.value.sessions, folded + static_cast<std::uint64_t>(round) + 1);
+        std::uint64_t finished = 1;
+        while (::read(ticks[0], &tick, 1) == 1) ++finished;
+        ::close(ticks[0]);
+        const std::uint64_t now = check_once<CashKind>("round " + std::to_string(round));
+        // The finished archives are all there; the one killed is there whole or not at all.
+        ASSERT_TRUE(now == head + finished || now == head + finished + 1) << round << " " << now;
+        if (now == head + finished) ++killed_mid_archive;
+        head = now;
     }
-    EXPECT_GT(done, 0u);
+    EXPECT_GT(killed_mid_archive, 0);
+}
+
+// Two processes archive 40 sessions each into one folder near the cap: all 80 are stored
+// (list plus aggregate), none lost, none twice, and no archive reports a failure.
+TEST_F(Commit, TwoProcessesArchivingIntoOneFolderLoseNothing) {
+    seed<CashKind>(90);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (const std::uint64_t base : {1000u, 2000u}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            char c;
+            if (::read(go[0], &c, 1) != 0) ::_exit(100); // both start when the pipe closes
+            int failures = 0;
+            for (std::uint64_t i = 1; i <= 40; ++i) {
+                if (CashKind::archive(handle(), base + i)) ++failures;
+            }
+            ::_exit(failures);
+        }
+        children.push_back(child);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "failed archives";
+    }
+    const app::HistoryLock lock(handle());
+    const auto list = app::load_session_history(lock, handle()).value;
+    const auto aggregate = app::load_cash_overflow(lock, handle()).value;
+    ASSERT_EQ(list.size(), 100u);
+    EXPECT_EQ(aggregate.sessions, 70u);
+    std::vector<std::uint64_t> seen;
+    for (const auto& r : list) seen.push_back(r.summary.hands_played);
+    for (const auto& row : aggregate.by_style) {
+        EXPECT_EQ(row.decisions, 1u) << row.key; // folded once
+        EXPECT_EQ(key_of(row.hands), row.key);
+        seen.push_back(row.hands);
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::uint64_t> want;
+    for (std::uint64_t k = 1; k <= 90; ++k) want.push_back(k);
+    for (std::uint64_t k = 1; k <= 40; ++k) want.push_back(1000 + k);
+    for (std::uint64_t k = 1; k <= 40; ++k) want.push_back(2000 + k);
+    EXPECT_EQ(seen, want);
+    // Each process's records keep their order; the folded ones are the oldest.
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const auto a = list[i - 1].summary.hands_played, b = list[i].summary.hands_played;
+        if (a / 1000 == b / 1000) {
+            EXPECT_GT(a, b) << i;
+        }
+    }
 }
 
 // Archives and edits from several threads, each a whole cycle under the history lock: every
@@ -408,7 +745,7 @@ TEST_F(Archive, ArchivesAndEditsFromSeveralThreadsLoseNoUpdate) {
         marker.id = marker.ts_ms = 999999;
         marker.notes = "0";
         marker.summary = small_session(1);
-        const app::HistoryLock lock;
+        const app::HistoryLock lock(handle());
         ASSERT_FALSE(app::save_session_history(lock, handle(), {marker}, LoadState::Missing));
     }
     constexpr int kArchivers = 4, kArchives = 15, kEditors = 2, kEdits = 30;

@@ -79,7 +79,7 @@ TEST_F(Close, APlayedSessionIsArchivedAtTheHeadBeforeItsSlotEmpties) {
     app::handle_window_close(app::WindowEvent::CloseRequested, state, handle());
     EXPECT_FALSE(state.session_slot.lock()->has_value());
     EXPECT_TRUE(state.lab_slot.lock()->has_value());
-    const app::HistoryLock lock;
+    const app::HistoryLock lock(handle());
     const auto list = app::load_session_history(lock, handle()).value;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_GT(list[0].ts_ms, 1u);
@@ -99,7 +99,7 @@ TEST_F(Close, APlayedTournamentIsArchivedWithItsSummary) {
 
     app::handle_window_close(app::WindowEvent::CloseRequested, state, handle());
     EXPECT_FALSE(state.tournament_slot.lock()->has_value());
-    const app::HistoryLock lock;
+    const app::HistoryLock lock(handle());
     const auto list = app::load_tournament_history(lock, handle()).value;
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].summary, summary);
@@ -120,7 +120,7 @@ TEST_F(Close, TheSessionIsArchivedBeforeTheTournament) {
     EXPECT_TRUE(state.lab_slot.lock()->has_value());
     EXPECT_TRUE(state.drill_slot.lock()->has_value());
     EXPECT_EQ(state.solve_epoch->load(), 7u);
-    const app::HistoryLock lock;
+    const app::HistoryLock lock(handle());
     const auto sessions = app::load_session_history(lock, handle()).value;
     const auto tournaments = app::load_tournament_history(lock, handle()).value;
     ASSERT_EQ(sessions.size(), 1u);

@@ -71,7 +71,7 @@ TEST_F(ExitArchive, SignalsAndEndOfInputArchiveTheLiveSession) {
         const int status = run_child(signal);
         ASSERT_TRUE(WIFEXITED(status)) << signal << " " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0) << signal;
-        const app::HistoryLock lock;
+        const app::HistoryLock lock(handle());
         const auto list = app::load_session_history(lock, handle());
         ASSERT_EQ(list.state, app::LoadState::Read) << signal;
         ASSERT_EQ(list.value.size(), 1u) << signal;

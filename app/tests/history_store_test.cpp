@@ -61,7 +61,7 @@ TEST_F(HistoryStore, ListFixtures) {
     };
     for (const Case& c : cases) {
         write("session_history.json", c.text);
-        const app::HistoryLock lock;
+        const app::HistoryLock lock(handle());
         const auto loaded = app::load_session_history(lock, handle());
         EXPECT_EQ(loaded.state, c.state) << c.what;
         EXPECT_EQ(loaded.value.size(), c.size) << c.what;
@@ -69,7 +69,7 @@ TEST_F(HistoryStore, ListFixtures) {
 }
 
 TEST_F(HistoryStore, NoFolderAndNoFileAreMissingAndEmpty) {
-    const app::HistoryLock lock;
+    const app::HistoryLock lock(handle());
     for (const app::AppHandle& h : {app::AppHandle(), handle()}) {
         const auto list = app::load_session_history(lock, h);
         EXPECT_EQ(list.state, LoadState::Missing);
@@ -90,7 +90,7 @@ TEST_F(HistoryStore, IdZeroOrMissingIsRepairedInMemoryOnly) {
         R"("summary":[1,0,0,0,0,0,0,2,"Hard"]},)"
         R"({"id":9,"ts_ms":43,"summary":[1,0,0,0,0,0,0,2,"Hard"]}])";
     write("session_history.json", text);
-    const app::HistoryLock lock;
+    const app::HistoryLock lock(handle());
     const auto loaded = app::load_session_history(lock, handle());
     ASSERT_EQ(loaded.state, LoadState::Read);
     ASSERT_EQ(loaded.value.size(), 3u);
@@ -107,7 +107,7 @@ TEST_F(HistoryStore, MissingTsMsOrSummaryEmptiesTheList) {
     for (const char* text :
          {R"([{"id":1,"summary":[1,0,0,0,0,0,0,2,"Hard"]}])", R"([{"id":1,"ts_ms":1}])"}) {
         write("session_history.json", text);
-        const app::HistoryLock lock;
+        const app::HistoryLock lock(handle());
         const auto loaded = app::load_session_history(lock, handle());
         EXPECT_EQ(loaded.state, LoadState::Unreadable) << text;
         EXPECT_TRUE(loaded.value.empty()) << text;
@@ -118,14 +118,14 @@ TEST_F(HistoryStore, A150RecordListReadsWhole) {
     app::SessionList list;
     for (std::uint64_t i = 0; i < 150; ++i) list.push_back(session_record(1000 - i, 1000 - i, i));
     write("session_history.json", list_text(list));
-    const app::HistoryLock lock;
+    const app::HistoryLock lock(handle());
     const auto loaded = app::load_session_history(lock, handle());
     EXPECT_EQ(loaded.state, LoadState::Read);
     EXPECT_EQ(loaded.value, list);
 }
 
 TEST_F(HistoryStore, SaveRoundTripsEveryFileCompactly) {
-    const app::HistoryLock lock;
+    const app::HistoryLock lock(handle());
     const app::SessionList sessions = {session_record(5, 5, 3), session_record(4, 4, 2)};
     records::TournamentRecord tournament;
     tournament.id = 8;
@@ -148,8 +148,8 @@ TEST_F(HistoryStore, SaveRoundTripsEveryFileCompactly) {
     EXPECT_EQ(app::load_tournament_history(lock, handle()).value, app::TournamentList{tournament});
     EXPECT_EQ(app::load_cash_overflow(lock, handle()).value, cash);
     EXPECT_EQ(app::load_tourney_overflow(lock, handle()).value, tourney);
-    EXPECT_EQ(names(), (std::vector<std::string>{"lifetime_overflow.json", "session_history.json",
-                                                 "tournament_history.json",
+    EXPECT_EQ(names(), (std::vector<std::string>{"history.lock", "lifetime_overflow.json",
+                                                 "session_history.json", "tournament_history.json",
                                                  "tournament_lifetime_overflow.json"}));
 }
 
@@ -166,7 +166,7 @@ TEST_F(HistoryStore, NonFiniteFloatsAreStoredAsZero) {
     tourney.regime_stats = {{"Bubble", 1, 0, nan}};
     tourney.by_skill = {{"Weak", 1, nan, 0.5, 2, -inf}};
 
-    const app::HistoryLock lock;
+    const app::HistoryLock lock(handle());
     ASSERT_FALSE(app::save_session_history(lock, handle(), list, LoadState::Missing));
     ASSERT_FALSE(app::save_tourney_overflow(lock, handle(), tourney, LoadState::Missing));
     EXPECT_TRUE(std::isnan(list[0].summary.accuracy_pct)); // the caller's value is untouched
@@ -193,7 +193,7 @@ TEST_F(HistoryStore, NonFiniteFloatsAreStoredAsZero) {
 
 TEST_F(HistoryStore, NoPathWritesNothingAndSucceeds) {
     {
-        const app::HistoryLock lock;
+        const app::HistoryLock lock{app::AppHandle()};
         EXPECT_FALSE(app::save_session_history(lock, app::AppHandle(), {session_record(1, 1)},
                                                LoadState::Missing));
     }
@@ -221,10 +221,11 @@ TEST_F(HistoryStore, AnEditOverAnUnreadableFileSetsItAsideFirst) {
     ASSERT_FALSE(edited.error);
     EXPECT_EQ(contents(file("tournament_history.json")), "[]");
     const auto all = names();
-    ASSERT_EQ(all.size(), 2u);
-    EXPECT_TRUE(all[1].starts_with("tournament_history.json.unreadable-")) << all[1];
-    EXPECT_EQ(contents(file(all[1])), corrupt);
-    EXPECT_NE(err.find(all[1]), std::string::npos) << err;
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], "history.lock");
+    EXPECT_TRUE(all[2].starts_with("tournament_history.json.unreadable-")) << all[2];
+    EXPECT_EQ(contents(file(all[2])), corrupt);
+    EXPECT_NE(err.find(all[2]), std::string::npos) << err;
 }
 
 TEST_F(HistoryStore, AFailedEditSaveKeepsWhatWasThereAndReportsTheReason) {
@@ -235,7 +236,7 @@ TEST_F(HistoryStore, AFailedEditSaveKeepsWhatWasThereAndReportsTheReason) {
     EXPECT_NE(edited.error->find("session_history.json"), std::string::npos) << *edited.error;
     EXPECT_EQ(edited.records.size(), 1u); // the reply is the list in memory
     EXPECT_TRUE(fs::is_directory(file("session_history.json") / "inside"));
-    EXPECT_EQ(names(), std::vector<std::string>{"session_history.json"});
+    EXPECT_EQ(names(), (std::vector<std::string>{"history.lock", "session_history.json"}));
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 //
 // An archive puts a new record (id = ts_ms = the archive time in ms) at the head of the list.
 // When the list then holds more than `kHistoryCap` records, the surplus (positions 100 on,
-// newest first) is folded into a copy of the aggregate, the aggregate is saved, and only if
-// that save succeeded is the list cut to 100; then the list is saved. A list left uncut reads
-// whole and is folded by the next archive, so a failed aggregate save loses nothing.
+// newest first) is folded into a copy of the aggregate, the list is cut to 100, and both files
+// are saved in one commit (history_files.hpp): under a kill or a failure at any step either
+// both land or neither, so no record is counted twice or lost. When that commit fails before
+// it is decided, the list alone is saved uncut with the new record; the next archive folds the
+// surplus.
 //
 // Fold rules. Cash: bb = the summary's big blind, 1 when it is 0; net results are added in
 // that session's big blinds; accuracy and optimal percent are weighted by decisions.

@@ -11,12 +11,12 @@
 // infinite float with 0 (in what it writes, not in the caller's value) and reports the
 // system's reason when it fails.
 //
-// Locking: every load and every whole load–change–save cycle holds `HistoryLock`, the one
-// history mutex; the loads and saves take it as a parameter so that no file access can run
-// without it. Never take it while a slot lock is held, nor a slot lock while holding it.
+// Locking: every load and every whole load–change–save cycle holds `HistoryLock` (the
+// in-process mutex and the data folder's lock, history_files.hpp); the loads and saves take it
+// as a parameter so that no file access can run without it. Never take it while a slot lock is
+// held, nor a slot lock while holding it.
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "app/app_state.hpp"
@@ -30,15 +30,6 @@ inline constexpr std::size_t kHistoryCap = 100;
 
 using SessionList = std::vector<records::SessionRecord>;
 using TournamentList = std::vector<records::TournamentRecord>;
-
-// Holds `history_mutex()` for its lifetime.
-class HistoryLock {
-  public:
-    HistoryLock() : lock_(history_mutex()) {}
-
-  private:
-    std::unique_lock<std::mutex> lock_;
-};
 
 template <class T>
 struct Loaded {
@@ -61,6 +52,16 @@ SaveError save_tournament_history(const HistoryLock& lock, const AppHandle& hand
                                   const TournamentList& records, LoadState loaded);
 SaveError save_tourney_overflow(const HistoryLock& lock, const AppHandle& handle,
                                 const records::TourneyOverflow& aggregate, LoadState loaded);
+
+// A list and its aggregate in one commit: both land or neither (history_files.hpp).
+SaveError save_session_history_and_overflow(const HistoryLock& lock, const AppHandle& handle,
+                                            const SessionList& records, LoadState list_loaded,
+                                            const records::CashOverflow& aggregate,
+                                            LoadState aggregate_loaded);
+SaveError save_tournament_history_and_overflow(const HistoryLock& lock, const AppHandle& handle,
+                                               const TournamentList& records, LoadState list_loaded,
+                                               const records::TourneyOverflow& aggregate,
+                                               LoadState aggregate_loaded);
 
 // One whole edit cycle under the history lock: load the list, `change` it, save it (also when
 // nothing changed). `records` is the list as it stands in memory afterwards, which is the

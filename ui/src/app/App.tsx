@@ -27,7 +27,10 @@ export function App({ client = commands, notices, deps }: Props) {
   const [state, dispatch] = useReducer(appReducer, initialAppState);
   const stateRef = useRef(state);
   stateRef.current = state;
-  const ops = useMemo(() => createAppOps(controllers, dispatch, () => stateRef.current.lastLabSpec), [controllers]);
+  const ops = useMemo(
+    () => createAppOps(controllers, dispatch, () => stateRef.current.lastLabSpec, client.inDesktop),
+    [controllers, client],
+  );
   const cashView = useSnapshot(controllers.cash).view;
 
   // The cash table's auto-advance belongs to the root; the tournament screen owns its own.

@@ -99,6 +99,53 @@ describe("App with a backend", () => {
     expect(await screen.findByRole("button", { name: "Exit" })).toBeInTheDocument();
   });
 
+  it.each([
+    ["cash", "Sit down →", "This session could not be saved to your history.", { endSession: vi.fn(async () => []) }],
+    ["tournament", "Register →", "This tournament could not be saved to your history.", { endTournament: vi.fn(async () => []) }],
+  ])("an ended %s missing from the stored list shows the notice on Stats & History until dismissed", async (_k, button, text, over) => {
+    render(<App client={stubClient({ inDesktop: true, ...over })} />);
+    if (button === "Register →") await userEvent.click(screen.getByRole("button", { name: "Tournament" }));
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
+    const notice = await screen.findByTestId("unsaved-notice");
+    expect(notice).toHaveTextContent(new RegExp(`^${text}×$`));
+    expect(notice).toHaveAttribute("role", "alert");
+    await userEvent.click(screen.getByRole("button", { name: "Dismiss" }));
+    expect(screen.queryByTestId("unsaved-notice")).toBeNull();
+  });
+
+  it("a failed end names its reason; a stored end and the preview show nothing", async () => {
+    const { unmount } = render(
+      <App client={stubClient({ inDesktop: true, endSession: vi.fn(() => Promise.reject("history folder busy")) })} />,
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
+    expect(await screen.findByTestId("unsaved-reason")).toHaveTextContent(/^history folder busy$/);
+    await userEvent.click(screen.getByRole("tab", { name: "Play" }));
+    await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
+    expect(screen.queryByTestId("unsaved-notice")).toBeNull(); // a new game clears it
+    unmount();
+
+    // The head stamped after the end, with at least the hands the table showed: this game's record.
+    const stored = async () => {
+      const [first] = await createCommandClient(false).sessionHistory();
+      return [{ ...first!, ts_ms: Date.now() + 5, summary: { ...first!.summary, hands_played: 10_000 } }];
+    };
+    render(<App client={stubClient({ inDesktop: true, endSession: vi.fn(stored) })} />);
+    await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
+    await waitFor(() => expect(activeTab()).toEqual(["Stats & History", "Cash"]));
+    expect(screen.queryByTestId("unsaved-notice")).toBeNull();
+  });
+
+  it("the preview stores nothing and says nothing", async () => {
+    render(<App client={createCommandClient(false)} />);
+    await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
+    await waitFor(() => expect(activeTab()).toEqual(["Stats & History", "Cash"]));
+    expect(screen.queryByTestId("unsaved-notice")).toBeNull();
+  });
+
   it("lab: Edit spot keeps the hand, Done ends it, Re-run starts the same set-up again", async () => {
     const preview = createCommandClient(false);
     const startLab = vi.fn(async () => preview.getView());

@@ -2,9 +2,11 @@
 import type { Difficulty, TableConfig, TournamentConfig } from "../commands/types";
 import type { Controllers, LabSpec } from "../play/controllers";
 import { failureText } from "../play/store";
+import { unsaved_notice } from "../stats/unsaved";
 import type { AppEvent } from "./appState";
 
-export function createAppOps(c: Controllers, dispatch: (e: AppEvent) => void, lastLabSpec: () => LabSpec | null) {
+/** `stores`: the ends reach a real history (inside the shell); the preview stores nothing. */
+export function createAppOps(c: Controllers, dispatch: (e: AppEvent) => void, lastLabSpec: () => LabSpec | null, stores = true) {
   const startLab = async (spec: LabSpec): Promise<string | null> => {
     const error = await c.lab.start(spec);
     if (error === null) dispatch({ type: "labStarted", spec });
@@ -27,12 +29,15 @@ export function createAppOps(c: Controllers, dispatch: (e: AppEvent) => void, la
     },
     startLab,
     async exitCash(): Promise<void> {
-      await c.cash.end();
-      dispatch({ type: "exitCash" });
+      const ended = await c.cash.end();
+      dispatch({ type: "exitCash", unsaved: stores ? unsaved_notice("session", ended) : null });
     },
     async exitTournament(): Promise<void> {
-      await c.tournament.end();
-      dispatch({ type: "exitTournament" });
+      const ended = await c.tournament.end();
+      dispatch({ type: "exitTournament", unsaved: stores ? unsaved_notice("tournament", ended) : null });
+    },
+    dismissUnsaved(): void {
+      dispatch({ type: "dismissUnsaved" });
     },
     exitDrill(): void {
       dispatch({ type: "exitDrill" });

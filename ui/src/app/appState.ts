@@ -1,6 +1,7 @@
 // The application root's state and every change to it, as one pure reducer. The two tables'
 // pacing speeds live in their controllers, which last as long as the page does.
 import type { LabSpec } from "../play/controllers";
+import type { UnsavedNotice } from "../stats/unsaved";
 
 export type Mode = "none" | "cash" | "tournament" | "drill" | "lab";
 export type HomeTab = "play" | "drill" | "lab" | "stats";
@@ -17,6 +18,8 @@ export interface AppState {
   handsOpen: boolean;
   /** Why the last cash or tournament start was refused, shown under the setup button. */
   startError: string | null;
+  /** The last ended game was not stored: shown on Stats & History until dismissed or a new game starts. */
+  unsaved: UnsavedNotice | null;
 }
 
 export const initialAppState: AppState = {
@@ -29,6 +32,7 @@ export const initialAppState: AppState = {
   statsOpen: false,
   handsOpen: false,
   startError: null,
+  unsaved: null,
 };
 
 export type AppEvent =
@@ -39,8 +43,9 @@ export type AppEvent =
   | { type: "startFailed"; text: string }
   | { type: "startDrill" }
   | { type: "labStarted"; spec: LabSpec }
-  | { type: "exitCash" }
-  | { type: "exitTournament" }
+  | { type: "exitCash"; unsaved?: UnsavedNotice | null }
+  | { type: "exitTournament"; unsaved?: UnsavedNotice | null }
+  | { type: "dismissUnsaved" }
   | { type: "exitDrill" }
   | { type: "exitLab" }
   | { type: "setRevealTypes"; on: boolean }
@@ -55,9 +60,9 @@ export function appReducer(s: AppState, e: AppEvent): AppState {
     case "showStatsTab":
       return { ...s, statsTab: e.tab };
     case "startCash":
-      return { ...s, mode: "cash", startError: null };
+      return { ...s, mode: "cash", startError: null, unsaved: null };
     case "startTournament":
-      return { ...s, mode: "tournament", startError: null };
+      return { ...s, mode: "tournament", startError: null, unsaved: null };
     case "startFailed":
       return { ...s, mode: "none", homeTab: "play", startError: e.text };
     case "startDrill":
@@ -65,9 +70,11 @@ export function appReducer(s: AppState, e: AppEvent): AppState {
     case "labStarted":
       return { ...s, mode: "lab", lastLabSpec: e.spec, handsOpen: false };
     case "exitCash":
-      return { ...s, mode: "none", homeTab: "stats" };
+      return { ...s, mode: "none", homeTab: "stats", unsaved: e.unsaved ?? null };
     case "exitTournament":
-      return { ...s, mode: "none", homeTab: "stats", statsTab: "tourney" };
+      return { ...s, mode: "none", homeTab: "stats", statsTab: "tourney", unsaved: e.unsaved ?? null };
+    case "dismissUnsaved":
+      return { ...s, unsaved: null };
     case "exitDrill":
       return { ...s, mode: "none", homeTab: "drill" };
     case "exitLab":

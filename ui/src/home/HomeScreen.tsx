@@ -6,6 +6,7 @@ import { DrillIntro } from "../drill/DrillIntro";
 import { LabBuilder } from "../lab/LabBuilder";
 import { PlaySetup } from "../setup/PlaySetup";
 import { SessionLog, TournamentLog } from "../stats/StatsPages";
+import { UnsavedNotice } from "../stats/UnsavedNotice";
 import { UpdateBanner } from "../updates/UpdateBanner";
 import { VersionBadge } from "../updates/VersionBadge";
 import { kHomeTabs, kStatsTabs } from "./tabs";
@@ -60,6 +61,7 @@ function TabPage({ state, ops, showStatsTab }: Pick<Props, "state" | "ops" | "sh
     case "stats":
       return (
         <div>
+          {state.unsaved && <UnsavedNotice notice={state.unsaved} onDismiss={ops.dismissUnsaved} />}
           <div className="mb-4 flex gap-1" role="tablist">
             {kStatsTabs.map((t) => (
               <TabButton key={t.id} label={t.label} active={state.statsTab === t.id} onClick={() => showStatsTab(t.id)} group="stats" />

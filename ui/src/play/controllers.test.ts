@@ -105,10 +105,23 @@ describe("bot pacing", () => {
     const stepBot = vi.fn(async () => ({ acted: true, view: botTurn(1) }));
     const { clock, c } = setup({ startSession: async () => botTurn(0), stepBot, endSession: () => Promise.reject("x") });
     await c.start(kConfig, 0, "Medium");
-    await c.end();
+    const ended = await c.end();
+    expect(ended).toMatchObject({ hands: botTurn(0).stats.hands_played, list: null, failure: "x" });
     await clock.advance(10_000);
     expect(stepBot).not.toHaveBeenCalled();
     expect(c.snapshot()).toMatchObject({ view: null, config: null, postflop: null });
+  });
+
+  it("end tells the stored list it answered and the hands of the last view", async () => {
+    const list = [{ id: 5, ts_ms: 5, name: null, notes: null, summary: { hands_played: 9 } }];
+    const { c } = setup({ startSession: async () => botTurn(0), endSession: async () => list as never });
+    const before = Date.now();
+    await c.start(kConfig, 0, "Medium");
+    const ended = await c.end();
+    expect(ended.list).toBe(list);
+    expect(ended.failure).toBeNull();
+    expect(ended.sentAt).toBeGreaterThanOrEqual(before);
+    expect(await c.end()).toMatchObject({ hands: 0 }); // no view: nothing was played
   });
 });
 

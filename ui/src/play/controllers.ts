@@ -9,6 +9,7 @@ import type {
 import { BotPacer, kPageClock, type Clock, type RandomSource, type Speed } from "./pacing";
 import { markLineConditioned, type PostflopAnswer } from "./solver";
 import { failureText, Store } from "./store";
+import type { EndOutcome, StoredHead } from "../stats/unsaved";
 import { DrillController } from "../drill/DrillController";
 import { LabController } from "../lab/LabController";
 
@@ -53,7 +54,7 @@ interface TableCommands<V> {
   act: (action: Action) => Promise<V>;
   next: () => Promise<V>;
   step: () => Promise<StepReply<V>>;
-  end: () => Promise<unknown>;
+  end: () => Promise<readonly StoredHead[]>;
   view: () => Promise<V>;
   read: (seat: number, guess: Style) => Promise<ReadResult>;
   readCoarse: (seat: number, guess: CoarseStyle) => Promise<ReadResult>;
@@ -65,7 +66,9 @@ abstract class TableController<V, S extends { view: V | null; busy: boolean; spe
   private nextInFlight = false;
   private pacer: BotPacer<V>;
 
-  constructor(initial: S, private commands: TableCommands<V>, paused: (v: V) => boolean, deps: PlayDeps) {
+  constructor(
+    initial: S, private commands: TableCommands<V>, paused: (v: V) => boolean, private hands: (v: V) => number, deps: PlayDeps,
+  ) {
     this.state = new Store(initial);
     this.pacer = new BotPacer<V>({
       clock: deps.clock ?? kPageClock,
@@ -116,10 +119,17 @@ abstract class TableController<V, S extends { view: V | null; busy: boolean; spe
     }
   }
 
-  /** Ignores every failure, so leaving a table always works. */
-  async end(): Promise<void> {
-    await this.commands.end().catch(() => {});
+  /** Leaving a table always works; tells what the end answered, or its failure text. */
+  async end(): Promise<EndOutcome> {
+    const view = this.state.get().view;
+    const outcome: EndOutcome = { hands: view ? this.hands(view) : 0, sentAt: Date.now(), list: null, failure: null };
+    try {
+      outcome.list = await this.commands.end();
+    } catch (f) {
+      outcome.failure = failureText(f);
+    }
     this.clear();
+    return outcome;
   }
 
   protected clear(): void {
@@ -167,6 +177,7 @@ export class CashSessionController extends TableController<GameView, CashSnapsho
         readCoarse: (seat, guess) => client.submitReadCoarse(seat, guess),
       },
       (v) => v.hero_to_act || v.hand_complete || v.to_act === null,
+      (v) => v.stats.hands_played,
       deps,
     );
   }
@@ -227,6 +238,7 @@ export class TournamentController extends TableController<TournamentView, Tourna
         readCoarse: (seat, guess) => client.tournamentSubmitReadCoarse(seat, guess),
       },
       (v) => v.hero_to_act || v.hand_complete || v.to_act === null || v.hero_busted,
+      (v) => v.hands_played,
       deps,
     );
   }

@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "poker/board.hpp"
 #include "testutil/cards.hpp"
+#include "testutil/golden.hpp"
 
 using namespace poker;
 using testutil::parse_cards;
@@ -400,18 +399,10 @@ std::string golden_text() {
 }
 
 TEST(VillainRange, GoldenMultiStreetOrder) {
-    const std::filesystem::path path =
-        std::filesystem::path(__FILE__).parent_path() / "golden" / "villain_ranges.txt";
     const std::string text = golden_text();
-    if (std::getenv("VELDRIN_WRITE_GOLDEN")) {
-        std::ofstream(path) << text;
-        GTEST_SKIP() << "golden written";
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(text, expected.str());
+    EXPECT_EQ(text, testutil::golden(std::filesystem::path(__FILE__).parent_path() / "golden" /
+                                         "villain_ranges.txt",
+                                     text));
 }
 
 } // namespace

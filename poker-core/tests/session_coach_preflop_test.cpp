@@ -152,6 +152,24 @@ TEST(CoachPreflopAdvice, LimpedPotsAndTheOption) {
     }
 }
 
+TEST(CoachPreflopAdvice, ShortStackedIsolationKeepsTheIsoAdvice) {
+    // 20 big blinds deep in the hijack behind one limper: isolation advice is never rewritten
+    // into short-stack advice (the rewrite would change it), while the same depth unopened is.
+    std::vector<Chips> stacks(6, 10000);
+    stacks[4] = 2000;
+    Game g = deal(6, 4, stacks);
+    act(g, Action::call());
+    const PreflopAdvice iso = advise_iso(kHero, "HJ", 4, 1);
+    EXPECT_EQ(coach_preflop_advice(session_of(std::move(g), 4)), iso);
+    EXPECT_NE(advise_short_stack(iso, 20.0, 1.0, false, false, false), iso);
+
+    Game unopened = deal(6, 4, stacks);
+    act(unopened, Action::fold());
+    EXPECT_EQ(
+        coach_preflop_advice(session_of(std::move(unopened), 4)),
+        advise_short_stack(advise_unopened(kHero, "HJ", 4, 2.0), 20.0, 1.0, false, false, false));
+}
+
 TEST(CoachPreflopAdvice, NoAdviceOutsideTheHerosPreflopTurn) {
     Game g = deal(6, 4);
     const Session not_turn = session_of(g, 4); // UTG to act

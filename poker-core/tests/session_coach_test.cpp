@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <variant>
@@ -45,6 +46,26 @@ Session on_the_flop(std::uint32_t rake_bps = 0) {
     act(s, Action::raise(300));
     act(s, Action::call());
     return s;
+}
+
+TEST(Coach, StickiestOpponentIsTheLowestFoldBiasFirstOnTies) {
+    Session s = heads_up();
+    s.profiles.resize(5);
+    struct Row {
+        std::vector<std::size_t> seats;
+        std::array<double, 5> fold_bias;
+        std::size_t stickiest;
+    };
+    const Row rows[] = {
+        {{1, 2, 3}, {0.5, 0.62, 0.28, 0.40, 0.5}, 2},
+        {{1, 2, 3}, {0.5, 0.40, 0.40, 0.50, 0.5}, 1}, // a tie: the earlier seat
+        {{3, 1}, {0.5, 0.40, 0.50, 0.40, 0.5}, 3},    // earlier in the list, not in seat order
+        {{4}, {0.5, 0.1, 0.1, 0.1, 0.9}, 4},
+    };
+    for (const Row& r : rows) {
+        for (std::size_t i = 0; i < 5; ++i) s.profiles[i].fold_bias = r.fold_bias[i];
+        EXPECT_EQ(stickiest_opponent(r.seats, s), r.stickiest);
+    }
 }
 
 TEST(Coach, NotYourTurnNotesNothing) {

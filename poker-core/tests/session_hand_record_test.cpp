@@ -3,6 +3,8 @@
 #include "poker/session_coach.hpp"
 
 #include "testutil/cards.hpp"
+#include "testutil/lab_hands.hpp"
+#include "testutil/sessions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,64 @@ TEST(HandRecord, UnfinishedHandIsNotBooked) {
     EXPECT_TRUE(s.hand_records.empty());
     EXPECT_FALSE(s.hand_recorded);
     EXPECT_EQ(s.stats.hands_played, 0u);
+}
+
+struct Observed {
+    std::uint32_t vpip, pfr, threebets, aggr, calls, folds_to_bet, showdowns;
+    std::vector<std::string> shown;
+};
+
+void expect_observed(const Session& s, const std::vector<Observed>& expected) {
+    ASSERT_EQ(s.observed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const ObservedStats& o = s.observed[i];
+        const Observed& e = expected[i];
+        EXPECT_EQ(o.hands_dealt, 1u) << "seat " << i;
+        EXPECT_EQ(o.vpip, e.vpip) << "seat " << i;
+        EXPECT_EQ(o.pfr, e.pfr) << "seat " << i;
+        EXPECT_EQ(o.threebets, e.threebets) << "seat " << i;
+        EXPECT_EQ(o.postflop_aggr, e.aggr) << "seat " << i;
+        EXPECT_EQ(o.postflop_calls, e.calls) << "seat " << i;
+        EXPECT_EQ(o.folds_to_bet, e.folds_to_bet) << "seat " << i;
+        EXPECT_EQ(o.showdowns, e.showdowns) << "seat " << i;
+        EXPECT_EQ(o.shown_hands, e.shown) << "seat " << i;
+    }
+}
+
+TEST(ObservedStats, RaisesCallsAndFoldsOfAFourBetPot) {
+    // Five seats, the hero on the button (seat 0). Preflop UTG opens, the cutoff 3-bets, the
+    // hero cold-calls, the small blind folds, the big blind calls, UTG 4-bets and everybody
+    // calls. Flop: the big blind bets, UTG raises, the cutoff calls, the hero and the big blind
+    // fold to it. Turn: UTG checks, the cutoff bets, UTG calls; river checked down.
+    Session s = testutil::lab_hand(testutil::cash_table(5), 0, 0, std::vector<Chips>(5, 10000),
+                                   "AhAd 8c8d Tc9c KhKd QsJs", "2c7d9h4s3c");
+    testutil::play(s, "r300 r900 c f c r2700 c c c");
+    testutil::play(s, "b1000 r3000 c f f");
+    testutil::play(s, "k b2000 c k k");
+    ASSERT_EQ(s.game.street, Street::Complete);
+    expect_observed(s, {
+                           {1, 0, 0, 0, 0, 1, 0, {}},              // hero: folded to the raise
+                           {0, 0, 0, 0, 0, 0, 0, {}},              // small blind
+                           {1, 0, 0, 1, 0, 1, 0, {}},              // big blind
+                           {1, 1, 0, 1, 1, 0, 1, {"KK · 4-bet+"}}, // UTG: a 4-bet is no 3-bet
+                           {1, 1, 1, 1, 1, 0, 1, {"QJs · 3-bet"}}, // cutoff
+                       });
+}
+
+TEST(ObservedStats, ShownHandLabelsOfTheCallers) {
+    // Four seats: UTG opens, the hero folds, the small blind and the big blind call; checked
+    // down. Each shown hand reads by its preflop line.
+    Session s = testutil::lab_hand(testutil::cash_table(4), 0, 0, std::vector<Chips>(4, 10000),
+                                   "AhAd 8c8d Tc9c KhKd", "2c7d9h4s3c");
+    testutil::play(s, "r300 f c c");
+    testutil::play(s, "k k k k k k k k k");
+    ASSERT_EQ(s.game.street, Street::Complete);
+    expect_observed(s, {
+                           {0, 0, 0, 0, 0, 0, 0, {}},
+                           {1, 0, 0, 0, 0, 0, 1, {"88 · cold-called"}},
+                           {1, 0, 0, 0, 0, 0, 1, {"T9s · defended BB"}},
+                           {1, 1, 0, 0, 0, 0, 1, {"KK · opened"}},
+                       });
 }
 
 TEST(HeroPositionName, FromTheButtonOverTheSeatList) {

@@ -123,6 +123,59 @@ TEST(SessionStats, SignificantWinnerAndLoser) {
     EXPECT_FALSE(l.is_significant_winner);
 }
 
+TEST(SessionStats, SignificanceFollowsTheIntervalNotTheMean) {
+    // 20 hands of `up` and 20 of `down` chips at a big blind of 1: mean m = (up + down)/2,
+    // every hand m ± d with d = (up − down)/2, so sd = d × √(40/39) and the interval is
+    // 100 × (m ± 1.96 × sd/√40).
+    struct Row {
+        std::int64_t up;
+        std::int64_t down;
+        bool winner;
+        bool loser;
+    };
+    const Row rows[] = {
+        {30, -10, true, false},  // 1000 ± 1.96 × 320.3: low 372
+        {30, -20, false, false}, // 500 ± 1.96 × 400.3: a positive mean, low −285
+        {-30, 20, false, false}, // −500 ± 784.6: a negative mean, high 285
+        {-30, 10, false, true},  // −1000 ± 627.7: high −372
+    };
+    for (const Row& r : rows) {
+        SessionStats stats;
+        for (int i = 0; i < 20; ++i) {
+            record_hand_result(stats, r.up, std::nullopt, std::nullopt, "BTN");
+            record_hand_result(stats, r.down, std::nullopt, std::nullopt, "BTN");
+        }
+        const WinrateEstimate w = build_live_stats(stats, {}, 1).winrate;
+        EXPECT_EQ(w.is_significant_winner, r.winner) << r.up << " " << r.down;
+        EXPECT_EQ(w.is_significant_loser, r.loser) << r.up << " " << r.down;
+    }
+}
+
+TEST(SessionStats, HandResultsBySkill) {
+    // Each skill with a decision gets a row; hand results go to the skill of the villain the
+    // hero last faced, and none to a hand without one.
+    Session s = session_with_bb(10);
+    record_decision(s.stats, decision("Flop", "BTN", "call vs bet", Verdict::Mistake, 2.0),
+                    Style::Station, Skill::Weak);
+    record_decision(s.stats, decision("Turn", "BTN", "call vs bet", Verdict::Optimal, 0.0),
+                    Style::Reg, Skill::Elite);
+    record_decision(s.stats, decision("River", "BB", "fold vs bet", Verdict::InRange, 0.5),
+                    Style::Reg, Skill::Elite);
+    record_hand_result(s.stats, 300, Style::Station, Skill::Weak, "BTN");
+    record_hand_result(s.stats, -120, Style::Reg, Skill::Elite, "BTN");
+    record_hand_result(s.stats, -60, Style::Tag, Skill::Elite, "BB");
+    record_hand_result(s.stats, 500, std::nullopt, std::nullopt, "BB");
+    record_hand_result(s.stats, 40, Style::Nit, Skill::Solid, "CO"); // Solid: no decision, no row
+    const LiveStats live = build_live_stats(s);
+    const std::vector<SkillPerf> expected = {
+        {"Weak", 1, 0.0, 2.0, 1, 300, 3000.0},     // 300 / 10 / 1 × 100
+        {"Elite", 2, 100.0, 0.5, 2, -180, -900.0}, // −180 / 10 / 2 × 100
+    };
+    EXPECT_EQ(live.by_skill, expected);
+    EXPECT_EQ(live.hands_played, 5u);
+    EXPECT_EQ(live.net_result_chips, 660);
+}
+
 TEST(SessionStats, DecisionsFeedTotalsVillainPositionAndLeakRows) {
     Session s = session_with_bb(20);
     record_decision(s.stats, decision("Preflop", "BTN", "open / RFI", Verdict::Optimal, 0.0),

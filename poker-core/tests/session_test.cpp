@@ -140,6 +140,26 @@ TEST(CashSession, NextHandTwiceInARow) {
     EXPECT_EQ(s.hero_buyin, 10000u);
 }
 
+TEST(CashSession, NextHandForgetsTheLastHandsVerdictAndVillain) {
+    // The view would show the last hand's verdict and the next hand's result would be booked
+    // against the last villain. The all-in snapshot stays: the recorder consumes it.
+    Session s = seeded(cash_table(6), 2);
+    s.feedback = Feedback{false, "Fold is a mistake here"};
+    s.preflop_aggressor = 4;
+    s.villain_style = Style::Lag;
+    s.villain_skill = Skill::Elite;
+    AllInSnapshot snapshot;
+    snapshot.at_stake = 600;
+    s.allin_snapshot = snapshot;
+    next_session_hand(s);
+    EXPECT_EQ(s.hand_number, 2u);
+    EXPECT_FALSE(s.feedback);
+    EXPECT_FALSE(s.preflop_aggressor);
+    EXPECT_FALSE(s.villain_style);
+    EXPECT_FALSE(s.villain_skill);
+    EXPECT_EQ(s.allin_snapshot, snapshot);
+}
+
 TEST(CashSession, BotStepLeavesTheHerosTurnAlone) {
     Session s = seeded(cash_table(6), 3); // UTG: the first to act
     ASSERT_EQ(s.game.to_act, 3u);

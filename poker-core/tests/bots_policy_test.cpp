@@ -661,55 +661,34 @@ TEST(BotPolicyCheckedTo, CommitmentCheck) {
     const Window bluffs{0, 0.0, 0.05};
     const Window any{2, 0.0, 1.0};
     const Action some_bet = Action::bet(0);
+    // The wild reg bluffing the tie board in its own raised pot, 500 behind: pb 0.34574, a bet
+    // of 0.49 to 0.71 of 600; shove chance 0.028, 0.0168 under pressure.
+    const TableSpot wild_bluff{.preflop_to = 300, .bot_stack = 800};
+    BotProfile wild_pressed = wild;
+    wild_pressed.icm_pressure = 0.5;
+    const Window wild_bets{0, 0.0, 0.34};
+    // clang-format off
     const CommitCase cases[] = {
-        {"middle strength, committing", mid_363, elite_reg(), exactly(200), bets, any,
-         Action::check()},
-        {"middle strength, not committing", mid_364, elite_reg(), exactly(200), bets, any,
-         Action::bet(100)},
-        {"exactly 38% commits", mid_138, elite_reg(), exactly(200), bets, any, Action::check()},
-        {"just below 38%", mid_139, elite_reg(), exactly(200), bets, any, Action::bet(38)},
-        {"below the threshold", strong, elite_reg(), exactly(209), bets, any, Action::check()},
-        {"above the threshold", strong, elite_reg(), exactly(211), bets, any, some_bet},
-        {"under pressure, 0.853 is below", strong, pressed, exactly(218), bets, any,
-         Action::check()},
-        {"under pressure, 0.867 is above", strong, pressed, exactly(220), bets, any, some_bet},
-        {"bluff shove", bluff, elite_reg(), kAnyEquity, bluffs, {2, 0.0, 0.0185}, Action::bet(200)},
-        {"shove just below 0.45",
-         edge,
-         wild,
-         exactly(155),
-         {0, 0.0, 0.4},
-         {2, 0.0, 0.027},
-         Action::bet(500)},
-        {"check just above 0.45",
-         edge,
-         wild,
-         exactly(160),
-         {0, 0.0, 0.4},
-         {2, 0.0, 0.027},
-         Action::check()},
-        {"no bluff shove",
-         bluff,
-         elite_reg(),
-         kAnyEquity,
-         bluffs,
-         {2, 0.0195, 0.03},
-         Action::check()},
-        {"pressed bluff shove",
-         bluff,
-         pressed,
-         kAnyEquity,
-         bluffs,
-         {2, 0.0, 0.0112},
-         Action::bet(200)},
-        {"pressed, no bluff shove",
-         bluff,
-         pressed,
-         kAnyEquity,
-         bluffs,
-         {2, 0.0118, 0.0185},
-         Action::check()},
+        {"middle strength, committing",     mid_363, elite_reg(), exactly(200), bets, any, Action::check()},
+        {"middle strength, not committing", mid_364, elite_reg(), exactly(200), bets, any, Action::bet(100)},
+        {"exactly 38% commits",             mid_138, elite_reg(), exactly(200), bets, any, Action::check()},
+        {"just below 38%",                  mid_139, elite_reg(), exactly(200), bets, any, Action::bet(38)},
+        {"below the threshold",             strong,  elite_reg(), exactly(209), bets, any, Action::check()},
+        {"above the threshold",             strong,  elite_reg(), exactly(211), bets, any, some_bet},
+        {"under pressure, 0.853 is below",  strong,  pressed,     exactly(218), bets, any, Action::check()},
+        {"under pressure, 0.867 is above",  strong,  pressed,     exactly(220), bets, any, some_bet},
+        {"shove just below 0.45",   edge, wild, exactly(155), {0, 0.0, 0.4}, {2, 0.0, 0.027}, Action::bet(500)},
+        {"check just above 0.45",   edge, wild, exactly(160), {0, 0.0, 0.4}, {2, 0.0, 0.027}, Action::check()},
+        {"bluff shove",             bluff, elite_reg(), kAnyEquity, bluffs, {2, 0.0, 0.0185},    Action::bet(200)},
+        {"no bluff shove",          bluff, elite_reg(), kAnyEquity, bluffs, {2, 0.0195, 0.03},   Action::check()},
+        {"pressed bluff shove",     bluff, pressed,     kAnyEquity, bluffs, {2, 0.0, 0.0112},    Action::bet(200)},
+        {"pressed, no bluff shove", bluff, pressed,     kAnyEquity, bluffs, {2, 0.0118, 0.0185}, Action::check()},
+        {"wild shove",              wild_bluff, wild,         kAnyEquity, wild_bets, {2, 0.0, 0.0275},    Action::bet(500)},
+        {"wild, just no shove",     wild_bluff, wild,         kAnyEquity, wild_bets, {2, 0.0282, 0.0292}, Action::check()},
+        {"wild pressed shove",      wild_bluff, wild_pressed, kAnyEquity, wild_bets, {2, 0.0, 0.0165},    Action::bet(500)},
+        {"wild pressed, no shove",  wild_bluff, wild_pressed, kAnyEquity, wild_bets, {2, 0.0171, 0.0181}, Action::check()},
     };
+    // clang-format on
     for (const CommitCase& c : cases) {
         const Game g = table_spot(c.spot);
         const Action a = decide_with(g, c.profile, {c.u1, c.u3}, c.equity.lo, c.equity.hi);
@@ -859,6 +838,54 @@ TEST(BotPolicyPreflop, OpenSizes) {
     for (const Row& r : rows) {
         const Game g = folded_to(4, parse_hole("AsAh"), r.limper);
         EXPECT_EQ(decide_with(g, r.profile, {{0, 0.0, 0.5}, r.u2}), Action::raise(r.to)) << r.name;
+    }
+}
+
+TEST(BotPolicyPreflop, RaiseSizesAgainstARaise) {
+    // Six seats, 10000 each, button 0: to = round(m × (base + 0.9 × callers) × the current bet)
+    // with m = 0.9 + 0.3 × u; base 3.0 in position to the raiser, 3.9 out of it, 2.3 against a
+    // raise above 5.5 big blinds. The stacks are deep enough that the cap stays away.
+    struct Row {
+        std::string name;
+        std::vector<Action> line; // from UTG (seat 3) round to the bot
+        std::size_t bot;
+        double base;
+        int callers;
+        Chips bet;
+    };
+    const Row rows[] = {
+        {"in position", {Action::raise(300), Action::fold(), Action::fold()}, 0, 3.0, 0, 300},
+        {"out of position",
+         {Action::raise(300), Action::fold(), Action::fold(), Action::fold()},
+         1,
+         3.9,
+         0,
+         300},
+        {"a caller between", {Action::raise(300), Action::call(), Action::fold()}, 0, 3.0, 1, 300},
+        {"a big raise", {Action::raise(600), Action::fold(), Action::fold()}, 0, 2.3, 0, 600},
+    };
+    for (const Row& r : rows) {
+        std::vector<HoleCards> holes;
+        const std::vector<Card> cards = parse_cards("2c3c4c5c6c7c8c9c2d3d4d5d");
+        for (std::size_t i = 0; i < 6; ++i) holes.push_back({cards[2 * i], cards[2 * i + 1]});
+        TableConfig config;
+        config.small_blind = 50;
+        config.big_blind = 100;
+        Game g = new_game(config, 0, std::vector<Chips>(6, 10000), testutil::stacked_deck(holes));
+        for (const Action a : r.line) play(g, {a});
+        ASSERT_EQ(g.to_act, r.bot) << r.name;
+        const Seat& seat = g.seats[r.bot];
+        for (std::uint64_t seed = 0; seed < 5; ++seed) {
+            Rng rng = Rng::from_u64(seed);
+            Rng copy = rng;
+            const double m = 0.9 + 0.3 * uniform_f64(copy);
+            const Chips want =
+                round_chips(m * (r.base + 0.9 * r.callers) * static_cast<double>(r.bet));
+            EXPECT_EQ(bot_raise_to(g, r.bot, g.current_bet + g.min_raise,
+                                   seat.stack + seat.committed_street, 0.5, 100.0, rng),
+                      want)
+                << r.name << " " << seed;
+        }
     }
 }
 

@@ -8,7 +8,7 @@ import { RangesPanel } from "./RangesPanel";
 import { ReadsPanel, type OnRead, type OnReadCoarse } from "./ReadsPanel";
 import { SolverPanel } from "./SolverPanel";
 import { elapsed_seconds, solve_failure, solving_elapsed_text } from "./solver_status";
-import { blocker_note } from "./texts";
+import { blocker_note, checked_to_hero, kNoSolveText, solver_skips_spot } from "./texts";
 
 interface Props {
   state: GameView;
@@ -144,10 +144,14 @@ export function CoachPanel({
       {(v.defence || v.betting) && v.postflop_opponents > 0 && <MultiwayBadge opponents={v.postflop_opponents} />}
       {postflop && <SolverPanel postflop={postflop} bb={v.big_blind} />}
       {v.defence && <DefenceCard d={v.defence} exploit={v.defence_exploit} boardLen={v.board.length} demoted={solved} blocker={blocker} />}
-      {v.betting && <BettingCard b={v.betting} exploit={v.betting_exploit} boardLen={v.board.length} demoted={solved} blocker={blocker} />}
+      {v.betting && (
+        <BettingCard b={v.betting} exploit={v.betting_exploit} boardLen={v.board.length} demoted={solved} blocker={blocker} checkedTo={checked_to_hero(v.seats, v.button)} />
+      )}
       <div data-testid="coach-bottom" className="mt-auto">
         {v.coach ? (
           <GtoMixCard advice={v.coach} />
+        ) : solver_skips_spot(v) ? (
+          <IdleCard text={kNoSolveText} />
         ) : solving && v.postflop_opponents === 1 ? (
           <RefiningCard started={solveStarted} />
         ) : solveError !== null && !solved ? (

@@ -5,6 +5,7 @@ import { tone } from "../format/tones";
 import { BettingCard, DefenceExploitBox, ExploitNote, GtoMixCard, MarkedBar, Pill } from "./cards";
 import { CoachHeader, IdleCard } from "./CoachPanel";
 import { ReadsPanel, type OnRead, type OnReadCoarse } from "./ReadsPanel";
+import { checked_to_hero } from "./texts";
 import { icm_betting_texts, icm_defence_texts, kTournamentIdleText, push_fold_texts } from "./tournament";
 
 interface Props {
@@ -42,7 +43,9 @@ export function TournamentCoachPanel({ view: v, adapted, over, onRead, onReadCoa
           {v.preflop_exploit && <ExploitNote e={v.preflop_exploit} />}
           {v.preflop_steal && <ExploitNote e={v.preflop_steal} />}
           {v.defence && <IcmDefenceCard d={v.defence} />}
-          {v.betting && <BettingCard b={v.betting} exploit={v.betting_exploit} boardLen={v.board.length} blocker={null} />}
+          {v.betting && (
+            <BettingCard b={v.betting} exploit={v.betting_exploit} boardLen={v.board.length} blocker={null} checkedTo={checked_to_hero(v.seats, v.button)} />
+          )}
           {v.betting_icm && <IcmBettingBox icm={v.betting_icm} />}
         </>
       )}

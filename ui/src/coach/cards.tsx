@@ -154,10 +154,10 @@ export function DefenceExploitBox({ e }: { e: DefenceExploit }) {
   );
 }
 
-interface BettingProps { b: BettingAdvice; exploit: BettingExploit | null; boardLen: number; demoted?: boolean; blocker: string | null }
+interface BettingProps { b: BettingAdvice; exploit: BettingExploit | null; boardLen: number; demoted?: boolean; blocker: string | null; checkedTo?: boolean }
 
-export function BettingCard({ b, exploit, boardLen, demoted = false, blocker }: BettingProps) {
-  const t = betting_texts(b, exploit, boardLen);
+export function BettingCard({ b, exploit, boardLen, demoted = false, blocker, checkedTo = true }: BettingProps) {
+  const t = betting_texts(b, exploit, boardLen, checkedTo);
   return (
     <Frame demoted={demoted} border={tone("raise").border} testid="betting-card">
       <div className="flex items-center gap-1.5">

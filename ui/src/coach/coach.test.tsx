@@ -59,6 +59,16 @@ describe("CoachPanel", () => {
     expect(within(screen.getByTestId("betting-card")).getByText("Equity 62%")).toBeInTheDocument();
   });
 
+  it("facing a raise after his own bet: no refining promise, the idle card says there is no solve", () => {
+    const base = flop({ betting: null, current_bet: 12 });
+    const seats = base.seats.map((s) => (s.is_hero ? { ...s, committed_street: 4 } : s));
+    render(<CoachPanel state={{ ...base, seats }} postflop={null} solving={true} rangeSource={never} />);
+    expect(screen.queryByTestId("refining-card")).toBeNull();
+    expect(screen.getByTestId("idle-card").textContent).toBe(
+      "GTO optimal playNo exact solve here: the solver reads a street from its start, so facing a raise after your own bet the quick estimate above is the read.",
+    );
+  });
+
   it("no legal actions, no hole cards, zero opponents, feedback", () => {
     const v = flop({ legal: null, postflop_opponents: 0, feedback: { ok: false, message: "Fold was a mistake" } });
     v.seats[0] = { ...v.seats[0]!, hole: null };

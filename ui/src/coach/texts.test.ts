@@ -1,6 +1,10 @@
 import { describe, expect, it } from "vitest";
+import { cashView } from "../commands/preview";
 import type { BettingAdvice, Card, DefenceMath, Rank, Suit } from "../commands/types";
-import { betting_texts, blocker_note, defence_texts, draw_text, hit_chance, river_balance_text, solver_card, style_family } from "./texts";
+import {
+  betting_texts, blocker_note, checked_to_hero, defence_texts, draw_text, hit_chance, river_balance_text, solver_card, solver_skips_spot,
+  style_family,
+} from "./texts";
 
 const kR: Record<string, Rank> = {
   A: "Ace", K: "King", Q: "Queen", J: "Jack", T: "Ten", "9": "Nine", "8": "Eight", "7": "Seven",
@@ -21,6 +25,7 @@ describe("draws", () => {
   it.each([
     [9, 9, 0, "Flush draw · 9 outs"],
     [15, 9, 2, "Combo draw · 15 outs (9 flush + 6 straight) · ~13 clean (2 pair the board)"],
+    [9, 9, 1, "Flush draw · 9 outs · ~8 clean (1 pairs the board)"],
     [8, 0, 8, "Open-ended straight draw · 8 outs · paired board — outs discounted"],
     [8, 0, 0, "Open-ended straight draw · 8 outs"],
     [9, 9, 12, "Flush draw · 9 outs · paired board — outs discounted"],
@@ -103,6 +108,7 @@ describe("defence_texts", () => {
   });
 });
 
+const seat0 = cashView().seats.find((s) => s.is_hero)!;
 const betting = (over: Partial<BettingAdvice> = {}): BettingAdvice => ({
   opponents: 1, hero_equity: 0.62, value_threshold: 0.55, bluff_per_player_fold: 0.4, recommend: "ValueBet",
   texture: "Wet", suggested_size_frac: 0.66, river_bluff_fraction: 0, draw_outs: 0, flush_outs: 0, tainted_outs: 0, ...over,
@@ -118,6 +124,35 @@ describe("betting_texts", () => {
     const b = betting_texts(betting({ recommend: rec }), null, 3);
     expect([b.label, b.tone, b.size !== null]).toEqual([label, t, sized]);
   });
+  it("first to act: the header says so instead of a check nobody made", () => {
+    expect(betting_texts(betting({}), null, 3, false).header).toBe("First to act · 2-way");
+    expect(betting_texts(betting({ opponents: 3 }), null, 3, true).header).toBe("Checked to you · 4-way");
+  });
+
+  it.each([
+    // seats as [seat, status], the hero at `hero`, the button at `button` → someone checked to him
+    ["heads-up, hero on the button: the big blind acted first", [[0, "Active"], [1, "Active"]], 0, 0, true],
+    ["heads-up, hero in the big blind: first to act", [[0, "Active"], [1, "Active"]], 0, 1, false],
+    ["four seats, hero UTG, both blinds folded", [[0, "Folded"], [1, "Folded"], [2, "Active"], [3, "Active"]], 2, 3, false],
+    ["four seats, hero UTG, the small blind in", [[0, "Active"], [1, "Folded"], [2, "Active"], [3, "Active"]], 2, 3, true],
+    ["the earlier seat is all-in, so it checked nothing", [[0, "Active"], [1, "AllIn"], [2, "Active"]], 2, 0, false],
+    ["no hero seat", [[1, "Active"], [2, "Active"]], 9, 0, false],
+  ] as const)("checked_to_hero: %s", (_name, seats, hero, button, want) => {
+    const list = seats.map(([seat, status]) => ({ seat, status, is_hero: seat === hero }));
+    expect(checked_to_hero(list, button)).toBe(want);
+  });
+
+  it.each([
+    ["facing a raise after his bet", "Flop", 4, 12, true, true],
+    ["facing a first bet", "Flop", 0, 12, true, false],
+    ["his bet not yet answered", "Turn", 12, 12, true, false],
+    ["not his turn", "River", 4, 12, false, false],
+    ["preflop", "Preflop", 2, 6, true, false],
+  ] as const)("solver_skips_spot: %s", (_name, stage, committed, bet, toAct, want) => {
+    const seats = [{ ...seat0, committed_street: committed }];
+    expect(solver_skips_spot({ seats, stage, current_bet: bet, hero_to_act: toAct })).toBe(want);
+  });
+
   it("heads-up and multiway lines, size row, river balance, exploit", () => {
     const hu = betting_texts(betting({ river_bluff_fraction: 0.25 }), null, 5);
     expect(hu.header).toBe("Checked to you · 2-way");

@@ -1,8 +1,8 @@
 // Pure texts of the coach column: style families, draws, blockers, the solver card's notes,
 // the defence and betting cards' lines.
 import type {
-  BettingAdvice, BettingExploit, BoardTexture, Card, CoarseStyle, DefenceMath, Rank, Recommendation,
-  SolveOutput,
+  BettingAdvice, BettingExploit, BoardTexture, Card, CoarseStyle, DefenceMath, GameView, Rank,
+  Recommendation, SeatView, SolveOutput,
 } from "../commands/types";
 import { one_decimal, share_pct, signed, two_decimals } from "../format/numbers";
 import { kRankValue, rank_text, suit_symbol } from "../format/text";
@@ -46,7 +46,7 @@ export function draw_text(outs: number, flushOuts: number, tainted = 0): string 
         : `Open-ended straight draw · ${outs} outs`;
   if (tainted <= 0) return base;
   if (tainted >= outs) return `${base} · paired board — outs discounted`;
-  return `${base} · ~${outs - tainted} clean (${tainted} pair the board)`;
+  return `${base} · ~${outs - tainted} clean (${tainted} pair${tainted === 1 ? "s" : ""} the board)`;
 }
 
 const kSuitOrder = ["Clubs", "Diamonds", "Hearts", "Spades"] as const;
@@ -81,6 +81,18 @@ export function blocker_note(hole: readonly [Card, Card], board: readonly Card[]
 }
 
 // ---- Solver card ---------------------------------------------------------------------------
+
+/**
+ * The exact solver reads a street from its start, so it has nothing for a hero who has already
+ * put chips in on this street and now faces a raise; the page asks, and the answer is empty.
+ */
+export function solver_skips_spot(v: Pick<GameView, "seats" | "stage" | "current_bet" | "hero_to_act">): boolean {
+  const hero = v.seats.find((s) => s.is_hero);
+  return v.hero_to_act && v.stage !== "Preflop" && hero !== undefined && hero.committed_street > 0 && v.current_bet > hero.committed_street;
+}
+
+export const kNoSolveText =
+  "No exact solve here: the solver reads a street from its start, so facing a raise after your own bet the quick estimate above is the read.";
 
 export interface SolverRow { label: string; ev: string | null; best: boolean; pct: number }
 export interface SolverCard {
@@ -204,7 +216,19 @@ export function river_balance_text(r: number): string {
   return `${one_decimal(Math.round(((1 - r) / r) * 10) / 10)}:1 value · ~${share_pct(r)}% bluffs`;
 }
 
-export function betting_texts(b: BettingAdvice, exploit: BettingExploit | null, boardLen: number): BettingTexts {
+/**
+ * Whether somebody checked to the hero: an opponent still to bet (Active, not all-in) acts
+ * before him after the flop, order (seat − button − 1) mod n. Otherwise the hero is first to act.
+ */
+export function checked_to_hero(seats: readonly Pick<SeatView, "seat" | "status" | "is_hero">[], button: number): boolean {
+  const n = seats.length;
+  const order = (seat: number) => (((seat - button - 1) % n) + n) % n;
+  const hero = seats.find((s) => s.is_hero);
+  if (!hero || n === 0) return false;
+  return seats.some((s) => !s.is_hero && s.status === "Active" && order(s.seat) < order(hero.seat));
+}
+
+export function betting_texts(b: BettingAdvice, exploit: BettingExploit | null, boardLen: number, checkedTo = true): BettingTexts {
   const eq = pct(b.hero_equity), bar = pct(b.value_threshold), fold = pct(b.bluff_per_player_fold);
   const n = b.opponents, r = b.river_bluff_fraction ?? 0;
   const { label, tone } = kRecommendation[b.recommend];
@@ -215,7 +239,7 @@ export function betting_texts(b: BettingAdvice, exploit: BettingExploit | null, 
   const xsized = exploit !== null && (exploit.recommend === "ValueBet" || exploit.recommend === "ThinValue");
   return {
     label, tone, eq, bar, semi,
-    header: `Checked to you · ${n + 1}-way`,
+    header: `${checkedTo ? "Checked to you" : "First to act"} · ${n + 1}-way`,
     size: sized ? { left: `GTO size · ${kTexture[b.texture]} board`, right: `~${pct(b.suggested_size_frac)}% pot` } : null,
     river: r > 0 ? river_balance_text(r) : null,
     paragraph: n >= 2

@@ -102,7 +102,7 @@ describe("LabScreen", () => {
     expect(screen.queryByTestId("lab-error")).toBeNull();
     await userEvent.click(screen.getByRole("button", { name: "Fold" }));
     expect(labAction).toHaveBeenLastCalledWith(4, { kind: "Fold" });
-    await waitFor(() => expect(screen.getByTestId("lab-shares").textContent).toBe("You win 51 · Seat 5 win 51"));
+    await waitFor(() => expect(screen.getByTestId("lab-shares").textContent).toBe("You win 51 · Seat 5 wins 51"));
     expect(screen.getByTestId("lab-result").firstElementChild!.textContent).toBe("Hand complete");
     await userEvent.click(screen.getAllByRole("button", { name: "Edit spot" })[1]!);
     expect(onEdit).toHaveBeenCalledTimes(1);

@@ -29,8 +29,8 @@ describe("client_legal_actions", () => {
 
 describe("lab_pot_shares", () => {
   it.each([
-    [[{ amount: 101, eligible: [0, 2], winners: [0, 2] }], "You win 51 · Seat 3 win 51"],
-    [[{ amount: 60, eligible: [0, 1], winners: [1] }, { amount: 1500, eligible: [1, 2], winners: [1] }], "Seat 2 win 60 · Seat 2 win 1.5k"],
+    [[{ amount: 101, eligible: [0, 2], winners: [0, 2] }], "You win 51 · Seat 3 wins 51"],
+    [[{ amount: 60, eligible: [0, 1], winners: [1] }, { amount: 1500, eligible: [1, 2], winners: [1] }], "Seat 2 wins 60 · Seat 2 wins 1.5k"],
     [[{ amount: 40, eligible: [0], winners: [] }], null],
     [[], null],
   ])("%j → %s", (pots, text) => expect(lab_pot_shares(view({ pots }))).toBe(text));

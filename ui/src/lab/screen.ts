@@ -38,12 +38,12 @@ export function lab_header_line(view: GameView, spec: LabSpec | null): string {
   return cfg && cfg.ante > 0 ? `${base} · ante ${cfg.ante}` : base;
 }
 
-/** "You win 51 · Seat 3 win 50": one entry per winner of each pot, each share rounded on its own. */
+/** "You win 51 · Seat 3 wins 50": one entry per winner of each pot, each share rounded on its own. */
 export function lab_pot_shares(view: GameView): string | null {
   const entries = view.pots.flatMap((p) =>
     p.winners.map((w) => {
       const amount = chip_text(Math.round(p.amount / Math.max(p.winners.length, 1)));
-      return w === view.hero_seat ? `You win ${amount}` : `Seat ${w + 1} win ${amount}`;
+      return w === view.hero_seat ? `You win ${amount}` : `Seat ${w + 1} wins ${amount}`;
     }),
   );
   return entries.length === 0 ? null : entries.join(" · ");

@@ -143,7 +143,7 @@ describe("TournamentLogPage", () => {
     await screen.findAllByTestId("log-row");
     expect(texts("log-tile")).toEqual([
       "Tournaments3206 hands", "ITM67%2 cashes", "ROI+460%small sample", "Net+13.8buy-ins",
-      "Avg finish14%of field (lower better)", "Wins · final tables1 · 21 deep runs", "P/F accuracy87%vs Nash+ICM", "Deep-run rate33%top 10% of field",
+      "Avg finish14%of field (lower better)", "Wins · final tables1 · 21 deep run", "P/F accuracy87%vs Nash+ICM", "Deep-run rate33%top 10% of field",
     ]);
     expect(screen.getByTestId("finish-dist").textContent).toBe("Finish distribution1 win1 final table0 ITM1 out of money");
     expect(screen.getByTitle("1 final tables")).toHaveStyle({ width: `${100 / 3}%` });

@@ -2,8 +2,8 @@ import { describe, expect, it } from "vitest";
 import { tournamentHistory, zeroTourneyOverflow } from "../commands/preview";
 import type { TournamentRecord } from "../commands/types";
 import {
-  deep_run_place, distribution_segments, finish_distribution, lifetime_tournament_totals, tournament_row_texts,
-  tournament_tag, tournament_tiles,
+  deep_run_place, distribution_segments, finish_distribution, is_final_table, lifetime_tournament_totals,
+  tournament_row_texts, tournament_tag, tournament_tiles,
 } from "./tourney";
 
 const base = tournamentHistory()[1]!;
@@ -36,6 +36,26 @@ describe("lifetime_tournament_totals", () => {
     expect(distribution_segments({ won: 1, ft: 1, itm: 1, bust: 1, total: 4 }).map((s) => [s.width, s.title, s.legend])).toEqual([
       [25, "1 wins", "1 win"], [25, "1 final tables", "1 final table"], [25, "1 in the money", "1 ITM"], [25, "1 out of the money", "1 out of money"],
     ]);
+  });
+  it.each([
+    // field, place, in the money → class; a field of one table has no final table to reach.
+    // The last column: the final tables the tiles count.
+    [9, 9, false, "bust", 0], [9, 2, true, "itm", 0], [9, 1, true, "won", 0], [6, 5, false, "bust", 0],
+    [10, 9, false, "ft", 1], [10, 10, false, "bust", 0], [45, 9, false, "ft", 1], [45, 10, true, "itm", 0],
+    [45, 1, true, "won", 1],
+  ])("a field of %i, place %i, in the money %s: %s", (field, place, itm, cls, tables) => {
+    const rec = tour({ field_size: field, finish_place: place, in_the_money: itm, won: place === 1 });
+    const d = finish_distribution([rec], null);
+    expect({ won: d.won, ft: d.ft, itm: d.itm, bust: d.bust }).toEqual({ won: 0, ft: 0, itm: 0, bust: 0, [cls]: 1 });
+    expect(lifetime_tournament_totals([rec], null).finalTables).toBe(tables);
+    expect(is_final_table(rec.summary)).toBe(cls === "ft" || (cls === "won" && tables === 1));
+  });
+  it.each([
+    [0, "0 cashes", "0 deep runs"], [1, "1 cash", "1 deep run"], [2, "2 cashes", "2 deep runs"],
+  ])("%i cashes and deep runs, singular and plural", (k, cashes, deep) => {
+    const list = Array.from({ length: k }, () => tour({ finish_place: 2, in_the_money: true }));
+    const tiles = tournament_tiles(lifetime_tournament_totals([...list, tour({})], null));
+    expect([tiles[1]![2], tiles[5]![2]]).toEqual([cashes, deep]);
   });
   it("a tournament left early counts only its hands and preflop decisions", () => {
     const list = [tour({ completed: false, hands_played: 40, pf_decisions: 10, pf_accuracy: 80 }), tour({ hands_played: 10, pf_decisions: 10, pf_accuracy: 60 })];

@@ -7,6 +7,13 @@ const n0 = (x: Num | undefined): number => x ?? 0;
 const kFinalTablePlace = 9;
 const kSmallSample = 30;
 
+/**
+ * A finish at the final table: 9th or better in a field larger than one table. In a field of 9
+ * or fewer every entrant starts at the final table, so reaching it says nothing.
+ */
+export const is_final_table = (s: { finish_place: number; field_size: number }): boolean =>
+  s.field_size > kFinalTablePlace && s.finish_place <= kFinalTablePlace;
+
 /** The worst place that still counts as a deep run: the top tenth, at least 1st. */
 export const deep_run_place = (field: number): number => Math.max(1, Math.ceil(field * 0.1));
 
@@ -25,7 +32,7 @@ export function lifetime_tournament_totals(history: readonly TournamentRecord[],
     n += 1;
     if (s.in_the_money) cashes += 1;
     if (s.won) wins += 1;
-    if (s.finish_place <= kFinalTablePlace) ft += 1;
+    if (is_final_table(s)) ft += 1;
     if (s.finish_place <= deep_run_place(s.field_size)) deep += 1;
     cash += n0(s.cash_buyins);
     finish += s.field_size > 0 ? (100 * s.finish_place) / s.field_size : 0;
@@ -59,7 +66,7 @@ export function finish_distribution(history: readonly TournamentRecord[], overfl
     if (!s.completed) continue;
     d.total += 1;
     if (s.won) d.won += 1;
-    else if (s.finish_place <= kFinalTablePlace) d.ft += 1;
+    else if (is_final_table(s)) d.ft += 1;
     else if (s.in_the_money) d.itm += 1;
     else d.bust += 1;
   }
@@ -79,11 +86,11 @@ export function tournament_tiles(t: TourneyTotals): TourneyTile[] {
   const gb = (x: number): Tone => (x >= 0 ? "good" : "bad");
   return [
     ["Tournaments", String(t.n), `${t.hands} hands`, null],
-    ["ITM", `${whole(t.itmPct)}%`, `${t.cashes} cashes`, t.itmPct >= 15 ? "good" : null],
+    ["ITM", `${whole(t.itmPct)}%`, `${t.cashes} ${t.cashes === 1 ? "cash" : "cashes"}`, t.itmPct >= 15 ? "good" : null],
     ["ROI", `${signed(t.roiPct)}%`, t.n < kSmallSample ? "small sample" : "per buy-in", gb(t.roiPct)],
     ["Net", signed(t.netBuyins, 1), "buy-ins", gb(t.netBuyins)],
     ["Avg finish", `${whole(t.avgFinishPct)}%`, "of field (lower better)", t.avgFinishPct <= 35 ? "good" : t.avgFinishPct <= 55 ? null : "bad"],
-    ["Wins · final tables", `${t.wins} · ${t.finalTables}`, `${t.deepRuns} deep runs`, null],
+    ["Wins · final tables", `${t.wins} · ${t.finalTables}`, `${t.deepRuns} deep run${t.deepRuns === 1 ? "" : "s"}`, null],
     ["P/F accuracy", `${whole(t.pfAccuracy)}%`, "vs Nash+ICM", t.pfAccuracy >= 85 ? "good" : t.pfAccuracy >= 70 ? null : "bad"],
     ["Deep-run rate", `${whole(t.deepRunPct)}%`, "top 10% of field", null],
   ];

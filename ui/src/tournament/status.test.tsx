@@ -38,7 +38,7 @@ describe("status strip", () => {
       ["Avg stack", "56,250", null, "40 bb"],
       ["ICM equity", "4.12%", null, "of prizes"],
       ["Decision acc", "84%", null, "38 graded"],
-      ["Biggest leak", "Calling jams too wide", "bad", "−6.1 bb spilled"],
+      ["Biggest leak", "Calling jams too wide", "bad", "−3.4 bb spilled"],
       ["All-in luck", "+4 bb", "good", "3 all-ins · ran good"],
       ["Level up in", "5", null, "hands"],
     ]);
@@ -55,6 +55,35 @@ describe("status strip", () => {
     expect(item(view({ hero_icm_share: 0.123456 }), "ICM equity")!.value).toBe("12.35%");
     expect(item(view({ decision_accuracy: 85 }), "Decision acc")!.tone).toBe("good");
     expect(item(view({ big_blind: 0, avg_stack: 5000 }), "Avg stack")!.line).toBe("5000 bb");
+  });
+
+  it.each([
+    // The leak's own row, not the 6.1 bb total; a leak named without a row falls back to the total.
+    [{}, "−3.4 bb spilled"],
+    [{ biggest_leak: "Push/fold", leaks: [{ category: "Push/fold", decisions: 9, mistakes: 2, ev_lost_bb: 1.1 }], ev_lost_bb: 1.4 }, "−1.1 bb spilled"],
+    [{ biggest_leak: "Missed steals" }, "−1.8 bb spilled"],
+    [{ biggest_leak: "Unlisted" }, "−6.1 bb spilled"],
+  ])("biggest leak line %#", (over, line) => {
+    expect(item(view(over as Partial<TournamentView>), "Biggest leak")!.line).toBe(line);
+  });
+
+  it.each([
+    [{ hero_busted: true, players_remaining: 9, field_size: 9 }, "8", "of 9"],
+    [{ hero_busted: true, players_remaining: 1, field_size: 9 }, "0", "of 9"],
+    [{ hero_busted: false, players_remaining: 9, field_size: 9 }, "9", "of 9"],
+    [{ hero_busted: false, players_remaining: 1, field_size: 9, finish_place: 1 }, "1", "of 9"],
+  ])("players after a bust %#", (over, value, line) => {
+    const got = item(view(over), "Players")!;
+    expect([got.value, got.line]).toEqual([value, line]);
+  });
+
+  it("your stack is the seat's stack mid-hand, with its bb and tone", () => {
+    const base = view();
+    const seats = base.seats.map((s) => (s.is_hero ? { ...s, stack: 14_000, committed_street: 2800, committed_total: 2800 } : s));
+    expect(item({ ...base, seats }, "Your stack")).toEqual({ caption: "Your stack", value: "14,000", tone: "bad", line: "10 bb" });
+    const deep = base.seats.map((s) => (s.is_hero ? { ...s, stack: 70_000 } : s));
+    expect(item({ ...base, seats: deep }, "Your stack")).toEqual({ caption: "Your stack", value: "70,000", tone: "good", line: "50 bb" });
+    expect(item({ ...base, seats: [] }, "Your stack")!.value).toBe("16,800");
   });
 
   it("items hidden by their conditions", () => {
@@ -120,9 +149,11 @@ describe("finish and review", () => {
     [{ regime_stats: [
       { category: "A", decisions: 10, mistakes: 3, ev_lost_bb: 0.06 },
       { category: "B", decisions: 0, mistakes: 0, ev_lost_bb: 0 },
+      { category: "C", decisions: 1, mistakes: 0, ev_lost_bb: 0 },
     ] }, "regimes", [
       { category: "A", acc: "70%", tone: "caution", rest: " · 10 spots · −0.1 bb" },
       { category: "B", acc: "0%", tone: "bad", rest: " · 0 spots" },
+      { category: "C", acc: "100%", tone: "good", rest: " · 1 spot" },
     ]],
   ])("review part %#", (over, key, value) => {
     expect(review_texts(view(over as Partial<TournamentView>))[key as "leak"]).toEqual(value);

@@ -26,7 +26,20 @@ export const stack_tone = (bb: number): Tone => (bb >= 40 ? "good" : bb >= 15 ? 
 export const allin_luck_bb = (v: Pick<TournamentView, "allin" | "big_blind">): number =>
   per_bb(n(v.allin.actual_chips) - n(v.allin.expected_chips), v.big_blind);
 
-const allins = (count: number): string => `${count} all-in${count === 1 ? "" : "s"}`;
+const counted = (count: number, word: string): string => `${count} ${word}${count === 1 ? "" : "s"}`;
+const allins = (count: number): string => counted(count, "all-in");
+
+/** Players still in: a busted hero is no longer one of them. */
+export const players_left = (v: Pick<TournamentView, "hero_busted" | "players_remaining">): number =>
+  v.hero_busted ? Math.max(v.players_remaining - 1, 0) : v.players_remaining;
+
+/** The hero's chips now: his seat's stack mid-hand, the field's count when he has no seat. */
+export const hero_live_stack = (v: Pick<TournamentView, "seats" | "hero_stack">): number =>
+  v.seats.find((s) => s.is_hero)?.stack ?? v.hero_stack;
+
+/** The EV the biggest leak itself spilled (its row), not the total over every leak. */
+export const biggest_leak_bb = (v: Pick<TournamentView, "leaks" | "biggest_leak" | "ev_lost_bb">): number =>
+  n(v.leaks.find((r) => r.category === v.biggest_leak)?.ev_lost_bb ?? v.ev_lost_bb);
 
 /** The hero won: not busted and the last one standing. */
 export const tournament_won = (v: Pick<TournamentView, "hero_busted" | "players_remaining">): boolean =>
@@ -46,7 +59,7 @@ const shows_leak = (v: TournamentView): boolean => v.biggest_leak !== null && n(
 export function status_items(v: TournamentView, locale?: string): StatusItem[] {
   const items: StatusItem[] = [
     { caption: "Level", value: String(v.level), tone: null, line: level_line(v.small_blind, v.big_blind, v.ante) },
-    { caption: "Players", value: String(v.players_remaining), tone: null, line: `of ${v.field_size}` },
+    { caption: "Players", value: String(players_left(v)), tone: null, line: `of ${v.field_size}` },
   ];
   if (v.in_the_money) items.push({ caption: "In the money", value: `${v.paid_places} paid`, tone: "good", line: null });
   else
@@ -56,9 +69,10 @@ export function status_items(v: TournamentView, locale?: string): StatusItem[] {
       tone: v.near_bubble ? "caution" : null,
       line: `${v.paid_places} paid`,
     });
-  const stackBb = n(v.hero_stack_bb);
+  const stack = hero_live_stack(v);
+  const stackBb = stack === v.hero_stack ? n(v.hero_stack_bb) : per_bb(stack, v.big_blind);
   items.push(
-    { caption: "Your stack", value: chip_text_exact(v.hero_stack, locale), tone: stack_tone(stackBb), line: `${whole(stackBb)} bb` },
+    { caption: "Your stack", value: chip_text_exact(stack, locale), tone: stack_tone(stackBb), line: `${whole(stackBb)} bb` },
     { caption: "Avg stack", value: chip_text_exact(v.avg_stack, locale), tone: null, line: `${whole(per_bb(v.avg_stack, v.big_blind))} bb` },
     { caption: "ICM equity", value: `${two_decimals(n(v.hero_icm_share) * 100)}%`, tone: null, line: "of prizes" },
   );
@@ -66,7 +80,7 @@ export function status_items(v: TournamentView, locale?: string): StatusItem[] {
   if (v.decisions_graded > 0)
     items.push({ caption: "Decision acc", value: `${whole(acc)}%`, tone: acc >= 85 ? "good" : null, line: `${v.decisions_graded} graded` });
   if (shows_leak(v))
-    items.push({ caption: "Biggest leak", value: v.biggest_leak!, tone: "bad", line: `${loss_text(n(v.ev_lost_bb), 1)} bb spilled` });
+    items.push({ caption: "Biggest leak", value: v.biggest_leak!, tone: "bad", line: `${loss_text(biggest_leak_bb(v), 1)} bb spilled` });
   if (v.allin.count > 0) {
     const luck = allin_luck_bb(v);
     const good = luck >= 0;
@@ -111,7 +125,7 @@ export function review_texts(v: TournamentView): ReviewTexts {
         ? v.regime_stats.map((r) => {
             const acc = regime_accuracy(r);
             const ev = lost(r.ev_lost_bb);
-            return { category: r.category, acc: `${whole(acc)}%`, tone: regime_tone(acc), rest: ` · ${r.decisions} spots${ev ? ` · ${ev} bb` : ""}` };
+            return { category: r.category, acc: `${whole(acc)}%`, tone: regime_tone(acc), rest: ` · ${counted(r.decisions, "spot")}${ev ? ` · ${ev} bb` : ""}` };
           })
         : null,
     allin:

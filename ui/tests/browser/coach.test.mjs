@@ -122,7 +122,7 @@ describe("tournament coach column", () => {
     );
     assert.equal(
       await defence.getByText(/semi-bluff raise to/).textContent(),
-      "Flush draw · 9 outs · ~8 clean (1 pair the board) — a semi-bluff raise to ~3.0× adds fold equity to your outs.",
+      "Flush draw · 9 outs · ~8 clean (1 pairs the board) — a semi-bluff raise to ~3.0× adds fold equity to your outs.",
     );
     assert.equal(await defence.getByTestId("defence-exploit").textContent(), "Exploit · read TAGFoldFold more — TAGs under-bluff");
     assert.equal(await coach.getByTestId("icm-betting").textContent(), "ICM · bubble factor 1.4size ~50% potSmaller bets, fewer bluffs");
@@ -141,10 +141,43 @@ describe("tournament status strip and finish", () => {
     assert.deepEqual(await strip.locator("li").allTextContents(), [
       "Level9700/1.4k (a1.4k)", "Players12of 45", "Bubble5 to the money7 paid", "Your stack16,80012 bb",
       "Avg stack56,25040 bb", "ICM equity4.12%of prizes", "Decision acc84%38 graded",
-      "Biggest leakCalling jams too wide−6.1 bb spilled", "All-in luck+4 bb3 all-ins · ran good", "Level up in5hands",
+      "Biggest leakCalling jams too wide−3.4 bb spilled", "All-in luck+4 bb3 all-ins · ran good", "Level up in5hands",
     ]);
     assert.deepEqual(errors, []);
     await page.close();
+  });
+
+  it("counts the players without a busted hero, his stack mid-hand and the leak's own loss", async () => {
+    // The backend's view with the hero busted 9th of 9; Push/fold lost 3.5 of the 4.25 bb.
+    const busted = JSON.stringify({
+      ...JSON.parse(kFullTournamentView), players_remaining: 9, field_size: 9, hero_busted: true, finish_place: 9, hero_to_act: false,
+      regime_stats: [
+        { category: "Off the bubble", decisions: 1, mistakes: 0, ev_lost_bb: 0 },
+        { category: "Bubble pressure", decisions: 12, mistakes: 2, ev_lost_bb: 3.0 },
+      ],
+    });
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, busted]);
+    await register(page);
+    const strip = page.locator('[data-slot="tournament-status"]');
+    assert.equal(await strip.locator('[data-status="Players"]').textContent(), "Players8of 9");
+    assert.equal(await strip.locator('[data-status="Biggest leak"]').textContent(), "Biggest leakPush/fold−3.5 bb spilled");
+    const review = page.getByTestId("tournament-review");
+    assert.equal(await review.getByTestId("review-leak").textContent(), "Biggest leakPush/fold · −4.3 bb spilled total");
+    assert.deepEqual(await review.getByTestId("review-regimes").locator("li").allTextContents(), [
+      "Off the bubble100% · 1 spot", "Bubble pressure83% · 12 spots · −3.0 bb",
+    ]);
+    assert.deepEqual(errors, []);
+    await page.close();
+    const live = JSON.stringify({
+      ...JSON.parse(kFullTournamentView),
+      seats: JSON.parse(kFullTournamentView).seats.map((s) => (s.is_hero ? { ...s, stack: 2800 } : s)),
+    });
+    const second = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, live]);
+    await register(second.page);
+    assert.equal(await second.page.locator('[data-status="Your stack"]').textContent(), "Your stack2,80014 bb");
+    assert.equal(await second.page.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class"), "text-sm font-semibold text-bad");
+    assert.deepEqual(second.errors, []);
+    await second.page.close();
   });
 
   it("puts the finish panel and review in place of the action bar once busted", async () => {

@@ -48,7 +48,7 @@ describe("lab screen", () => {
     assert.equal(await page.getByTestId("lab-error").count(), 0);
     await page.getByRole("button", { name: "Fold" }).click();
     await page.getByTestId("lab-result").waitFor();
-    assert.equal(await page.getByTestId("lab-shares").textContent(), "You win 51 · Seat 3 win 51");
+    assert.equal(await page.getByTestId("lab-shares").textContent(), "You win 51 · Seat 3 wins 51");
     const sent = await labCalls(page);
     assert.equal(sent.length, 3);
     assert.deepEqual(JSON.parse(sent[0]), { seat: 0, action: { kind: "Call" } });

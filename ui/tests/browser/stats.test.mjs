@@ -1,6 +1,8 @@
 // The Session Log and the Tournament Log over the preview histories.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { browserSuite, openHome } from "./harness.mjs";
 
 const env = browserSuite();
@@ -71,7 +73,7 @@ describe("statistics pages", () => {
     assert.equal(await page.getByText("MTT results — finish, ITM, and ROI (in buy-ins)").count(), 1);
     assert.deepEqual(await texts(page, "log-tile"), [
       "Tournaments3206 hands", "ITM67%2 cashes", "ROI+460%small sample", "Net+13.8buy-ins",
-      "Avg finish14%of field (lower better)", "Wins · final tables1 · 21 deep runs", "P/F accuracy87%vs Nash+ICM", "Deep-run rate33%top 10% of field",
+      "Avg finish14%of field (lower better)", "Wins · final tables1 · 21 deep run", "P/F accuracy87%vs Nash+ICM", "Deep-run rate33%top 10% of field",
     ]);
     assert.equal(await page.getByTestId("finish-dist").textContent(), "Finish distribution1 win1 final table0 ITM1 out of money");
     assert.deepEqual(await texts(page, "row-title"), ["Won it!MediumWON", "Medium · Nov 12OUT", "Deep runMediumITM"]);
@@ -89,6 +91,39 @@ describe("statistics pages", () => {
     await page.getByRole("button", { name: "Clear all" }).click();
     await page.getByRole("button", { name: "Yes, clear" }).click();
     assert.match(await page.getByTestId("log-empty").textContent(), /^No tournaments saved yet\. Play one and hit Exit/);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+// The backend's stored tournament, served by a fake shell: one table of nine, two paid.
+const kStoredTournament = JSON.parse(readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden/tournament_history.json"), "utf8"))[0];
+const kFakeHistoryShell = (historyText) => {
+  const answer = { "app.version": '"0.1.5"', "updater.check": "null", tournament_history: historyText, tournament_lifetime_overflow: "null" };
+  window.__VELDRIN_SHELL__ = true;
+  window.__VELDRIN_INTERNALS__ = {
+    invoke: (name) => Promise.resolve(name in answer ? { ok: answer[name] } : { err: `Command ${name} not found` }),
+  };
+};
+
+describe("Tournament Log of single-table tournaments", () => {
+  it("files 9th of 9 as out of the money and 2nd of 9 in the money, not as final tables", async () => {
+    const nine = (id, place, itm) => ({
+      ...kStoredTournament, id, name: null,
+      summary: { ...kStoredTournament.summary, field_size: 9, paid_places: 2, finish_place: place, completed: true, won: false, in_the_money: itm },
+    });
+    const history = JSON.stringify([nine(2, 9, false), nine(1, 2, true)]);
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeHistoryShell, history]);
+    await openStats(page, "Tournaments");
+    const dist = page.getByTestId("finish-dist");
+    assert.equal(await dist.textContent(), "Finish distribution0 win0 final table1 ITM1 out of money");
+    const bars = dist.locator("div > div");
+    assert.deepEqual(await bars.evaluateAll((els) => els.map((e) => [e.title, e.className, e.style.width])), [
+      ["0 wins", "bg-caution", "0%"], ["0 final tables", "bg-emerald", "0%"],
+      ["1 in the money", "bg-sky-400", "50%"], ["1 out of the money", "bg-bad/45", "50%"],
+    ]);
+    const tiles = await texts(page, "log-tile");
+    assert.deepEqual([tiles[1], tiles[5]], ["ITM50%1 cash", "Wins · final tables0 · 00 deep runs"]);
     assert.deepEqual(errors, []);
     await page.close();
   });

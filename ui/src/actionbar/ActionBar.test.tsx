@@ -31,9 +31,22 @@ describe("ActionBar", () => {
     expect(onAction).toHaveBeenLastCalledWith({ kind: "Raise", to: 5 });
     await userEvent.click(screen.getByRole("button", { name: "★ Play GTO · Raise 5" }));
     expect(onAction).toHaveBeenLastCalledWith({ kind: "Raise", to: 5 });
-    expect(screen.getByRole("button", { name: "GTO" })).toHaveAttribute(
-      "title", "Load the GTO-recommended size, then confirm with the bet/raise button",
-    );
+  });
+
+  it.each([
+    ["GTO", "Load the GTO-recommended size, then confirm with the bet/raise button"],
+    ["★ Play GTO · Raise 5", "Play the exact GTO action. Heads-up postflop this follows the exact solver; otherwise the coach's chart / MDF read."],
+  ])("%s explains itself above the bar while hovered, with no native tooltip", async (name, tip) => {
+    bar({ recommended: { kind: "Raise", to: 5 } });
+    const button = screen.getByRole("button", { name });
+    expect(button).not.toHaveAttribute("title");
+    expect(screen.queryByRole("tooltip")).toBeNull();
+    await userEvent.hover(button);
+    expect(screen.getByRole("tooltip").textContent).toBe(tip);
+    expect(button).toHaveAccessibleDescription(tip);
+    expect(screen.getByRole("tooltip")).toHaveClass("pointer-events-none", "bottom-full");
+    await userEvent.unhover(button);
+    expect(screen.queryByRole("tooltip")).toBeNull();
   });
 
   it("facing a raise to 6 starts at 18 and 3.5× sets 21", async () => {

@@ -23,6 +23,16 @@ export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recom
   const [size, setSize] = useState(() => default_size(spot));
   // The field's own text while the user types in it; null shows the size.
   const [typing, setTyping] = useState<string | null>(null);
+  // The hovered or focused control's help text, shown above the bar: a native tooltip would open
+  // over the buttons below the pointer and take the next click.
+  const [tip, setTip] = useState<string | null>(null);
+  const tipFor = (text: string) => ({
+    "aria-describedby": tip === text ? "action-bar-tip" : undefined,
+    onMouseEnter: () => setTip(text),
+    onMouseLeave: () => setTip(null),
+    onFocus: () => setTip(text),
+    onBlur: () => setTip(null),
+  });
 
   // Reset to the default on any change of the six inputs it depends on.
   const { min_raise_to: min, max_raise_to: max, seat } = legal;
@@ -38,7 +48,16 @@ export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recom
   const amount = (x: number) => amount_text(x, exact);
 
   return (
-    <div data-testid="action-bar" className="flex w-full flex-col gap-2.5 rounded-2xl border border-line bg-panel/90 p-3 shadow-lg">
+    <div data-testid="action-bar" className="relative flex w-full flex-col gap-2.5 rounded-2xl border border-line bg-panel/90 p-3 shadow-lg">
+      {tip !== null && (
+        <div
+          id="action-bar-tip"
+          role="tooltip"
+          className="pointer-events-none absolute right-3 bottom-full left-3 z-50 mb-2 rounded-lg border border-line bg-panel px-3 py-2 text-xs text-ink shadow-xl"
+        >
+          {tip}
+        </div>
+      )}
       {legal.can_raise && (
         <div className="flex flex-col gap-2">
           <div className="flex items-center gap-2 text-sm">
@@ -86,7 +105,7 @@ export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recom
               All-in
             </SmallButton>
             {gto !== null && (
-              <SmallButton amber title={kGtoSizeTooltip} disabled={!sizing} onClick={() => { setTyping(null); setSize(clamp_size(gto, legal)); }}>
+              <SmallButton amber tip={tipFor(kGtoSizeTooltip)} disabled={!sizing} onClick={() => { setTyping(null); setSize(clamp_size(gto, legal)); }}>
                 GTO
               </SmallButton>
             )}
@@ -96,7 +115,7 @@ export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recom
       {recommended && (
         <button
           type="button"
-          title={kPlayGtoTooltip}
+          {...tipFor(kPlayGtoTooltip)}
           disabled={disabled}
           onClick={() => onAction(recommended)}
           className="w-full rounded-lg border border-caution/60 bg-caution/15 py-2 text-sm font-semibold text-caution hover:bg-caution/25 disabled:opacity-50"
@@ -129,11 +148,11 @@ export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recom
   );
 }
 
-function SmallButton({ children, onClick, disabled, amber, title }: { children: string; onClick: () => void; disabled: boolean; amber?: boolean; title?: string }) {
+function SmallButton({ children, onClick, disabled, amber, tip }: { children: string; onClick: () => void; disabled: boolean; amber?: boolean; tip?: object }) {
   return (
     <button
       type="button"
-      title={title}
+      {...tip}
       disabled={disabled}
       onClick={onClick}
       className={`rounded-md border px-2.5 py-1 text-xs font-semibold disabled:opacity-40 ${amber ? "border-caution/60 text-caution" : "border-line text-ink hover:bg-line/50"}`}

@@ -10,13 +10,29 @@ const kBox: Record<CardSize, string> = {
   lg: "h-24 w-18 text-3xl",
 };
 
+// The same sizes in em of the surrounding font (the table, which shrinks as one piece); the text
+// size sits on the inner span so the box's em stays the surrounding one.
+const kBoxEm: Record<CardSize, { box: string; text: string }> = {
+  sm: { box: "h-[3em] w-[2.25em]", text: "text-[0.875em]" },
+  md: { box: "h-[4em] w-[3em]", text: "text-[1.125em]" },
+  lg: { box: "h-[6em] w-[4.5em]", text: "text-[1.875em]" },
+};
+
 const kBack = "repeating-linear-gradient(45deg, oklch(32% 0.06 265) 0 6px, oklch(27% 0.05 265) 6px 12px)";
 
-/** A playing card; face down (or without a card) it shows the striped back. */
-export function CardFace({ card, faceDown = false, size = "md" }: { card: Card | null | undefined; faceDown?: boolean; size?: CardSize }) {
+/** A playing card; face down (or without a card) it shows the striped back. `em` sizes it in
+ *  the surrounding font's em instead of rem. */
+export function CardFace({ card, faceDown = false, size = "md", em = false }: { card: Card | null | undefined; faceDown?: boolean; size?: CardSize; em?: boolean }) {
+  const box = em ? kBoxEm[size].box : kBox[size];
   if (faceDown || !card) {
-    return <div data-card="back" className={`${kBox[size]} shrink-0 rounded-md border border-black/40 shadow`} style={{ background: kBack }} />;
+    return <div data-card="back" className={`${box} shrink-0 rounded-md border border-black/40 shadow`} style={{ background: kBack }} />;
   }
+  const face = (
+    <>
+      <span>{rank_text(card.rank)}</span>
+      <span style={{ fontSize: "1.15em" }}>{suit_symbol(card.suit)}</span>
+    </>
+  );
   return (
     <motion.div
       key={card_key(card)}
@@ -24,11 +40,10 @@ export function CardFace({ card, faceDown = false, size = "md" }: { card: Card |
       initial={{ opacity: 0, y: 8, scale: 0.96 }}
       animate={{ opacity: 1, y: 0, scale: 1 }}
       transition={{ duration: 0.18, ease: "easeOut" }}
-      className={`${kBox[size]} flex shrink-0 flex-col items-center justify-center rounded-md bg-white font-bold leading-none shadow`}
+      className={`${box} flex shrink-0 flex-col items-center justify-center rounded-md bg-white font-bold leading-none shadow`}
       style={{ color: is_red_suit(card.suit) ? "var(--suit-red)" : "var(--suit-black)" }}
     >
-      <span>{rank_text(card.rank)}</span>
-      <span style={{ fontSize: "1.15em" }}>{suit_symbol(card.suit)}</span>
+      {em ? <span className={`${kBoxEm[size].text} flex flex-col items-center`}>{face}</span> : face}
     </motion.div>
   );
 }

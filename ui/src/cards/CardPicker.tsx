@@ -1,4 +1,5 @@
-import { useEffect } from "react";
+import { useEffect, useRef } from "react";
+import { useModal } from "../ui/modal";
 import type { Card, Rank, Suit } from "../commands/types";
 import { card_key, is_red_suit, rank_text, suit_symbol } from "../format/text";
 
@@ -17,6 +18,8 @@ interface Props {
 
 /** A modal chooser of the 52 cards; cards already used elsewhere are disabled. */
 export function CardPicker({ title, used, onPick, onClose, onClear }: Props) {
+  const dialog = useRef<HTMLDivElement>(null);
+  useModal(dialog);
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => e.key === "Escape" && onClose();
     window.addEventListener("keydown", onKey);
@@ -29,7 +32,7 @@ export function CardPicker({ title, used, onPick, onClose, onClear }: Props) {
       className="fixed inset-0 z-50 flex items-center justify-center bg-black/60 backdrop-blur-sm"
       onClick={onClose}
     >
-      <div role="dialog" aria-label={title} className="rounded-2xl border border-line bg-panel p-5 shadow-2xl" onClick={(e) => e.stopPropagation()}>
+      <div ref={dialog} role="dialog" aria-modal="true" aria-label={title} tabIndex={-1} className="outline-none rounded-2xl border border-line bg-panel p-5 shadow-2xl" onClick={(e) => e.stopPropagation()}>
         <div className="mb-4 flex items-center gap-2">
           <h3 className="mr-auto text-sm font-semibold">{title}</h3>
           {onClear && (

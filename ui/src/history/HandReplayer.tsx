@@ -1,10 +1,11 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
 import type { HandRecord } from "../commands/types";
 import type { LabSpec } from "../play/controllers";
 import {
   ev_loss_text, hand_label, hero_decision_at_step, hero_position, kBlindsPostedText, kRevealTooltip, kSendHint,
   kVerdictBadge, lab_spec_from_hand, last_action_parts, replay_snapshot,
 } from "./replay";
+import { useModal } from "../ui/modal";
 import { ReplayTable } from "./ReplayTable";
 
 interface Props {
@@ -19,6 +20,8 @@ const kVerdictTone = { emerald: "bg-emerald/20 text-emerald", sky: "bg-sky-400/2
 
 /** Steps through one finished hand; can reveal every hole and send the spot to the lab. */
 export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props) {
+  const dialog = useRef<HTMLDivElement>(null);
+  useModal(dialog);
   const [reveal, setReveal] = useState(false);
   const [sending, setSending] = useState(false);
   const [error, setError] = useState<string | null>(null);
@@ -38,9 +41,12 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
   return (
     <div className="fixed inset-0 z-[60] flex items-center justify-center bg-black/40" onClick={(e) => { e.stopPropagation(); onBack(); }}>
       <div
+        ref={dialog}
         role="dialog"
+        aria-modal="true"
         aria-label="Hand replayer"
-        className="flex max-h-[95vh] w-full max-w-[48rem] flex-col gap-3 overflow-y-auto rounded-2xl border border-line bg-panel p-5 shadow-2xl"
+        tabIndex={-1}
+        className="outline-none flex max-h-[95vh] w-full max-w-[48rem] flex-col gap-3 overflow-y-auto rounded-2xl border border-line bg-panel p-5 shadow-2xl"
         onClick={(e) => e.stopPropagation()}
       >
         <div className="flex items-start gap-2">

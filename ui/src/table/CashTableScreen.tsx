@@ -36,15 +36,16 @@ export function CashTableScreen({ controller, client, flags, statsOpen, handsOpe
     <div className="flex h-screen flex-col bg-canvas text-ink">
       <header className="flex items-center gap-3 border-b border-line bg-panel/80 px-5 py-2.5">
         <span className="text-lg font-extrabold tracking-tight text-primary">Veldrin</span>
-        <span data-testid="table-line" className="text-sm text-muted">{cash_header_line(view, config)}</span>
+        {/* One line at every width: the line gives way (an ellipsis) before the buttons do. */}
+        <span data-testid="table-line" className="min-w-0 truncate text-sm whitespace-nowrap text-muted">{cash_header_line(view, config)}</span>
         <span
           data-testid="pnl"
           title={kTooltips.pnl}
-          className={`rounded-full px-2.5 py-0.5 text-xs font-bold ${pill.good ? "bg-emerald/20 text-emerald" : "bg-bad/20 text-bad"}`}
+          className={`shrink-0 rounded-full px-2.5 py-0.5 text-xs font-bold whitespace-nowrap ${pill.good ? "bg-emerald/20 text-emerald" : "bg-bad/20 text-bad"}`}
         >
           {pill.text}
         </span>
-        <div className="ml-auto flex items-center gap-2">
+        <div className="ml-auto flex shrink-0 items-center gap-2">
           <SpeedSwitch speed={speed} onChange={(s) => controller.setSpeed(s)} />
           <HeaderButton title={kTooltips.stats} onClick={() => setStatsOpen(true)}>
             {stats_button_text(view.stats.accuracy_pct)}

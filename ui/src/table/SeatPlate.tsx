@@ -43,25 +43,29 @@ export function SeatPlate({ seat, revealTypes, exact, hudBelow, hudAlign }: Prop
       onMouseLeave={() => setHover(false)}
       onClick={() => hasHud && setPinned((p) => !p)}
     >
-      {/* The plate itself sits on the seat's point; cards above it, "All-in" under it. */}
-      <div className="absolute bottom-full mb-1 flex h-12 items-end gap-0.5">
+      {/* The plate is the box its owner places; cards above it, "All-in" under it. Sizes are in
+          em of the table's font, which shrinks with the table. */}
+      <div className={`absolute bottom-full mb-[0.25em] flex items-end gap-[0.125em] ${seat.is_hero ? "h-[4em]" : "h-[3em]"}`}>
         <SeatCards seat={seat} folded={folded} />
       </div>
-      <div className={`min-w-28 rounded-xl border-2 bg-panel/95 px-3 py-1.5 text-center shadow-lg ${border} ${seat.is_hero ? "bg-primary/15" : ""}`}>
-        <div className="flex items-center justify-center gap-1.5 text-xs font-semibold whitespace-nowrap">
+      <div
+        data-plate
+        className={`flex h-[3.25em] min-w-[7em] flex-col justify-center rounded-xl border-2 bg-panel/95 px-[0.75em] text-center shadow-lg ${border} ${seat.is_hero ? "bg-primary/15" : ""}`}
+      >
+        <div className="flex items-center justify-center gap-[0.375em] text-[0.75em] leading-[1.4] font-semibold whitespace-nowrap">
           <span>{seat_name(seat)}</span>
           {badge && (
-            <span title={badge.title} className={`rounded px-1 py-px text-[0.65rem] ${kBadgeTone[badge.tone]}`}>
+            <span title={badge.title} className={`rounded px-1 py-px text-[0.85em] ${kBadgeTone[badge.tone]}`}>
               {badge.text}
             </span>
           )}
         </div>
-        <div data-testid="seat-stack" className={`text-sm font-bold tabular-nums ${folded ? "text-muted line-through" : ""}`}>
+        <div data-testid="seat-stack" className={`text-[0.875em] leading-[1.4] font-bold tabular-nums ${folded ? "text-muted line-through" : ""}`}>
           {amount_text(seat.stack, exact)}
         </div>
       </div>
       {seat.status === "AllIn" && (
-        <div className="absolute top-full mt-0.5 text-xs font-bold" style={{ color: "var(--action-raise)" }}>
+        <div className="absolute top-full mt-[0.125em] text-[0.75em] font-bold" style={{ color: "var(--action-raise)" }}>
           All-in
         </div>
       )}
@@ -71,12 +75,12 @@ export function SeatPlate({ seat, revealTypes, exact, hudBelow, hudAlign }: Prop
 }
 
 function SeatCards({ seat, folded }: { seat: SeatView; folded: boolean }) {
-  if (folded && seat.is_hero && seat.hole) return <><CardFace card={seat.hole[0]} /><CardFace card={seat.hole[1]} /></>;
-  if (folded) return <span className="rounded-full bg-black/50 px-2 py-0.5 text-xs text-muted">Folded</span>;
+  if (folded && seat.is_hero && seat.hole) return <><CardFace card={seat.hole[0]} em /><CardFace card={seat.hole[1]} em /></>;
+  if (folded) return <span className="rounded-full bg-black/50 px-[0.5em] py-[0.125em] text-[0.75em] text-muted">Folded</span>;
   if (seat.hole) {
     const size = seat.is_hero ? "md" : "sm";
-    return <><CardFace card={seat.hole[0]} size={size} /><CardFace card={seat.hole[1]} size={size} /></>;
+    return <><CardFace card={seat.hole[0]} size={size} em /><CardFace card={seat.hole[1]} size={size} em /></>;
   }
   if (seat.status === "SittingOut") return null;
-  return <><CardFace card={null} size="sm" /><CardFace card={null} size="sm" /></>;
+  return <><CardFace card={null} size="sm" em /><CardFace card={null} size="sm" em /></>;
 }

@@ -35,18 +35,21 @@ export function TournamentTableScreen({ controller, flags, onExit, clock }: Prop
   if (view === null || table === null) return <LoadingScreen text={kSeatingTheField} />;
   return (
     <div className="flex h-screen flex-col bg-canvas text-ink">
-      <header className="flex items-center gap-3 border-b border-line bg-panel/80 px-5 py-2.5">
-        <span className="text-lg font-extrabold tracking-tight">
-          {"Tournament "}
-          <span className="text-sm font-normal text-muted">{`· ${view.field_size}-runner`}</span>
-        </span>
-        <div data-slot="tournament-status" className="min-w-0 flex-1">
-          <TournamentStatusStrip view={view} />
+      <header className="border-b border-line bg-panel/80 px-5">
+        <div className="flex items-center gap-3 py-2.5">
+          <span className="text-lg font-extrabold tracking-tight whitespace-nowrap">
+            {"Tournament "}
+            <span className="text-sm font-normal text-muted">{`· ${view.field_size}-runner`}</span>
+          </span>
+          <div className="ml-auto flex items-center gap-2">
+            <SpeedSwitch speed={speed} onChange={(s) => controller.setSpeed(s)} />
+            <TableToggles flags={flags} />
+            <ExitButton onExit={onExit} />
+          </div>
         </div>
-        <div className="ml-auto flex items-center gap-2">
-          <SpeedSwitch speed={speed} onChange={(s) => controller.setSpeed(s)} />
-          <TableToggles flags={flags} />
-          <ExitButton onExit={onExit} />
+        {/* Its own full-width line of fixed height: the strip never pushes the table down. */}
+        <div data-slot="tournament-status" className="border-t border-line/60">
+          <TournamentStatusStrip view={view} />
         </div>
       </header>
       <TableBody coach={<TournamentCoachPanel view={view} adapted={table} over={over} onRead={onRead} onReadCoarse={onReadCoarse} />}>

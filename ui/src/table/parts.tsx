@@ -1,8 +1,9 @@
 // Pieces both table screens share: header buttons, the box under the table, the empty slots the
 // coaching screens fill.
-import { useEffect, type ReactNode } from "react";
+import { useEffect, useRef, type ReactNode } from "react";
 import { ActionBar } from "../actionbar/ActionBar";
 import type { Action, GameView } from "../commands/types";
+import { useModal } from "../ui/modal";
 import { auto_toggle_text, kTooltips, types_toggle_text } from "./texts";
 
 export interface TableFlags {
@@ -60,10 +61,37 @@ interface PlayAreaProps {
   over?: ReactNode;
 }
 
-/** Under the table, the first that applies: the action bar, "Next hand →", the waiting line. */
+/** Under the table, the first that applies: the action bar, "Next hand →", the waiting line.
+ *  The box keeps the tallest bar's height whatever it holds, and its content sits at the bottom,
+ *  so neither the table above nor the bar's buttons move when the turn changes hands. */
 export function PlayArea({ view, busy, act, next, recommended, exact = false, over }: PlayAreaProps) {
+  const area = useRef<HTMLDivElement>(null);
+  // Whether the player's focus is in here: a button that goes away (the bar after an action) or
+  // is disabled in flight drops the focus to the page; it comes back to the bar's first button
+  // when the hero acts again, else to the box itself.
+  const held = useRef(false);
+  const shown = useRef(view);
+  useEffect(() => {
+    const el = area.current;
+    const active = document.activeElement;
+    // A new view starts the focus over at the first button, whatever the player acted with.
+    const fresh = shown.current !== view && active !== null && el?.contains(active);
+    shown.current = view;
+    if (!el || !held.current || (!fresh && active !== null && active !== document.body && active !== el)) return;
+    const first = el.querySelector<HTMLButtonElement>("button:not(:disabled)");
+    (first ?? el).focus({ preventScroll: true });
+  });
   return (
-    <div className="mx-auto flex min-h-[150px] w-full max-w-[42rem] shrink-0 items-center justify-center">
+    <div
+      ref={area}
+      tabIndex={-1}
+      onFocus={() => (held.current = true)}
+      onBlur={(e) => {
+        if (e.relatedTarget !== null && !area.current?.contains(e.relatedTarget)) held.current = false;
+      }}
+      data-testid="play-area"
+      className={`mx-auto flex w-full max-w-[42rem] shrink-0 flex-col items-center ${over ? "min-h-[var(--play-area)] justify-center" : "h-[var(--play-area)] justify-end"} outline-none`}
+    >
       {over ??
         (view.hero_to_act && view.legal ? (
           <ActionBar
@@ -106,7 +134,7 @@ export const ExitButton = ({ onExit, title }: { onExit: () => void; title?: stri
 export function TableBody({ children, coach }: { children: ReactNode; coach?: ReactNode }) {
   return (
     <div className="flex min-h-0 flex-1">
-      <main className="flex min-w-0 flex-1 flex-col justify-center-safe gap-3 overflow-y-auto px-6 py-4">{children}</main>
+      <main className="flex min-w-0 flex-1 flex-col justify-center-safe gap-3 overflow-y-auto px-6 py-4 [--play-area:13.5rem]">{children}</main>
       <aside data-slot="coach" className="hidden w-80 shrink-0 overflow-y-auto border-l border-line lg:block">
         {coach}
       </aside>
@@ -114,8 +142,11 @@ export function TableBody({ children, coach }: { children: ReactNode; coach?: Re
   );
 }
 
-/** A drawer's frame over the dimmed, blurred table; Escape and a click outside close it. */
+/** A drawer's frame over the dimmed, blurred table, modal (the table behind is inert and the
+ *  focus comes back to the opener); Escape and a click outside close it. */
 export function Overlay({ children, onClose, width, label, escape = true }: { children: ReactNode; onClose: () => void; width: string; label: string; escape?: boolean }) {
+  const dialog = useRef<HTMLDivElement>(null);
+  useModal(dialog);
   useEffect(() => {
     if (!escape) return;
     const onKey = (e: KeyboardEvent) => e.key === "Escape" && onClose();
@@ -124,7 +155,15 @@ export function Overlay({ children, onClose, width, label, escape = true }: { ch
   }, [onClose, escape]);
   return (
     <div className="fixed inset-0 z-50 flex justify-end bg-black/50 backdrop-blur-sm" onClick={onClose}>
-      <div role="dialog" aria-label={label} className={`h-full w-full ${width} overflow-y-auto border-l border-line bg-panel shadow-2xl`} onClick={(e) => e.stopPropagation()}>
+      <div
+        ref={dialog}
+        role="dialog"
+        aria-modal="true"
+        aria-label={label}
+        tabIndex={-1}
+        className={`h-full w-full ${width} overflow-y-auto border-l border-line bg-panel shadow-2xl outline-none`}
+        onClick={(e) => e.stopPropagation()}
+      >
         {children}
       </div>
     </div>

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { cashView, tournamentView } from "../commands/preview";
 import type { ObservedStats, SeatView } from "../commands/types";
-import { hud_placement, seat_point } from "./geometry";
+import { hud_placement, seat_layout, seat_point } from "./geometry";
 import { hud_rows } from "./hud";
 import { tournament_table_state } from "./tableState";
 import { cash_header_line, pnl_pill, stats_button_text, type_badge } from "./texts";
@@ -29,6 +29,27 @@ describe("seat geometry", () => {
       [0, false, "center"], [1, false, "left"], [2, false, "left"], [3, true, "left"], [4, true, "left"],
       [5, true, "center"], [6, true, "right"], [7, true, "right"], [8, false, "right"], [9, false, "right"],
     ]);
+  });
+});
+
+describe("seat layout", () => {
+  // Where each seat's bet goes, by k from the hero: beside the plate towards the board at the
+  // table's ends (|cos θ| ≥ 0.8), else over the cards in the lower half and under the plate above.
+  it.each([
+    [2, ["above", "below"]],
+    [6, ["above", "right", "right", "below", "left", "left"]],
+    [9, ["above", "above", "right", "right", "below", "below", "left", "left", "above"]],
+    [10, ["above", "above", "right", "right", "below", "below", "below", "left", "left", "above"]],
+  ])("%i seats", (n, sides) => {
+    const layout = Array.from({ length: n }, (_, seat) => seat_layout(seat, 0, n));
+    expect(layout.map((l) => l.bet)).toEqual(sides);
+    // The hero's taller cards lift its plate further: the cards and plate are centred together.
+    expect(layout.map((l) => l.lift)).toEqual(layout.map((l) => (l.k === 0 ? 2.125 : 1.625)));
+  });
+
+  it("counts k from the hero's seat", () => {
+    expect(seat_layout(3, 3, 6)).toMatchObject({ k: 0, x: 50, y: 89, bet: "above" });
+    expect(seat_layout(4, 3, 6)).toMatchObject({ k: 1, bet: "right" });
   });
 });
 

@@ -4,14 +4,16 @@ import type { TournamentView } from "../commands/types";
 import { tone } from "../format/tones";
 import { finish_headline, review_texts, status_items } from "./status";
 
+/** Compact items, each on one line (caption, value, line); they wrap to a second line at narrow
+ *  widths, inside the strip's fixed height, so items that appear later move nothing below. */
 export function TournamentStatusStrip({ view }: { view: TournamentView }) {
   return (
-    <ul data-testid="tournament-strip" className="flex flex-wrap items-start gap-x-5 gap-y-1">
+    <ul data-testid="tournament-strip" className="flex h-12 flex-wrap content-center items-baseline gap-x-3.5 gap-y-0.5 overflow-hidden">
       {status_items(view).map((it) => (
-        <li key={it.caption} data-status={it.caption} className="leading-tight">
-          <div className="text-[10px] tracking-wide text-muted uppercase">{it.caption}</div>
-          <div className={`text-sm font-semibold ${it.tone ? tone(it.tone).text : ""}`}>{it.value}</div>
-          {it.line !== null && <div className="text-[10px] text-muted">{it.line}</div>}
+        <li key={it.caption} data-status={it.caption} className="flex min-w-0 items-baseline gap-1 leading-5 whitespace-nowrap">
+          <div className="text-[11px] tracking-wide text-muted uppercase">{it.caption}</div>
+          <div className={`max-w-[18rem] truncate text-sm font-semibold ${it.tone ? tone(it.tone).text : ""}`}>{it.value}</div>
+          {it.line !== null && <div className="text-[11px] text-muted">{it.line}</div>}
         </li>
       ))}
     </ul>

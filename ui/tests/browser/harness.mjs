@@ -89,3 +89,29 @@ export function browserSuite() {
   });
   return env;
 }
+
+/** A fake shell (an init script) answering each command from a script: a command's entry is an
+ *  answer, or a queue of answers whose last one repeats. `window.__calls` records the requests. */
+export const kFakeBridge = (script) => {
+  window.__calls = [];
+  window.__script = script;
+  window.__VELDRIN_SHELL__ = true;
+  window.__VELDRIN_INTERNALS__ = {
+    invoke(name, args) {
+      window.__calls.push([name, JSON.stringify(args)]);
+      const queue = window.__script[name];
+      if (queue === undefined) return Promise.resolve({ err: `Command ${name} not found` });
+      const next = Array.isArray(queue) ? (queue.length > 1 ? queue.shift() : queue[0]) : queue;
+      return Promise.resolve(next);
+    },
+  };
+};
+
+/** A session's statistics before any hand. */
+export const kZeroStats = {
+  hands_played: 0, decisions: 0, optimal: 0, in_range: 0, mistakes: 0, accuracy_pct: 0, optimal_pct: 0, ev_lost_bb: 0,
+  net_result_chips: 0, bb_per_100: 0,
+  winrate: { bb_per_100: 0, std_dev_per_100: 0, std_error: null, ci_low: 0, ci_high: 0, ci_level: 0.95, hands: 0, is_significant_winner: false, is_significant_loser: false },
+  recent: [], by_villain: [], by_position: [], by_skill: [], leaks: [], freq_discipline: [], mdf_discipline: [],
+  allin: { count: 0, expected_chips: 0, actual_chips: 0 }, ev_bb_per_100: null,
+};

@@ -1,7 +1,7 @@
 // The table screens in the built page: preview data, then a fake shell that scripts a hand.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { activeTabs, browserSuite, openHome } from "./harness.mjs";
+import { activeTabs, browserSuite, kFakeBridge, kZeroStats as stats, openHome } from "./harness.mjs";
 
 const env = browserSuite();
 const texts = (loc) => loc.evaluateAll((els) => els.map((e) => e.textContent));
@@ -98,7 +98,7 @@ describe("tournament table on preview data", () => {
     await page.getByRole("button", { name: "Tournament", exact: true }).click();
     await page.getByRole("button", { name: "Register →" }).click();
     await page.getByTestId("poker-table").waitFor();
-    assert.equal(await page.locator("header > span").first().textContent(), "Tournament · 45-runner");
+    assert.equal(await page.locator("header > div > span").first().textContent(), "Tournament · 45-runner");
     assert.deepEqual(await buttons(page, "header"), ["Instant", "Fast", "Realistic", "Types: Hidden", "Auto: On", "Exit"]);
     assert.equal(await page.getByTestId("pot").textContent(), "Pot3,500");
     assert.equal(await page.locator('[data-seat="0"] [data-testid="seat-stack"]').textContent(), "16,800");
@@ -116,29 +116,7 @@ describe("tournament table on preview data", () => {
 
 // ---- A fake shell that scripts one hand ------------------------------------------------------
 
-const kFakeBridge = (script) => {
-  window.__calls = [];
-  window.__script = script;
-  window.__VELDRIN_SHELL__ = true;
-  window.__VELDRIN_INTERNALS__ = {
-    invoke(name, args) {
-      window.__calls.push([name, JSON.stringify(args)]);
-      const queue = window.__script[name];
-      if (queue === undefined) return Promise.resolve({ err: `Command ${name} not found` });
-      const next = Array.isArray(queue) ? (queue.length > 1 ? queue.shift() : queue[0]) : queue;
-      return Promise.resolve(next);
-    },
-  };
-};
-
 const card = (rank, suit) => ({ rank, suit });
-const stats = {
-  hands_played: 0, decisions: 0, optimal: 0, in_range: 0, mistakes: 0, accuracy_pct: 0, optimal_pct: 0, ev_lost_bb: 0,
-  net_result_chips: 0, bb_per_100: 0,
-  winrate: { bb_per_100: 0, std_dev_per_100: 0, std_error: null, ci_low: 0, ci_high: 0, ci_level: 0.95, hands: 0, is_significant_winner: false, is_significant_loser: false },
-  recent: [], by_villain: [], by_position: [], by_skill: [], leaks: [], freq_discipline: [], mdf_discipline: [],
-  allin: { count: 0, expected_chips: 0, actual_chips: 0 }, ev_bb_per_100: null,
-};
 function seat(i, stack, committed, over = {}) {
   return {
     seat: i, stack, committed_street: committed, committed_total: committed, status: "Active",

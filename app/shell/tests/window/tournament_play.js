@@ -18,6 +18,14 @@ const until = async (what, test, ms = 20000) => {
   }
 };
 
+// The view that answered a hero action has arrived once the action bar is gone or, when the hero
+// acts again at once, once the table itself shows a change (pot, stacks, board, the seat to act).
+const answer = (step, table) => {
+  let changed = false;
+  const watch = new MutationObserver(() => { changed = true; });
+  watch.observe(table, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ["class"] });
+  return { arrived: () => changed || !step.isConnected, stop: () => watch.disconnect() };
+};
 button("Tournament").click();
 await until("register button", () => button("Register →"));
 button("Register →").click();
@@ -54,8 +62,10 @@ while (Date.now() < budget) {
     enabled(next).find((b) => b.textContent.startsWith("Call ") || b.textContent === "Check");
   check(act, `no action to take: ${next.textContent}`);
   if (allIn) shoves += 1;
+  const reply = answer(act, table());
   act.click();
-  await until("answer to the hero's action", () => !act.isConnected || finish());
+  await until("answer to the hero's action", () => reply.arrived() || finish());
+  reply.stop();
 }
 check(refusal() === null, `refusal: ${refusal()}`);
 check(hands >= 1 || finish(), "no tournament hand finished");

@@ -1,0 +1,258 @@
+// The table's geometry at every window size: a river with every seat in the hand, every seat
+// betting and the dealer button at each seat in turn, drawn from a fake shell; no two pieces may
+// overlap and all stay inside the table's box. Then the play area: nothing moves when the turn
+// changes hands or the tournament strip gains its late items.
+import { describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { browserSuite, kFakeBridge, kZeroStats, openHome } from "./harness.mjs";
+
+const env = browserSuite();
+
+const card = (rank, suit) => ({ rank, suit });
+const kRanks = ["Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten", "Jack", "Queen", "King", "Ace"];
+const kSuits = ["Clubs", "Diamonds", "Hearts", "Spades"];
+// Cards dealt from the top of a fixed deck: the board first, then two per seat.
+const deck = kSuits.flatMap((s) => kRanks.map((r) => card(r, s))).reverse();
+const ok = (v) => ({ ok: JSON.stringify(v) });
+
+function riverView(n, button, { heroToAct = true, handComplete = false } = {}) {
+  const seats = Array.from({ length: n }, (_, i) => ({
+    seat: i, stack: 12_345 + i, committed_street: 2_500 + 100 * i, committed_total: 5_000, status: "Active",
+    hole: [deck[5 + 2 * i], deck[6 + 2 * i]], style: null, skill: null, is_button: i === button, is_hero: i === 0,
+    is_to_act: heroToAct && i === 0, read_correct: false, read_level: "None", coarse_style: null, exploit: null, observed: null,
+  }));
+  const legal = { seat: 0, can_fold: true, can_check: false, can_call: true, call_amount: 900, can_raise: true, min_raise_to: 6_000, max_raise_to: 12_345 };
+  return {
+    seats, board: deck.slice(0, 5), stage: handComplete ? "Complete" : "River", current_bet: 3_400, min_raise: 900, big_blind: 100,
+    total_pot: 45_600, to_act: heroToAct ? 0 : 1, hero_seat: 0, button, hand_number: 7, legal: heroToAct ? legal : null,
+    recommended_action: heroToAct ? { kind: "Call" } : null, pots: [], hero_to_act: heroToAct, hand_complete: handComplete,
+    coach: null, feedback: null, session_pnl: 0, stats: kZeroStats, defence: null, defence_exploit: null, betting: null,
+    betting_exploit: null, preflop_exploit: null, preflop_steal: null, postflop_opponents: 0, hero_hand: null,
+  };
+}
+
+const shell = (views, extra = {}) => ({
+  "app.version": { ok: '"0.1.5"' },
+  "updater.check": { ok: "null" },
+  start_session: ok(views[0]),
+  next_hand: views.slice(1).map(ok),
+  solve_postflop: ok(null),
+  end_session: ok([]),
+  ...extra,
+});
+
+async function sitDown(page) {
+  await page.getByRole("button", { name: "Sit down →" }).click();
+  await page.getByTestId("poker-table").waitFor();
+}
+
+// The boxes of every piece once the cards' fade-in has ended (two equal readings in a row).
+async function pieces(page) {
+  const read = () => page.evaluate(() => {
+    const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.left, y: r.top, r: r.right, b: r.bottom }; };
+    const all = (sel, kind) => [...document.querySelectorAll(sel)].map((e, i) => ({ kind: `${kind} ${e.closest("[data-seat]")?.dataset.seat ?? i}`, ...box(e) }));
+    return {
+      table: box(document.querySelector("[data-testid=poker-table]")),
+      list: [
+        ...all("[data-testid=board] [data-card]", "board card"),
+        ...all("[data-seat] [data-card]", "hole card"),
+        ...all("[data-plate]", "seat plate"),
+        ...all("[data-testid=chip-stack]", "bet pill"),
+        ...all("[data-testid=dealer-button]", "dealer button"),
+        ...all("[data-testid=pot]", "pot"),
+      ],
+    };
+  });
+  for (let last = await read(); ; ) {
+    await page.waitForTimeout(100);
+    const now = await read();
+    if (JSON.stringify(now) === JSON.stringify(last)) return now;
+    last = now;
+  }
+}
+
+const overlap = (a, b) => Math.min(a.r, b.r) - Math.max(a.x, b.x) > 0.5 && Math.min(a.b, b.b) - Math.max(a.y, b.y) > 0.5;
+const inside = (a, t) => a.x >= t.x - 0.5 && a.y >= t.y - 0.5 && a.r <= t.r + 0.5 && a.b <= t.b + 0.5;
+
+const kSizes = [[1100, 720], [1280, 800], [1440, 900], [1920, 1080]];
+const kSeats = [2, 6, 9, 10];
+
+describe("table layout at every window size", () => {
+  for (const [w, h] of kSizes) {
+    for (const n of kSeats) {
+      it(`${n} seats at ${w}x${h}: no piece covers another, all inside the table`, async () => {
+        const views = Array.from({ length: n }, (_, b) => riverView(n, b));
+        const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, shell(views)]);
+        await page.setViewportSize({ width: w, height: h });
+        await sitDown(page);
+        for (let button = 0; button < n; button++) {
+          if (button > 0) {
+            await page.getByRole("button", { name: "New hand" }).click();
+            await page.waitForFunction((b) => {
+              const d = document.querySelector("[data-testid=dealer-button]");
+              return d && d.parentElement.querySelector(`[data-seat="${b}"]`) !== null;
+            }, button);
+          }
+          const { table, list } = await pieces(page);
+          assert.equal(list.filter((p) => p.kind.startsWith("board card")).length, 5);
+          assert.equal(list.filter((p) => p.kind.startsWith("hole card")).length, 2 * n);
+          assert.equal(list.filter((p) => p.kind.startsWith("bet pill")).length, n);
+          for (const p of list) assert.ok(inside(p, table), `button at ${button}: ${p.kind} ${JSON.stringify(p)} outside the table ${JSON.stringify(table)}`);
+          for (let i = 0; i < list.length; i++) {
+            for (let j = i + 1; j < list.length; j++) {
+              assert.ok(!overlap(list[i], list[j]), `button at ${button}: ${list[i].kind} covers ${list[j].kind} (${JSON.stringify(list[i])} ${JSON.stringify(list[j])})`);
+            }
+          }
+          // The action bar and its buttons lie inside the window.
+          const bar = await page.getByTestId("action-bar").boundingBox();
+          assert.ok(bar.y >= 0 && bar.y + bar.height <= h, `action bar ${JSON.stringify(bar)} outside ${w}x${h}`);
+        }
+        assert.deepEqual(errors, []);
+        await page.close();
+      });
+    }
+  }
+});
+
+// ---- Nothing moves under the pointer ------------------------------------------------------------
+
+const boxOf = (page, sel) => page.locator(sel).first().boundingBox();
+const barButtons = (page) => page.getByTestId("action-bar").locator("button").evaluateAll((els) =>
+  els.map((e) => { const r = e.getBoundingClientRect(); return [e.textContent, Math.round(r.x), Math.round(r.y), Math.round(r.width)]; }));
+
+describe("nothing moves when the turn changes hands", () => {
+  for (const [w, h] of [[1100, 720], [1440, 900]]) {
+    it(`cash at ${w}x${h}: the table and the bar's buttons keep their place`, async () => {
+      const acting = riverView(6, 3);
+      const waiting = riverView(6, 3, { heroToAct: false });
+      const done = riverView(6, 3, { heroToAct: false, handComplete: true });
+      const script = shell([acting], {
+        hero_action: ok(waiting),
+        step_bot: [ok({ acted: true, view: waiting }), ok({ acted: true, view: acting }), ok({ acted: true, view: done })],
+      });
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
+      await page.setViewportSize({ width: w, height: h });
+      await sitDown(page);
+      await page.getByRole("button", { name: "Instant" }).click();
+      const table = await boxOf(page, "[data-testid=poker-table]");
+      const buttons = await barButtons(page);
+      await page.getByRole("button", { name: "Call 900", exact: true }).click();
+      // The bot steps hand the turn back to the hero: the same bar, in the same place.
+      await page.getByRole("button", { name: "Call 900", exact: true }).waitFor();
+      assert.deepEqual(await boxOf(page, "[data-testid=poker-table]"), table);
+      assert.deepEqual(await barButtons(page), buttons);
+      await page.getByRole("button", { name: "Call 900", exact: true }).click();
+      await page.getByRole("button", { name: "Next hand →" }).waitFor();
+      assert.equal(await page.getByTestId("table-line").textContent(), "Hand #7 · Hand complete · 1/2");
+      assert.deepEqual(await boxOf(page, "[data-testid=poker-table]"), table);
+      const header = await boxOf(page, "header");
+      assert.ok(header.height < 60, `header ${header.height} px high`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
+const kGolden = JSON.parse(readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden/tournament_view_full.json"), "utf8"));
+
+describe("nothing moves when the tournament strip gains its late items", () => {
+  for (const [w, h] of [[1100, 720], [1280, 800], [1440, 900]]) {
+    it(`at ${w}x${h}`, async () => {
+      // The first decision: nothing graded yet, no leak, no all-in; the answer brings all three.
+      const early = { ...kGolden, decisions_graded: 0, biggest_leak: null, ev_lost_bb: 0, allin: { count: 0, expected_chips: 0, actual_chips: 0 } };
+      const late = { ...kGolden, biggest_leak: "Calling jams too wide", total_pot: 1825 };
+      const script = { "app.version": { ok: '"0.1.5"' }, "updater.check": { ok: "null" }, start_tournament: ok(early), tournament_action: ok(late), tournament_view: ok(early) };
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
+      await page.setViewportSize({ width: w, height: h });
+      await page.getByRole("button", { name: "Tournament", exact: true }).click();
+      await page.getByRole("button", { name: "Register →" }).click();
+      await page.getByTestId("action-bar").waitFor();
+      assert.equal(await page.locator('[data-status="Decision acc"]').count(), 0);
+      const table = await boxOf(page, "[data-testid=poker-table]");
+      const buttons = await barButtons(page);
+      await page.getByRole("button", { name: "Call 200", exact: true }).click();
+      await page.locator('[data-status="All-in luck"]').waitFor();
+      assert.deepEqual(
+        await page.locator("[data-status]").evaluateAll((els) => els.map((e) => e.dataset.status)),
+        ["Level", "Players", "Bubble", "Your stack", "Avg stack", "ICM equity", "Decision acc", "Biggest leak", "All-in luck", "Level up in"],
+      );
+      // Every item is on screen inside the strip's box.
+      const strip = await boxOf(page, "[data-testid=tournament-strip]");
+      for (const item of await page.locator("[data-status]").all()) {
+        const b = await item.boundingBox();
+        assert.ok(b.y >= strip.y - 0.5 && b.y + b.height <= strip.y + strip.height + 0.5, `${await item.textContent()} ${JSON.stringify(b)} outside the strip ${JSON.stringify(strip)}`);
+      }
+      assert.deepEqual(await boxOf(page, "[data-testid=poker-table]"), table);
+      assert.deepEqual(await barButtons(page), buttons);
+      const last = buttons.at(-1);
+      assert.ok(last[2] > 0 && last[2] < h - 30, `${last[0]} at y ${last[2]} in a ${h} px window`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
+// ---- Drawers hold the focus; an action keeps it at the table --------------------------------------
+
+const focused = (page) => page.evaluate(() => {
+  const a = document.activeElement;
+  return { text: a?.textContent ?? null, testid: a?.dataset?.testid ?? null, inDialog: a?.closest('[role="dialog"]') !== null, body: a === document.body };
+});
+
+describe("drawers and the keyboard", () => {
+  for (const [name, label] of [["Hands", "Hand History"], ["Stats 0%", "Session Dashboard"]]) {
+    it(`${label}: Tab stays inside, the table behind takes no key, the focus returns to "${name}"`, async () => {
+      const acting = riverView(6, 3);
+      const { page, errors } = await openHome(env.browser.context, env.server.url,
+        [kFakeBridge, shell([acting], { hand_history: ok([]), session_history: ok([]) })]);
+      await sitDown(page);
+      await page.getByRole("button", { name: "Call 900", exact: true }).focus();
+      await page.getByRole("button", { name, exact: true }).click();
+      const drawer = page.getByRole("dialog", { name: label });
+      await drawer.waitFor();
+      assert.equal(await drawer.getAttribute("aria-modal"), "true");
+      assert.equal((await focused(page)).inDialog, true);
+      for (let i = 0; i < 25; i++) {
+        await page.keyboard.press("Tab");
+        const f = await focused(page);
+        assert.ok(f.inDialog || f.body, `Tab ${i + 1} reached "${f.text}" outside the drawer`);
+      }
+      // The bar behind cannot take the focus, and Enter sends nothing.
+      await page.getByRole("button", { name: "Call 900", exact: true }).evaluate((b) => b.focus());
+      assert.notEqual((await focused(page)).text, "Call 900");
+      await page.keyboard.press("Enter");
+      assert.equal(await page.evaluate(() => window.__calls.filter((c) => c[0] === "hero_action").length), 0);
+      await page.keyboard.press("Escape");
+      await drawer.waitFor({ state: "detached" });
+      assert.equal((await focused(page)).text, name);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  it("after a keyboard action the focus goes to the bar's first button, or stays at the table", async () => {
+    const acting = riverView(6, 3);
+    const waiting = riverView(6, 3, { heroToAct: false });
+    const script = shell([acting], {
+      hero_action: ok(acting),
+      step_bot: ok({ acted: true, view: waiting }),
+    });
+    script.hero_action = [ok(acting), ok(waiting)];
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
+    await sitDown(page);
+    await page.getByRole("button", { name: "Instant" }).click();
+    await page.getByRole("button", { name: "Call 900", exact: true }).focus();
+    await page.keyboard.press("Enter");
+    // The hero acts again at once: the focus is on the bar's first button.
+    await page.waitForFunction(() => document.activeElement?.closest("[data-testid=action-bar]") !== null);
+    assert.equal((await focused(page)).text, "⅓");
+    await page.getByRole("button", { name: "Call 900", exact: true }).focus();
+    await page.keyboard.press("Enter");
+    await page.getByText("Opponents acting…").waitFor();
+    assert.equal((await focused(page)).testid, "play-area");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

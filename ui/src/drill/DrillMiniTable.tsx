@@ -6,7 +6,7 @@ const kPlate: Record<string, string> = {
   raiser: "bg-bad/25 text-bad ring-1 ring-bad/60",
   caller: "bg-sky-500/25 text-sky-300 ring-1 ring-sky-400/60",
   limper: "bg-sky-500/25 text-sky-300 ring-1 ring-sky-400/60",
-  folded: "bg-black/30 text-muted/60 line-through",
+  folded: "bg-black/30 text-muted line-through",
   pending: "bg-panel text-ink ring-1 ring-line",
 };
 const kChip: Record<string, string> = {
@@ -25,7 +25,8 @@ const kLegend: [string, string][] = [
   ["folded (struck out)", "bg-black/50"],
 ];
 
-/** The spot's seats around a small oval, the hero at the bottom. */
+/** The spot's seats around a small oval, the hero at the bottom. Every text is at least 11 px
+ *  and at least 4.5:1 against what it sits on (the folded seats' too). */
 export function DrillMiniTable({ spot }: { spot: DrillQuestion }) {
   const places = mini_table_places(spot.seats);
   return (
@@ -37,7 +38,7 @@ export function DrillMiniTable({ spot }: { spot: DrillQuestion }) {
           <div className="absolute inset-2 rounded-[50%] border border-white/15" />
           <div className="absolute inset-0 flex flex-col items-center justify-center">
             <span className="font-semibold">{`${spot.stack_bb}bb`}</span>
-            <span className="text-[0.65em] uppercase tracking-wider text-ink/70">{`${spot.num_seats}-handed`}</span>
+            <span className="text-[max(11px,0.65em)] uppercase tracking-wider text-ink">{`${spot.num_seats}-handed`}</span>
           </div>
         </div>
         {spot.seats.map((seat, i) => {
@@ -50,12 +51,12 @@ export function DrillMiniTable({ spot }: { spot: DrillQuestion }) {
                 style={{ left: `${p.plate.x}%`, top: `${p.plate.y}%` }}
               >
                 <span data-plate>{seat_plate_text(seat)}</span>
-                {seat.btn && <span className="grid h-4 w-4 place-items-center rounded-full bg-white text-[0.6rem] font-bold text-black">D</span>}
+                {seat.btn && <span className="grid h-4 w-4 place-items-center rounded-full bg-white text-[11px] font-bold text-black">D</span>}
               </div>
               {has_bet_chip(seat) && (
                 <span
                   data-chip
-                  className={`absolute -translate-x-1/2 -translate-y-1/2 rounded-full px-1.5 text-[0.7em] font-semibold ${kChip[seat.role] ?? kChip.pending}`}
+                  className={`absolute -translate-x-1/2 -translate-y-1/2 rounded-full px-1.5 text-[max(11px,0.7em)] font-semibold ${kChip[seat.role] ?? kChip.pending}`}
                   style={{ left: `${p.chip.x}%`, top: `${p.chip.y}%` }}
                 >{`${bet_text(seat.bet_bb ?? 0)}bb`}</span>
               )}

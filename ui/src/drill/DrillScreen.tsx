@@ -66,12 +66,16 @@ export function DrillScreen({ drill, onExit, clock = kPageClock }: Props) {
       />
       <div className="flex min-h-0 flex-1">
         <main className="@container relative flex flex-1 flex-col items-center gap-5 overflow-auto px-6 pt-10">
-          {s.spot && <DrillMiniTable spot={s.spot} />}
-          {s.spot === null ? (
-            <p className="mt-20 text-sm text-muted">{kDealingFirst}</p>
-          ) : (
-            <DrillSpotCard spot={s.spot} result={s.result} busy={s.busy} onAnswer={(c) => void drill.answer(c)} />
-          )}
+          {/* Side by side where the column holds both (the spot card's grade then stays in a
+              short window), one above the other where it does not. */}
+          <div className="flex w-full flex-col items-center gap-5 @min-[58rem]:flex-row @min-[58rem]:items-start @min-[58rem]:justify-center @min-[80rem]:flex-col @min-[80rem]:items-center">
+            {s.spot && <DrillMiniTable spot={s.spot} />}
+            {s.spot === null ? (
+              <p className="mt-20 text-sm text-muted">{kDealingFirst}</p>
+            ) : (
+              <DrillSpotCard spot={s.spot} result={s.result} busy={s.busy} onAnswer={(c) => void drill.answer(c)} />
+            )}
+          </div>
           {s.result !== null && (
             <div className="flex items-center gap-3">
               <button

@@ -55,4 +55,29 @@ describe("preflop drill", () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  for (const [w, h] of [[1100, 720], [1440, 900]]) {
+    it(`at ${w}x${h}: the mini table's texts are 11 px or more and the grade is in the window`, async () => {
+      const { page, errors } = await openHome(env.browser.context, env.server.url);
+      await page.setViewportSize({ width: w, height: h });
+      await page.getByRole("tab", { name: "Drill" }).click();
+      await page.getByRole("button", { name: "Start drilling →" }).click();
+      await page.getByTestId("drill-spot").waitFor();
+      const small = await page.getByTestId("drill-mini-table").evaluate((root) =>
+        [...root.querySelectorAll("*")]
+          .filter((e) => [...e.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim() !== ""))
+          .map((e) => [e.textContent, parseFloat(getComputedStyle(e).fontSize)])
+          .filter(([, size]) => size < 11));
+      assert.deepEqual(small, []);
+      // The answered spot's grade banner lies inside the window without scrolling.
+      await page.getByTestId("drill-spot").locator("button").first().click();
+      await page.getByTestId("drill-verdict").waitFor();
+      for (const id of ["drill-verdict", "drill-spot"]) {
+        const b = await page.getByTestId(id).boundingBox();
+        assert.ok(b.y >= 0 && b.y + b.height <= h, `${id} ${JSON.stringify(b)} outside ${w}x${h}`);
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
 });

@@ -83,12 +83,15 @@ describe("table layout at every window size", () => {
   for (const [w, h] of kSizes) {
     for (const n of kSeats) {
       it(`${n} seats at ${w}x${h}: no piece covers another, all inside the table`, async () => {
-        const views = Array.from({ length: n }, (_, b) => riverView(n, b));
+        // Below 1440x900 the table is the same picture scaled, so the smallest size takes the
+        // button at every seat; the others at the hero, both neighbours and the far side.
+        const buttons = w === 1100 ? Array.from({ length: n }, (_, b) => b) : [...new Set([0, 1, Math.floor(n / 2), n - 1])];
+        const views = buttons.map((b) => riverView(n, b));
         const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, shell(views)]);
         await page.setViewportSize({ width: w, height: h });
         await sitDown(page);
-        for (let button = 0; button < n; button++) {
-          if (button > 0) {
+        for (const [i, button] of buttons.entries()) {
+          if (i > 0) {
             await page.getByRole("button", { name: "New hand" }).click();
             await page.waitForFunction((b) => {
               const d = document.querySelector("[data-testid=dealer-button]");

@@ -4,9 +4,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,9 +54,69 @@ void BM_ServeEmbeddedScript(benchmark::State& state) {
 }
 BENCHMARK(BM_ServeEmbeddedScript)->Unit(benchmark::kMicrosecond);
 
-// What an iteration's time is: process start to the script's answer line, or the milliseconds
-// the script measured inside the page and answered.
-enum class WindowTime { ToAnswer, Answered };
+// What an iteration's time is: process start to the script's answer line, the milliseconds the
+// script measured inside the page and answered, or the page process's CPU time over the idle
+// window the script answered ({"from":…,"to":…}, epoch milliseconds), scaled to one second.
+enum class WindowTime { ToAnswer, Answered, PageCpu };
+
+// The CPU time (user + system, in seconds) of the window's page process: the child of `shell`
+// named WebKitWebProcess (its name cut to 15 characters by the kernel).
+std::optional<double> page_process_cpu(pid_t shell) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!in || !std::getline(in, stat)) continue;
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        if (stat.substr(open + 1, close - open - 1) != "WebKitWebProces") continue;
+        // After the name: state, ppid, then 10 fields to utime and stime (fields 14 and 15).
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        long ppid = 0;
+        rest >> state >> ppid;
+        if (ppid != shell) continue;
+        std::string skip;
+        for (int i = 0; i < 9; ++i) rest >> skip;
+        unsigned long long utime = 0, stime = 0;
+        rest >> utime >> stime;
+        return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+    return std::nullopt;
+}
+
+struct CpuSample {
+    double epoch_ms;
+    double cpu_s;
+};
+
+double epoch_ms() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+}
+
+// The page's CPU share (one core = 1) between the answer's "from" and "to", from the samples
+// taken inside that window; none when the answer or the samples do not cover it.
+std::optional<double> idle_share(const std::string& answer, const std::vector<CpuSample>& samples) {
+    const auto field = [&](const char* key) -> std::optional<double> {
+        const auto at = answer.find(key);
+        if (at == std::string::npos) return std::nullopt;
+        return std::strtod(answer.c_str() + at + std::strlen(key), nullptr);
+    };
+    const auto from = field("\"from\":");
+    const auto to = field("\"to\":");
+    if (!from || !to) return std::nullopt;
+    const CpuSample* first = nullptr;
+    const CpuSample* last = nullptr;
+    for (const auto& s : samples) {
+        if (s.epoch_ms < *from || s.epoch_ms > *to) continue;
+        if (first == nullptr) first = &s;
+        last = &s;
+    }
+    if (first == nullptr || last == first || last->epoch_ms - first->epoch_ms < 0.8 * (*to - *from))
+        return std::nullopt;
+    return (last->cpu_s - first->cpu_s) / ((last->epoch_ms - first->epoch_ms) / 1000);
+}
 
 // Runs the window with one self-test script per iteration: the shell prints the script's answer
 // line once the page has marked itself ready and the script resolved.
@@ -85,7 +151,17 @@ void time_window_self_test(benchmark::State& state, const char* self_test_script
         char c = 0;
         bool line = false;
         std::string answer;
-        while (rc == 0 && ::read(out[0], &c, 1) == 1) {
+        std::vector<CpuSample> samples;
+        while (rc == 0) {
+            // Sample the page process's CPU every 100 ms while waiting for the answer.
+            if (timing == WindowTime::PageCpu) {
+                pollfd wait{out[0], POLLIN, 0};
+                if (::poll(&wait, 1, 100) == 0) {
+                    if (auto cpu = page_process_cpu(pid)) samples.push_back({epoch_ms(), *cpu});
+                    continue;
+                }
+            }
+            if (::read(out[0], &c, 1) != 1) break;
             if (c == '\n') {
                 line = true;
                 break;
@@ -102,6 +178,17 @@ void time_window_self_test(benchmark::State& state, const char* self_test_script
         }
         if (timing == WindowTime::ToAnswer) {
             state.SetIterationTime(std::chrono::duration<double>(ready - start).count());
+            continue;
+        }
+        if (timing == WindowTime::PageCpu) {
+            const auto share = idle_share(answer, samples);
+            if (!share) {
+                state.SkipWithError("no CPU samples over the answered idle window");
+                break;
+            }
+            // The time is the CPU seconds per second of idling: 20 ms is 2 % of a core.
+            state.SetIterationTime(*share);
+            state.counters["cpu_pct"] = 100 * *share;
             continue;
         }
         char* end = nullptr;
@@ -148,6 +235,30 @@ BENCHMARK(BM_WindowHeroRoundTrip)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// At a cash table waiting on the hero: a size preset's click to the next painted frame (the
+// script's median over 21 clicks).
+void BM_WindowPresetClickToFrame(benchmark::State& state) {
+    time_window_self_test(state, VELDRIN_PRESET_SCRIPT, WindowTime::Answered);
+}
+BENCHMARK(BM_WindowPresetClickToFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// At a cash table waiting on the hero: the page process's CPU over 10 s of idling, as CPU time
+// per second (ms) and as "cpu_pct" of one core.
+void BM_TableIdleCpu(benchmark::State& state) {
+    time_window_self_test(state, VELDRIN_IDLE_CPU_SCRIPT, WindowTime::PageCpu);
+}
+BENCHMARK(BM_TableIdleCpu)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 } // namespace

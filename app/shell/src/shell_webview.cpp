@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <epoxy/gl.h>
+
 #include "shell/origin.hpp"
 #include "shell_internal.hpp"
 
@@ -140,9 +142,42 @@ WebKitWebsiteDataManager* data_manager(const Shell& shell) {
                                            "base-cache-directory", cache.c_str(), nullptr);
 }
 
+// Whether the display's OpenGL is a software renderer (Mesa's llvmpipe or softpipe, a virtual
+// display, a machine without a GPU driver). No OpenGL at all counts as software. The probe has
+// a window of its own: a GL context made on a window turns GTK's drawing of it to GL.
+bool software_gl() {
+    GtkWidget* probe = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_widget_realize(probe);
+    GError* error = nullptr;
+    GdkGLContext* gl = gdk_window_create_gl_context(gtk_widget_get_window(probe), &error);
+    bool software = true;
+    if (gl != nullptr && gdk_gl_context_realize(gl, &error)) {
+        gdk_gl_context_make_current(gl);
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        software = renderer == nullptr || std::strstr(renderer, "llvmpipe") != nullptr ||
+                   std::strstr(renderer, "softpipe") != nullptr ||
+                   std::strstr(renderer, "Software") != nullptr;
+        gdk_gl_context_clear_current();
+    }
+    g_clear_error(&error);
+    if (gl != nullptr) g_object_unref(gl);
+    gtk_widget_destroy(probe);
+    return software;
+}
+
+// WebKit paints the page with Skia on the GPU. On a software OpenGL that GPU raster is emulated
+// on the CPU and costs several times Skia's own CPU raster (a size preset's click to its frame:
+// 90-160 ms against 23 ms under Xvfb), and every repaint of the idle page costs as much. There the
+// page process paints on the CPU; compositing stays as it is. A value the user set is kept.
+void choose_raster() {
+    constexpr const char* kCpuRendering = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+    if (g_getenv(kCpuRendering) == nullptr && software_gl()) g_setenv(kCpuRendering, "1", FALSE);
+}
+
 } // namespace
 
 WebKitWebView* create_web_view(Shell& shell) {
+    choose_raster();
     WebKitWebsiteDataManager* manager = data_manager(shell);
     WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);

@@ -1,4 +1,5 @@
 import { AnimatePresence, motion } from "motion/react";
+import { useLayoutEffect, useRef } from "react";
 import type { AppState, HomeTab, StatsTab } from "../app/appState";
 import type { AppOps } from "../app/appOps";
 import { inShell } from "../bridge/bridge";
@@ -21,6 +22,11 @@ interface Props {
 }
 
 export function HomeScreen({ state, ops, showTab, showStatsTab, notices = inShell() }: Props) {
+  // The tabs share one scrolling box: each opens at its top, not at the last one's position.
+  const main = useRef<HTMLElement>(null);
+  useLayoutEffect(() => {
+    main.current?.scrollTo?.({ top: 0 });
+  }, [state.homeTab]);
   return (
     <div className="flex h-screen flex-col bg-canvas text-ink">
       {notices && <UpdateBanner />}
@@ -33,7 +39,7 @@ export function HomeScreen({ state, ops, showTab, showStatsTab, notices = inShel
         </nav>
         <div className="ml-auto">{notices && <VersionBadge />}</div>
       </header>
-      <main className="relative flex-1 overflow-y-auto px-6 py-6">
+      <main ref={main} className="relative flex-1 overflow-y-auto px-6 py-4">
         <AnimatePresence mode="wait" initial={false}>
           <motion.div
             key={state.homeTab}

@@ -33,7 +33,7 @@ export function PlaySetup({ onStartCash, onStartTournament, error }: Props) {
     <div className="mx-auto w-full max-w-2xl rounded-2xl border border-line bg-panel p-7 shadow-lg">
       <h2 className="text-xl font-bold">Veldrin · No-Limit Hold'em</h2>
       <p className="mt-1 text-sm text-muted">Configure your table, then play with live coaching.</p>
-      <div className="mt-6 flex flex-col gap-5">
+      <div className="mt-5 flex flex-col gap-4">
         <Section title="Game type">
           <Choices options={kGameTypes} value={c.gameType} onChange={set("gameType")} />
         </Section>

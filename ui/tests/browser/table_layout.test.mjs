@@ -259,3 +259,26 @@ describe("drawers and the keyboard", () => {
     await page.close();
   });
 });
+
+describe("the home screen at 1440x900", () => {
+  it("shows the setup's main button without scrolling, and each tab opens at its top", async () => {
+    const { page, errors } = await openHome(env.browser.context, env.server.url);
+    for (const [mode, name] of [["Cash game", "Sit down →"], ["Tournament", "Register →"]]) {
+      await page.getByRole("button", { name: mode, exact: true }).click();
+      const b = await page.getByRole("button", { name }).boundingBox();
+      assert.ok(b.y + b.height <= 900, `"${name}" ends at ${b.y + b.height}`);
+    }
+    await page.setViewportSize({ width: 1100, height: 720 });
+    await page.getByRole("button", { name: "Cash game", exact: true }).click();
+    await page.locator("main").evaluate((m) => { m.style.scrollBehavior = "auto"; m.scrollTop = 150; });
+    assert.ok((await page.locator("main").evaluate((m) => m.scrollTop)) > 0, `main ${await page.locator("main").evaluate((m) => [m.scrollHeight, m.clientHeight])}`);
+    // A long tab, which could keep the scroll: it opens at its top.
+    await page.getByRole("tab", { name: "Stats & History" }).click();
+    await page.getByTestId("log-title").waitFor();
+    const [top, room] = await page.locator("main").evaluate((m) => [m.scrollTop, m.scrollHeight - m.clientHeight]);
+    assert.ok(room >= 150, `the history tab scrolls ${room} px only`);
+    assert.equal(top, 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

@@ -49,8 +49,7 @@ void reset_resident_peak() {
 }
 
 std::uint64_t storage_bytes(const trelvane::SolverGame& g) {
-    return (2 * g.num_strategy_elements + g.num_ip_value_elements + g.num_chance_elements) *
-           trelvane::kStorageElementBytes;
+    return g.storage_bytes();
 }
 
 trelvane::SolverGame build(const gto::SpotRequest& request) {

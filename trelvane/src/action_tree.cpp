@@ -262,8 +262,9 @@ class BuildTally {
         const NodeHead& node = at.head;
         const NodeElements e =
             node_elements(node.player, num_actions, at.state.prev_action, budget_.hands);
-        bytes_ += budget_.copies[static_cast<int>(node.street)] * element_bytes(e) +
-                  num_actions * sizeof(TreeAction);
+        bytes_ +=
+            budget_.copies[static_cast<int>(node.street)] * element_bytes(e, budget_.storage) +
+            num_actions * sizeof(TreeAction);
         too_deep_ = too_deep_ || at.depth > kMaxLineNodes;
     }
     bool refused() const { return too_deep_ || nodes_ > kMaxArenaNodes || bytes_ > limit_; }

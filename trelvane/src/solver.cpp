@@ -10,6 +10,8 @@
 #include "trelvane/game/interpreter.hpp"
 #include "trelvane/pool.hpp"
 
+#include "game/node_rows.hpp"
+
 namespace trelvane {
 
 DiscountSchedule discount_for(std::uint32_t t) {
@@ -108,8 +110,8 @@ struct RegretWalk {
         const std::size_t actions = node.num_children;
         const std::size_t hands = game.num_hands(p);
         const std::size_t opp_hands = game.num_hands(1 - p);
-        const float* regrets = game.regret_slice(node).data();
         ScratchFrame frame;
+        const float* regrets = read_rows(frame, game, node, NodeRows::Regrets).data();
         float* sums = frame.take<float>(opp_hands).data();
         positive_regret_sums(regrets, actions, opp_hands, sums);
         float* reaches = frame.take<float>(actions * opp_hands).data();
@@ -141,8 +143,10 @@ struct RegretWalk {
             visit(values + a * hands, node.child_index(index, std::uint32_t(a)), reach);
         });
 
-        float* regrets = game.regret_slice(node).data();
-        float* cumulative = game.strategy_slice(node).data();
+        const std::span<float> regret_rows = open_rows(frame, game, node, NodeRows::Regrets);
+        const std::span<float> cumulative_rows = open_rows(frame, game, node, NodeRows::Strategy);
+        float* regrets = regret_rows.data();
+        float* cumulative = cumulative_rows.data();
         float* sums = frame.take<float>(hands).data();
         positive_regret_sums(regrets, actions, hands, sums);
         const float uniform = 1.0f / static_cast<float>(actions);
@@ -173,6 +177,8 @@ struct RegretWalk {
                 r[h] = discounted - o[h];
             }
         }
+        write_rows(game, node, NodeRows::Strategy, cumulative_rows);
+        write_rows(game, node, NodeRows::Regrets, regret_rows);
     }
 };
 

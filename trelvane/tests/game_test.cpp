@@ -220,17 +220,40 @@ TEST(GameBuild, HandsAndElementCounts) {
         deal.child_index(child_by_action(g, ip_index, TreeAction::check()), 0);
     EXPECT_EQ(g.nodes[first_turn].num_ip_values, 7u);
 
+    // The estimate counts what each format allocates: f32 elements, or 16-bit elements with a
+    // two-word scale per non-empty slice (counted here from the arena).
     const std::size_t n0 = g.num_hands(0), n1 = g.num_hands(1);
-    const MemoryEstimate e = estimate_game_memory(
-        tree_of(s), {n0, n1}, count_runouts(g.card_config, g.isomorphism).turn_copies,
-        count_runouts(g.card_config, g.isomorphism).river_runouts);
-    EXPECT_EQ(e.num_nodes, g.nodes.size());
-    EXPECT_EQ(e.num_strategy_elements, g.num_strategy_elements);
-    EXPECT_EQ(e.num_ip_value_elements, g.num_ip_value_elements);
-    EXPECT_EQ(e.num_chance_elements, g.num_chance_elements);
-    EXPECT_EQ(e.storage_bytes,
-              4 * (2 * e.num_strategy_elements + e.num_ip_value_elements + e.num_chance_elements));
-    EXPECT_EQ(e.arena_bytes, e.num_nodes * sizeof(TreeNode));
+    const RunoutCounts runouts = count_runouts(g.card_config, g.isomorphism);
+    std::uint64_t slices = 0;
+    for (const TreeNode& n : g.nodes) {
+        if (n.is_terminal()) continue;
+        slices += (n.is_chance() ? 1 : 2) * (n.num_elements != 0) + (n.num_ip_values != 0);
+    }
+    EXPECT_GT(slices, 0u);
+    const std::uint64_t elements =
+        2 * g.num_strategy_elements + g.num_ip_value_elements + g.num_chance_elements;
+    struct Case {
+        StorageFormat format;
+        std::uint64_t storage_bytes;
+    };
+    for (const Case& c : {Case{StorageFormat::Float32, 4 * elements},
+                          Case{StorageFormat::Scaled16, 2 * elements + 4 * slices}}) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const MemoryEstimate e = estimate_game_memory(tree_of(s), {n0, n1}, runouts.turn_copies,
+                                                      runouts.river_runouts, c.format);
+        EXPECT_EQ(e.num_nodes, g.nodes.size());
+        EXPECT_EQ(e.num_strategy_elements, g.num_strategy_elements);
+        EXPECT_EQ(e.num_ip_value_elements, g.num_ip_value_elements);
+        EXPECT_EQ(e.num_chance_elements, g.num_chance_elements);
+        EXPECT_EQ(e.storage_bytes, c.storage_bytes);
+        EXPECT_EQ(e.arena_bytes, e.num_nodes * sizeof(TreeNode));
+        // And the buffers as allocated are what was estimated.
+        GameOptions options;
+        options.storage = c.format;
+        SolverGame allocated = game_of(b, s, options);
+        allocate_storage(allocated);
+        EXPECT_EQ(allocated.storage_bytes(), c.storage_bytes);
+    }
 }
 
 TEST(GameBuild, RefusesAGameAboveTheMemoryBudget) {
@@ -317,6 +340,33 @@ TEST(GameBuild, NoTreeIsBuiltForCardsTheGameRefuses) {
               "Invalid initial state of `tree_config`: expected = Turn, actual = River");
 }
 
+namespace {
+
+// Sets and reads one element of the strategy buffer, in either format.
+void poke(SolverGame& g, std::uint16_t value) {
+    if (g.storage_format == StorageFormat::Float32)
+        g.strategy_storage[3] = value;
+    else
+        g.strategy_words[3] = value;
+}
+
+float peek(const SolverGame& g) {
+    return g.storage_format == StorageFormat::Float32 ? g.strategy_storage[3] : g.strategy_words[3];
+}
+
+bool holds_no_storage(const SolverGame& g) {
+    return g.storage_bytes() == 0 && g.strategy_storage.empty() && g.strategy_words.empty();
+}
+
+std::uint64_t slice_length(StorageFormat format, std::uint64_t elements) {
+    if (format == StorageFormat::Float32) return elements;
+    return elements == 0 ? 0 : elements + 2; // the scale, then the elements
+}
+
+const StorageFormat kFormats[] = {StorageFormat::Float32, StorageFormat::Scaled16};
+
+} // namespace
+
 TEST(GameStorage, AllocatesSlicesInArenaOrder) {
     SolverGame unbuilt;
     EXPECT_THROW(
@@ -330,56 +380,56 @@ TEST(GameStorage, AllocatesSlicesInArenaOrder) {
         },
         std::logic_error);
 
-    SolverGame g = game_of(board("2c3d4h", "5s", "", "AA,KK", "QQ,JJ,T9s"),
-                           settings(100, 300, TreeStreet::Turn, "50%", "100%"));
-    allocate_storage(g);
-    EXPECT_EQ(g.state, GameState::StorageReady);
-    EXPECT_EQ(g.storage_mode, 2);
-    EXPECT_EQ(g.strategy_storage.size(), g.num_strategy_elements);
-    EXPECT_EQ(g.regret_storage.size(), g.num_strategy_elements);
-    EXPECT_EQ(g.ip_value_storage.size(), g.num_ip_value_elements);
-    EXPECT_EQ(g.chance_storage.size(), g.num_chance_elements);
-    std::uint64_t strategy = 0, ip = 0, chance = 0;
-    for (const TreeNode& n : g.nodes) {
-        if (n.is_terminal()) continue;
-        if (n.is_chance()) {
-            EXPECT_EQ(n.storage_offset, chance);
-            chance += n.num_elements;
-        } else {
-            EXPECT_EQ(n.storage_offset, strategy);
-            EXPECT_EQ(n.ip_value_offset, ip);
-            strategy += n.num_elements;
-            ip += n.num_ip_values;
+    for (StorageFormat format : kFormats) {
+        SCOPED_TRACE(static_cast<int>(format));
+        GameOptions options;
+        options.storage = format;
+        SolverGame g = game_of(board("2c3d4h", "5s", "", "AA,KK", "QQ,JJ,T9s"),
+                               settings(100, 300, TreeStreet::Turn, "50%", "100%"), options);
+        EXPECT_TRUE(holds_no_storage(g));
+        allocate_storage(g);
+        EXPECT_EQ(g.state, GameState::StorageReady);
+        EXPECT_EQ(g.storage_mode, 2);
+        std::uint64_t strategy = 0, ip = 0, chance = 0;
+        for (const TreeNode& n : g.nodes) {
+            if (n.is_terminal()) continue;
+            if (n.is_chance()) {
+                EXPECT_EQ(n.storage_offset, chance);
+                chance += slice_length(format, n.num_elements);
+            } else {
+                EXPECT_EQ(n.storage_offset, strategy);
+                EXPECT_EQ(n.ip_value_offset, ip);
+                strategy += slice_length(format, n.num_elements);
+                ip += slice_length(format, n.num_ip_values);
+            }
         }
+        EXPECT_GT(chance, 0u);
+        const bool f32 = format == StorageFormat::Float32;
+        EXPECT_EQ(f32 ? g.strategy_storage.size() : g.strategy_words.size(), strategy);
+        EXPECT_EQ(f32 ? g.regret_storage.size() : g.regret_words.size(), strategy);
+        EXPECT_EQ(f32 ? g.ip_value_storage.size() : g.ip_value_words.size(), ip);
+        EXPECT_EQ(f32 ? g.chance_storage.size() : g.chance_words.size(), chance);
+        EXPECT_EQ(g.storage_bytes(), (2 * strategy + ip + chance) * (f32 ? 4 : 2));
+        // The other format's buffers stay unallocated.
+        EXPECT_TRUE(f32 ? g.strategy_words.empty() : g.strategy_storage.empty());
+
+        // Again before solving: the storage stays; after solving it is zeroed.
+        poke(g, 7);
+        allocate_storage(g);
+        EXPECT_EQ(peek(g), 7.0f);
+        g.state = GameState::Solved;
+        allocate_storage(g);
+        EXPECT_EQ(g.state, GameState::StorageReady);
+        EXPECT_EQ(peek(g), 0.0f);
     }
-    EXPECT_EQ(strategy, g.num_strategy_elements);
-    EXPECT_EQ(chance, g.num_chance_elements);
-    EXPECT_GT(chance, 0u);
-
-    // Again before solving: the storage stays; after solving it is zeroed.
-    g.strategy_storage[3] = 7.0f;
-    allocate_storage(g);
-    EXPECT_EQ(g.strategy_storage[3], 7.0f);
-    g.state = GameState::Solved;
-    allocate_storage(g);
-    EXPECT_EQ(g.state, GameState::StorageReady);
-    EXPECT_EQ(g.strategy_storage[3], 0.0f);
 }
-
-namespace {
-
-bool holds_no_storage(const SolverGame& g) {
-    return g.strategy_storage.empty() && g.regret_storage.empty() && g.ip_value_storage.empty() &&
-           g.chance_storage.empty();
-}
-
-} // namespace
 
 // Each case starts from a solved game and poisons one element count: beyond the byte limit the
 // call stops before touching anything; a count no address space can map fails the allocation
 // of that buffer, after the ones before it succeeded.
 TEST(GameStorage, RefusalsKeepTheirStateRules) {
-    constexpr std::uint64_t kBeyondLimit = (std::uint64_t{1} << 61) + 1;
+    constexpr std::uint64_t kBeyondLimit =
+        (std::uint64_t{1} << 62) + 1; // past 2^63 bytes in both formats
     constexpr std::uint64_t kUnmappable = std::uint64_t{1} << 59;
     struct Case {
         std::uint64_t SolverGame::*count;
@@ -393,45 +443,50 @@ TEST(GameStorage, RefusalsKeepTheirStateRules) {
         {&SolverGame::num_ip_value_elements, kUnmappable, false},
         {&SolverGame::num_chance_elements, kUnmappable, false},
     };
-    SolverGame g = game_of(board("2c3d4h", "5s", "", "AA,KK", "QQ,JJ,T9s"),
-                           settings(100, 300, TreeStreet::Turn, "50%", "100%"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << c.value << (c.beyond_limit ? " beyond" : " unmappable"));
-        allocate_storage(g);
-        g.state = GameState::Solved;
-        g.strategy_storage[3] = 7.0f;
-        const std::uint64_t kept = g.*c.count;
-        g.*c.count = c.value;
-        if (c.beyond_limit) {
-            try {
-                allocate_storage(g);
-                ADD_FAILURE() << "no refusal";
-            } catch (const std::length_error& e) {
-                EXPECT_STREQ(e.what(), "Memory usage exceeds maximum size");
+    for (StorageFormat format : kFormats) {
+        GameOptions options;
+        options.storage = format;
+        SolverGame g = game_of(board("2c3d4h", "5s", "", "AA,KK", "QQ,JJ,T9s"),
+                               settings(100, 300, TreeStreet::Turn, "50%", "100%"), options);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(format) << ": " << c.value
+                                              << (c.beyond_limit ? " beyond" : " unmappable"));
+            allocate_storage(g);
+            g.state = GameState::Solved;
+            poke(g, 7);
+            const std::uint64_t kept = g.*c.count;
+            g.*c.count = c.value;
+            if (c.beyond_limit) {
+                try {
+                    allocate_storage(g);
+                    ADD_FAILURE() << "no refusal";
+                } catch (const std::length_error& e) {
+                    EXPECT_STREQ(e.what(), "Memory usage exceeds maximum size");
+                }
+                EXPECT_EQ(g.state, GameState::Solved);
+                EXPECT_EQ(peek(g), 7.0f);
+            } else {
+                try {
+                    allocate_storage(g);
+                    ADD_FAILURE() << "no refusal";
+                } catch (const std::runtime_error& e) {
+                    const std::string text = e.what();
+                    EXPECT_TRUE(text.starts_with("Not enough memory for the solver storage: "))
+                        << text;
+                    EXPECT_TRUE(text.ends_with(" GB needed")) << text;
+                }
+                EXPECT_EQ(g.state, GameState::Built);
+                EXPECT_EQ(g.storage_mode, 0);
+                EXPECT_TRUE(holds_no_storage(g));
             }
-            EXPECT_EQ(g.state, GameState::Solved);
-            EXPECT_EQ(g.strategy_storage[3], 7.0f);
-        } else {
-            try {
-                allocate_storage(g);
-                ADD_FAILURE() << "no refusal";
-            } catch (const std::runtime_error& e) {
-                const std::string text = e.what();
-                EXPECT_TRUE(text.starts_with("Not enough memory for the solver storage: ")) << text;
-                EXPECT_TRUE(text.ends_with(" GB needed")) << text;
-            }
-            EXPECT_EQ(g.state, GameState::Built);
-            EXPECT_EQ(g.storage_mode, 0);
-            EXPECT_TRUE(holds_no_storage(g));
+            // With the count restored the game allocates afresh, zeroed.
+            g.*c.count = kept;
+            g.state = GameState::Solved;
+            allocate_storage(g);
+            EXPECT_EQ(g.state, GameState::StorageReady);
+            EXPECT_GE(g.storage_bytes(), (2 * g.num_strategy_elements + g.num_chance_elements) *
+                                             (format == StorageFormat::Float32 ? 4 : 2));
+            EXPECT_EQ(peek(g), 0.0f);
         }
-        // With the count restored the game allocates afresh, zeroed.
-        g.*c.count = kept;
-        g.state = GameState::Solved;
-        allocate_storage(g);
-        EXPECT_EQ(g.state, GameState::StorageReady);
-        EXPECT_EQ(g.strategy_storage.size(), g.num_strategy_elements);
-        EXPECT_EQ(g.chance_storage.size(), g.num_chance_elements);
-        EXPECT_EQ(g.strategy_storage[3], 0.0f);
     }
 }

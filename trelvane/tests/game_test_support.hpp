@@ -59,10 +59,17 @@ inline BettingTree tree_of(const TreeSettings& s) {
     return std::move(*t);
 }
 
-inline SolverGame game_of(const BoardSetup& b, const TreeSettings& s) {
-    Result<SolverGame> g = build_game(b, tree_of(s));
+inline SolverGame game_of(const BoardSetup& b, const TreeSettings& s, GameOptions options = {}) {
+    Result<SolverGame> g = build_game(b, tree_of(s), options);
     if (!g) throw std::runtime_error(g.error());
     return std::move(*g);
+}
+
+// Options of a game kept in f32, for tests that set or read storage elements exactly.
+inline GameOptions float_storage() {
+    GameOptions o;
+    o.storage = StorageFormat::Float32;
+    return o;
 }
 
 // The arena index of the child reached by `action`.

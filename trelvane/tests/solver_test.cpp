@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -55,7 +56,8 @@ TEST(RegretMatch, PositiveRegretsNormalisedPerHand) {
 
 // Builds the game of a tree and board; the tests' texts are valid.
 SolverGame make_game(const TreeSettings& settings, const char* oop, const char* ip,
-                     std::array<CardId, 3> flop, CardId turn, CardId river) {
+                     std::array<CardId, 3> flop, CardId turn, CardId river,
+                     StorageFormat format = kDefaultStorageFormat) {
     BoardSetup board;
     board.ranges = {*parse_range(oop), *parse_range(ip)};
     board.flop = flop;
@@ -63,7 +65,9 @@ SolverGame make_game(const TreeSettings& settings, const char* oop, const char* 
     board.river = river;
     auto tree = validate_tree_settings(settings);
     if (!tree) throw std::runtime_error(tree.error());
-    auto game = build_game(board, std::move(*tree));
+    GameOptions options;
+    options.storage = format;
+    auto game = build_game(board, std::move(*tree), options);
     if (!game) throw std::runtime_error(game.error());
     return std::move(*game);
 }
@@ -78,75 +82,97 @@ CardId card(const char* text) {
 
 // River Kh 8d 5c 3s 2h, pot 100, deep stacks. OOP only checks and can only call or fold; IP
 // holds the nuts (KK, three combinations) or air (JT at weight 0.25, four in all) and may bet
-// the pot. OOP's QQ beats the air and loses to the sets. At equilibrium IP bluffs until OOP is
-// indifferent (air bets 1.5 of 4), OOP calls half the time, and a bet with air is worth
-// nothing more than a check.
-TreeSettings bluff_catcher_settings() {
+// `bet` (a share of the pot). OOP's QQ beats the air and loses to the sets. At equilibrium IP
+// bluffs until OOP is indifferent: the bluffs are bet / (pot + 2 bet) of the betting range, so
+// air bets 3 × bet / (pot + bet) of 4. OOP calls pot / (pot + bet) of the time, so that a bet
+// with air is worth nothing more than a check.
+TreeSettings bluff_catcher_settings(const char* bet = "100%") {
     TreeSettings s;
     s.starting_pot = 100;
     s.effective_stack = 1000;
     s.initial_street = TreeStreet::River;
     const StreetBetSizes none = sizes("", "");
     s.flop_bet_sizes = s.turn_bet_sizes = {none, none};
-    s.river_bet_sizes = {none, sizes("100%", "")};
+    s.river_bet_sizes = {none, sizes(bet, "")};
     return s;
 }
 
-SolverGame bluff_catcher_game() {
-    return make_game(bluff_catcher_settings(), "QQ", "KK,JT:0.25",
-                     {card("2h"), card("3s"), card("5c")}, card("8d"), card("Kh"));
+SolverGame bluff_catcher_game(const char* bet = "100%",
+                              StorageFormat format = kDefaultStorageFormat) {
+    return make_game(bluff_catcher_settings(bet), "QQ", "KK,JT:0.25",
+                     {card("2h"), card("3s"), card("5c")}, card("8d"), card("Kh"), format);
 }
 
-TEST(RunDcfr, BluffCatcherReachesTheClosedFormEquilibrium) {
-    SolverGame g = bluff_catcher_game();
-    allocate_storage(g);
-    const float e = run_dcfr(g, 1000, 0.0f);
-    EXPECT_EQ(g.state, GameState::Solved);
-    EXPECT_LT(e, 0.05f); // chips, with a pot of 100
+const char* format_name(StorageFormat format) {
+    return format == StorageFormat::Float32 ? "f32" : "scaled 16-bit";
+}
 
-    ASSERT_EQ(available_actions(g).size(), 1u); // OOP can only check
-    play_action(g, 0);
-    ASSERT_EQ(current_player(g), 1);
-    const auto ip_actions = available_actions(g);
-    ASSERT_EQ(ip_actions.size(), 2u);
-    EXPECT_EQ(ip_actions[1], TreeAction::bet(100));
-    const std::vector<float> ip = current_strategy(g);
-    normalize_weights(g);
-    const std::vector<float> ip_ev = action_values(g, 1);
-    const std::size_t n = g.num_hands(1);
-    double air_bets = 0.0;
-    double air_weight = 0.0;
-    for (std::size_t h = 0; h < n; ++h) {
-        const bool nuts = card_rank(g.private_cards[1][h].c1) == 11;
-        if (nuts) {
-            EXPECT_GT(ip[n + h], 0.99f);
-            EXPECT_NEAR(ip_ev[h], 100.0f, 0.01f);    // check: the pot
-            EXPECT_NEAR(ip_ev[n + h], 150.0f, 0.1f); // bet: called half the time
-        } else {
-            air_bets += g.initial_weights[1][h] * ip[n + h];
-            air_weight += g.initial_weights[1][h];
-            EXPECT_NEAR(ip_ev[h], 0.0f, 0.01f);
-            EXPECT_NEAR(ip_ev[n + h], 0.0f, 0.2f);
+TEST(RunDcfr, BluffCatchersReachTheClosedFormEquilibrium) {
+    struct Case {
+        const char* bet;
+        std::int32_t bet_chips;
+    };
+    const Case cases[] = {{"100%", 100}, {"50%", 50}};
+    for (StorageFormat format : {StorageFormat::Float32, StorageFormat::Scaled16}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.bet << ", " << format_name(format));
+            const double pot = 100.0;
+            const double bet = c.bet_chips;
+            const double call_share = pot / (pot + bet);
+            const double air_bets = 3.0 * bet / (pot + bet) / 4.0;
+            const double bluff_share = bet / (pot + 2.0 * bet);
+
+            SolverGame g = bluff_catcher_game(c.bet, format);
+            allocate_storage(g);
+            const float e = run_dcfr(g, 1000, 0.0f);
+            EXPECT_EQ(g.state, GameState::Solved);
+            EXPECT_LT(e, 0.05f); // chips, with a pot of 100
+
+            ASSERT_EQ(available_actions(g).size(), 1u); // OOP can only check
+            play_action(g, 0);
+            ASSERT_EQ(current_player(g), 1);
+            const auto ip_actions = available_actions(g);
+            ASSERT_EQ(ip_actions.size(), 2u);
+            EXPECT_EQ(ip_actions[1], TreeAction::bet(c.bet_chips));
+            const std::vector<float> ip = current_strategy(g);
+            normalize_weights(g);
+            const std::vector<float> ip_ev = action_values(g, 1);
+            const std::size_t n = g.num_hands(1);
+            double air_bet_weight = 0.0;
+            double air_weight = 0.0;
+            for (std::size_t h = 0; h < n; ++h) {
+                const bool nuts = card_rank(g.private_cards[1][h].c1) == 11;
+                if (nuts) {
+                    EXPECT_GT(ip[n + h], 0.99f);
+                    EXPECT_NEAR(ip_ev[h], pot, 0.01f); // check: the pot
+                    EXPECT_NEAR(ip_ev[n + h], pot + call_share * bet, 0.1f);
+                } else {
+                    air_bet_weight += g.initial_weights[1][h] * ip[n + h];
+                    air_weight += g.initial_weights[1][h];
+                    EXPECT_NEAR(ip_ev[h], 0.0f, 0.01f);
+                    EXPECT_NEAR(ip_ev[n + h], 0.0f, 0.2f);
+                }
+            }
+            EXPECT_NEAR(air_bet_weight / air_weight, air_bets, 0.005);
+
+            play_action(g, 1);
+            ASSERT_EQ(current_player(g), 0);
+            EXPECT_EQ(available_actions(g),
+                      (std::vector<TreeAction>{TreeAction::fold(), TreeAction::call()}));
+            const std::vector<float> oop = current_strategy(g);
+            normalize_weights(g);
+            const std::vector<float> oop_ev = action_values(g, 0);
+            const std::size_t m = g.num_hands(0);
+            for (std::size_t h = 0; h < m; ++h) {
+                EXPECT_NEAR(oop[m + h], call_share, 0.002f);
+                EXPECT_EQ(oop_ev[h], 0.0f); // fold
+                EXPECT_NEAR(oop_ev[m + h], 0.0f, 0.5f);
+            }
+            // Facing the bet, QQ wins against the bluffs' share of the betting range.
+            const std::vector<float> equity = hand_equity(g, 0);
+            for (float q : equity) EXPECT_NEAR(q, bluff_share, 0.002f);
         }
     }
-    EXPECT_NEAR(air_bets / air_weight, 0.375, 0.005);
-
-    play_action(g, 1);
-    ASSERT_EQ(current_player(g), 0);
-    EXPECT_EQ(available_actions(g),
-              (std::vector<TreeAction>{TreeAction::fold(), TreeAction::call()}));
-    const std::vector<float> oop = current_strategy(g);
-    normalize_weights(g);
-    const std::vector<float> oop_ev = action_values(g, 0);
-    const std::size_t m = g.num_hands(0);
-    for (std::size_t h = 0; h < m; ++h) {
-        EXPECT_NEAR(oop[m + h], 0.5f, 0.002f);
-        EXPECT_EQ(oop_ev[h], 0.0f); // fold
-        EXPECT_NEAR(oop_ev[m + h], 0.0f, 0.5f);
-    }
-    // Facing the bet, QQ wins against a third of the betting range.
-    const std::vector<float> equity = hand_equity(g, 0);
-    for (float q : equity) EXPECT_NEAR(q, 1.0f / 3.0f, 0.002f);
 }
 
 // The measuring points and the stopping rule.
@@ -268,38 +294,46 @@ TEST(RunDcfr, StateChecks) {
 }
 
 // After iteration t = 4 (gamma 0) the cumulative strategy is the strategy that iteration
-// played; a single-action node's stays zero.
+// played; a single-action node's stays zero. Exactly so in f32; scaled, within half a step of
+// a scale whose top is at most 1.
 TEST(RunDcfr, CumulativeStrategyRestartsAtPowersOfFour) {
-    SolverGame g = bluff_catcher_game();
-    allocate_storage(g);
-    std::vector<float> out0(g.num_hands(0)), out1(g.num_hands(1));
-    for (std::uint32_t t = 0; t < 4; ++t) {
-        solve_node(out0, g, 0, 0, g.initial_weights[1], discount_for(t));
-        solve_node(out1, g, 0, 1, g.initial_weights[0], discount_for(t));
+    for (StorageFormat format : {StorageFormat::Float32, StorageFormat::Scaled16}) {
+        SCOPED_TRACE(format_name(format));
+        SolverGame g = bluff_catcher_game("100%", format);
+        allocate_storage(g);
+        std::vector<float> out0(g.num_hands(0)), out1(g.num_hands(1));
+        for (std::uint32_t t = 0; t < 4; ++t) {
+            solve_node(out0, g, 0, 0, g.initial_weights[1], discount_for(t));
+            solve_node(out1, g, 0, 1, g.initial_weights[0], discount_for(t));
+        }
+        std::vector<std::vector<float>> expected;
+        std::vector<std::size_t> decision_nodes;
+        for (std::size_t i = 0; i < g.nodes.size(); ++i) {
+            const TreeNode& n = g.nodes[i];
+            if (!n.is_player_node() || n.num_children < 2) continue;
+            decision_nodes.push_back(i);
+            expected.push_back(regret_match(stored_rows(g, n, NodeRows::Regrets), n.num_children));
+        }
+        ASSERT_FALSE(decision_nodes.empty());
+        // Player 0's nodes play from the regrets before the iteration; player 1's walk comes
+        // second.
+        solve_node(out0, g, 0, 0, g.initial_weights[1], discount_for(4));
+        solve_node(out1, g, 0, 1, g.initial_weights[0], discount_for(4));
+        const float tolerance = format == StorageFormat::Float32 ? 0.0f : 0.5f / 65535.0f * 1.001f;
+        for (std::size_t k = 0; k < decision_nodes.size(); ++k) {
+            const std::vector<float> c =
+                stored_rows(g, g.nodes[decision_nodes[k]], NodeRows::Strategy);
+            ASSERT_EQ(c.size(), expected[k].size());
+            for (std::size_t i = 0; i < c.size(); ++i)
+                EXPECT_NEAR(c[i], expected[k][i], tolerance) << k << ", " << i;
+        }
+        for (float c : stored_rows(g, g.nodes[0], NodeRows::Strategy)) EXPECT_EQ(c, 0.0f);
     }
-    std::vector<std::vector<float>> expected;
-    std::vector<std::size_t> decision_nodes;
-    for (std::size_t i = 0; i < g.nodes.size(); ++i) {
-        const TreeNode& n = g.nodes[i];
-        if (!n.is_player_node() || n.num_children < 2) continue;
-        decision_nodes.push_back(i);
-        auto s = g.regret_slice(n);
-        expected.push_back(regret_match(std::vector<float>(s.begin(), s.end()), n.num_children));
-    }
-    // Player 0's nodes play from the regrets before the iteration; player 1's walk comes second.
-    solve_node(out0, g, 0, 0, g.initial_weights[1], discount_for(4));
-    solve_node(out1, g, 0, 1, g.initial_weights[0], discount_for(4));
-    for (std::size_t k = 0; k < decision_nodes.size(); ++k) {
-        const auto c = g.strategy_slice(g.nodes[decision_nodes[k]]);
-        EXPECT_EQ(std::vector<float>(c.begin(), c.end()), expected[k]);
-    }
-    const auto root = g.strategy_slice(g.nodes[0]);
-    for (float c : root) EXPECT_EQ(c, 0.0f);
 }
 
 // A turn game small enough for the test suite, with a chance node, iso-free suits and both
 // parallel and river-sequential walks.
-SolverGame small_turn_game() {
+SolverGame small_turn_game(StorageFormat format = kDefaultStorageFormat) {
     TreeSettings s;
     s.starting_pot = 100;
     s.effective_stack = 300;
@@ -316,39 +350,51 @@ SolverGame small_turn_game() {
     const char* oop = "AA,KK,QQ,AKs,AQs,KQs,QJs,JTs,T9s,AK,A5s,76s";
     const char* ip = "JJ,TT,99,AQs,KJs,QTs,J9s,98s,87s,AJo,KQo,65s";
 #endif
-    return make_game(s, oop, ip, {card("Td"), card("9d"), card("6h")}, card("Qc"), kNoCard);
+    return make_game(s, oop, ip, {card("Td"), card("9d"), card("6h")}, card("Qc"), kNoCard, format);
 }
 
+// The stored bits of a solve: the f32 buffers, or the word buffers, as bytes.
 struct Solved {
     float exploitability;
-    std::vector<float> regrets, strategy, ip_values, chance;
+    std::array<std::vector<unsigned char>, 4> buffers;
 };
 
-Solved solve_with(std::size_t threads) {
-    SolverGame g = small_turn_game();
+template <class Buffer>
+std::vector<unsigned char> bytes_of(const Buffer& b) {
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    return {p, p + b.size() * sizeof(*b.data())};
+}
+
+Solved solve_with(std::size_t threads, StorageFormat format) {
+    SolverGame g = small_turn_game(format);
     WorkerPool pool(threads, "solver-test-");
     const float e = pool.run([&] {
         allocate_storage(g);
         return run_dcfr(g, 20, -1.0f);
     });
-    return {e, g.regret_storage, g.strategy_storage, g.ip_value_storage, g.chance_storage};
-}
-
-bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    if (format == StorageFormat::Float32)
+        return {e,
+                {bytes_of(g.regret_storage), bytes_of(g.strategy_storage),
+                 bytes_of(g.ip_value_storage), bytes_of(g.chance_storage)}};
+    return {e,
+            {bytes_of(g.regret_words), bytes_of(g.strategy_words), bytes_of(g.ip_value_words),
+             bytes_of(g.chance_words)}};
 }
 
 TEST(RunDcfr, ThreadCountDoesNotChangeASingleBit) {
-    const Solved one = solve_with(1);
-    for (std::size_t threads : {3u, 8u}) {
-        const Solved many = solve_with(threads);
-        EXPECT_EQ(std::memcmp(&one.exploitability, &many.exploitability, sizeof(float)), 0);
-        EXPECT_TRUE(same_bits(one.regrets, many.regrets)) << threads;
-        EXPECT_TRUE(same_bits(one.strategy, many.strategy)) << threads;
-        EXPECT_TRUE(same_bits(one.ip_values, many.ip_values)) << threads;
-        EXPECT_TRUE(same_bits(one.chance, many.chance)) << threads;
+    for (StorageFormat format : {StorageFormat::Float32, StorageFormat::Scaled16}) {
+        SCOPED_TRACE(format_name(format));
+        const Solved one = solve_with(1, format);
+        for (std::size_t threads : {3u, 8u}) {
+            const Solved many = solve_with(threads, format);
+            EXPECT_EQ(std::memcmp(&one.exploitability, &many.exploitability, sizeof(float)), 0);
+            for (std::size_t b = 0; b < one.buffers.size(); ++b) {
+                EXPECT_FALSE(one.buffers[b].empty()) << b;
+                EXPECT_TRUE(one.buffers[b] == many.buffers[b]) << threads << ", buffer " << b;
+            }
+        }
+        EXPECT_GT(one.exploitability, 0.0f);
     }
-    EXPECT_GT(one.exploitability, 0.0f);
 }
 
 // The deepest line a tree may hold: a river chain of 1-chip raises, kMaxLineNodes nodes from

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "trelvane/bet_size.hpp"
+#include "trelvane/game/storage.hpp"
 #include "trelvane/utility.hpp"
 
 namespace trelvane {
@@ -102,9 +103,10 @@ struct BuildState {
 // copy, its arena record and the storage its hand counts give it: the terms of
 // estimate_game_memory. The default knows no board: one copy per street and no hands.
 struct TreeBudget {
-    std::uint64_t memory_budget_bytes = 0;        // 0: default_memory_budget()
-    std::array<std::uint64_t, 3> copies{1, 1, 1}; // per street: flop, turn, river
-    std::array<std::size_t, 2> hands{};           // OOP, IP hand counts
+    std::uint64_t memory_budget_bytes = 0;         // 0: default_memory_budget()
+    StorageFormat storage = kDefaultStorageFormat; // the game's storage format
+    std::array<std::uint64_t, 3> copies{1, 1, 1};  // per street: flop, turn, river
+    std::array<std::size_t, 2> hands{};            // OOP, IP hand counts
 };
 
 // The most nodes one line of a tree may hold, root and leaf included. The solver's walks recurse

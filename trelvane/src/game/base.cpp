@@ -2,6 +2,9 @@
 
 #include "trelvane/game/interpreter.hpp"
 
+#include "game/node_rows.hpp"
+#include "game/scaled_rows.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -26,6 +29,10 @@ void release_storage(SolverGame& g) {
     g.regret_storage = StorageBuffer();
     g.ip_value_storage = StorageBuffer();
     g.chance_storage = StorageBuffer();
+    g.strategy_words = UnsignedWordBuffer();
+    g.regret_words = SignedWordBuffer();
+    g.ip_value_words = SignedWordBuffer();
+    g.chance_words = SignedWordBuffer();
 }
 
 TreeStreet board_street(const BoardSetup& board) {
@@ -157,6 +164,7 @@ struct StreetTotals {
     std::array<std::uint64_t, kStreets> strategy{};
     std::array<std::uint64_t, kStreets> ip_values{};
     std::array<std::uint64_t, kStreets> chance{};
+    std::array<std::uint64_t, kStreets> storage_bytes{};
 };
 
 std::uint32_t chance_elements(std::uint8_t player, const std::array<std::size_t, 2>& hands) {
@@ -171,8 +179,8 @@ bool follows_deal_or_root(TreeAction prev) {
     return prev.code == ActionCode::None || prev.code == ActionCode::Chance;
 }
 
-StreetTotals total_street_elements(const BettingNode& root,
-                                   const std::array<std::size_t, 2>& hands) {
+StreetTotals total_street_elements(const BettingNode& root, const std::array<std::size_t, 2>& hands,
+                                   StorageFormat format) {
     StreetTotals t;
     std::vector<std::pair<const BettingNode*, TreeAction>> pending{{&root, TreeAction::none()}};
     while (!pending.empty()) {
@@ -185,6 +193,7 @@ StreetTotals total_street_elements(const BettingNode& root,
         t.strategy[street] += e.strategy;
         t.ip_values[street] += e.ip_values;
         t.chance[street] += e.chance;
+        t.storage_bytes[street] += element_bytes(e, format);
         for (std::size_t k = 0; k < node->children.size(); ++k)
             pending.push_back({&node->children[k], node->actions[k]});
     }
@@ -315,8 +324,9 @@ class ArenaFiller {
 
 Status build_node_arena(SolverGame& g, const BettingTree& tree, const GameOptions& options) {
     const RunoutCounts runouts = count_runouts(g.card_config, g.isomorphism);
-    const MemoryEstimate estimate = estimate_game_memory(
-        tree, {g.num_hands(0), g.num_hands(1)}, runouts.turn_copies, runouts.river_runouts);
+    const MemoryEstimate estimate =
+        estimate_game_memory(tree, {g.num_hands(0), g.num_hands(1)}, runouts.turn_copies,
+                             runouts.river_runouts, options.storage);
     if (estimate.num_nodes > std::numeric_limits<std::uint32_t>::max())
         return make_error("Too many nodes");
     const std::uint64_t budget =
@@ -376,8 +386,9 @@ RunoutCounts count_runouts(const BoardSetup& board, const SuitIsomorphism& iso) 
 
 MemoryEstimate estimate_game_memory(const BettingTree& tree,
                                     const std::array<std::size_t, 2>& hand_counts,
-                                    std::uint64_t turn_copies, std::uint64_t river_runouts) {
-    const StreetTotals t = total_street_elements(tree.root, hand_counts);
+                                    std::uint64_t turn_copies, std::uint64_t river_runouts,
+                                    StorageFormat format) {
+    const StreetTotals t = total_street_elements(tree.root, hand_counts, format);
     const auto copies = street_copies(turn_copies, river_runouts);
     MemoryEstimate e;
     e.tree_bytes = t.tree_actions * sizeof(TreeAction);
@@ -387,10 +398,9 @@ MemoryEstimate estimate_game_memory(const BettingTree& tree,
         e.num_strategy_elements += t.strategy[s] * copies[s];
         e.num_ip_value_elements += t.ip_values[s] * copies[s];
         e.num_chance_elements += t.chance[s] * copies[s];
+        e.storage_bytes += t.storage_bytes[s] * copies[s];
     }
     e.arena_bytes = e.num_nodes * sizeof(TreeNode);
-    e.storage_bytes =
-        element_bytes({e.num_strategy_elements, e.num_ip_value_elements, e.num_chance_elements});
     return e;
 }
 
@@ -407,8 +417,9 @@ NodeElements node_elements(std::uint8_t player, std::size_t num_actions, TreeAct
     return e;
 }
 
-std::uint64_t element_bytes(const NodeElements& e) {
-    return (2 * e.strategy + e.ip_values + e.chance) * kStorageElementBytes;
+std::uint64_t element_bytes(const NodeElements& e, StorageFormat format) {
+    if (format == StorageFormat::Float32) return (2 * e.strategy + e.ip_values + e.chance) * 4;
+    return (2 * scaled_words(e.strategy) + scaled_words(e.ip_values) + scaled_words(e.chance)) * 2;
 }
 
 Result<TreeBudget> game_tree_budget(const BoardSetup& board, TreeStreet initial_street,
@@ -421,6 +432,7 @@ Result<TreeBudget> game_tree_budget(const BoardSetup& board, TreeStreet initial_
     const RunoutCounts runouts = count_runouts(g.card_config, g.isomorphism);
     TreeBudget budget;
     budget.memory_budget_bytes = options.memory_budget_bytes;
+    budget.storage = options.storage;
     budget.copies = street_copies(runouts.turn_copies, runouts.river_runouts);
     budget.hands = {g.num_hands(0), g.num_hands(1)};
     return budget;
@@ -448,6 +460,7 @@ Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions op
         if (Status s = check_board_setup(g); !s) return make_error(s.error());
         init_private_hands(g);
         if (Status s = build_node_arena(g, tree, options); !s) return make_error(s.error());
+        g.storage_format = options.storage;
         g.action_root = std::move(tree.root);
         g.state = GameState::Built;
         // The navigation stands at the root exactly as after any later reset: initial weights
@@ -460,34 +473,13 @@ Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions op
     }
 }
 
-void allocate_storage(SolverGame& g) {
-    if (g.state < GameState::Built) throw std::logic_error("Game is not successfully initialized");
-    if (g.state == GameState::StorageReady && g.storage_mode == 2) return;
-    constexpr std::uint64_t kMaxElements =
-        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) / kStorageElementBytes;
-    if (g.num_strategy_elements > kMaxElements || g.num_chance_elements > kMaxElements)
-        throw std::length_error("Memory usage exceeds maximum size");
+namespace {
 
-    release_storage(g);
-    g.storage_mode = 0;
-    g.state = GameState::Built;
-    try {
-        g.strategy_storage = StorageBuffer(g.num_strategy_elements);
-        g.regret_storage = StorageBuffer(g.num_strategy_elements);
-        g.ip_value_storage = StorageBuffer(g.num_ip_value_elements);
-        g.chance_storage = StorageBuffer(g.num_chance_elements);
-        StorageBuffer* const buffers[] = {&g.strategy_storage, &g.regret_storage,
-                                          &g.ip_value_storage, &g.chance_storage};
-        touch_pages(buffers);
-    } catch (const std::bad_alloc&) {
-        const std::uint64_t bytes =
-            (2 * g.num_strategy_elements + g.num_ip_value_elements + g.num_chance_elements) *
-            kStorageElementBytes;
-        release_storage(g);
-        throw std::runtime_error(
-            "Not enough memory for the solver storage: " + format_gigabytes(bytes) + " needed");
-    }
-
+// Slices in arena order: a chance node takes the next slice of the chance buffer, a player
+// node the same slice of the strategy and the regret buffer and the next of the IP values.
+// `length` is a slice's length in the buffers' elements.
+template <class Length>
+void assign_offsets(SolverGame& g, Length&& length) {
     std::uint64_t strategy = 0;
     std::uint64_t ip_values = 0;
     std::uint64_t chance = 0;
@@ -495,14 +487,98 @@ void allocate_storage(SolverGame& g) {
         if (n.is_terminal()) continue;
         if (n.is_chance()) {
             n.storage_offset = chance;
-            chance += n.num_elements;
+            chance += length(n.num_elements);
         } else {
             n.storage_offset = strategy;
-            strategy += n.num_elements;
+            strategy += length(n.num_elements);
             n.ip_value_offset = ip_values;
-            ip_values += n.num_ip_values;
+            ip_values += length(n.num_ip_values);
         }
     }
+}
+
+// Buffer lengths in elements: strategy (and regrets), IP values, chance. Scaled, each
+// non-empty slice adds its scale.
+std::array<std::uint64_t, 3> buffer_lengths(const SolverGame& g) {
+    std::array<std::uint64_t, 3> lengths = {g.num_strategy_elements, g.num_ip_value_elements,
+                                            g.num_chance_elements};
+    if (g.storage_format == StorageFormat::Float32) return lengths;
+    for (const TreeNode& n : g.nodes) {
+        if (n.is_terminal()) continue;
+        const auto scale_of = [](std::uint64_t elements) {
+            return elements != 0 ? kScaleWords : 0;
+        };
+        if (n.is_chance()) {
+            lengths[2] += scale_of(n.num_elements);
+        } else {
+            lengths[0] += scale_of(n.num_elements);
+            lengths[1] += scale_of(n.num_ip_values);
+        }
+    }
+    return lengths;
+}
+
+} // namespace
+
+std::uint64_t SolverGame::storage_bytes() const {
+    return (strategy_storage.size() + regret_storage.size() + ip_value_storage.size() +
+            chance_storage.size()) *
+               sizeof(float) +
+           (strategy_words.size() + regret_words.size() + ip_value_words.size() +
+            chance_words.size()) *
+               sizeof(std::uint16_t);
+}
+
+std::vector<float> stored_rows(const SolverGame& game, const TreeNode& node, NodeRows rows) {
+    std::vector<float> out(rows == NodeRows::IpValues ? node.num_ip_values : node.num_elements);
+    load_rows(game, node, rows, out);
+    return out;
+}
+
+void allocate_storage(SolverGame& g) {
+    if (g.state < GameState::Built) throw std::logic_error("Game is not successfully initialized");
+    if (g.state == GameState::StorageReady && g.storage_mode == 2) return;
+    const bool scaled = g.storage_format == StorageFormat::Scaled16;
+    const std::uint64_t width = scaled ? sizeof(std::uint16_t) : sizeof(float);
+    const std::uint64_t max_elements =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) / width;
+    if (g.num_strategy_elements > max_elements || g.num_chance_elements > max_elements)
+        throw std::length_error("Memory usage exceeds maximum size");
+
+    release_storage(g);
+    g.storage_mode = 0;
+    g.state = GameState::Built;
+    const auto [strategy, ip_values, chance] = buffer_lengths(g);
+    try {
+        if (scaled) {
+            g.strategy_words = UnsignedWordBuffer(strategy);
+            g.regret_words = SignedWordBuffer(strategy);
+            g.ip_value_words = SignedWordBuffer(ip_values);
+            g.chance_words = SignedWordBuffer(chance);
+            const std::span<std::byte> regions[] = {
+                g.strategy_words.bytes(), g.regret_words.bytes(), g.ip_value_words.bytes(),
+                g.chance_words.bytes()};
+            touch_pages(regions);
+        } else {
+            g.strategy_storage = StorageBuffer(strategy);
+            g.regret_storage = StorageBuffer(strategy);
+            g.ip_value_storage = StorageBuffer(ip_values);
+            g.chance_storage = StorageBuffer(chance);
+            StorageBuffer* const buffers[] = {&g.strategy_storage, &g.regret_storage,
+                                              &g.ip_value_storage, &g.chance_storage};
+            touch_pages(buffers);
+        }
+    } catch (const std::bad_alloc&) {
+        const std::uint64_t bytes = (2 * strategy + ip_values + chance) * width;
+        release_storage(g);
+        throw std::runtime_error(
+            "Not enough memory for the solver storage: " + format_gigabytes(bytes) + " needed");
+    }
+
+    if (scaled)
+        assign_offsets(g, scaled_words);
+    else
+        assign_offsets(g, [](std::uint64_t n) { return n; });
     g.state = GameState::StorageReady;
     g.storage_mode = 2;
 }

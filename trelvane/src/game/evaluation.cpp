@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "game/node_rows.hpp"
 #include "sliceop.hpp"
 
 namespace trelvane {
@@ -188,9 +189,8 @@ void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t
 // The average strategy of a node in a buffer of the walk's scratch frame.
 std::span<float> average_strategy_in(ScratchFrame& frame, const SolverGame& g,
                                      const TreeNode& node) {
-    const std::span<const float> cumulative = g.strategy_slice(node);
-    const std::span<float> strategy = frame.take<float>(cumulative.size());
-    std::copy(cumulative.begin(), cumulative.end(), strategy.begin());
+    const std::span<float> strategy = frame.take<float>(node.num_elements);
+    load_rows(g, node, NodeRows::Strategy, strategy);
     normalize_rows(strategy, strategy.size() / node.num_children);
     return strategy;
 }
@@ -227,11 +227,6 @@ void opponent_node(std::span<float> out, const SolverGame& g, std::uint64_t inde
     sum_rows(out, values);
 }
 
-void copy_into(std::span<float> slice, std::span<const float> values) {
-    if (slice.size() != values.size()) throw std::logic_error("Stored values differ in length");
-    std::copy(values.begin(), values.end(), slice.begin());
-}
-
 void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored,
                    std::uint64_t index, int p, std::span<const float> reach) {
     const TreeNode& node = g.nodes[index];
@@ -245,19 +240,20 @@ void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored
     }
     if (node.is_chance()) {
         walk_chance_node(out, g, index, p, reach, walk);
-        if (stored && node.player_bits() == 1 - p) copy_into(stored->chance_slice(node), out);
+        if (stored && node.player_bits() == 1 - p) write_rows(*stored, node, NodeRows::Chance, out);
     } else if (node.player_bits() == p) {
         ScratchFrame frame;
         const std::span<float> values =
             own_child_values(frame, node, index, out.size(), reach, walk);
         weighted_sum_rows(out, average_strategy_in(frame, g, node), values);
-        if (stored) copy_into(stored->regret_slice(node), values);
+        if (stored) write_rows(*stored, node, NodeRows::Regrets, values);
     } else if (node.num_children == 1) {
         walk(node.child_index(index, 0), out, reach);
     } else {
         opponent_node(out, g, index, reach, walk);
     }
-    if (stored && p == 1 && node.num_ip_values != 0) copy_into(stored->ip_value_slice(node), out);
+    if (stored && p == 1 && node.num_ip_values != 0)
+        write_rows(*stored, node, NodeRows::IpValues, out);
 }
 
 void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,

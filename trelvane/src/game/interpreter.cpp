@@ -132,9 +132,9 @@ void play_decision(SolverGame& g, std::uint32_t index, const TreeNode& node,
         std::vector<float>& w = nav.weights[p];
         for (std::size_t h = 0; h < hands; ++h) w[h] *= strategy[index * hands + h];
     }
-    const std::span<const float> regrets = g.regret_slice(node);
-    nav.last_action_values[p].assign(regrets.begin() + index * hands,
-                                     regrets.begin() + (index + 1) * hands);
+    const std::vector<float> values = stored_rows(g, node, NodeRows::Regrets);
+    nav.last_action_values[p].assign(values.begin() + index * hands,
+                                     values.begin() + (index + 1) * hands);
 
     const TreeNode& child = g.nodes[node.child_index(node_index, index)];
     const TreeAction action = child.prev_action;
@@ -271,7 +271,8 @@ std::vector<float> current_strategy(const SolverGame& game) {
     if (node.is_chance()) throw std::logic_error("Chance node is not allowed");
     const int p = node.player_bits();
     const std::size_t hands = game.num_hands(p);
-    std::vector<float> strategy = average_strategy(game.strategy_slice(node), node.num_children);
+    std::vector<float> strategy =
+        average_strategy(stored_rows(game, node, NodeRows::Strategy), node.num_children);
     for (std::size_t a = 0; a < node.num_children; ++a)
         swap_by_isomorphism(game, std::span<float>(strategy).subspan(a * hands, hands), p,
                             SwapDirection::StoredToDealt);
@@ -334,14 +335,11 @@ std::vector<float> action_values(const SolverGame& game, int player) {
         raw.assign(hands, 0.0f);
         terminal_payoff(raw, game, node, player, reach);
     } else if (node.is_chance() && node.player_bits() == opp) {
-        const auto slice = game.chance_slice(node);
-        raw.assign(slice.begin(), slice.end());
+        raw = stored_rows(game, node, NodeRows::Chance);
     } else if (player == 1 && node.num_ip_values != 0) {
-        const auto slice = game.ip_value_slice(node);
-        raw.assign(slice.begin(), slice.end());
+        raw = stored_rows(game, node, NodeRows::IpValues);
     } else if (node.is_player_node() && node.player_bits() == player) {
-        const auto slice = game.regret_slice(node);
-        raw.assign(slice.begin(), slice.end());
+        raw = stored_rows(game, node, NodeRows::Regrets);
         blocks = node.num_children;
         decision_of_player = true;
     } else {

@@ -66,64 +66,32 @@ bool populate(void* first, std::size_t bytes) {
 
 } // namespace
 
-StorageBuffer::StorageBuffer(std::size_t count) {
-    if (count == 0) return;
-    if (count > (SIZE_MAX - kPageBytes) / sizeof(float)) throw std::bad_alloc();
-    const std::size_t length = (count * sizeof(float) + kPageBytes - 1) / kPageBytes * kPageBytes;
+namespace storage_detail {
+
+void* map_zeroed_bytes(std::size_t bytes, std::size_t& mapped) {
+    if (bytes > SIZE_MAX - kPageBytes) throw std::bad_alloc();
+    const std::size_t length = (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
     void* p = map_zeroed(length);
     if (p == nullptr) throw std::bad_alloc();
-    data_ = static_cast<float*>(p);
-    size_ = count;
-    mapped_bytes_ = length;
+    mapped = length;
+    return p;
 }
 
-StorageBuffer::StorageBuffer(const StorageBuffer& other) : StorageBuffer(other.size_) {
-    if (size_ != 0) std::memcpy(data_, other.data_, size_ * sizeof(float));
+void unmap_bytes(void* p, std::size_t mapped) noexcept {
+    unmap(p, mapped);
 }
 
-StorageBuffer::StorageBuffer(StorageBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      mapped_bytes_(std::exchange(other.mapped_bytes_, 0)) {}
+} // namespace storage_detail
 
-StorageBuffer& StorageBuffer::operator=(const StorageBuffer& other) {
-    if (this != &other) *this = StorageBuffer(other);
-    return *this;
-}
-
-StorageBuffer& StorageBuffer::operator=(StorageBuffer&& other) noexcept {
-    if (this != &other) {
-        release();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        mapped_bytes_ = std::exchange(other.mapped_bytes_, 0);
-    }
-    return *this;
-}
-
-StorageBuffer::~StorageBuffer() {
-    release();
-}
-
-void StorageBuffer::release() noexcept {
-    if (data_ != nullptr) unmap(data_, mapped_bytes_);
-    data_ = nullptr;
-    size_ = 0;
-    mapped_bytes_ = 0;
-}
-
-bool StorageBuffer::equal_elements(const StorageBuffer& a, std::span<const float> b) noexcept {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
-}
-
-void touch_pages(std::span<StorageBuffer* const> buffers) {
+void touch_pages(std::span<const std::span<std::byte>> regions) {
     struct Chunk {
         char* first;
         std::size_t bytes;
     };
     std::vector<Chunk> chunks;
-    for (StorageBuffer* b : buffers) {
-        char* p = reinterpret_cast<char*>(b->data());
-        const std::size_t bytes = b->size() * sizeof(float);
+    for (const std::span<std::byte> r : regions) {
+        char* p = reinterpret_cast<char*>(r.data());
+        const std::size_t bytes = r.size();
         for (std::size_t at = 0; at < bytes; at += kTouchChunkBytes)
             chunks.push_back({p + at, std::min(kTouchChunkBytes, bytes - at)});
     }
@@ -132,8 +100,14 @@ void touch_pages(std::span<StorageBuffer* const> buffers) {
         if (populate(c.first, c.bytes)) return;
         // One store per page faults it in; the kernel has zeroed it, so a zero keeps it so.
         for (std::size_t at = 0; at < c.bytes; at += kPageBytes)
-            *reinterpret_cast<volatile float*>(c.first + at) = 0.0f;
+            *reinterpret_cast<volatile char*>(c.first + at) = 0;
     });
+}
+
+void touch_pages(std::span<StorageBuffer* const> buffers) {
+    std::vector<std::span<std::byte>> regions;
+    for (StorageBuffer* b : buffers) regions.push_back(b->bytes());
+    touch_pages(regions);
 }
 
 } // namespace trelvane

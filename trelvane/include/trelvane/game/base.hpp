@@ -2,7 +2,9 @@
 // The solver's game record: cards, ranges, hands, per-runout tables, node arena and storage.
 //
 // The node arena holds the flop region, then the turn, then the river; its nodes slice the four
-// storage buffers.
+// storage buffers. The buffers hold f32 elements, or scaled rows (16-bit integers with one f32
+// scale per node slice, see src/game/scaled_rows.hpp): half the memory and half the memory
+// traffic of an iteration, which streams the whole storage.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -27,12 +29,12 @@ enum class GameState : std::uint8_t {
 };
 
 inline constexpr std::uint16_t kNoSameHand = 0xFFFF;
-inline constexpr std::uint64_t kStorageElementBytes = 4; // every element is one f32
 
 struct GameOptions {
     // Largest memory the node arena, the storage buffers and the action tree the game keeps may
     // take together; 0 means default_memory_budget(), what the machine can give now.
     std::uint64_t memory_budget_bytes = 0;
+    StorageFormat storage = kDefaultStorageFormat;
 };
 
 // What a game will hold once built and allocated. Computed from the action tree before the
@@ -43,7 +45,7 @@ struct MemoryEstimate {
     std::uint64_t num_ip_value_elements = 0;
     std::uint64_t num_chance_elements = 0;
     std::uint64_t arena_bytes = 0;
-    std::uint64_t storage_bytes = 0; // the four buffers
+    std::uint64_t storage_bytes = 0; // the four buffers, in the game's storage format
     std::uint64_t tree_bytes = 0;    // the action tree's nodes and action lists, heap aside
     std::uint64_t total_bytes() const { return arena_bytes + storage_bytes + tree_bytes; }
 };
@@ -90,10 +92,17 @@ struct SolverGame {
     std::uint64_t num_ip_value_elements = 0;
     std::uint64_t num_chance_elements = 0;
 
+    // Float32: the four f32 buffers, element offsets. Scaled16: the four word buffers, word
+    // offsets of each slice's scale. Only the format's buffers are allocated.
+    StorageFormat storage_format = StorageFormat::Float32;
     StorageBuffer strategy_storage;
     StorageBuffer regret_storage;
     StorageBuffer ip_value_storage;
     StorageBuffer chance_storage;
+    UnsignedWordBuffer strategy_words;
+    SignedWordBuffer regret_words;
+    SignedWordBuffer ip_value_words;
+    SignedWordBuffer chance_words;
     std::uint8_t storage_mode = 0; // 2 once storage for every street exists
     GameState state = GameState::Uninitialized;
 
@@ -101,8 +110,12 @@ struct SolverGame {
 
     std::size_t num_hands(int player) const { return private_cards[player].size(); }
 
-    // Storage slices of one node. Player node: cumulative strategy and regrets, num_elements
-    // each; chance node: its stored values (chance_slice); num_ip_values IP values.
+    // Bytes of the allocated storage buffers (the elements, page rounding aside).
+    std::uint64_t storage_bytes() const;
+
+    // f32 storage slices of one node (StorageFormat::Float32 only; stored_rows reads either
+    // format). Player node: cumulative strategy and regrets, num_elements each; chance node: its
+    // stored values (chance_slice); num_ip_values IP values.
     std::span<float> strategy_slice(const TreeNode& n) {
         return {strategy_storage.data() + n.storage_offset, n.num_elements};
     }
@@ -133,6 +146,13 @@ struct SolverGame {
 // into the node arena; state Built. Errors are the construction texts.
 Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions options = {});
 
+// A node's rows in storage: cumulative strategy and regrets (or, once solved, action values) of
+// a player node, its IP values, a chance node's values.
+enum class NodeRows : std::uint8_t { Strategy, Regrets, IpValues, Chance };
+
+// A copy of one node's stored rows as f32, in either storage format.
+std::vector<float> stored_rows(const SolverGame& game, const TreeNode& node, NodeRows rows);
+
 // Allocates and zeroes the four buffers and hands every node its slices; state StorageReady.
 // On a pool worker the fresh pages are touched by the whole pool. Allocating a solved game
 // discards its solution. Below Built this throws
@@ -152,15 +172,17 @@ struct NodeElements {
 NodeElements node_elements(std::uint8_t player, std::size_t num_actions, TreeAction prev,
                            const std::array<std::size_t, 2>& hand_counts);
 
-// Bytes of the storage slices those elements take (the strategy elements twice: the strategy
-// and the regret buffer); a copy's arena record comes on top.
-std::uint64_t element_bytes(const NodeElements& elements);
+// Bytes of the storage slices those elements take in `format` (the strategy elements twice: the
+// strategy and the regret buffer; each non-empty slice its scale when scaled); a copy's arena
+// record comes on top.
+std::uint64_t element_bytes(const NodeElements& elements, StorageFormat format);
 
 // Node and element counts and bytes of the game a tree and hand counts expand to. The copy
 // counts come from the isomorphism of the board (see build_game).
 MemoryEstimate estimate_game_memory(const BettingTree& tree,
                                     const std::array<std::size_t, 2>& hand_counts,
-                                    std::uint64_t turn_copies, std::uint64_t river_runouts);
+                                    std::uint64_t turn_copies, std::uint64_t river_runouts,
+                                    StorageFormat format = kDefaultStorageFormat);
 
 // The turn copies and river runouts of a board's chance deals after suit isomorphism.
 struct RunoutCounts {

@@ -1,63 +1,116 @@
 #pragma once
-// The solver's storage buffers: f32 lists in page-aligned memory mapped for each buffer, first
-// touched by the worker pool in parallel.
+// The solver's storage buffers: fixed-length lists (f32, or the 16-bit integers of scaled rows)
+// in page-aligned memory mapped for each buffer, first touched by the worker pool in parallel.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace trelvane {
 
-// A fixed-length list of f32 elements that starts at zero. Its memory comes straight from the
+// How the storage buffers hold their elements.
+enum class StorageFormat : std::uint8_t {
+    Float32,  // one f32 per element
+    Scaled16, // per node slice one f32 scale, then one 16-bit integer per element
+};
+inline constexpr StorageFormat kDefaultStorageFormat = StorageFormat::Scaled16;
+
+namespace storage_detail {
+// Page-rounded anonymous memory that reads as zero; throws std::bad_alloc when it cannot be
+// mapped (or `bytes` is past what can be mapped). Returns the mapped length.
+void* map_zeroed_bytes(std::size_t bytes, std::size_t& mapped);
+void unmap_bytes(void* p, std::size_t mapped) noexcept;
+} // namespace storage_detail
+
+// A fixed-length list of elements that starts at zero. Its memory comes straight from the
 // operating system, which hands out zeroed pages, so creating one writes nothing; the cost of
 // fresh memory is paid on the first touch of each page (see touch_pages).
-class StorageBuffer {
+template <class T>
+class BasicStorageBuffer {
   public:
-    using value_type = float;
-    using iterator = float*;
-    using const_iterator = const float*;
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
 
-    StorageBuffer() noexcept = default;
+    BasicStorageBuffer() noexcept = default;
     // `count` zero elements; throws std::bad_alloc when the memory cannot be mapped.
-    explicit StorageBuffer(std::size_t count);
-    StorageBuffer(const StorageBuffer& other);
-    StorageBuffer(StorageBuffer&& other) noexcept;
-    StorageBuffer& operator=(const StorageBuffer& other);
-    StorageBuffer& operator=(StorageBuffer&& other) noexcept;
-    ~StorageBuffer();
+    explicit BasicStorageBuffer(std::size_t count) {
+        if (count == 0) return;
+        if (count > SIZE_MAX / 2 / sizeof(T)) throw std::bad_alloc();
+        data_ = static_cast<T*>(storage_detail::map_zeroed_bytes(count * sizeof(T), mapped_));
+        size_ = count;
+    }
+    BasicStorageBuffer(const BasicStorageBuffer& other) : BasicStorageBuffer(other.size_) {
+        if (size_ != 0) std::memcpy(data_, other.data_, size_ * sizeof(T));
+    }
+    BasicStorageBuffer(BasicStorageBuffer&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          mapped_(std::exchange(other.mapped_, 0)) {}
+    BasicStorageBuffer& operator=(const BasicStorageBuffer& other) {
+        if (this != &other) *this = BasicStorageBuffer(other);
+        return *this;
+    }
+    BasicStorageBuffer& operator=(BasicStorageBuffer&& other) noexcept {
+        if (this != &other) {
+            release();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            mapped_ = std::exchange(other.mapped_, 0);
+        }
+        return *this;
+    }
+    ~BasicStorageBuffer() { release(); }
 
-    float* data() noexcept { return data_; }
-    const float* data() const noexcept { return data_; }
+    T* data() noexcept { return data_; }
+    const T* data() const noexcept { return data_; }
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    float& operator[](std::size_t i) noexcept { return data_[i]; }
-    const float& operator[](std::size_t i) const noexcept { return data_[i]; }
-    float* begin() noexcept { return data_; }
-    float* end() noexcept { return data_ + size_; }
-    const float* begin() const noexcept { return data_; }
-    const float* end() const noexcept { return data_ + size_; }
+    T& operator[](std::size_t i) noexcept { return data_[i]; }
+    const T& operator[](std::size_t i) const noexcept { return data_[i]; }
+    T* begin() noexcept { return data_; }
+    T* end() noexcept { return data_ + size_; }
+    const T* begin() const noexcept { return data_; }
+    const T* end() const noexcept { return data_ + size_; }
+    std::span<std::byte> bytes() noexcept {
+        return std::as_writable_bytes(std::span(data_, size_));
+    }
 
     // A plain copy of the elements, for snapshots that outlive the game.
-    operator std::vector<float>() const { return {begin(), end()}; }
+    operator std::vector<T>() const { return {begin(), end()}; }
 
-    friend bool operator==(const StorageBuffer& a, const StorageBuffer& b) noexcept {
-        return equal_elements(a, {b.begin(), b.end()});
+    friend bool operator==(const BasicStorageBuffer& a, const BasicStorageBuffer& b) noexcept {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
-    friend bool operator==(const StorageBuffer& a, const std::vector<float>& b) noexcept {
-        return equal_elements(a, b);
+    friend bool operator==(const BasicStorageBuffer& a, const std::vector<T>& b) noexcept {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
 
   private:
-    static bool equal_elements(const StorageBuffer& a, std::span<const float> b) noexcept;
-    void release() noexcept;
+    void release() noexcept {
+        if (data_ != nullptr) storage_detail::unmap_bytes(data_, mapped_);
+        data_ = nullptr;
+        size_ = 0;
+        mapped_ = 0;
+    }
 
-    float* data_ = nullptr;
+    T* data_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t mapped_bytes_ = 0;
+    std::size_t mapped_ = 0;
 };
+
+using StorageBuffer = BasicStorageBuffer<float>;
+// The 16-bit buffers of scaled rows: cumulative strategies unsigned, regrets and values signed.
+using UnsignedWordBuffer = BasicStorageBuffer<std::uint16_t>;
+using SignedWordBuffer = BasicStorageBuffer<std::int16_t>;
 
 // Faults in every page of fresh buffers, their zeros kept, in chunks spread over the pool when
 // called on one of its workers (in order on the calling thread elsewhere): the kernel's zeroing
 // of fresh pages then runs on all workers at once, not page by page on one thread.
+void touch_pages(std::span<const std::span<std::byte>> regions);
 void touch_pages(std::span<StorageBuffer* const> buffers);
 
 } // namespace trelvane

@@ -30,23 +30,30 @@ DiscountSchedule discount_for(std::uint32_t t) {
 
 namespace {
 
-// Per hand, the sum of the positive regrets in action order.
-void positive_regret_sums(const float* regrets, std::size_t actions, std::size_t hands,
+// Per hand, the sum of the positive regrets in action order. Scaled regrets are summed as their
+// integers: the row's one scale cancels in the strategy's quotient, and the sums of at most a
+// few hundred 15-bit integers are exact in f32.
+template <class Regret>
+void positive_regret_sums(const Regret* regrets, std::size_t actions, std::size_t hands,
                           float* sums) {
-    for (std::size_t h = 0; h < hands; ++h) sums[h] = regrets[h] > 0.0f ? regrets[h] : 0.0f;
+    const auto positive = [](Regret r) {
+        return static_cast<float>(r > Regret{0} ? r : Regret{0});
+    };
+    for (std::size_t h = 0; h < hands; ++h) sums[h] = positive(regrets[h]);
     for (std::size_t a = 1; a < actions; ++a) {
-        const float* r = regrets + a * hands;
-        for (std::size_t h = 0; h < hands; ++h) sums[h] += r[h] > 0.0f ? r[h] : 0.0f;
+        const Regret* r = regrets + a * hands;
+        for (std::size_t h = 0; h < hands; ++h) sums[h] += positive(r[h]);
     }
 }
 
 // One action's row of the current strategy from its regrets and the per-hand sums. The sums are
 // never negative, so comparing with zero is the all-bits-zero test. Two passes, because the
 // compiler will not vectorise a quotient and a select in one loop under strict FP semantics.
-void strategy_row(const float* __restrict regrets, const float* __restrict sums, float uniform,
+template <class Regret>
+void strategy_row(const Regret* __restrict regrets, const float* __restrict sums, float uniform,
                   std::size_t hands, float* __restrict out) {
     for (std::size_t h = 0; h < hands; ++h)
-        out[h] = (regrets[h] > 0.0f ? regrets[h] : 0.0f) / sums[h];
+        out[h] = static_cast<float>(regrets[h] > Regret{0} ? regrets[h] : Regret{0}) / sums[h];
     for (std::size_t h = 0; h < hands; ++h) out[h] = sums[h] == 0.0f ? uniform : out[h];
 }
 
@@ -111,16 +118,17 @@ struct RegretWalk {
         const std::size_t hands = game.num_hands(p);
         const std::size_t opp_hands = game.num_hands(1 - p);
         ScratchFrame frame;
-        const float* regrets = read_rows(frame, game, node, NodeRows::Regrets).data();
         float* sums = frame.take<float>(opp_hands).data();
-        positive_regret_sums(regrets, actions, opp_hands, sums);
         float* reaches = frame.take<float>(actions * opp_hands).data();
         const float uniform = 1.0f / static_cast<float>(actions);
-        for (std::size_t a = 0; a < actions; ++a) {
-            float* __restrict row = reaches + a * opp_hands;
-            strategy_row(regrets + a * opp_hands, sums, uniform, opp_hands, row);
-            for (std::size_t h = 0; h < opp_hands; ++h) row[h] *= reach[h];
-        }
+        with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float) {
+            positive_regret_sums(regrets, actions, opp_hands, sums);
+            for (std::size_t a = 0; a < actions; ++a) {
+                float* __restrict row = reaches + a * opp_hands;
+                strategy_row(regrets + a * opp_hands, sums, uniform, opp_hands, row);
+                for (std::size_t h = 0; h < opp_hands; ++h) row[h] *= reach[h];
+            }
+        });
         // Child 0 writes straight into the output; the others are added in action order.
         float* values = frame.take<float>((actions - 1) * hands).data();
         const auto slot = [&](std::size_t a) { return a == 0 ? out : values + (a - 1) * hands; };
@@ -143,42 +151,61 @@ struct RegretWalk {
             visit(values + a * hands, node.child_index(index, std::uint32_t(a)), reach);
         });
 
-        const std::span<float> regret_rows = open_rows(frame, game, node, NodeRows::Regrets);
-        const std::span<float> cumulative_rows = open_rows(frame, game, node, NodeRows::Strategy);
-        float* regrets = regret_rows.data();
-        float* cumulative = cumulative_rows.data();
+        // The updated rows go to the frame and from there into storage (encoded when scaled),
+        // so the loops read the stored elements once, integers converted on the way.
+        const std::span<float> next_regrets = frame.take<float>(actions * hands);
+        const std::span<float> next_cumulative = frame.take<float>(actions * hands);
         float* sums = frame.take<float>(hands).data();
-        positive_regret_sums(regrets, actions, hands, sums);
-        const float uniform = 1.0f / static_cast<float>(actions);
-        const float gamma = discount.gamma;
         float* __restrict sigma = frame.take<float>(hands).data();
+        const float uniform = 1.0f / static_cast<float>(actions);
+        with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float scale) {
+            with_stored_rows(game, node, NodeRows::Strategy, [&](const auto* cumulative, float cs) {
+                update_own_rows(out, values, regrets, scale, cumulative, cs, actions, hands, sums,
+                                uniform, sigma, next_regrets.data(), next_cumulative.data());
+            });
+        });
+        write_rows(game, node, NodeRows::Strategy, next_cumulative);
+        write_rows(game, node, NodeRows::Regrets, next_regrets);
+    }
+
+    // The current strategy σ from the regrets, out = Σ σ × v, cumulative c × gamma + σ and
+    // regrets r × (alpha, or beta where negative) + v − out, each stored element being its
+    // value over `scale`. A zero regret keeps its value whichever factor it takes, so testing
+    // r < 0 gives the same result as testing the sign bit.
+    template <class Regret, class Cumulative>
+    void update_own_rows(float* __restrict out, const float* values,
+                         const Regret* __restrict regrets, float regret_scale,
+                         const Cumulative* __restrict cumulative, float cumulative_scale,
+                         std::size_t actions, std::size_t hands, float* sums, float uniform,
+                         float* __restrict sigma, float* __restrict next_regrets,
+                         float* __restrict next_cumulative) const {
+        positive_regret_sums(regrets, actions, hands, sums);
+        const float gamma = cumulative_scale * discount.gamma;
         for (std::size_t a = 0; a < actions; ++a) {
             strategy_row(regrets + a * hands, sums, uniform, hands, sigma);
             const float* __restrict v = values + a * hands;
-            float* __restrict c = cumulative + a * hands;
-            float* __restrict o = out;
+            const Cumulative* __restrict c = cumulative + a * hands;
+            float* __restrict next = next_cumulative + a * hands;
             if (a == 0) {
-                for (std::size_t h = 0; h < hands; ++h) o[h] = sigma[h] * v[h];
+                for (std::size_t h = 0; h < hands; ++h) out[h] = sigma[h] * v[h];
             } else {
-                for (std::size_t h = 0; h < hands; ++h) o[h] += sigma[h] * v[h];
+                for (std::size_t h = 0; h < hands; ++h) out[h] += sigma[h] * v[h];
             }
-            for (std::size_t h = 0; h < hands; ++h) c[h] = c[h] * gamma + sigma[h];
+            for (std::size_t h = 0; h < hands; ++h)
+                next[h] = static_cast<float>(c[h]) * gamma + sigma[h];
         }
-        // A zero regret keeps its value whichever factor it takes, so testing r < 0 gives the
-        // same result as testing the sign bit.
-        const float alpha = discount.alpha;
-        const float beta = discount.beta;
+        const float alpha = regret_scale * discount.alpha;
+        const float beta = regret_scale * discount.beta;
         for (std::size_t a = 0; a < actions; ++a) {
-            float* __restrict r = regrets + a * hands;
+            const Regret* __restrict r = regrets + a * hands;
             const float* __restrict v = values + a * hands;
-            const float* __restrict o = out;
+            float* __restrict next = next_regrets + a * hands;
             for (std::size_t h = 0; h < hands; ++h) {
-                const float discounted = r[h] * (r[h] < 0.0f ? beta : alpha) + v[h];
-                r[h] = discounted - o[h];
+                const float discounted =
+                    static_cast<float>(r[h]) * (r[h] < Regret{0} ? beta : alpha) + v[h];
+                next[h] = discounted - out[h];
             }
         }
-        write_rows(game, node, NodeRows::Strategy, cumulative_rows);
-        write_rows(game, node, NodeRows::Regrets, regret_rows);
     }
 };
 

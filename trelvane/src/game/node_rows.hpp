@@ -3,6 +3,7 @@
 // used in place, scaled rows are decoded into the visit's scratch frame and encoded back.
 #include <span>
 
+#include "game/scaled_rows.hpp"
 #include "trelvane/game/base.hpp"
 #include "trelvane/pool.hpp"
 
@@ -24,5 +25,23 @@ std::span<float> open_rows(ScratchFrame& frame, SolverGame& game, const TreeNode
 // nothing to do for the f32 storage that open_rows handed out.
 void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
                 std::span<const float> values);
+
+// Calls body(elements, scale) on the stored strategy or regret rows of a player node: the f32
+// storage with scale 1, or the slice's integers with its scale. For loops that read the
+// integers straight away instead of decoding them first.
+template <class Body>
+decltype(auto) with_stored_rows(const SolverGame& game, const TreeNode& node, NodeRows rows,
+                                Body&& body) {
+    const std::uint64_t at = node.storage_offset;
+    const bool strategy = rows == NodeRows::Strategy;
+    if (game.storage_format == StorageFormat::Float32)
+        return body((strategy ? game.strategy_storage : game.regret_storage).data() + at, 1.0f);
+    if (strategy) {
+        const std::uint16_t* slice = game.strategy_words.data() + at;
+        return body(slice + kScaleWords, slice_scale(slice));
+    }
+    const std::int16_t* slice = game.regret_words.data() + at;
+    return body(slice + kScaleWords, slice_scale(slice));
+}
 
 } // namespace trelvane

@@ -10,9 +10,9 @@ export function TournamentStatusStrip({ view }: { view: TournamentView }) {
   return (
     <ul data-testid="tournament-strip" className="flex h-12 flex-wrap content-center items-baseline gap-x-3.5 gap-y-0.5 overflow-hidden">
       {status_items(view).map((it) => (
-        <li key={it.caption} data-status={it.caption} className="flex min-w-0 items-baseline gap-1 leading-5 whitespace-nowrap">
+        <li key={it.caption} data-status={it.caption} className="flex max-w-[26rem] min-w-0 items-baseline gap-1 overflow-hidden leading-5 whitespace-nowrap">
           <div className="text-[11px] tracking-wide text-muted uppercase">{it.caption}</div>
-          <div className={`max-w-[18rem] truncate text-sm font-semibold ${it.tone ? tone(it.tone).text : ""}`}>{it.value}</div>
+          <div className={`text-sm font-semibold ${it.tone ? tone(it.tone).text : ""}`}>{it.value}</div>
           {it.line !== null && <div className="text-[11px] text-muted">{it.line}</div>}
         </li>
       ))}

@@ -91,11 +91,27 @@ void on_self_test_done(GObject* view, GAsyncResult* result, gpointer data) {
     request_close(shell);
 }
 
+// A self-test may ask for a window size ("800x600" in VELDRIN_SELF_TEST_SIZE) before its script
+// runs, as a user's drag would; the window's own limits still apply.
+void resize_for_self_test(Shell& shell) {
+    const char* size = g_getenv("VELDRIN_SELF_TEST_SIZE");
+    int width = 0;
+    int height = 0;
+    char end = 0;
+    if (size == nullptr || std::sscanf(size, "%dx%d%c", &width, &height, &end) != 2 || width <= 0 ||
+        height <= 0) {
+        if (size != nullptr) g_printerr("veldrin: ignoring VELDRIN_SELF_TEST_SIZE=%s\n", size);
+        return;
+    }
+    gtk_window_resize(GTK_WINDOW(shell.window), width, height);
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     if (event != WEBKIT_LOAD_FINISHED || !shell.options.self_test_script || shell.self_test_started)
         return;
     shell.self_test_started = true;
+    resize_for_self_test(shell);
     const std::string body = kSelfTestPrologue + shell.self_test_source + kSelfTestEpilogue;
     webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr,
                                                    nullptr, nullptr, on_self_test_done, &shell);

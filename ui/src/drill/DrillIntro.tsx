@@ -1,4 +1,4 @@
-import { PrimaryButton } from "../ui/Placeholder";
+import { PrimaryButton } from "../ui/PrimaryButton";
 
 export const kIntroParagraph =
   "Rapid-fire chart spots with instant grading. Each rep is a real decision — RFI, defending the big blind, 3-bet/4-bet/5-bet, squeezes and iso-raises across seat counts and stack depths — sampled toward the hands whose GTO answer is a genuine mix, and biased toward the situations you leak in most. Answer with the keyboard (F / C / R), see the full GTO mix and the reason, and build a streak.";

@@ -3,7 +3,7 @@
 import type { CommandClient } from "../commands/client";
 import { useSyncExternalStore } from "react";
 import type {
-  Action, CoarseStyle, Difficulty, GameView, LabDeal, ReadResult, SolveOutput, StepReply,
+  Action, CoarseStyle, Difficulty, GameView, ReadResult, SolveOutput, StepReply,
   Style, TableConfig, TournamentConfig, TournamentView,
 } from "../commands/types";
 import { BotPacer, kPageClock, type Clock, type RandomSource, type Speed } from "./pacing";
@@ -12,16 +12,6 @@ import { failureText, Store } from "./store";
 import type { EndOutcome, StoredHead } from "../stats/unsaved";
 import { DrillController } from "../drill/DrillController";
 import { LabController } from "../lab/LabController";
-
-export { LabController };
-
-export interface LabSpec {
-  config: TableConfig;
-  heroSeat: number;
-  button: number;
-  stacks: number[];
-  deal: LabDeal;
-}
 
 export interface PlayDeps {
   clock?: Clock;

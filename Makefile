@@ -13,6 +13,7 @@ WERROR     ?=
 CONFIGURE = cmake -S . -G Ninja -Wno-dev $(if $(WERROR),-DVELDRIN_WERROR=$(WERROR))
 RECONFIGURE = $(if $(WERROR),cmake -B $(1) -DVELDRIN_WERROR=$(WERROR) >/dev/null)
 CXX_FILES = git ls-files -- '*.cpp' '*.hpp'
+UI_PACKAGES = ui/node_modules/.package-lock.json
 
 .PHONY: all setup build run test test-sanitize test-tsan fuzz bench format format-check clean \
         install uninstall package package-test release
@@ -116,13 +117,20 @@ bench: build
 	@for b in $(UI_BENCHES); do VELDRIN_UI_DIST=$(BUILD)/ui/dist node bench/ui/$$b.mjs || exit 1; done
 	cd ui && node node_modules/vitest/vitest.mjs bench --run
 
-# clang-format (the repository's .clang-format) over every tracked C++ file.
+# clang-format (the repository's .clang-format) over every tracked C++ file; the check also runs
+# the page's lint (ESLint, ui/eslint.config.js).
 format: setup
 	$(CXX_FILES) | xargs clang-format -i
 
-format-check: setup
+format-check: setup $(UI_PACKAGES)
 	@$(CXX_FILES) | xargs clang-format --dry-run --Werror \
 	  || { echo "format-check: run 'make format'"; exit 1; }
+	@cd ui && node node_modules/eslint/bin/eslint.js . \
+	  || { echo "format-check: the page's lint failed"; exit 1; }
+
+# The page's packages from the committed lock, for its lint before any build.
+$(UI_PACKAGES): ui/package-lock.json
+	cd ui && npm ci --no-audit --no-fund --loglevel=error
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD) $(RELEASE_BUILD) build-fuzz

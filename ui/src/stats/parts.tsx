@@ -26,7 +26,7 @@ export function useLogPage<R extends LogRecord, O>(ops: LogOps<R, O>) {
     return () => {
       live = false;
     };
-    // The page reads once per visit.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the page reads once per visit
   }, []);
   return {
     history, overflow, expanded, confirming,

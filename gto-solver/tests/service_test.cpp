@@ -279,19 +279,22 @@ TEST(SolveSpot, ADeepStackGameIsRefusedByTheBudget) {
     trelvane::set_memory_source({});
 }
 
-// The budget is what the machine can give now: a 3.3 GB flop with 4 GiB available is refused
-// before its storage exists, with the two figures of the refusal.
+// The budget is what the machine can give now: the 1.7 GB flop with 3 GiB available (0.6 GiB
+// once the 2.4 GiB reserve is kept) is refused before its storage exists, with the two figures
+// of the refusal.
 TEST(SolveSpot, TheBudgetFollowsTheAvailableMemory) {
-    const SpotRequest r = testutil::wide_flop_spot(); // about 3.3 GB
+    const SpotRequest r = testutil::wide_flop_spot(); // about 1.7 GB in 16-bit storage
     trelvane::set_memory_source([] {
-        return trelvane::MemoryFigures{std::uint64_t{24} << 30, std::uint64_t{4} << 30, {}};
+        return trelvane::MemoryFigures{std::uint64_t{24} << 30, std::uint64_t{3} << 30, {}};
     });
+    const std::string budget = trelvane::format_gigabytes(trelvane::default_memory_budget());
+    EXPECT_EQ(budget, "0.64 GB");
     const auto refused = gto::solve_spot(r, 1000);
     ASSERT_FALSE(refused.ok());
     EXPECT_TRUE(
         refused.error().starts_with("game: Memory usage exceeds the budget: the game needs "))
         << refused.error();
-    EXPECT_TRUE(refused.error().ends_with(", the budget is 1.72 GB")) << refused.error();
+    EXPECT_TRUE(refused.error().ends_with(", the budget is " + budget)) << refused.error();
     trelvane::set_memory_source({});
 }
 

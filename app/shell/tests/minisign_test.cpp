@@ -153,8 +153,16 @@ TEST_F(MinisignTool, ReadsOurSignaturesAndWeReadItsKeys) {
                     (dir_ / "its.key").string());
     ASSERT_EQ(r.status, 0) << r.output;
     const auto its = shell::parse_minisign_secret_key(read_file(dir_ / "its.key"));
+    // The key line must match to the letter; the tool writes the id in the comment without
+    // leading zeros, so the id is compared as a number.
+    const auto split = [](const std::string& file) {
+        const auto eol = file.find('\n');
+        const auto id_at = file.rfind(' ', eol);
+        return std::pair{std::stoull(file.substr(id_at + 1, eol - id_at - 1), nullptr, 16),
+                         file.substr(eol + 1)};
+    };
     const std::string its_pub = read_file(dir_ / "its.pub");
-    EXPECT_EQ(shell::minisign_public_key_file(its.public_key()), its_pub);
+    EXPECT_EQ(split(shell::minisign_public_key_file(its.public_key())), split(its_pub));
     fs::remove(dir_ / "data.minisig");
     write_file(dir_ / "data.minisig", shell::sign_minisign(its, data, "timestamp:8\tfile:data"));
     r = run_command(tool + " -V -q -p " + (dir_ / "its.pub").string() + " -m " +

@@ -1,7 +1,7 @@
 // The root's operations: how each start moves into an activity and how each exit leaves it.
 import type { Difficulty, TableConfig, TournamentConfig } from "../commands/types";
 import type { Controllers } from "../play/controllers";
-import type { LabSpec } from "../lab/spec";
+import type { LabSpec } from "../lab/labSpec";
 import { failureText } from "../play/store";
 import { unsaved_notice } from "../stats/unsaved";
 import type { AppEvent } from "./appState";

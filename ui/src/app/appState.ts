@@ -1,6 +1,6 @@
 // The application root's state and every change to it, as one pure reducer. The two tables'
 // pacing speeds live in their controllers, which last as long as the page does.
-import type { LabSpec } from "../lab/spec";
+import type { LabSpec } from "../lab/labSpec";
 import type { UnsavedNotice } from "../stats/unsaved";
 
 export type Mode = "none" | "cash" | "tournament" | "drill" | "lab";

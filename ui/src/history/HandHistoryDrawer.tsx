@@ -3,7 +3,7 @@ import type { CommandClient } from "../commands/client";
 import type { HandRecord } from "../commands/types";
 import { CardChip } from "../cards/CardFace";
 import { card_key } from "../format/text";
-import type { LabSpec } from "../lab/spec";
+import type { LabSpec } from "../lab/labSpec";
 import { Overlay } from "../table/parts";
 import { HandReplayer } from "./HandReplayer";
 import { hand_net, hands_count_text, hero_position, kNoHandsText, mistakes_badge, sorted_hands } from "./replay";

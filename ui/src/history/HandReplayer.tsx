@@ -1,6 +1,6 @@
 import { useRef, useState } from "react";
 import type { HandRecord } from "../commands/types";
-import type { LabSpec } from "../lab/spec";
+import type { LabSpec } from "../lab/labSpec";
 import {
   ev_loss_text, hand_label, hero_decision_at_step, hero_position, kBlindsPostedText, kRevealTooltip, kSendHint,
   kVerdictBadge, lab_spec_from_hand, last_action_parts, replay_snapshot,

@@ -2,7 +2,7 @@
 // that belongs to a step, the hand as a lab spot, and the hero's two cards as a hand class.
 import type { Action, ActionRecord, Card, DecisionRecord, HandRecord, Street } from "../commands/types";
 import { chip_net_sign, chip_text, kRankValue, rank_text, seat_position_label } from "../format/text";
-import type { LabSpec } from "../lab/spec";
+import type { LabSpec } from "../lab/labSpec";
 
 /** "A10s", "KQo", "1010"; "—" without cards. */
 export function hand_label(cards: readonly [Card, Card] | null | undefined): string {

@@ -2,7 +2,7 @@ import { useState } from "react";
 import { CardFace } from "../cards/CardFace";
 import { CardPicker } from "../cards/CardPicker";
 import { seat_position_label } from "../format/text";
-import type { LabSpec } from "./spec";
+import type { LabSpec } from "./labSpec";
 import {
   bb_text, board_slot_open, initial_form, kBoardLabels, lab_check, lab_spec, picker_title, resize,
   sanitize_amount, sanitize_stack, set_slot, slot_card, used_cards, type LabForm, type Slot, type SlotRef,

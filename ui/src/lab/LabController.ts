@@ -1,7 +1,7 @@
 // The lab hand's state holder: the one sender of the lab's commands and its solve.
 import type { CommandClient } from "../commands/client";
 import type { Action, GameView, SolveOutput } from "../commands/types";
-import type { LabSpec } from "./spec";
+import type { LabSpec } from "./labSpec";
 import { failureText, Store } from "../play/store";
 
 export interface LabState {

@@ -5,7 +5,7 @@ import { commands, type CommandClient } from "../commands/client";
 import type { Action, GameView } from "../commands/types";
 import { seat_position_label } from "../format/text";
 import { LoadingScreen } from "../loading/LoadingScreen";
-import type { LabSpec } from "./spec";
+import type { LabSpec } from "./labSpec";
 import { recommended_for } from "../play/solver";
 import { useStore } from "../play/store";
 import { HeaderButton, TableBody } from "../table/parts";

@@ -1,7 +1,7 @@
 // The lab builder's form: its state, the seat-count resizing, the checks and the set-up it sends.
 import type { Card } from "../commands/types";
 import { card_key, rank_text, suit_symbol } from "../format/text";
-import type { LabSpec } from "./spec";
+import type { LabSpec } from "./labSpec";
 
 export type Slot = Card | null;
 export type SlotRef = { kind: "hole"; seat: number; k: 0 | 1 } | { kind: "board"; i: number };

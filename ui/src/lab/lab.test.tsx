@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from "vitest";
 import { createCommandClient, type CommandClient } from "../commands/client";
 import { cashView } from "../commands/preview";
 import type { Action, GameView, SolveOutput } from "../commands/types";
-import type { LabSpec } from "./spec";
+import type { LabSpec } from "./labSpec";
 import { deferred } from "../test/fakeClock";
 import { LabController } from "./LabController";
 import { LabScreen } from "./LabScreen";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { cashView } from "../commands/preview";
 import type { Card, GameView } from "../commands/types";
-import type { LabSpec } from "./spec";
+import type { LabSpec } from "./labSpec";
 import { client_legal_actions, lab_drawn_view, lab_header_line, lab_pot_shares, lab_turn } from "./screen";
 
 const view = (over: Partial<GameView> = {}): GameView => ({ ...cashView(), ...over });

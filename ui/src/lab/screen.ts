@@ -1,7 +1,7 @@
 // What the lab screen draws, as pure functions: the drawn view, the seat to script, its legal
 // actions, the header line and the result's pot shares.
 import type { GameView, LegalActions } from "../commands/types";
-import type { LabSpec } from "./spec";
+import type { LabSpec } from "./labSpec";
 import { chip_text, street_text } from "../format/text";
 
 /** The view with the set-up's fixed hole cards put into the seats that show none. */

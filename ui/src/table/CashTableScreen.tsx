@@ -5,7 +5,7 @@ import type { CommandClient } from "../commands/client";
 import type { CoarseStyle, Style } from "../commands/types";
 import { HandHistoryDrawer } from "../history/HandHistoryDrawer";
 import { useSnapshot, type CashSessionController } from "../play/controllers";
-import type { LabSpec } from "../lab/spec";
+import type { LabSpec } from "../lab/labSpec";
 import { recommended_for } from "../play/solver";
 import { SpeedSwitch } from "../play/SpeedSwitch";
 import { ExitButton, HeaderButton, PlayArea, TableBody, TableToggles, type TableFlags } from "./parts";

@@ -713,7 +713,7 @@ HoleCards hole_of(HandClass c) {
 // `limper` (when set) calls the big blind.
 Game folded_to(std::size_t bot, HoleCards hole, std::optional<std::size_t> limper = {}) {
     std::vector<HoleCards> holes;
-    const std::vector<Card> fillers = parse_cards("2c3c4c5c6c7c8c9c2d3d4d5d6d7d8d9d");
+    const std::vector<Card> fillers = parse_cards("2c3c4c5c6c7c8c9cTc2d3d4d5d6d7d8d9dTd");
     for (std::size_t i = 0; i < 9; ++i)
         holes.push_back(i == bot ? hole : HoleCards{fillers[2 * i], fillers[2 * i + 1]});
     TableConfig config;

@@ -1,4 +1,4 @@
-#include "poker/tourney.hpp"
+#include "poker/tourney_icm.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,5 @@
 #include "poker/preflop_advice.hpp"
+#include "poker/preflop_scores.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "app/dispatch.hpp"
 #include "poker/game.hpp"
 #include "poker/rng.hpp"
-#include "poker/tourney.hpp"
+#include "poker/tourney_field.hpp"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "poker/preflop_advice.hpp"
-#include "poker/session_records.hpp"
+#include "poker/session.hpp"
 #include "testutil/cards.hpp"
 #include "testutil/lab_hands.hpp"
 

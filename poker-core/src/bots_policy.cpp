@@ -1,7 +1,9 @@
 #include "poker/board.hpp"
 #include "poker/bots.hpp"
 #include "poker/equity.hpp"
-#include "poker/preflop.hpp"
+#include "poker/preflop_charts.hpp"
+#include "poker/preflop_positions.hpp"
+#include "poker/preflop_scores.hpp"
 
 #include <algorithm>
 #include <cmath>

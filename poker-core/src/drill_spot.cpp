@@ -3,6 +3,7 @@
 #include "poker/drill.hpp"
 
 #include "poker/format.hpp"
+#include "poker/preflop_positions.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -2,6 +2,7 @@
 #include "poker/preflop_advice.hpp"
 
 #include "poker/format.hpp"
+#include "poker/preflop_charts.hpp"
 #include "preflop_advice_internal.hpp"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // Advice for pots somebody has raised: a single open, a 3-bet, a 4-bet and a 5-bet jam.
 #include "poker/preflop_advice.hpp"
+#include "poker/preflop_charts.hpp"
 
 #include <algorithm>
 #include <string>

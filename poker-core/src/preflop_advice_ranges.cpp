@@ -3,6 +3,8 @@
 #include "poker/preflop_advice.hpp"
 
 #include "poker/format.hpp"
+#include "poker/preflop_charts.hpp"
+#include "poker/preflop_scores.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The compiled-in preflop charts. Each chart is one table below, written the way it reads:
 // rank-minimum charts as rows of minimum low ranks per column, response tables as lists of
 // class texts, first matching row wins.
-#include "poker/preflop.hpp"
+#include "poker/preflop_charts.hpp"
 
 #include <algorithm>
 #include <array>

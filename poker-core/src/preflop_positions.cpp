@@ -1,4 +1,4 @@
-#include "poker/preflop.hpp"
+#include "poker/preflop_positions.hpp"
 
 #include "poker/game.hpp"
 

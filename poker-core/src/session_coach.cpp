@@ -3,7 +3,7 @@
 
 #include "poker/board.hpp"
 #include "poker/format.hpp"
-#include "poker/preflop.hpp"
+#include "poker/preflop_positions.hpp"
 #include "poker/session.hpp"
 #include "poker/session_ranges.hpp"
 #include "poker/session_stats.hpp"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "poker/format.hpp"
+#include "poker/preflop_positions.hpp"
 #include "poker/session.hpp"
 #include "poker/session_coach.hpp"
 #include "poker/session_ranges.hpp"

@@ -1,6 +1,6 @@
 // Booking a finished hand: the hero's result, the all-in sample, the hand record and what every
 // seat was seen to do.
-#include "poker/preflop.hpp"
+#include "poker/hand_class.hpp"
 #include "poker/session.hpp"
 #include "poker/session_coach.hpp"
 #include "poker/session_stats.hpp"

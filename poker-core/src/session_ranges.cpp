@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "poker/board.hpp"
+#include "poker/preflop_charts.hpp"
+#include "poker/preflop_scores.hpp"
 
 namespace poker {
 

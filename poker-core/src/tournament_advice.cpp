@@ -1,7 +1,7 @@
 #include "poker/board.hpp"
 #include "poker/format.hpp"
-#include "poker/preflop.hpp"
 #include "poker/preflop_advice.hpp"
+#include "poker/preflop_positions.hpp"
 #include "poker/session_coach.hpp"
 #include "poker/session_view.hpp"
 #include "poker/tournament.hpp"

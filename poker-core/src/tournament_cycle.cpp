@@ -2,6 +2,7 @@
 #include "poker/bots.hpp"
 #include "poker/session_coach.hpp"
 #include "poker/tournament.hpp"
+#include "poker/tourney_icm.hpp"
 
 #include "tournament_internal.hpp"
 

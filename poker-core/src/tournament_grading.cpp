@@ -1,5 +1,5 @@
-#include "poker/preflop.hpp"
 #include "poker/preflop_advice.hpp"
+#include "poker/preflop_positions.hpp"
 #include "poker/session_coach.hpp"
 #include "poker/tournament.hpp"
 

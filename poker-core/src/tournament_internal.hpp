@@ -1,7 +1,7 @@
 #pragma once
 // Steps of the tournament's hand cycle that tests reach on their own.
 #include "poker/rng.hpp"
-#include "poker/tourney.hpp"
+#include "poker/tourney_field.hpp"
 
 namespace poker::detail {
 

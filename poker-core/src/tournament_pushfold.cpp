@@ -1,5 +1,7 @@
 #include "poker/format.hpp"
-#include "poker/preflop.hpp"
+#include "poker/preflop_charts.hpp"
+#include "poker/preflop_positions.hpp"
+#include "poker/preflop_scores.hpp"
 #include "poker/tournament.hpp"
 
 #include <algorithm>

@@ -1,11 +1,12 @@
 #include "poker/board.hpp"
 #include "poker/format.hpp"
-#include "poker/preflop.hpp"
+#include "poker/hand_class.hpp"
 #include "poker/session.hpp"
 #include "poker/session_coach.hpp"
 #include "poker/session_stats.hpp"
 #include "poker/session_view.hpp"
 #include "poker/tournament.hpp"
+#include "poker/tourney_icm.hpp"
 
 #include <algorithm>
 #include <numeric>

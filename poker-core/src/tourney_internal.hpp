@@ -1,6 +1,6 @@
 #pragma once
 // Pieces of the tournament model shared between its sources and read by its tests.
-#include "poker/tourney.hpp"
+#include "poker/tourney_field.hpp"
 
 #include <cmath>
 #include <vector>

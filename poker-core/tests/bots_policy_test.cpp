@@ -8,7 +8,7 @@
 // a table of seeds replayed once per spot.
 #include "poker/bots.hpp"
 #include "poker/equity.hpp"
-#include "poker/preflop.hpp"
+#include "poker/preflop_charts.hpp"
 
 #include "testutil/cards.hpp"
 #include "testutil/games.hpp"

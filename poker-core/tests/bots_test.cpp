@@ -1,7 +1,8 @@
 // Bot profiles, lineups and the decision policy.
 #include "poker/bots.hpp"
 #include "poker/equity.hpp"
-#include "poker/preflop.hpp"
+#include "poker/preflop_charts.hpp"
+#include "poker/preflop_scores.hpp"
 
 #include "testutil/cards.hpp"
 #include "testutil/games.hpp"

@@ -1,4 +1,5 @@
 #include "poker/drill.hpp"
+#include "poker/preflop_positions.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // plain implementation: any speed-up must keep them bit-identical, and must leave the
 // generator at the same point of its stream.
 #include "poker/equity.hpp"
+#include "poker/preflop_scores.hpp"
 
 #include <gtest/gtest.h>
 

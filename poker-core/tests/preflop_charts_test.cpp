@@ -1,4 +1,4 @@
-#include "poker/preflop.hpp"
+#include "poker/preflop_charts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "poker/game.hpp"
-#include "poker/preflop.hpp"
+#include "poker/preflop_positions.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "poker/board.hpp"
+#include "poker/preflop_charts.hpp"
+#include "poker/preflop_scores.hpp"
 #include "testutil/cards.hpp"
 #include "testutil/golden.hpp"
 

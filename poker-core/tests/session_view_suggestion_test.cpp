@@ -2,7 +2,7 @@
 // spot's own generator, the bet size, the read-adjusted call or fold, the air demotion of the
 // read-based betting advice, and the preflop notes against a read raiser or blind.
 #include "poker/board.hpp"
-#include "poker/preflop.hpp"
+#include "poker/hand_class.hpp"
 #include "poker/session.hpp"
 #include "poker/session_coach.hpp"
 #include "poker/session_view.hpp"

@@ -1,8 +1,9 @@
 // The tournament coach's preflop routing, the hero's graded action and the leak table.
-#include "poker/preflop.hpp"
+#include "poker/hand_class.hpp"
 #include "poker/preflop_advice.hpp"
 #include "poker/session_coach.hpp"
 #include "poker/tournament.hpp"
+#include "poker/tourney_icm.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
-#include "poker/preflop.hpp"
+#include "poker/preflop_charts.hpp"
+#include "poker/preflop_scores.hpp"
 #include "poker/tournament.hpp"
+#include "poker/tourney_icm.hpp"
 
 #include "testutil/cards.hpp"
 #include "testutil/tourneys.hpp"

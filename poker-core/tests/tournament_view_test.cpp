@@ -2,6 +2,7 @@
 #include "poker/session.hpp"
 #include "poker/session_coach.hpp"
 #include "poker/tournament.hpp"
+#include "poker/tourney_icm.hpp"
 
 #include <gtest/gtest.h>
 

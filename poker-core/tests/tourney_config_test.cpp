@@ -1,4 +1,4 @@
-#include "poker/tourney.hpp"
+#include "poker/tourney_field.hpp"
 
 #include <gtest/gtest.h>
 

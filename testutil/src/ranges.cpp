@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "poker/preflop.hpp"
+#include "poker/preflop_scores.hpp"
 
 namespace testutil {
 

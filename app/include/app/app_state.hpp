@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "poker/drill.hpp"
-#include "poker/session_records.hpp"
+#include "poker/session.hpp"
 #include "poker/tournament.hpp"
 
 namespace app {

@@ -22,8 +22,8 @@
 #include "app/app_state.hpp"
 #include "poker/drill.hpp"
 #include "poker/game.hpp"
-#include "poker/session_records.hpp"
-#include "poker/tourney.hpp"
+#include "poker/session.hpp"
+#include "poker/tourney_field.hpp"
 #include "records/json_value.hpp"
 
 namespace app {

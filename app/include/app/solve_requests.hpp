@@ -21,7 +21,7 @@
 
 #include "gto/service.hpp"
 #include "poker/game.hpp"
-#include "poker/session_records.hpp"
+#include "poker/session.hpp"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 
 #include "poker/board.hpp"
 #include "poker/cards.hpp"
-#include "poker/preflop.hpp"
+#include "poker/hand_class.hpp"
 #include "poker/rng.hpp"
 
 namespace poker {

@@ -3,7 +3,7 @@
 //
 // Also the adjustments for sizes, stack depth and straddles, the action categories, and the range
 // texts handed to the postflop solver.
-#include "poker/preflop.hpp"
+#include "poker/hand_class.hpp"
 
 #include <array>
 #include <cstdint>

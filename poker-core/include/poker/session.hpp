@@ -3,7 +3,7 @@
 //
 // Creating a session or a lab hand, acting for a seat, letting a bot act, dealing the next
 // hand; the read checks and the exploit advice they unlock.
-// A Session (session_records.hpp) is a plain value; every operation here runs to completion on
+// A Session is a plain value; every operation here runs to completion on
 // the caller's thread. Actions report a refusal as the hand engine does: an ActionError, or
 // nothing when the action was applied. The session's generator is drawn from, in this order of
 // need, for the lineup, every shuffle and every bot decision.
@@ -19,6 +19,45 @@
 #include <vector>
 
 namespace poker {
+
+// ---- Lab deal and session ----------------------------------------------------------------------
+
+// The lab's fixed cards.
+struct LabDeal {
+    std::vector<std::optional<HoleCards>> holes; // one per seat: first and second card
+    std::vector<Card> board;                     // 0 to 5 cards in dealing order
+    friend bool operator==(const LabDeal&, const LabDeal&) = default;
+};
+
+// One cash game, or one lab hand. `profiles`, `read_levels`, `hand_start_stacks` and
+// `observed` hold one entry per table seat, looked up by a seat's `seat` number.
+struct Session {
+    explicit Session(const Rng& generator) : rng(generator) {}
+
+    Game game;
+    std::optional<std::size_t> preflop_aggressor; // the game's aggressor while the board was empty
+    SessionStats stats;
+    std::optional<Feedback> feedback; // the hand's last preflop grade
+    std::optional<AllInSnapshot> allin_snapshot;
+    Rng rng; // lineup, shuffles, bot decisions and the all-in estimate
+    std::vector<BotProfile> profiles;
+    std::vector<ReadLevel> read_levels;
+    std::vector<Chips> hand_start_stacks; // after top-ups
+    std::vector<HandRecord> hand_records; // newest 500, oldest first
+    std::vector<ObservedStats> observed;
+    TableConfig config;
+    std::size_t hero_seat = 0;
+    std::size_t button = 0;
+    std::uint64_t hand_number = 1;
+    Chips hero_buyin = 0; // starting stack once, plus once per top-up of the hero
+    Chips hero_hand_start_stack = 0;
+    AllInEv allin;
+    bool hand_recorded = false;
+    bool short_stack_advice = true;
+    Difficulty difficulty = Difficulty::Medium;
+    std::optional<Skill> villain_skill; // of the villain whose bet the hero last faced
+    std::optional<Style> villain_style;
+};
 
 // A new session or lab hand, or the text that refuses its setup.
 using SessionOrError = std::variant<Session, std::string>;

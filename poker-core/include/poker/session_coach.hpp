@@ -14,8 +14,8 @@
 #include "poker/grading.hpp"
 #include "poker/preflop_advice.hpp"
 #include "poker/rng.hpp"
+#include "poker/session.hpp"
 #include "poker/session_ranges.hpp"
-#include "poker/session_records.hpp"
 
 namespace poker {
 

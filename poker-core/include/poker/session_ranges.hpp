@@ -15,8 +15,8 @@
 #include "poker/equity.hpp"
 #include "poker/eval.hpp"
 #include "poker/game.hpp"
-#include "poker/preflop.hpp"
-#include "poker/session_records.hpp"
+#include "poker/hand_class.hpp"
+#include "poker/session.hpp"
 
 namespace poker {
 

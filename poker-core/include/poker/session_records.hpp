@@ -1,7 +1,7 @@
 #pragma once
 // The records of cash play, the situation lab, the bots and the coach.
 //
-// Villain vocabulary and profiles, reads, the session itself, hand records, the table view,
+// Villain vocabulary and profiles, reads, hand records, the table view,
 // decisions, exploit notes, the statistics tally and its reports, and range snapshots.
 //
 // Data model. Fields are declared in the order their JSON forms write them. Chips are
@@ -457,45 +457,6 @@ struct GameView {
     std::optional<PreflopExploit> preflop_steal;
     std::uint64_t postflop_opponents = 0;
     std::optional<std::string> hero_hand;
-};
-
-// ---- Lab deal and session ----------------------------------------------------------------------
-
-// The lab's fixed cards.
-struct LabDeal {
-    std::vector<std::optional<HoleCards>> holes; // one per seat: first and second card
-    std::vector<Card> board;                     // 0 to 5 cards in dealing order
-    friend bool operator==(const LabDeal&, const LabDeal&) = default;
-};
-
-// One cash game, or one lab hand. `profiles`, `read_levels`, `hand_start_stacks` and
-// `observed` hold one entry per table seat, looked up by a seat's `seat` number.
-struct Session {
-    explicit Session(const Rng& generator) : rng(generator) {}
-
-    Game game;
-    std::optional<std::size_t> preflop_aggressor; // the game's aggressor while the board was empty
-    SessionStats stats;
-    std::optional<Feedback> feedback; // the hand's last preflop grade
-    std::optional<AllInSnapshot> allin_snapshot;
-    Rng rng; // lineup, shuffles, bot decisions and the all-in estimate
-    std::vector<BotProfile> profiles;
-    std::vector<ReadLevel> read_levels;
-    std::vector<Chips> hand_start_stacks; // after top-ups
-    std::vector<HandRecord> hand_records; // newest 500, oldest first
-    std::vector<ObservedStats> observed;
-    TableConfig config;
-    std::size_t hero_seat = 0;
-    std::size_t button = 0;
-    std::uint64_t hand_number = 1;
-    Chips hero_buyin = 0; // starting stack once, plus once per top-up of the hero
-    Chips hero_hand_start_stack = 0;
-    AllInEv allin;
-    bool hand_recorded = false;
-    bool short_stack_advice = true;
-    Difficulty difficulty = Difficulty::Medium;
-    std::optional<Skill> villain_skill; // of the villain whose bet the hero last faced
-    std::optional<Style> villain_style;
 };
 
 } // namespace poker

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "poker/grading.hpp"
-#include "poker/session_records.hpp"
+#include "poker/session.hpp"
 
 namespace poker {
 

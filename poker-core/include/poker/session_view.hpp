@@ -14,7 +14,7 @@
 #include "poker/board.hpp"
 #include "poker/equity.hpp"
 #include "poker/game.hpp"
-#include "poker/session_records.hpp"
+#include "poker/session.hpp"
 
 namespace poker {
 

@@ -14,7 +14,7 @@
 #include "poker/session_ranges.hpp"
 #include "poker/session_records.hpp"
 #include "poker/tournament_records.hpp"
-#include "poker/tourney.hpp"
+#include "poker/tourney_icm.hpp"
 
 #include <array>
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "poker/session_records.hpp"
+#include "poker/session.hpp"
 
 namespace testutil {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "poker/game.hpp"
-#include "poker/session_records.hpp"
+#include "poker/session.hpp"
 
 namespace testutil {
 

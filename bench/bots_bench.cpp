@@ -1,5 +1,5 @@
-#include "poker/bots.hpp"
-#include "poker/session.hpp"
+#include "poker/cash/bots.hpp"
+#include "poker/cash/session.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The cash commands that answer a table view: the hero's action, a bot step, the view alone and
 // the next hand, each followed by the view the command layer sends back.
-#include "poker/session.hpp"
-#include "poker/session_view.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/cash/view.hpp"
 #include "testutil/sessions.hpp"
 
 #include <benchmark/benchmark.h>

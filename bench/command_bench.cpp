@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "app/dispatch.hpp"
-#include "poker/session.hpp"
-#include "poker/tournament.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/tournament/tourney.hpp"
 #include "records/json_value.hpp"
 #include "records/session_history.hpp"
 #include "testutil/summaries.hpp"

@@ -1,4 +1,4 @@
-#include "poker/equity.hpp"
+#include "poker/engine/equity.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "poker/eval.hpp"
-#include "poker/rng.hpp"
+#include "poker/engine/eval.hpp"
+#include "poker/engine/rng.hpp"
 
 #include <benchmark/benchmark.h>
 

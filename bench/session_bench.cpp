@@ -1,5 +1,5 @@
-#include "poker/session_coach.hpp"
-#include "poker/session_stats.hpp"
+#include "poker/cash/coach.hpp"
+#include "poker/cash/stats.hpp"
 #include "testutil/cards.hpp"
 
 #include <benchmark/benchmark.h>

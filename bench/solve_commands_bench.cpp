@@ -22,7 +22,7 @@
 #include "app/waiting_responder.hpp"
 #include "gto/service.hpp"
 #include "on_request.hpp"
-#include "poker/session.hpp"
+#include "poker/cash/session.hpp"
 #include "records/json_value.hpp"
 #include "testutil/lab_hands.hpp"
 #include "testutil/solver_spots.hpp"

@@ -1,4 +1,4 @@
-#include "poker/tournament.hpp"
+#include "poker/tournament/tourney.hpp"
 
 #include "testutil/cards.hpp"
 #include "testutil/tourneys.hpp"

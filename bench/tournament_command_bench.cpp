@@ -1,5 +1,5 @@
 // The tournament commands as the application runs them: the operation, then the view.
-#include "poker/tournament.hpp"
+#include "poker/tournament/tourney.hpp"
 
 #include <benchmark/benchmark.h>
 

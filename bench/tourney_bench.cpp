@@ -1,4 +1,4 @@
-#include "poker/tourney_icm.hpp"
+#include "poker/tournament/icm.hpp"
 
 #include <benchmark/benchmark.h>
 

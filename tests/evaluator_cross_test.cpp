@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "poker/cards.hpp"
-#include "poker/eval.hpp"
-#include "poker/rng.hpp"
+#include "poker/engine/cards.hpp"
+#include "poker/engine/eval.hpp"
+#include "poker/engine/rng.hpp"
 #include "trelvane/card.hpp"
 #include "trelvane/hand.hpp"
 

@@ -1,5 +1,5 @@
-#include "poker/preflop_advice.hpp"
-#include "poker/preflop_scores.hpp"
+#include "poker/preflop/advice.hpp"
+#include "poker/preflop/scores.hpp"
 
 #include <gtest/gtest.h>
 

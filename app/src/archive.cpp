@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "app/history_store.hpp"
-#include "poker/session_stats.hpp"
-#include "poker/tournament.hpp"
+#include "poker/cash/stats.hpp"
+#include "poker/tournament/tourney.hpp"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands.hpp"
-#include "poker/drill.hpp"
+#include "poker/preflop/drill.hpp"
 #include "records/drill_records.hpp"
 
 namespace app {

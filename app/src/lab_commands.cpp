@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "commands.hpp"
-#include "poker/session.hpp"
-#include "poker/session_ranges.hpp"
-#include "poker/session_view.hpp"
+#include "poker/cash/ranges.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/cash/view.hpp"
 #include "records/game_view.hpp"
 #include "reply_json.hpp"
 #include "slot_command.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "poker/session_records.hpp"
+#include "poker/cash/records.hpp"
 #include "records/game_view.hpp"
 #include "records/json_writer.hpp"
 #include "records/replies.hpp"

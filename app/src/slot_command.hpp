@@ -12,7 +12,7 @@
 
 #include "app/app_state.hpp"
 #include "app/dispatch.hpp"
-#include "poker/game.hpp"
+#include "poker/engine/game.hpp"
 
 namespace app {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "poker/preflop_advice.hpp"
+#include "poker/preflop/advice.hpp"
 
 namespace app {
 

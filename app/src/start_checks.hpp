@@ -8,9 +8,9 @@
 
 #include "app/app_state.hpp"
 #include "app/dispatch.hpp"
-#include "poker/game.hpp"
-#include "poker/rng.hpp"
-#include "poker/tourney_field.hpp"
+#include "poker/engine/game.hpp"
+#include "poker/engine/rng.hpp"
+#include "poker/tournament/field.hpp"
 
 namespace app {
 

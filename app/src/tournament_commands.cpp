@@ -4,7 +4,7 @@
 
 #include "app/archive.hpp"
 #include "commands.hpp"
-#include "poker/tournament.hpp"
+#include "poker/tournament/tourney.hpp"
 #include "records/replies.hpp"
 #include "records/tournament_view.hpp"
 #include "slot_command.hpp"

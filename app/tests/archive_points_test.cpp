@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "command_harness.hpp"
-#include "poker/session.hpp"
-#include "poker/tournament.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/tournament/tourney.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "command_harness.hpp"
-#include "poker/session_records.hpp"
+#include "poker/cash/records.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "app/archive.hpp"
 #include "app/history_store.hpp"
 #include "history_folder.hpp"
-#include "poker/rng.hpp"
-#include "poker/session.hpp"
-#include "poker/session_stats.hpp"
-#include "poker/tournament.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/cash/stats.hpp"
+#include "poker/engine/rng.hpp"
+#include "poker/tournament/tourney.hpp"
 
 namespace {
 

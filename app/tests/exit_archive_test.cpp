@@ -11,7 +11,7 @@
 #include "app/driver.hpp"
 #include "app/history_store.hpp"
 #include "history_folder.hpp"
-#include "poker/session.hpp"
+#include "poker/cash/session.hpp"
 
 namespace {
 

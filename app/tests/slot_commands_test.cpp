@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "command_harness.hpp"
-#include "poker/session.hpp"
+#include "poker/cash/session.hpp"
 
 namespace {
 

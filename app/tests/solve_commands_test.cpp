@@ -16,7 +16,7 @@
 #include "app/solve_requests.hpp"
 #include "app/waiting_responder.hpp"
 #include "history_folder.hpp"
-#include "poker/session.hpp"
+#include "poker/cash/session.hpp"
 #include "records/json_value.hpp"
 #include "records/replies.hpp"
 #include "testutil/lab_hands.hpp"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "poker/preflop_advice.hpp"
-#include "poker/session.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/preflop/advice.hpp"
 #include "testutil/cards.hpp"
 #include "testutil/lab_hands.hpp"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "command_harness.hpp"
-#include "poker/tournament.hpp"
+#include "poker/tournament/tourney.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "poker/session.hpp"
+#include "poker/cash/session.hpp"
 #include "testutil/cards.hpp"
 
 namespace testutil {

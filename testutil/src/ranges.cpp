@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "poker/preflop_scores.hpp"
+#include "poker/preflop/scores.hpp"
 
 namespace testutil {
 

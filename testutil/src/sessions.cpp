@@ -1,7 +1,7 @@
 #include "testutil/sessions.hpp"
 
-#include "poker/session.hpp"
-#include "poker/session_stats.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/cash/stats.hpp"
 
 #include <array>
 #include <set>

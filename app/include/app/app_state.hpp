@@ -13,9 +13,9 @@
 #include <mutex>
 #include <optional>
 
-#include "poker/drill.hpp"
-#include "poker/session.hpp"
-#include "poker/tournament.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/preflop/drill.hpp"
+#include "poker/tournament/tourney.hpp"
 
 namespace app {
 

@@ -22,8 +22,8 @@
 
 #include "app/app_state.hpp"
 #include "app/history_files.hpp"
-#include "poker/session_records.hpp"
-#include "poker/tournament_records.hpp"
+#include "poker/cash/records.hpp"
+#include "poker/tournament/records.hpp"
 #include "records/history_records.hpp"
 
 namespace app {

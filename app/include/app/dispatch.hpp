@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/app_state.hpp"
-#include "poker/drill.hpp"
-#include "poker/game.hpp"
-#include "poker/session.hpp"
-#include "poker/tourney_field.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/engine/game.hpp"
+#include "poker/preflop/drill.hpp"
+#include "poker/tournament/field.hpp"
 #include "records/json_value.hpp"
 
 namespace app {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "gto/service.hpp"
-#include "poker/game.hpp"
-#include "poker/session.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/engine/game.hpp"
 
 namespace app {
 

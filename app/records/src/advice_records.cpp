@@ -1,7 +1,7 @@
 #include "records/advice_records.hpp"
 
-#include "poker/board.hpp"
-#include "poker/grading.hpp"
+#include "poker/engine/board.hpp"
+#include "poker/preflop/grading.hpp"
 
 namespace records {
 

@@ -1,6 +1,6 @@
 #include "records/drill_records.hpp"
 
-#include "poker/grading.hpp"
+#include "poker/preflop/grading.hpp"
 
 namespace records {
 

@@ -3,7 +3,7 @@
 // its golden file spells out.
 #include <limits>
 
-#include "poker/session_records.hpp"
+#include "poker/cash/records.hpp"
 
 namespace fixtures {
 

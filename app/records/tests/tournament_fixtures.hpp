@@ -1,7 +1,7 @@
 #pragma once
 // The tournament records behind the golden texts tournament_*.json and tourney_seat_*.json:
 // each fixture holds exactly the values its golden file spells out.
-#include "poker/tournament_records.hpp"
+#include "poker/tournament/records.hpp"
 #include "record_fixtures.hpp"
 #include "testutil/seats.hpp"
 

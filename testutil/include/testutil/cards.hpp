@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "poker/cards.hpp"
+#include "poker/engine/cards.hpp"
 
 namespace testutil {
 

@@ -2,7 +2,7 @@
 // Hands with chosen hole cards and board: a deck that new_game deals as asked.
 #include <span>
 
-#include "poker/cards.hpp"
+#include "poker/engine/cards.hpp"
 
 namespace testutil {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "poker/session.hpp"
+#include "poker/cash/session.hpp"
 
 namespace testutil {
 

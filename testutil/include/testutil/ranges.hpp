@@ -2,7 +2,7 @@
 // Weighted class ranges shaped like the ones the villain model narrows to.
 #include <cstddef>
 
-#include "poker/equity.hpp"
+#include "poker/engine/equity.hpp"
 
 namespace testutil {
 

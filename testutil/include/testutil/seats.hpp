@@ -1,7 +1,7 @@
 #pragma once
 // Tournament seat views made from cash seat views, for fixtures that want both tables alike.
-#include "poker/session_records.hpp"
-#include "poker/tournament_records.hpp"
+#include "poker/cash/records.hpp"
+#include "poker/tournament/records.hpp"
 
 namespace testutil {
 

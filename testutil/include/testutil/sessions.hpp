@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "poker/game.hpp"
-#include "poker/session.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/engine/game.hpp"
 
 namespace testutil {
 

@@ -3,8 +3,8 @@
 // frequency and 4 fold (MDF) rows, about 6 KB as a record.
 #include <cstdint>
 
-#include "poker/session_records.hpp"
-#include "poker/tournament_records.hpp"
+#include "poker/cash/records.hpp"
+#include "poker/tournament/records.hpp"
 
 namespace testutil {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "poker/tournament.hpp"
+#include "poker/tournament/tourney.hpp"
 
 namespace testutil {
 

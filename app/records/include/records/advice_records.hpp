@@ -29,8 +29,8 @@
 #include <span>
 #include <string>
 
-#include "poker/equity.hpp"
-#include "poker/session_records.hpp"
+#include "poker/cash/records.hpp"
+#include "poker/engine/equity.hpp"
 #include "records/json_writer.hpp"
 
 namespace records {

@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "poker/cards.hpp"
-#include "poker/drill.hpp"
-#include "poker/game.hpp"
-#include "poker/session.hpp"
-#include "poker/tourney_field.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/engine/cards.hpp"
+#include "poker/engine/game.hpp"
+#include "poker/preflop/drill.hpp"
+#include "poker/tournament/field.hpp"
 #include "records/json_fields.hpp"
 #include "records/json_reader.hpp"
 #include "records/json_value.hpp"

@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "poker/drill.hpp"
-#include "poker/preflop_advice.hpp"
+#include "poker/preflop/advice.hpp"
+#include "poker/preflop/drill.hpp"
 #include "records/json_writer.hpp"
 
 namespace records {

@@ -31,8 +31,8 @@
 #include <span>
 #include <string>
 
-#include "poker/game.hpp"
-#include "poker/session_records.hpp"
+#include "poker/cash/records.hpp"
+#include "poker/engine/game.hpp"
 #include "records/json_writer.hpp"
 
 namespace records {

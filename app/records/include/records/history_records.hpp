@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "poker/grading.hpp"
-#include "poker/session_records.hpp"
-#include "poker/tournament_records.hpp"
+#include "poker/cash/records.hpp"
+#include "poker/preflop/grading.hpp"
+#include "poker/tournament/records.hpp"
 
 namespace records {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "poker/cards.hpp"
-#include "poker/game.hpp"
+#include "poker/engine/cards.hpp"
+#include "poker/engine/game.hpp"
 
 namespace records {
 

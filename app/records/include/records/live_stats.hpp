@@ -18,7 +18,7 @@
 // error and bounds reach the page as null.
 #include <string>
 
-#include "poker/session_records.hpp"
+#include "poker/cash/records.hpp"
 #include "records/json_writer.hpp"
 
 namespace records {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "poker/session_records.hpp"
+#include "poker/cash/records.hpp"
 #include "records/json_fields.hpp"
 #include "records/json_reader.hpp"
 #include "records/json_writer.hpp"

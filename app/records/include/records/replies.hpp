@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gto/service.hpp"
-#include "poker/session_records.hpp"
+#include "poker/cash/records.hpp"
 #include "records/history_records.hpp"
 #include "records/json_writer.hpp"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "poker/grading.hpp"
-#include "poker/session_records.hpp"
+#include "poker/cash/records.hpp"
+#include "poker/preflop/grading.hpp"
 #include "records/json_fields.hpp"
 #include "records/json_reader.hpp"
 

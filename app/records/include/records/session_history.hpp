@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "poker/session_records.hpp"
+#include "poker/cash/records.hpp"
 #include "records/history_records.hpp"
 #include "records/json_fields.hpp"
 #include "records/json_reader.hpp"

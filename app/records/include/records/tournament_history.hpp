@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "poker/tournament_records.hpp"
+#include "poker/tournament/records.hpp"
 #include "records/history_records.hpp"
 #include "records/json_fields.hpp"
 #include "records/json_reader.hpp"

@@ -38,7 +38,7 @@
 // "observed". An absent value is null, its key still written; a float that is not finite is null.
 #include <string>
 
-#include "poker/tournament_records.hpp"
+#include "poker/tournament/records.hpp"
 #include "records/history_records.hpp"
 
 namespace records {

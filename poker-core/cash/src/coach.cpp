@@ -1,0 +1,362 @@
+// The coach: noting the hero's spot, applying his action and grading it.
+#include "poker/cash/coach.hpp"
+
+#include "poker/cash/ranges.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/cash/stats.hpp"
+#include "poker/cash/view.hpp"
+#include "poker/engine/board.hpp"
+#include "poker/engine/format.hpp"
+#include "poker/preflop/positions.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace poker {
+
+namespace {
+
+constexpr std::uint32_t kCoachRounds = 2000;
+constexpr std::uint64_t kHandSeedMul = 2654435761u; // 0x9E3779B1
+constexpr std::uint64_t kBetSeedMul = 2246822519u;  // 0x85EBCA77
+
+// Percentages in the notes: value × 100, no decimals, halves to even.
+std::string pct(double fraction) {
+    return format_fixed(fraction * 100.0, 0);
+}
+
+DecisionGrade graded(std::string_view situation, Verdict verdict, double lost, std::string note) {
+    return DecisionGrade{situation, verdict, lost, std::move(note)};
+}
+
+// The note of a fold or call the table's advice asked for although the grade's own estimate
+// leans the other way (the two estimates differ with rake).
+std::string as_advised(std::string_view action, double e, double o) {
+    return std::string(action) + " as advised: " + pct(e) + "% equity vs " + pct(o) + "% needed";
+}
+
+} // namespace
+
+std::string_view hero_position_name(const Game& game, std::size_t hero_seat) {
+    const std::size_t n = game.seats.size();
+    if (n == 0) return "?";
+    const auto d = static_cast<std::uint32_t>((game.button % n + n - hero_seat % n) % n);
+    return position_name(d, static_cast<std::uint32_t>(n));
+}
+
+// ---- Pot arithmetic and seeds ----------------------------------------------------------------
+
+double raked_rest(Chips pot, Chips call, std::uint32_t rake_bps, Chips rake_cap) {
+    double rest = std::max(static_cast<double>(pot) - static_cast<double>(call), 1.0);
+    if (rake_bps != 0) {
+        double rake = rest * static_cast<double>(rake_bps) / 10000.0;
+        if (rake_cap != 0) rake = std::min(rake, static_cast<double>(rake_cap));
+        rest = std::max(rest - rake, 1.0);
+    }
+    return rest;
+}
+
+double pot_odds_after_rake(Chips pot, Chips call, std::uint32_t rake_bps, Chips rake_cap) {
+    const double c = static_cast<double>(call);
+    return c / std::max(2.0 * c + raked_rest(pot, call, rake_bps, rake_cap), 1.0);
+}
+
+double multiway_estimate(double e1, std::uint64_t opponents, double bet_fraction) {
+    const double s = std::max(0.12, 0.85 - 0.42 * std::min(bet_fraction, 2.0));
+    const double q = std::clamp((e1 - (1.0 - s)) / s, 0.0, 1.0);
+    const double others = opponents == 0 ? 0.0 : static_cast<double>(opponents - 1);
+    return std::clamp(std::pow(e1, others) * (0.12 + 0.88 * q), 0.0, 1.0);
+}
+
+std::string_view mdf_bucket(double bet_fraction) {
+    if (bet_fraction <= 0.34) return "vs ≤⅓-pot bet";
+    if (bet_fraction <= 0.67) return "vs ⅓–⅔-pot bet";
+    if (bet_fraction <= 1.01) return "vs ⅔–1×-pot bet";
+    return "vs >1×-pot bet";
+}
+
+SpotSeeds coach_spot_seeds(std::uint64_t hand_number, std::size_t board_cards, Chips call_amount,
+                           std::uint64_t decisions_before) {
+    // Unsigned arithmetic wraps, as the seeds are meant to.
+    const std::uint64_t base = hand_number * kHandSeedMul + board_cards;
+    return SpotSeeds{base + call_amount, base + decisions_before * kBetSeedMul};
+}
+
+// ---- Grading ---------------------------------------------------------------------------------
+
+double postflop_equity(const CoachSpot& spot, ActionKind kind, std::uint64_t decisions_before) {
+    const SpotSeeds seeds =
+        coach_spot_seeds(spot.hand_number, spot.board.size(), spot.call_amount, decisions_before);
+    const bool aggressive = kind == ActionKind::Bet || kind == ActionKind::Raise;
+    Rng rng = Rng::from_u64(aggressive ? seeds.bet : seeds.call);
+    if (!spot.villain_ranges.empty())
+        return equity_vs_ranges(spot.hero_hole, spot.board, spot.villain_ranges, kCoachRounds, rng);
+    if (aggressive)
+        return equity_vs_random_hands(spot.hero_hole, spot.board, spot.opponents, kCoachRounds,
+                                      rng);
+    const double e1 = equity_vs_random_hands(spot.hero_hole, spot.board, 1, kCoachRounds, rng);
+    return multiway_estimate(e1, spot.opponents, spot.bet_fraction);
+}
+
+std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Action action,
+                                                     double e) {
+    const double o = spot.read_pot_odds ? *spot.read_pot_odds
+                                        : pot_odds_after_rake(spot.pot, spot.call_amount,
+                                                              spot.rake_bps, spot.rake_cap);
+    const double stake = static_cast<double>(spot.pot + spot.call_amount);
+    const double bb = static_cast<double>(std::max<Chips>(spot.big_blind, 1));
+    switch (action.kind) {
+    case ActionKind::Fold:
+        if (spot.call_amount == 0) return std::nullopt;
+        if (e > o + 0.06 && !spot.advised_continue.value_or(true))
+            return graded("fold vs bet", Verdict::InRange, 0.0, as_advised("Fold", e, o));
+        if (e > o + 0.06)
+            return graded("fold vs bet", Verdict::Mistake, std::max(0.0, stake * (e - o) / bb),
+                          "Fold gives up +EV: " + pct(e) + "% equity vs " + pct(o) + "% needed");
+        return graded("fold vs bet", Verdict::Optimal, 0.0,
+                      "Disciplined fold: " + pct(e) + "% equity < " + pct(o) + "% needed");
+    case ActionKind::Check: return graded("check", Verdict::InRange, 0.0, "Check");
+    case ActionKind::Call: {
+        if (o > e + 0.04 && spot.advised_continue.value_or(false))
+            return graded("call vs bet", Verdict::InRange, 0.0, as_advised("Call", e, o));
+        if (o > e + 0.04)
+            return graded("call vs bet", Verdict::Mistake, std::max(0.0, stake * (o - e) / bb),
+                          "Loose call: " + pct(e) + "% equity < " + pct(o) + "% needed to call");
+        const std::string note = "Call with " + pct(e) + "% equity (needed " + pct(o) + "%)";
+        return graded("call vs bet", e > o + 0.05 ? Verdict::Optimal : Verdict::InRange, 0.0, note);
+    }
+    case ActionKind::Bet:
+    case ActionKind::Raise: break;
+    }
+
+    const std::uint64_t n = spot.opponents;
+    const double t = spot.read_value_threshold ? *spot.read_value_threshold : value_threshold(n);
+    std::vector<Card> cards(spot.hero_hole.begin(), spot.hero_hole.end());
+    cards.insert(cards.end(), spot.board.begin(), spot.board.end());
+    const std::uint32_t outs = count_outs(cards).total();
+    if (e >= t && !holds_air(spot.hero_hole, spot.board))
+        return graded("bet / raise", Verdict::Optimal, 0.0,
+                      "Value bet / raise — " + pct(e) + "% equity");
+    if (outs >= 8 && n < 3)
+        return graded("bet / raise", Verdict::Optimal, 0.0,
+                      "Semi-bluff — " + std::to_string(outs) + " outs (fold equity + your draw)");
+    const bool protect = (n == 2 && e >= 0.40) || (n >= 3 && e >= 0.36);
+    if (n >= 2 && spot.board.size() < 5 && board_texture(spot.board) == BoardTexture::Wet &&
+        protect)
+        return graded("bet / raise", Verdict::Optimal, 0.0,
+                      "Protection bet — " + pct(e) + "% equity, deny the field's free cards");
+    return graded("bet / raise", Verdict::InRange, 0.0, "Bluff / aggression");
+}
+
+PreflopGrade grade_preflop_spot(const PreflopAdvice& advice, ActionKind kind,
+                                const LegalActions& legal, Chips big_blind) {
+    PreflopGrade g;
+    g.feedback = grade_preflop_decision(advice, kind, legal, big_blind);
+    const std::string_view chosen = action_kind_category(kind);
+    bool listed = false;
+    for (const CategoryFreq& row : category_frequencies(advice))
+        if (row.category == chosen) listed = row.freq >= 0.001;
+    g.tally_frequencies = listed || !g.feedback.ok;
+    if (g.feedback.ok) {
+        g.verdict = g.feedback.message.starts_with("Optimal") ? Verdict::Optimal : Verdict::InRange;
+    } else {
+        g.verdict = Verdict::Mistake;
+        g.ev_lost_bb = kind == ActionKind::Fold ? 1.2 : 0.8;
+    }
+    return g;
+}
+
+// ---- Records ---------------------------------------------------------------------------------
+
+std::string action_label(Action action) {
+    switch (action.kind) {
+    case ActionKind::Fold: return "Fold";
+    case ActionKind::Check: return "Check";
+    case ActionKind::Call: return "Call";
+    case ActionKind::Bet: return "Bet " + std::to_string(action.to);
+    case ActionKind::Raise: break;
+    }
+    return "Raise " + std::to_string(action.to);
+}
+
+DecisionRecord build_decision_record(const CoachSpot& spot, std::string_view situation,
+                                     Action action, Verdict verdict, double ev_lost_bb,
+                                     std::string note, std::string_view street_name) {
+    DecisionRecord r;
+    r.hand_number = spot.hand_number;
+    r.street = std::string(street_name);
+    r.position = spot.position;
+    r.situation = std::string(situation);
+    r.action = action_label(action);
+    r.verdict = verdict;
+    r.ev_lost_bb = ev_lost_bb;
+    r.note = std::move(note);
+    return r;
+}
+
+// ---- Reads consulted while noting ------------------------------------------------------------
+
+std::vector<std::size_t> read_opponents(const Session& session) {
+    std::vector<std::size_t> seats;
+    for (const Seat& seat : session.game.seats) {
+        const std::size_t s = seat.seat;
+        if (s == session.hero_seat || !in_hand(seat) || s >= session.read_levels.size()) continue;
+        if (session.read_levels[s] != ReadLevel::None) seats.push_back(s);
+    }
+    return seats;
+}
+
+std::size_t stickiest_opponent(std::span<const std::size_t> seats, const Session& session) {
+    std::size_t best = seats.front();
+    for (const std::size_t s : seats.subspan(1))
+        if (session.profiles.at(s).fold_bias < session.profiles.at(best).fold_bias) best = s;
+    return best;
+}
+
+// ---- The hero's action -----------------------------------------------------------------------
+
+namespace {
+
+// What the coach holds for one call besides the spot.
+struct Noted {
+    CoachSpot spot;
+    std::optional<PreflopAdvice> advice;
+    LegalActions legal;
+    bool facing_raise = false;
+    std::optional<Style> villain_style;
+    std::optional<Skill> villain_skill;
+};
+
+Noted note_spot(const Session& session) {
+    const Game& g = session.game;
+    const std::size_t hero_seat = session.hero_seat;
+    const Seat& hero = g.seats.at(hero_seat);
+    Noted n;
+    n.advice = coach_preflop_advice(session);
+    n.legal = legal_actions(g).value();
+
+    // The villain whose bet the hero faces.
+    const bool facing = hero.committed_street < g.current_bet;
+    const bool villain_bet = facing && g.aggressor && *g.aggressor != hero_seat;
+    if (villain_bet && *g.aggressor < session.profiles.size()) {
+        n.villain_style = session.profiles[*g.aggressor].style;
+        n.villain_skill = session.profiles[*g.aggressor].skill;
+    }
+
+    CoachSpot& spot = n.spot;
+    spot.position = std::string(hero_position_name(g, hero_seat));
+    spot.board = g.board;
+    spot.hand_number = session.hand_number;
+    spot.call_amount =
+        std::min(hero.stack, g.current_bet - std::min(g.current_bet, hero.committed_street));
+    spot.pot = total_pot(g);
+    spot.big_blind = std::max<Chips>(g.config.big_blind, 1);
+    for (const Seat& seat : g.seats)
+        if (seat.seat != hero_seat && in_hand(seat)) spot.opponents += 1;
+    if (hero.hole) spot.hero_hole = *hero.hole;
+    spot.street = g.street;
+    spot.rake_bps = session.config.rake_bps;
+    spot.rake_cap = session.config.rake_cap;
+    const Chips forced = g.config.big_blind * (g.straddle_posted ? 2 : 1);
+    n.facing_raise = g.current_bet > forced;
+
+    if (g.street != Street::Flop && g.street != Street::Turn && g.street != Street::River) return n;
+    std::optional<PendingBet> pending;
+    if (facing) {
+        const double call = static_cast<double>(spot.call_amount);
+        const double before = std::max(static_cast<double>(spot.pot) - call, 1.0);
+        spot.bet_fraction = std::clamp(call / before, 0.05, 4.0);
+        if (villain_bet) pending = PendingBet{*g.aggressor, spot.bet_fraction};
+    }
+    spot.villain_ranges = collect_villain_ranges(range_context(g, hero_seat, pending));
+    if (facing) spot.advised_continue = view_advises_continue(session);
+
+    // The pot odds as the read on the bettor prices them.
+    if (villain_bet && *g.aggressor < session.read_levels.size() &&
+        session.read_levels[*g.aggressor] != ReadLevel::None) {
+        const double odds =
+            pot_odds_after_rake(spot.pot, n.legal.call_amount, spot.rake_bps, spot.rake_cap);
+        spot.read_pot_odds = seat_defence_exploit(session, *g.aggressor, odds, 0.0, g.board.size())
+                                 .adjusted_pot_odds;
+    }
+
+    const auto readers = read_opponents(session);
+    if (!readers.empty()) {
+        if (const auto a = seat_exploit(session, stickiest_opponent(readers, session)))
+            spot.read_value_threshold =
+                std::clamp(value_threshold(spot.opponents) / a->thin_value_mult, 0.45, 0.88);
+    }
+    return n;
+}
+
+std::optional<DecisionRecord> grade_preflop(Session& session, const Noted& n, Action action) {
+    const PreflopGrade g = grade_preflop_spot(*n.advice, action.kind, n.legal, n.spot.big_blind);
+    session.feedback = g.feedback;
+    if (g.tally_frequencies) {
+        const std::string label = raise_action_label(n.advice->situation);
+        const std::string_view chosen = action_kind_category(action.kind);
+        for (const CategoryFreq& row : category_frequencies(*n.advice))
+            record_frequency_sample(session.stats, label, row.category, row.freq,
+                                    row.category == chosen);
+    }
+    return build_decision_record(n.spot, n.facing_raise ? "vs raise" : "open / RFI", action,
+                                 g.verdict, g.ev_lost_bb, g.feedback.message, "Preflop");
+}
+
+std::optional<DecisionRecord> grade_postflop(Session& session, const Noted& n, Action action) {
+    const CoachSpot& spot = n.spot;
+    const std::string_view street = street_name(spot.street); // "Flop", "Turn" or "River"
+    if (spot.call_amount > 0) {
+        const double call = static_cast<double>(spot.call_amount);
+        const double rest = raked_rest(spot.pot, spot.call_amount, spot.rake_bps, spot.rake_cap);
+        const double frac = std::clamp(call / rest, 0.05, 4.0);
+        double required = 1.0 / (1.0 + frac);
+        if (spot.read_pot_odds && *spot.read_pot_odds > 0.000001)
+            required = std::clamp(required * (call / (2.0 * call + rest)) / *spot.read_pot_odds,
+                                  0.02, 0.98);
+        record_mdf_sample(session.stats,
+                          std::string(street) + " · " + std::string(mdf_bucket(frac)), required,
+                          action.kind != ActionKind::Fold);
+    }
+    if (action.kind == ActionKind::Fold && spot.call_amount == 0) return std::nullopt;
+    const double e = action.kind == ActionKind::Check
+                         ? 0.0
+                         : postflop_equity(spot, action.kind, session.stats.decisions);
+    auto g = grade_postflop_decision(spot, action, e);
+    if (!g) return std::nullopt;
+    return build_decision_record(spot, g->situation, action, g->verdict, g->ev_lost_bb,
+                                 std::move(g->note), street);
+}
+
+} // namespace
+
+std::optional<ActionError> coach_hero_action(Session& session, Action action) {
+    const Game& g = session.game;
+    if (!g.to_act || *g.to_act != session.hero_seat) return ActionError::NotYourTurn;
+
+    const Noted noted = note_spot(session);
+    // Set before applying, so a refused action sets them too (the same spot notes the same).
+    if (noted.villain_style) {
+        session.villain_style = noted.villain_style;
+        session.villain_skill = noted.villain_skill;
+    }
+    if (const auto refused = apply_action(session.game, action)) return refused;
+
+    std::optional<DecisionRecord> record;
+    const Street street = noted.spot.street;
+    const bool postflop =
+        street == Street::Flop || street == Street::Turn || street == Street::River;
+    const bool has_cards = session.game.seats[session.hero_seat].hole.has_value();
+    if (noted.advice)
+        record = grade_preflop(session, noted, action);
+    else if (postflop && has_cards)
+        record = grade_postflop(session, noted, action);
+    if (record) record_decision(session.stats, *record, noted.villain_style, noted.villain_skill);
+
+    after_accepted_action(session);
+    return std::nullopt;
+}
+
+} // namespace poker

@@ -1,0 +1,298 @@
+// The coach's verdict table, its pot arithmetic and seeds, and the preflop grade's costs.
+#include "poker/cash/coach.hpp"
+#include "poker/engine/board.hpp"
+
+#include "testutil/cards.hpp"
+#include "testutil/ranges.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace poker {
+namespace {
+
+using testutil::parse_cards;
+using testutil::parse_hole;
+
+// Facing 100 into 200 before the bet: pot odds exactly 100 / (200 + 200) = 0.25, no rake.
+CoachSpot facing_bet() {
+    CoachSpot s;
+    s.position = "BTN";
+    s.board = parse_cards("Kd 8s 3c");
+    s.hand_number = 1;
+    s.call_amount = 100;
+    s.pot = 300;
+    s.big_blind = 10;
+    s.opponents = 1;
+    s.hero_hole = parse_hole("Qh Jh");
+    s.street = Street::Flop;
+    s.bet_fraction = 0.5;
+    return s;
+}
+
+TEST(CoachGrade, VerdictTableAtPotOddsOneQuarter) {
+    struct Case {
+        Action action;
+        double equity;
+        std::string_view situation;
+        Verdict verdict;
+        double lost;
+        std::string note;
+    };
+    const Case cases[] = {
+        {Action::call(), 0.30, "call vs bet", Verdict::InRange, 0,
+         "Call with 30% equity (needed 25%)"},
+        {Action::call(), 0.31, "call vs bet", Verdict::Optimal, 0,
+         "Call with 31% equity (needed 25%)"},
+        {Action::call(), 0.20, "call vs bet", Verdict::Mistake, 400 * 0.05 / 10,
+         "Loose call: 20% equity < 25% needed to call"},
+        {Action::fold(), 0.30, "fold vs bet", Verdict::Optimal, 0,
+         "Disciplined fold: 30% equity < 25% needed"},
+        {Action::fold(), 0.32, "fold vs bet", Verdict::Mistake, 400 * 0.07 / 10,
+         "Fold gives up +EV: 32% equity vs 25% needed"},
+        {Action::check(), 0.90, "check", Verdict::InRange, 0, "Check"},
+        {Action::check(), 0.01, "check", Verdict::InRange, 0, "Check"},
+    };
+    const CoachSpot spot = facing_bet();
+    ASSERT_EQ(pot_odds_after_rake(spot.pot, spot.call_amount, 0, 0), 0.25);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const auto g = grade_postflop_decision(spot, c.action, c.equity);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->situation, c.situation);
+        EXPECT_EQ(g->verdict, c.verdict);
+        EXPECT_NEAR(g->ev_lost_bb, c.lost, 1e-9);
+        EXPECT_EQ(g->note, c.note);
+    }
+}
+
+TEST(CoachGrade, ReadPotOddsReplaceTheRakedOdds) {
+    CoachSpot spot = facing_bet();
+    spot.read_pot_odds = 0.40;
+    const auto g = grade_postflop_decision(spot, Action::call(), 0.30);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->verdict, Verdict::Mistake);
+    EXPECT_EQ(g->note, "Loose call: 30% equity < 40% needed to call");
+}
+
+TEST(CoachGrade, TheTablesAdviceDecidesAFoldOrCallMistake) {
+    // Pot odds 0.25; the advice the table view gave, noted with the spot, vetoes a Mistake for
+    // the action it asked for (its estimate differs from the grade's with rake).
+    struct Case {
+        Action action;
+        double equity;
+        std::optional<bool> advised_continue;
+        Verdict verdict;
+        double lost;
+        std::string note;
+    };
+    const Case cases[] = {
+        {Action::fold(), 0.32, false, Verdict::InRange, 0,
+         "Fold as advised: 32% equity vs 25% needed"},
+        {Action::fold(), 0.32, true, Verdict::Mistake, 400 * 0.07 / 10,
+         "Fold gives up +EV: 32% equity vs 25% needed"},
+        {Action::fold(), 0.30, true, Verdict::Optimal, 0,
+         "Disciplined fold: 30% equity < 25% needed"},
+        {Action::call(), 0.20, true, Verdict::InRange, 0,
+         "Call as advised: 20% equity vs 25% needed"},
+        {Action::call(), 0.20, false, Verdict::Mistake, 400 * 0.05 / 10,
+         "Loose call: 20% equity < 25% needed to call"},
+        {Action::call(), 0.31, false, Verdict::Optimal, 0, "Call with 31% equity (needed 25%)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        CoachSpot spot = facing_bet();
+        spot.advised_continue = c.advised_continue;
+        const auto g = grade_postflop_decision(spot, c.action, c.equity);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->verdict, c.verdict);
+        EXPECT_NEAR(g->ev_lost_bb, c.lost, 1e-9);
+        EXPECT_EQ(g->note, c.note);
+    }
+}
+
+TEST(CoachGrade, FoldWithNothingToCallIsNotGraded) {
+    CoachSpot spot = facing_bet();
+    spot.call_amount = 0;
+    EXPECT_FALSE(grade_postflop_decision(spot, Action::fold(), 0.5));
+}
+
+TEST(CoachGrade, BetsByValueDrawProtectionOrBluff) {
+    CoachSpot spot = facing_bet();
+    spot.call_amount = 0;
+    struct Case {
+        std::string_view hole, board;
+        std::uint64_t opponents;
+        double equity;
+        Verdict verdict;
+        std::string note;
+    };
+    const Case cases[] = {
+        // value_threshold(1) is 0.55.
+        {"Ah Kd", "Kc 8s 3d", 1, 0.55, Verdict::Optimal, "Value bet / raise — 55% equity"},
+        {"Ah 5h", "Kh 8h 3d", 1, 0.30, Verdict::Optimal,
+         "Semi-bluff — 9 outs (fold equity + your draw)"},
+        {"Ah 5h", "Kh 8h 3d", 3, 0.30, Verdict::InRange, "Bluff / aggression"},
+        {"Ad Jd", "Jh Ts 9h", 2, 0.40, Verdict::Optimal,
+         "Protection bet — 40% equity, deny the field's free cards"},
+        {"Ad Jd", "Jh Ts 9h", 3, 0.36, Verdict::Optimal,
+         "Protection bet — 36% equity, deny the field's free cards"},
+        {"Ad Jd", "Jh Ts 9h", 3, 0.35, Verdict::InRange, "Bluff / aggression"},
+        {"Ad Jd", "Jh Ts 9h 2c 3d", 2, 0.45, Verdict::InRange, "Bluff / aggression"},
+        {"Qd Jc", "Kc 8s 3d", 1, 0.20, Verdict::InRange, "Bluff / aggression"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note + " / " + std::string(c.board));
+        spot.hero_hole = parse_hole(c.hole);
+        spot.board = parse_cards(c.board);
+        spot.opponents = c.opponents;
+        if (c.note.starts_with("Protection")) {
+            ASSERT_EQ(board_texture(spot.board), BoardTexture::Wet);
+        }
+        const auto g = grade_postflop_decision(spot, Action::bet(150), c.equity);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->situation, "bet / raise");
+        EXPECT_EQ(g->verdict, c.verdict);
+        EXPECT_EQ(g->ev_lost_bb, 0.0);
+        EXPECT_EQ(g->note, c.note);
+    }
+    // A read threshold replaces the table's.
+    spot.hero_hole = parse_hole("Ah Kd");
+    spot.board = parse_cards("Kc 8s 3d");
+    spot.opponents = 1;
+    spot.read_value_threshold = 0.50;
+    EXPECT_EQ(grade_postflop_decision(spot, Action::raise(400), 0.52)->verdict, Verdict::Optimal);
+}
+
+TEST(CoachGrade, AirNeverValueBets) {
+    CoachSpot spot = facing_bet();
+    spot.call_amount = 0;
+    spot.hero_hole = parse_hole("Qd Jc");
+    spot.board = parse_cards("8c 8s 8d");
+    ASSERT_TRUE(holds_air(spot.hero_hole, spot.board));
+    EXPECT_EQ(grade_postflop_decision(spot, Action::bet(100), 0.9)->note, "Bluff / aggression");
+}
+
+TEST(CoachGrade, PotArithmetic) {
+    // 5% of the 1000 before the call, without a cap; a cap limits it; no rake leaves the cap idle.
+    EXPECT_DOUBLE_EQ(raked_rest(1100, 100, 500, 0), 950);
+    EXPECT_DOUBLE_EQ(raked_rest(1100, 100, 500, 20), 980);
+    EXPECT_DOUBLE_EQ(raked_rest(1100, 100, 0, 20), 1000);
+    EXPECT_DOUBLE_EQ(raked_rest(100, 100, 500, 0), 1) << "never below one chip";
+    EXPECT_DOUBLE_EQ(pot_odds_after_rake(1100, 100, 500, 0), 100.0 / 1150);
+    EXPECT_DOUBLE_EQ(pot_odds_after_rake(0, 0, 0, 0), 0);
+}
+
+TEST(CoachGrade, MultiwayEstimate) {
+    // s = 0.64, q = 0.375, factor 0.45, 0.6 × 0.45.
+    EXPECT_NEAR(multiway_estimate(0.6, 2, 0.5), 0.27, 1e-12);
+    // Three pots: s is 0.12, q = (0.9 − 0.88) / 0.12.
+    EXPECT_NEAR(multiway_estimate(0.9, 1, 3.0), 0.12 + 0.88 * (0.02 / 0.12), 1e-12);
+    EXPECT_NEAR(multiway_estimate(0.6, 0, 0.5), 0.45, 1e-12) << "power 0 without opponents";
+    EXPECT_EQ(multiway_estimate(0.1, 3, 0.5), 0.12 * 0.1 * 0.1);
+}
+
+TEST(CoachGrade, MdfBuckets) {
+    EXPECT_EQ(mdf_bucket(1.0 / 3.0), "vs ≤⅓-pot bet");
+    EXPECT_EQ(mdf_bucket(0.34), "vs ≤⅓-pot bet");
+    EXPECT_EQ(mdf_bucket(0.5), "vs ⅓–⅔-pot bet");
+    EXPECT_EQ(mdf_bucket(1.0), "vs ⅔–1×-pot bet");
+    EXPECT_EQ(mdf_bucket(1.01), "vs ⅔–1×-pot bet");
+    EXPECT_EQ(mdf_bucket(1.02), "vs >1×-pot bet");
+}
+
+TEST(CoachGrade, SeedsOfHandOneOnTheFlop) {
+    const std::uint64_t base = 2654435761u + 3;
+    const SpotSeeds s = coach_spot_seeds(1, 3, 100, 5);
+    EXPECT_EQ(s.call, base + 100);
+    EXPECT_EQ(s.bet, base + 5 * std::uint64_t{2246822519});
+    // Wrapping, not saturating.
+    const SpotSeeds big = coach_spot_seeds(~std::uint64_t{0}, 0, 0, 0);
+    EXPECT_EQ(big.call, std::uint64_t{0} - 2654435761u);
+}
+
+TEST(CoachGrade, EquityRepeatsAndFollowsTheRightGenerator) {
+    CoachSpot spot = facing_bet();
+    spot.opponents = 3;
+    const SpotSeeds seeds = coach_spot_seeds(1, 3, 100, 7);
+    // Without ranges: a call by the multiway estimate, a bet against all three at once.
+    Rng call_rng = Rng::from_u64(seeds.call);
+    const double e1 = equity_vs_random_hands(spot.hero_hole, spot.board, 1, 2000, call_rng);
+    EXPECT_EQ(postflop_equity(spot, ActionKind::Call, 7), multiway_estimate(e1, 3, 0.5));
+    EXPECT_EQ(postflop_equity(spot, ActionKind::Fold, 7), multiway_estimate(e1, 3, 0.5));
+    Rng bet_rng = Rng::from_u64(seeds.bet);
+    EXPECT_EQ(postflop_equity(spot, ActionKind::Bet, 7),
+              equity_vs_random_hands(spot.hero_hole, spot.board, 3, 2000, bet_rng));
+    // With ranges: equity_vs_ranges, the same number every time.
+    spot.villain_ranges = {testutil::score_range(30, 20), testutil::score_range(60, 20)};
+    Rng ranged = Rng::from_u64(seeds.call);
+    const double e =
+        equity_vs_ranges(spot.hero_hole, spot.board, spot.villain_ranges, 2000, ranged);
+    EXPECT_EQ(postflop_equity(spot, ActionKind::Call, 7), e);
+    EXPECT_EQ(postflop_equity(spot, ActionKind::Call, 7), e);
+    EXPECT_NE(postflop_equity(spot, ActionKind::Raise, 7),
+              postflop_equity(spot, ActionKind::Raise, 8));
+}
+
+PreflopAdvice advice(std::initializer_list<std::pair<std::string_view, double>> rows) {
+    PreflopAdvice a;
+    a.hand = "AKo";
+    a.position = "CO";
+    a.situation = "Unopened (3 behind)";
+    a.actions = sorted_action_rows(rows);
+    return a;
+}
+
+TEST(CoachGrade, PreflopMistakeCosts) {
+    LegalActions legal;
+    legal.can_call = true;
+    legal.call_amount = 10;
+    legal.can_raise = true;
+    legal.min_raise_to = 20;
+    legal.max_raise_to = 1000;
+    const PreflopAdvice raise_only = advice({{"Raise 2.5bb", 1.0}});
+    const auto fold = grade_preflop_spot(raise_only, ActionKind::Fold, legal, 10);
+    EXPECT_EQ(fold.verdict, Verdict::Mistake);
+    EXPECT_EQ(fold.ev_lost_bb, 1.2);
+    EXPECT_TRUE(fold.tally_frequencies);
+    for (ActionKind k : {ActionKind::Check, ActionKind::Call}) {
+        const auto g = grade_preflop_spot(raise_only, k, legal, 10);
+        EXPECT_EQ(g.verdict, Verdict::Mistake);
+        EXPECT_EQ(g.ev_lost_bb, 0.8);
+    }
+    const PreflopAdvice fold_only = advice({{"Fold", 1.0}});
+    EXPECT_EQ(grade_preflop_spot(fold_only, ActionKind::Raise, legal, 10).ev_lost_bb, 0.8);
+    const auto best = grade_preflop_spot(raise_only, ActionKind::Raise, legal, 10);
+    EXPECT_EQ(best.verdict, Verdict::Optimal);
+    EXPECT_EQ(best.ev_lost_bb, 0.0);
+    EXPECT_TRUE(best.feedback.ok);
+    // A fold the rows leave a tenth to is in range; that tenth counts as folding, so it is
+    // tallied.
+    const auto thin =
+        grade_preflop_spot(advice({{"Raise 2.5bb", 0.9}}), ActionKind::Fold, legal, 10);
+    EXPECT_EQ(thin.verdict, Verdict::InRange);
+    EXPECT_TRUE(thin.tally_frequencies);
+    // A call that stands for a raise the hero cannot make is ok, but its category is not in
+    // the mix: nothing is tallied.
+    legal.can_raise = false;
+    const auto stand_in = grade_preflop_spot(raise_only, ActionKind::Call, legal, 10);
+    EXPECT_TRUE(stand_in.feedback.ok);
+    EXPECT_FALSE(stand_in.tally_frequencies);
+}
+
+TEST(CoachGrade, ActionLabelsAndRecords) {
+    EXPECT_EQ(action_label(Action::fold()), "Fold");
+    EXPECT_EQ(action_label(Action::check()), "Check");
+    EXPECT_EQ(action_label(Action::call()), "Call");
+    EXPECT_EQ(action_label(Action::bet(300)), "Bet 300");
+    EXPECT_EQ(action_label(Action::raise(900)), "Raise 900");
+    const DecisionRecord r = build_decision_record(facing_bet(), "call vs bet", Action::call(),
+                                                   Verdict::InRange, 0, "note", "Flop");
+    EXPECT_EQ(
+        r, (DecisionRecord{1, "Flop", "BTN", "call vs bet", "Call", Verdict::InRange, 0, "note"}));
+}
+
+} // namespace
+} // namespace poker

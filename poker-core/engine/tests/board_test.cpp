@@ -1,0 +1,181 @@
+#include "poker/engine/board.hpp"
+
+#include <gtest/gtest.h>
+
+#include "testutil/cards.hpp"
+
+using namespace poker;
+using testutil::parse_cards;
+using testutil::parse_hole;
+
+struct TextureCase {
+    const char* board;
+    BoardTexture texture;
+};
+
+class BoardTextureCases : public ::testing::TestWithParam<TextureCase> {};
+
+TEST_P(BoardTextureCases, Classifies) {
+    EXPECT_EQ(board_texture(parse_cards(GetParam().board)), GetParam().texture) << GetParam().board;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardTextureCases,
+    ::testing::Values(TextureCase{"KsKh", BoardTexture::Dry}, // fewer than three cards
+                      TextureCase{"", BoardTexture::Dry},
+                      TextureCase{"KsKh7s", BoardTexture::Paired}, // paired before two-tone
+                      TextureCase{"AsKsQs", BoardTexture::Monotone},
+                      TextureCase{"As2h5d", BoardTexture::Wet}, // span 4 with the ace low
+                      TextureCase{"As2h6d", BoardTexture::Dry},
+                      TextureCase{"9s8h5d", BoardTexture::Wet},
+                      TextureCase{"9s8h4d", BoardTexture::Dry},
+                      TextureCase{"9s8s4d", BoardTexture::Wet}, // two of a suit
+                      TextureCase{"AsKhQd", BoardTexture::Wet}, // span 2 with the ace high
+                      TextureCase{"2s7h9dJcKs",
+                                  BoardTexture::Wet}, // five cards always hold two of a suit
+                      TextureCase{"2s7h9sJcKs", BoardTexture::Monotone}, // three spades anywhere
+                      TextureCase{"2s7h9dJc2d", BoardTexture::Paired}));
+
+struct DrawCase {
+    const char* hole;
+    const char* board;
+    bool strong;
+    Outs outs;
+    std::uint32_t tainted;
+    const char* phrase;
+    const char* description;
+};
+
+class DrawCases : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(DrawCases, OutsAndTexts) {
+    const auto& c = GetParam();
+    const auto hole = parse_hole(c.hole);
+    const auto board = parse_cards(c.board);
+    auto cards = parse_cards(std::string(c.hole) + c.board);
+    EXPECT_EQ(has_strong_draw(cards), c.strong);
+    EXPECT_EQ(count_outs(cards), c.outs);
+    EXPECT_EQ(count_draw_outs(hole, board), c.tainted);
+    EXPECT_EQ(draw_phrase(cards), c.phrase);
+    EXPECT_EQ(describe_draw(hole, board), c.description);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawCases,
+    ::testing::Values(
+        DrawCase{"9h8h",
+                 "Th7c2h",
+                 true,
+                 {9, 6},
+                 1,
+                 "combo draw — 15 outs (9 to the flush, 6 to the straight)",
+                 "combo draw — 15 outs (9 to the flush, 6 to the straight) — ~1 pairs the board "
+                 "(count as ~14 clean)"},
+        DrawCase{"9h8h",
+                 "ThTc2h7s",
+                 true,
+                 {9, 6},
+                 15,
+                 "combo draw — 15 outs (9 to the flush, 6 to the straight)",
+                 "Top pair + combo draw — 15 outs (9 to the flush, 6 to the straight) — paired "
+                 "board, outs discounted (a boat beats you)"},
+        DrawCase{"AhKh",
+                 "Qh7h4c2d",
+                 true,
+                 {9, 0},
+                 2,
+                 "flush draw — 9 outs",
+                 "flush draw — 9 outs — ~2 pair the board (count as ~7 clean)"},
+        // Only fives complete a straight: one rank, no strong draw.
+        DrawCase{"4c3d", "As2h9s", false, {0, 0}, 0, "", "High card"},
+        // Gut-shot: only nines complete.
+        DrawCase{"JcTd", "8s7h2c", false, {0, 0}, 0, "", "High card"},
+        DrawCase{"JcTd",
+                 "9sQh2c",
+                 true,
+                 {0, 8},
+                 0,
+                 "open-ended straight draw — 8 outs",
+                 "open-ended straight draw — 8 outs"},
+        // Ten to king: the aces complete above the window as well as the nines below.
+        DrawCase{"KcQd",
+                 "JhTs2c",
+                 true,
+                 {0, 8},
+                 0,
+                 "open-ended straight draw — 8 outs",
+                 "open-ended straight draw — 8 outs"},
+        // A double gut-shot on the turn reads as open-ended too.
+        DrawCase{"9c7d",
+                 "6h5s3cKd",
+                 true,
+                 {0, 8},
+                 0,
+                 "open-ended straight draw — 8 outs",
+                 "open-ended straight draw — 8 outs"},
+        // Full-house cards are outs (and pair the board); two pair shows the made hand only.
+        DrawCase{"9h8h",
+                 "9c8c2h5h",
+                 true,
+                 {9, 4},
+                 4,
+                 "combo draw — 13 outs (9 to the flush, 4 to the straight)",
+                 "Two pair"},
+        // Top pair with an open-ended draw: the pair text, then the draw.
+        DrawCase{"9c8d",
+                 "7s6h9h",
+                 true,
+                 {0, 8},
+                 0,
+                 "open-ended straight draw — 8 outs",
+                 "Top pair + open-ended straight draw — 8 outs"},
+        // Wheel combo draw: A-2-3-4 with four hearts.
+        DrawCase{"Ah2h",
+                 "3h4c9h",
+                 true,
+                 {9, 3},
+                 1,
+                 "combo draw — 12 outs (9 to the flush, 3 to the wheel)",
+                 "combo draw — 12 outs (9 to the flush, 3 to the wheel) — ~1 pairs the board "
+                 "(count as ~11 clean)"},
+        // River and preflop: no draws.
+        DrawCase{"9h8h", "Th7c2h3s4d", false, {0, 0}, 0, "", "High card"},
+        DrawCase{"9h8h", "", false, {0, 0}, 0, "", ""},
+        // Fewer than 8 outs: the made hand alone.
+        DrawCase{"Ah5c", "4d3s9c", false, {0, 0}, 0, "", "High card"},
+        DrawCase{"8c8d", "Ks5h2c", false, {0, 0}, 0, "", "Middle pair"},
+        DrawCase{"3c3d", "Ks5h2c", false, {0, 0}, 0, "", "Pair"},
+        DrawCase{"AcAd", "Ks5h2c", false, {0, 0}, 0, "", "Overpair"},
+        DrawCase{"Kc5d", "Ks5h2c", false, {0, 0}, 0, "", "Two pair"},
+        DrawCase{"5c5d", "Ks5h2c", false, {0, 0}, 0, "", "Set"},
+        DrawCase{"Kc2d", "KsKh2c", false, {0, 0}, 0, "", "Full house"},
+        DrawCase{"Kc3d", "KsKh2c", false, {0, 0}, 0, "", "Trips"}));
+
+TEST(Board, TheStraightDrawIsBroughtToAStraightOrBetterOnly) {
+    // Already a straight: no strong draw even with four of a suit.
+    EXPECT_FALSE(has_strong_draw(parse_cards("9h8hTh7h6c")));
+    // Ten to king without the ace: the ace and the nine both complete.
+    EXPECT_TRUE(has_strong_draw(parse_cards("TcJdQhKs2c")));
+    // Double gut-shot: 9-7-6-5-3 needs an eight or a four.
+    EXPECT_TRUE(has_strong_draw(parse_cards("9c7d6h5s3c")));
+    EXPECT_FALSE(has_strong_draw(parse_cards("9h8h7h6h")));       // four cards
+    EXPECT_FALSE(has_strong_draw(parse_cards("9h8h7h6h2c3d4s"))); // seven cards
+}
+
+TEST(Board, HoldsAir) {
+    const auto board = parse_cards("7c7d7hKs2c");
+    EXPECT_TRUE(holds_air(parse_hole("QsJd"), board));
+    EXPECT_FALSE(holds_air(parse_hole("QsQd"), board));
+    EXPECT_FALSE(holds_air(parse_hole("AsJd"), board));
+    EXPECT_FALSE(holds_air(parse_hole("KcJd"), board));
+    EXPECT_FALSE(holds_air(parse_hole("QsJd"), parse_cards("7c7dKs2c")));
+    EXPECT_FALSE(holds_air(parse_hole("QsJd"), {}));
+}
+
+TEST(Board, SecondBoardRank) {
+    const auto board = parse_cards("Ks5h2cKd");
+    EXPECT_EQ(second_board_rank(board, Rank::King), Rank::Five);
+    EXPECT_EQ(second_board_rank(board, Rank::Ace), Rank::King);
+    EXPECT_EQ(second_board_rank(board, Rank::Two), std::nullopt);
+    EXPECT_EQ(board_texture_name(BoardTexture::Monotone), "Monotone");
+}

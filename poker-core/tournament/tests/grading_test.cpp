@@ -1,0 +1,433 @@
+// The tournament coach's preflop routing, the hero's graded action and the leak table.
+#include "poker/cash/coach.hpp"
+#include "poker/engine/hand_class.hpp"
+#include "poker/preflop/advice.hpp"
+#include "poker/tournament/icm.hpp"
+#include "poker/tournament/tourney.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "tourney_spots.hpp"
+
+using namespace poker;
+using tourney_spots::act;
+using tourney_spots::holes;
+using tourney_spots::table;
+
+namespace {
+
+HandClass class_of(const Tourney& t) {
+    const HoleCards& h = *t.game.seats[0].hole;
+    return hand_class_of(h[0], h[1]);
+}
+
+double depth_of(const Tourney& t) {
+    const Seat& s = t.game.seats[0];
+    return static_cast<double>(s.stack + s.committed_street) / 100.0;
+}
+
+double hero_bf(const Tourney& t) {
+    return compute_bubble_factor(t.field, 0, t.field.table_stacks[0]);
+}
+
+// ---- Preflop routing -------------------------------------------------------------------------
+
+struct Route {
+    const char* name;
+    std::vector<Chips> stacks;
+    std::size_t button;
+    std::vector<Action> before; // the villains' actions up to the hero's turn
+    // The advice expected from the preflop builders, given the hand, depth and bubble factor.
+    std::function<PreflopAdvice(HandClass, double, double)> expected;
+};
+
+std::vector<Route> routes() {
+    const std::vector<Chips> deep(9, 6000);
+    std::vector<Chips> thirty = deep;
+    thirty[0] = 3000;
+    const std::vector<Action> folds(5, Action::fold());
+    const auto facing = [&](Chips to) {
+        std::vector<Action> a{Action::raise(to)};
+        a.insert(a.end(), folds.begin(), folds.end());
+        return a;
+    };
+    return {
+        {"unopened at 30 bb: 2.2 bb open, then the short-stack rewrite",
+         thirty,
+         6,
+         {},
+         [](HandClass c, double d, double e) {
+             return advise_short_stack(advise_unopened(c, "UTG", 8, 2.2), d, e, false, false,
+                                       false);
+         }},
+        {"button facing 2.5 bb, nobody in between", deep, 0, facing(250),
+         [](HandClass c, double d, double e) {
+             return advise_short_stack(advise_closing_button(c, "BTN"), d, e, false, true, false);
+         }},
+        {"button facing 9 bb: the 3-bet builder", deep, 0, facing(900),
+         [](HandClass c, double d, double e) {
+             return advise_short_stack(
+                 add_size_note(advise_vs_3bet(c, "BTN", true), 9.0, true, 0, d), d, e, false, true,
+                 false);
+         }},
+        {"button facing 40 bb: the 5-bet builder", deep, 0, facing(4000),
+         [](HandClass c, double d, double e) {
+             return advise_short_stack(advise_vs_5bet_jam(c, "BTN"), d, e, false, true, false);
+         }},
+        {"big blind after two limps: the option, no short-stack rewrite",
+         deep,
+         7,
+         {Action::call(), Action::call(), Action::fold(), Action::fold(), Action::fold(),
+          Action::fold(), Action::fold(), Action::fold()},
+         [](HandClass c, double, double) { return advise_bb_option(c, 2); }},
+    };
+}
+
+TEST(TourneyPreflopAdvice, RoutesEachSpotToItsBuilder) {
+    for (const Route& r : routes()) {
+        SCOPED_TRACE(r.name);
+        const std::vector<HoleCards> h = holes("QhQs", 9);
+        Tourney t = table(r.stacks, r.button, h);
+        for (const Action& a : r.before) act(t, a);
+        ASSERT_EQ(t.game.to_act, std::size_t{0});
+        const std::optional<PreflopAdvice> advice = preflop_advice_in_tournament(t);
+        ASSERT_TRUE(advice);
+        EXPECT_EQ(*advice, r.expected(class_of(t), depth_of(t), hero_bf(t)));
+    }
+}
+
+TEST(TourneyPreflopAdvice, ReadRaiserAdjustsTheAdvice) {
+    // The button facing a 2.5 bb open from a seat read in full as a Station.
+    Tourney t = table(std::vector<Chips>(9, 6000), 0, holes("QhQs", 9));
+    t.profiles[3].style = Style::Station;
+    act(t, Action::raise(250));
+    for (int i = 0; i < 5; ++i) act(t, Action::fold());
+    const std::optional<PreflopAdvice> unread = preflop_advice_in_tournament(t);
+    t.read_levels[3] = ReadLevel::Full;
+    const std::optional<PreflopAdvice> read = preflop_advice_in_tournament(t);
+    ASSERT_TRUE(unread && read);
+    EXPECT_EQ(unread->note.find("Read-adjusted"), std::string::npos);
+    EXPECT_NE(read->note.find(" · Read-adjusted (read Station): call/raise ×"), std::string::npos)
+        << read->note;
+    EXPECT_NE(read->actions, unread->actions);
+    // A read of a seat that did not raise changes nothing.
+    t.read_levels[3] = ReadLevel::None;
+    t.read_levels[5] = ReadLevel::Full;
+    EXPECT_EQ(preflop_advice_in_tournament(t), unread);
+}
+
+TEST(TourneyPreflopAdvice, TwelveBigBlindsIsPushFoldTerritory) {
+    for (const Chips stack : {Chips{1200}, Chips{1250}}) {
+        std::vector<Chips> stacks(9, 6000);
+        stacks[0] = stack;
+        Tourney t = table(stacks, 6, holes("QhQs", 9));
+        const bool deep = stack > 1200;
+        EXPECT_EQ(preflop_advice_in_tournament(t).has_value(), deep) << stack;
+        EXPECT_EQ(push_fold_hint(t).has_value(), !deep) << stack;
+    }
+}
+
+TEST(TourneyPreflopAdvice, NothingWhenTheHeroIsNotToActOrHasNoDecision) {
+    Tourney t = table(std::vector<Chips>(9, 6000), 0, holes("QhQs", 9));
+    EXPECT_FALSE(preflop_advice_in_tournament(t)); // UTG (seat 3) is to act
+    Tourney over = table(std::vector<Chips>(9, 6000), 6, holes("QhQs", 9));
+    over.over = true;
+    EXPECT_FALSE(preflop_advice_in_tournament(over));
+}
+
+// ---- Grading pieces --------------------------------------------------------------------------
+
+PushFoldHint hint(const char* action, double hand_pct, double threshold_pct) {
+    PushFoldHint h;
+    h.action = action;
+    h.hand_pct = hand_pct;
+    h.threshold_pct = threshold_pct;
+    return h;
+}
+
+TEST(TourneyGrading, PushFoldAgainstTheHint) {
+    struct Case {
+        const char* action;
+        ActionKind kind;
+        double hand_pct, threshold_pct;
+        bool mistake;
+        double lost;
+        bool all_in_call = false;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Call the jam", ActionKind::Call,  10, 30, false, 0.0},
+        {"Call the jam", ActionKind::Fold,  10, 30, true,  4 * 0.2 + 1.2}, // 2.0 bb
+        {"Jam all-in",   ActionKind::Call,  10, 30, true,  3 * 0.2 + 0.8},
+        {"Jam all-in",   ActionKind::Raise, 10, 30, false, 0.0},
+        {"Jam all-in",   ActionKind::Bet,   10, 30, false, 0.0},
+        {"Re-steal jam", ActionKind::Raise, 10, 30, false, 0.0},
+        // Covering no more than the bet, the hero's jam is a call of his whole stack.
+        {"Jam all-in",   ActionKind::Call,  10, 30, false, 0.0, true},
+        {"Re-steal jam", ActionKind::Call,  10, 30, false, 0.0, true},
+        {"Fold",         ActionKind::Call,  80, 20, true,  3 * 0.6 + 0.8, true},
+        {"Check",        ActionKind::Check, 50, 20, false, 0.0},
+        {"Check",        ActionKind::Raise, 50, 20, true,  3 * 0.3 + 0.8},
+        {"Fold",         ActionKind::Fold,  80, 20, false, 0.0},
+        {"Fold",         ActionKind::Raise, 80, 20, true,  3 * 0.6 + 0.8},
+        {"Fold",         ActionKind::Call,  0, 250, true,  3 * 1.0 + 0.8}, // distance held to 1
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const TourneyGrade g =
+            grade_push_fold(hint(c.action, c.hand_pct, c.threshold_pct), c.kind, c.all_in_call);
+        EXPECT_EQ(g.category, 0u);
+        EXPECT_EQ(g.mistake, c.mistake) << c.action << " " << static_cast<int>(c.kind);
+        EXPECT_NEAR(g.ev_lost_bb, c.lost, 1e-12) << c.action << " " << static_cast<int>(c.kind);
+    }
+}
+
+TEST(TourneyGrading, DefenceFoldOfAPricedCall) {
+    // A pot-sized bet: 100 to call, 200 in the pot with it, 40% against a price of 33%.
+    IcmDefence d;
+    d.base.hero_equity = 0.40;
+    d.icm_pot_odds = 0.33;
+    d.icm_should_continue = true; // 0.40 clears 0.33 + 0.025
+    const TourneyGrade fold = grade_defence(d, ActionKind::Fold, 100, 200, 100);
+    EXPECT_EQ(fold.category, 3u);
+    EXPECT_NEAR(fold.ev_lost_bb, 0.21, 1e-12); // 300 x 0.07 = 21 chips
+    EXPECT_TRUE(fold.mistake);
+    const TourneyGrade call = grade_defence(d, ActionKind::Call, 100, 200, 100);
+    EXPECT_DOUBLE_EQ(call.ev_lost_bb, 0.0);
+    EXPECT_FALSE(call.mistake);
+    EXPECT_FALSE(grade_defence(d, ActionKind::Raise, 100, 200, 100).mistake);
+    // The read-adjusted price replaces the ICM one.
+    d.read_icm_pot_odds = 0.45;
+    d.read_icm_should_continue = false;
+    EXPECT_NEAR(grade_defence(d, ActionKind::Call, 100, 200, 100).ev_lost_bb, 0.15, 1e-12);
+    EXPECT_DOUBLE_EQ(grade_defence(d, ActionKind::Fold, 100, 200, 100).ev_lost_bb, 0.0);
+    // 5 chips of 100 is not a mistake; a big blind of 0 counts as 1.
+    d.read_icm_pot_odds = 0.40 + 0.05 / 3.0;
+    EXPECT_FALSE(grade_defence(d, ActionKind::Call, 100, 200, 100).mistake);
+    EXPECT_NEAR(grade_defence(d, ActionKind::Call, 100, 200, 0).ev_lost_bb, 5.0, 1e-9);
+}
+
+TEST(TourneyGrading, DefenceMistakeOnlyAgainstTheAdvice) {
+    // 1,000 to call into 2,000 (with the bet), big blind 100: 30 bb at stake, so a share point of
+    // equity is 0.3 bb. The advice continues at price + margin (0.025 with fewer than 8 outs,
+    // 0 with 8 or more); the loss is measured against the bare price.
+    struct Case {
+        double equity, price, margin;
+        std::optional<double> read_price;
+        double fold_lost, call_lost;
+        bool fold_mistake, call_mistake;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // Between the price and price + margin: the advice folds, so the fold is no mistake
+        // although it gives up 0.3 bb; the call loses nothing.
+        {0.32, 0.31, 0.025, {},    0.3, 0.0, false, false},
+        {0.335, 0.31, 0.025, {},   0.75, 0.0, true, false},   // at price + margin: continue
+        {0.34, 0.31, 0.025, {},    0.9, 0.0, true,  false},
+        {0.31, 0.31, 0.0,   {},    0.0, 0.0, false, false},   // a draw at the price continues
+        {0.30, 0.31, 0.025, {},    0.0, 0.3, false, true},    // below the price: fold
+        {0.30, 0.31, 0.0,   {},    0.0, 0.3, false, true},
+        // The read's price decides both the loss and the advice.
+        {0.32, 0.31, 0.0,   0.30,  0.6, 0.0, true,  false},
+        {0.32, 0.31, 0.025, 0.30,  0.6, 0.0, false, false},   // 0.32 < 0.30 + 0.025: fold
+        {0.32, 0.31, 0.025, 0.34,  0.0, 0.6, false, true},
+        // Small enough losses are never mistakes.
+        {0.3101, 0.31, 0.0, {},    0.003, 0.0, false, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        IcmDefence d;
+        d.base.hero_equity = c.equity;
+        d.icm_pot_odds = c.price;
+        d.icm_should_continue = c.equity >= c.price + c.margin - 1e-12;
+        if (c.read_price) {
+            d.read_icm_pot_odds = *c.read_price;
+            d.read_icm_should_continue = c.equity >= *c.read_price + c.margin - 1e-12;
+        }
+        SCOPED_TRACE(::testing::Message() << c.equity << " vs " << c.price << " margin " << c.margin
+                                          << " read " << c.read_price.value_or(-1));
+        const TourneyGrade fold = grade_defence(d, ActionKind::Fold, 1000, 2000, 100);
+        const TourneyGrade call = grade_defence(d, ActionKind::Call, 1000, 2000, 100);
+        EXPECT_NEAR(fold.ev_lost_bb, c.fold_lost, 1e-9);
+        EXPECT_NEAR(call.ev_lost_bb, c.call_lost, 1e-9);
+        EXPECT_EQ(fold.mistake, c.fold_mistake);
+        EXPECT_EQ(call.mistake, c.call_mistake);
+        EXPECT_EQ(icm_defence_continues(d),
+                  c.read_price ? *d.read_icm_should_continue : d.icm_should_continue);
+    }
+}
+
+// ---- The hero's action -----------------------------------------------------------------------
+
+struct Counters {
+    std::array<LeakTally, 5> leaks;
+    std::array<LeakTally, 3> regimes;
+    DecisionTallyMap positions;
+    FreqStatMap freq;
+    MdfStatMap mdf;
+    std::uint32_t pf = 0, pf_ok = 0;
+    std::array<DecisionTally, kNumStyles> styles;
+    friend bool operator==(const Counters&, const Counters&) = default;
+};
+
+Counters counters(const Tourney& t) {
+    return {t.leak_stats, t.regime_stats, t.position_stats, t.freq_stats,
+            t.mdf_stats,  t.pf_decisions, t.pf_correct,     t.style_stats};
+}
+
+Tourney utg_at_30bb(const char* hand) {
+    std::vector<Chips> stacks(9, 6000);
+    stacks[0] = 3000;
+    return table(stacks, 6, holes(hand, 9));
+}
+
+TEST(TourneyHeroAction, RejectedPreflopFoldAndRaise) {
+    Tourney aces = utg_at_30bb("AhAs");
+    ASSERT_FALSE(tourney_hero_action(aces, Action::fold()));
+    EXPECT_EQ(aces.leak_stats[1], (LeakTally{1.2, 1, 1})); // "Preflop open"
+    EXPECT_EQ(aces.position_stats.at("UTG"), (DecisionTally{1, 1, 1.2}));
+    EXPECT_TRUE(aces.freq_stats.empty()); // folding aces was never advised: no frequency rows
+    EXPECT_EQ(aces.pf_decisions, 0u);
+
+    Tourney trash = utg_at_30bb("7h2d");
+    ASSERT_FALSE(tourney_hero_action(trash, Action::raise(250)));
+    EXPECT_EQ(trash.leak_stats[1], (LeakTally{0.8, 1, 1}));
+    EXPECT_EQ(trash.regime_stats[0], (LeakTally{0.8, 1, 1})); // far from the money
+    // An accepted action costs nothing.
+    Tourney fold = utg_at_30bb("7h2d");
+    ASSERT_FALSE(tourney_hero_action(fold, Action::fold()));
+    EXPECT_EQ(fold.leak_stats[1], (LeakTally{0.0, 1, 0}));
+}
+
+TEST(TourneyHeroAction, RefusedActionRecordsNothingAndTheRetryIsGradedOnce) {
+    Tourney t = utg_at_30bb("7h2d");
+    const Counters before = counters(t);
+    EXPECT_EQ(tourney_hero_action(t, Action::raise(150)), ActionError::RaiseTooSmall);
+    EXPECT_EQ(counters(t), before);
+    EXPECT_EQ(t.game.to_act, std::size_t{0});
+    ASSERT_FALSE(tourney_hero_action(t, Action::fold()));
+    EXPECT_EQ(t.leak_stats[1].decisions, 1u);
+    // Out of turn nothing is graded.
+    const Counters after = counters(t);
+    EXPECT_EQ(tourney_hero_action(t, Action::fold()), ActionError::NotYourTurn);
+    EXPECT_EQ(counters(t), after);
+}
+
+TEST(TourneyHeroAction, RegimeFollowsTheBubbleFactor) {
+    struct Case {
+        double e;
+        std::size_t regime;
+    };
+    for (const Case c : {Case{1.0799, 0}, Case{1.08, 1}, Case{1.3999, 1}, Case{1.4, 2}}) {
+        Tourney t = utg_at_30bb("7h2d");
+        t.bubble_factor_cache.seats = {c.e}; // the hand's memo decides
+        ASSERT_FALSE(tourney_hero_action(t, Action::fold()));
+        for (std::size_t r = 0; r < 3; ++r)
+            EXPECT_EQ(t.regime_stats[r].decisions, r == c.regime ? 1u : 0u) << c.e;
+    }
+}
+
+TEST(TourneyHeroAction, PushFoldDecisionsCountAgainstTheHint) {
+    std::vector<Chips> stacks(9, 6000);
+    stacks[0] = 1000; // 10 bb under the gun
+    for (const bool jam : {true, false}) {
+        Tourney t = table(stacks, 6, holes("AhAs", 9));
+        const std::optional<PushFoldHint> h = push_fold_hint(t);
+        ASSERT_TRUE(h);
+        ASSERT_EQ(h->action, "Jam all-in");
+        ASSERT_FALSE(tourney_hero_action(t, jam ? Action::raise(1000) : Action::fold()));
+        EXPECT_EQ(t.pf_decisions, 1u);
+        EXPECT_EQ(t.pf_correct, jam ? 1u : 0u);
+        EXPECT_EQ(t.leak_stats[0].decisions, 1u);
+        EXPECT_EQ(t.leak_stats[0].mistakes, jam ? 0u : 1u);
+        EXPECT_EQ(t.leak_stats[1].decisions, 0u); // never also graded as a preflop open
+    }
+}
+
+TEST(TourneyHeroAction, FrequencyAndDefenceRowsOfAScriptedHand) {
+    // Three-handed, the hero on the button opens, the big blind calls and bets half the pot.
+    Tourney t = table({6000, 6000, 6000}, 0, holes("AhKh", 3), testutil::parse_cards("Kd 7c 2s"));
+    const std::optional<PreflopAdvice> advice = preflop_advice_in_tournament(t);
+    ASSERT_TRUE(advice);
+    ASSERT_FALSE(tourney_hero_action(t, Action::raise(250)));
+    const std::string situation = raise_action_label(advice->situation);
+    ASSERT_EQ(t.freq_stats.size(), 4u);
+    double expected = 0.0;
+    for (const CategoryFreq& c : category_frequencies(*advice)) {
+        const FreqTally& f = t.freq_stats.at({situation, std::string(c.category)});
+        EXPECT_EQ(f.n, 1u);
+        EXPECT_DOUBLE_EQ(f.expected, c.freq);
+        EXPECT_DOUBLE_EQ(f.var, c.freq * (1 - c.freq));
+        EXPECT_EQ(f.actual, c.category == "raise" ? 1u : 0u);
+        expected += c.freq;
+    }
+    EXPECT_NEAR(expected, 1.0, 1e-9);
+    act(t, Action::fold());
+    act(t, Action::call());
+    ASSERT_EQ(t.game.street, Street::Flop);
+    act(t, Action::bet(275)); // into 550: Q = 0.5
+    ASSERT_FALSE(tourney_hero_action(t, Action::call()));
+    ASSERT_EQ(t.mdf_stats.size(), 1u);
+    const MdfTally& m = t.mdf_stats.at("Flop · vs ⅓–⅔-pot bet");
+    EXPECT_EQ(m.faced, 1u);
+    EXPECT_EQ(m.continued, 1u);
+    EXPECT_DOUBLE_EQ(m.required_sum, 1.0 / 1.5);
+    EXPECT_DOUBLE_EQ(m.var_sum, (1.0 / 1.5) * (0.5 / 1.5));
+    EXPECT_EQ(t.leak_stats[3].decisions, 1u); // "Postflop call/fold"
+    // Both decisions count against the big blind: he bet the flop, and at the deal he is the
+    // aggressor, so the unopened open counts too.
+    EXPECT_EQ(t.style_stats[static_cast<std::size_t>(t.profiles[2].style)].decisions, 2u);
+    EXPECT_EQ(t.skill_stats[static_cast<std::size_t>(t.profiles[2].skill)].decisions, 2u);
+    EXPECT_EQ(t.position_stats.at("BTN").decisions, 2u);
+}
+
+TEST(TourneyHeroAction, UnbetPostflopSpotIsCountedWithoutLoss) {
+    Tourney t = table({6000, 6000, 6000}, 1, holes("AhKh", 3), testutil::parse_cards("Kd 7c 2s"));
+    // The hero in the big blind (button 1, small blind 2): a limped pot checked to him.
+    act(t, Action::fold()); // button
+    act(t, Action::call()); // small blind completes
+    ASSERT_FALSE(tourney_hero_action(t, Action::check()));
+    ASSERT_EQ(t.game.street, Street::Flop);
+    act(t, Action::check());
+    ASSERT_TRUE(tourney_betting_advice(t));
+    ASSERT_FALSE(tourney_hero_action(t, Action::check()));
+    EXPECT_EQ(t.leak_stats[4], (LeakTally{0.0, 1, 0})); // "Postflop bet"
+}
+
+// ---- Leak table --------------------------------------------------------------------------------
+
+TEST(TourneyLeakTable, OrderTotalsAndBiggestLeak) {
+    Tourney t = utg_at_30bb("7h2d");
+    TourneyLeakTable empty = tourney_leak_table(t);
+    EXPECT_TRUE(empty.rows.empty());
+    EXPECT_FALSE(empty.biggest_leak);
+    EXPECT_DOUBLE_EQ(empty.accuracy, 0.0);
+    EXPECT_EQ(empty.decisions, 0u);
+
+    t.leak_stats[0] = {2.0, 4, 1};
+    t.leak_stats[1] = {0.0, 3, 0}; // decisions without loss still make a row
+    t.leak_stats[3] = {2.0, 2, 2}; // ties keep the category order
+    t.leak_stats[4] = {3.5, 1, 1};
+    const TourneyLeakTable table_ = tourney_leak_table(t);
+    ASSERT_EQ(table_.rows.size(), 4u);
+    EXPECT_EQ(table_.rows[0], (TourneyLeakRow{"Postflop bet", 1, 1, 3.5}));
+    EXPECT_EQ(table_.rows[1].category, "Push/fold");
+    EXPECT_EQ(table_.rows[2].category, "Postflop call/fold");
+    EXPECT_EQ(table_.rows[3], (TourneyLeakRow{"Preflop open", 3, 0, 0.0}));
+    EXPECT_EQ(table_.biggest_leak, "Postflop bet");
+    EXPECT_EQ(table_.decisions, 10u);
+    EXPECT_DOUBLE_EQ(table_.accuracy, 60.0);
+    EXPECT_DOUBLE_EQ(table_.ev_lost_bb, 7.5);
+
+    Tourney small = utg_at_30bb("7h2d");
+    small.leak_stats[2] = {0.001, 5, 0};
+    EXPECT_FALSE(tourney_leak_table(small).biggest_leak);
+    small.leak_stats[2].ev_lost_bb = 0.0011;
+    EXPECT_EQ(tourney_leak_table(small).biggest_leak, "Preflop defense");
+}
+
+} // namespace

@@ -1,0 +1,507 @@
+// The tournament view after every command, and the summary archived with a tournament.
+#include "poker/cash/coach.hpp"
+#include "poker/cash/session.hpp"
+#include "poker/tournament/icm.hpp"
+#include "poker/tournament/tourney.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "tourney_spots.hpp"
+
+using namespace poker;
+using tourney_spots::act;
+using tourney_spots::holes;
+using tourney_spots::table;
+
+namespace {
+
+Tourney nine_handed(std::uint64_t remaining = 100) {
+    return table(std::vector<Chips>(9, 6000), 6, holes("QhQs", 9), {}, remaining);
+}
+
+// ---- The field -------------------------------------------------------------------------------
+
+TEST(TournamentView, MoneyFieldsAroundTheBubble) {
+    struct Case {
+        std::uint64_t remaining;
+        std::uint64_t to_money;
+        bool near, itm;
+    };
+    for (const Case c : {Case{16, 1, true, false}, Case{30, 15, false, false},
+                         Case{15, 0, false, true}, Case{24, 9, true, false}}) {
+        Tourney t = nine_handed(c.remaining);
+        const TournamentView v = build_tournament_view(t);
+        EXPECT_EQ(v.paid_places, 15u);
+        EXPECT_EQ(v.players_remaining, c.remaining);
+        EXPECT_EQ(v.players_to_money, c.to_money) << c.remaining;
+        EXPECT_EQ(v.near_bubble, c.near) << c.remaining;
+        EXPECT_EQ(v.in_the_money, c.itm) << c.remaining;
+    }
+}
+
+TEST(TournamentView, LevelStacksAndShares) {
+    Tourney t = nine_handed();
+    t.hands_this_level = 5;
+    const TournamentView v = build_tournament_view(t);
+    EXPECT_EQ(v.hands_until_level_up, 7u);
+    EXPECT_EQ(v.level, 1u);
+    EXPECT_EQ(v.big_blind, 100u);
+    EXPECT_EQ(v.field_size, 100u);
+    EXPECT_EQ(v.hero_stack, 6000u);
+    EXPECT_DOUBLE_EQ(v.hero_stack_bb, 60.0);
+    EXPECT_EQ(v.avg_stack, (9 * 6000 + 91 * 15000) / 100u);
+    EXPECT_DOUBLE_EQ(v.hero_icm_share, seat_icm_equity(t.field, 6000));
+    EXPECT_EQ(v.seats.size(), 9u);
+    EXPECT_EQ(v.total_pot, 150u);
+    EXPECT_TRUE(v.hero_to_act); // under the gun
+    ASSERT_TRUE(v.legal);
+    EXPECT_EQ(v.legal->call_amount, 100u);
+    EXPECT_EQ(v.legal->min_raise_to, 200u);
+    EXPECT_TRUE(v.recommended_action);
+    t.hands_this_level = 12;
+    EXPECT_EQ(build_tournament_view(t).hands_until_level_up, 0u);
+}
+
+TEST(TournamentView, IcmAdviceLineByStackAndFactor) {
+    struct Case {
+        const char* name;
+        Chips hero;
+        Chips average_elsewhere;
+        double e;
+        std::optional<std::string> line;
+    };
+    const std::string covered =
+        "You're covered with the bubble near (factor 1.3) — TIGHTEN: fold marginal spots, avoid "
+        "coin-flips, let shorter stacks bust first. Survival is worth real $ here.";
+    const Case cases[] = {
+        {"exactly 1.08", 3000, 3000, 1.08, std::nullopt},
+        {"twice the average", 6000, 3000, 1.3,
+         "Big stack on the bubble — apply MAX pressure: open and 3-bet wide and attack the "
+         "medium stacks. You risk chips; they risk their tournament, so they have to fold."},
+        {"10 bb below the average", 1000, 3000, 1.3,
+         "Short stack on the bubble — be the FIRST one in: jam to steal the blinds/antes. ICM "
+         "punishes callers, so your fold equity peaks here — never limp or min-raise/fold."},
+        {"30 bb, average", 3000, 3000, 1.3, covered},
+    };
+    for (const Case& c : cases) {
+        std::vector<Chips> stacks(9, 3000);
+        stacks[0] = c.hero;
+        Tourney t = table(stacks, 6, holes("QhQs", 9), {}, 20, 0, c.average_elsewhere);
+        t.bubble_factor_cache.seats = {c.e};
+        EXPECT_EQ(build_tournament_view(t).icm_advice, c.line) << c.name;
+    }
+}
+
+TEST(TournamentView, IcmShareMemoMatchesAFreshComputation) {
+    // Exact, sampled and chip-proportional fields; the memo filled by seat 0's bubble factor or
+    // by the share itself.
+    for (const std::uint64_t left : {12u, 30u, 60u, 70u}) {
+        for (const bool factor_first : {true, false}) {
+            Tourney t = table({4100, 9000, 2500, 17000, 6000, 3000, 12000, 800, 5000}, 6,
+                              holes("QhQs", 9), {}, left);
+            if (factor_first) seat_bubble_factor(t, 0);
+            const double fresh = seat_icm_equity(t.field, t.field.table_stacks[0]);
+            EXPECT_EQ(build_tournament_view(t).hero_icm_share, fresh) << left;
+            EXPECT_EQ(build_tournament_view(t).hero_icm_share, fresh) << left;
+        }
+    }
+}
+
+// ---- Seats -----------------------------------------------------------------------------------
+
+TEST(TournamentView, HoleCardsDuringAHandAndAtTheEnd) {
+    // Three-handed, the hero on the button.
+    {
+        Tourney t = table({6000, 6000, 6000}, 0, holes("QhQs", 3));
+        const TournamentView v = build_tournament_view(t);
+        EXPECT_TRUE(v.seats[0].hole);
+        EXPECT_FALSE(v.seats[1].hole);
+        EXPECT_FALSE(v.seats[2].hole);
+        EXPECT_TRUE(v.seats[0].is_hero && v.seats[0].is_button && v.seats[0].is_to_act);
+        EXPECT_EQ(v.seats[1].style, std::string(style_name(t.profiles[1].style)));
+        EXPECT_FALSE(v.seats[0].style);
+    }
+    {
+        // All in and called: both live hands are shown, the folded one is not.
+        Tourney t = table({6000, 6000, 6000}, 0, holes("QhQs", 3));
+        ASSERT_FALSE(tourney_hero_action(t, Action::raise(6000)));
+        act(t, Action::fold());
+        act(t, Action::call());
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.hand_complete);
+        EXPECT_TRUE(v.seats[0].hole);
+        EXPECT_FALSE(v.seats[1].hole);
+        EXPECT_TRUE(v.seats[2].hole);
+        EXPECT_FALSE(v.legal);
+    }
+    {
+        // Everyone folds to the big blind: his cards once the hand is complete, nobody else's.
+        Tourney t = table({6000, 6000, 6000}, 0, holes("QhQs", 3));
+        ASSERT_FALSE(tourney_hero_action(t, Action::fold()));
+        act(t, Action::fold());
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.hand_complete);
+        EXPECT_TRUE(v.seats[0].hole); // the hero's own, always
+        EXPECT_FALSE(v.seats[1].hole);
+        EXPECT_TRUE(v.seats[2].hole);
+    }
+}
+
+TEST(TournamentView, ReadsShowTheFamilyAndTheExploit) {
+    Tourney t = nine_handed();
+    t.read_levels[3] = ReadLevel::Coarse;
+    t.read_levels[4] = ReadLevel::Full;
+    const TournamentView v = build_tournament_view(t);
+    EXPECT_EQ(v.seats[3].read_level, ReadLevel::Coarse);
+    EXPECT_FALSE(v.seats[3].read_correct);
+    EXPECT_EQ(v.seats[3].coarse_style,
+              std::string(coarse_style_name(family_of_style(t.profiles[3].style))));
+    EXPECT_EQ(v.seats[3].exploit, exploit_advice_for_family(family_of_style(t.profiles[3].style)));
+    EXPECT_TRUE(v.seats[4].read_correct);
+    EXPECT_EQ(v.seats[4].exploit, exploit_advice_for_style(t.profiles[4].style));
+    EXPECT_FALSE(v.seats[5].coarse_style);
+    EXPECT_FALSE(v.seats[5].exploit);
+}
+
+TEST(TournamentView, ReadBasedPreflopNotes) {
+    // Under the gun facing nothing: the read big blind decides the steal note.
+    Tourney utg = nine_handed();
+    EXPECT_FALSE(build_tournament_view(utg).preflop_steal);
+    utg.read_levels[8] = ReadLevel::Full; // the big blind (button 6)
+    utg.read_levels[7] = ReadLevel::Coarse;
+    const TournamentView steal = build_tournament_view(utg);
+    ASSERT_TRUE(steal.preflop_steal);
+    EXPECT_EQ(*steal.preflop_steal,
+              preflop_steal_exploit(exploit_advice_for_style(utg.profiles[8].style)));
+    EXPECT_FALSE(steal.preflop_exploit);
+    utg.read_levels[8] = ReadLevel::None; // then the small blind's family read
+    EXPECT_EQ(
+        *build_tournament_view(utg).preflop_steal,
+        preflop_steal_exploit(exploit_advice_for_family(family_of_style(utg.profiles[7].style))));
+
+    // The button facing an open from a read seat: the opener note, no steal note.
+    Tourney btn = table(std::vector<Chips>(9, 6000), 0, holes("QhQs", 9));
+    act(btn, Action::raise(250));
+    for (int i = 0; i < 5; ++i) act(btn, Action::fold());
+    btn.read_levels[3] = ReadLevel::Coarse;
+    TournamentView v = build_tournament_view(btn);
+    ASSERT_TRUE(v.preflop_exploit);
+    EXPECT_EQ(*v.preflop_exploit, coarse_style_label(family_of_style(btn.profiles[3].style)));
+    EXPECT_FALSE(v.preflop_steal);
+    btn.read_levels[3] = ReadLevel::Full;
+    v = build_tournament_view(btn);
+    EXPECT_EQ(*v.preflop_exploit, preflop_exploit_vs_opener(btn.profiles[3].style));
+    btn.over = true;
+    EXPECT_FALSE(build_tournament_view(btn).preflop_exploit);
+}
+
+// ---- Recommended action ----------------------------------------------------------------------
+
+TEST(TournamentView, SamePreflopDecisionSameRecommendation) {
+    Tourney utg = table(std::vector<Chips>(9, 6000), 6, holes("AhJd", 9));
+    const TournamentView a = build_tournament_view(utg);
+    const TournamentView b = build_tournament_view(utg);
+    ASSERT_TRUE(a.preflop);
+    ASSERT_TRUE(a.recommended_action);
+    EXPECT_EQ(a.recommended_action, b.recommended_action);
+    EXPECT_EQ(a.preflop, b.preflop);
+}
+
+// The river with the hero facing a bet of `bet` from the big blind, heads-up after the flop.
+Tourney river_facing(const char* hero, const char* board, Chips bet, Chips hero_stack = 6000) {
+    Tourney t = table({hero_stack, 6000, 6000}, 0, holes(hero, 3, {"2c3d", "Tc9c"}),
+                      testutil::parse_cards(board));
+    EXPECT_FALSE(tourney_hero_action(t, Action::raise(250)));
+    act(t, Action::fold());
+    act(t, Action::call());
+    for (int street = 0; street < 2; ++street) {
+        act(t, Action::check());
+        EXPECT_FALSE(tourney_hero_action(t, Action::check()));
+    }
+    act(t, Action::bet(bet));
+    return t;
+}
+
+TEST(TournamentView, FacingABetRaisesCallsOrFolds) {
+    struct Case {
+        const char* hero;
+        ActionKind kind;
+    };
+    // The nut flush raises, top pair calls a small bet, king high folds to an overbet.
+    for (const Case c : {Case{"AhKh", ActionKind::Raise}, Case{"QdJs", ActionKind::Call},
+                         Case{"KsQd", ActionKind::Fold}}) {
+        const Chips bet = c.kind == ActionKind::Fold   ? 1500
+                          : c.kind == ActionKind::Call ? 150
+                                                       : 400;
+        Tourney t = river_facing(c.hero, "Jh 8h 6d 2h 5c", bet);
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.defence) << c.hero;
+        ASSERT_TRUE(v.recommended_action) << c.hero;
+        EXPECT_EQ(v.recommended_action->kind, c.kind)
+            << c.hero << " equity " << v.defence->base.hero_equity << " price "
+            << v.defence->icm_pot_odds;
+        if (c.kind == ActionKind::Raise) {
+            EXPECT_GE(v.recommended_action->to, v.legal->min_raise_to);
+            EXPECT_LE(v.recommended_action->to, v.legal->max_raise_to);
+        }
+        // The same spot asked again gives the same numbers (spot-seeded estimates).
+        EXPECT_EQ(icm_defence(t), v.defence);
+        EXPECT_FALSE(v.betting);
+        EXPECT_TRUE(v.hero_hand);
+    }
+}
+
+TEST(TournamentView, SuggestedRaiseGoesAllInOverASmallStub) {
+    // The nut flush raises a river bet to x; the raise goes all-in when what would stay behind
+    // is at most 15 % of the pot once x is called.
+    const char* board = "Jh 8h 6d 2h 5c";
+    Tourney deep_spot = river_facing("AhKh", board, 400);
+    const TournamentView deep = build_tournament_view(deep_spot);
+    ASSERT_TRUE(deep.recommended_action);
+    ASSERT_EQ(deep.recommended_action->kind, ActionKind::Raise);
+    const Chips x = deep.recommended_action->to;
+    const Chips called = deep.total_pot + x + (x - deep.current_bet);
+    const Chips in_pot = deep.seats[0].committed_total;
+    const Chips within = 3 * called / 20; // the largest stub within 15 %
+    struct Case {
+        Chips stub;
+        bool allin;
+    };
+    for (const Case c : {Case{0, true}, Case{called / 20, true}, Case{called / 10, true},
+                         Case{within, true}, Case{within + 1, false}, Case{called / 5, false}}) {
+        Tourney t = river_facing("AhKh", board, 400, in_pot + x + c.stub);
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.legal && v.recommended_action) << c.stub;
+        ASSERT_EQ(v.legal->max_raise_to, x + c.stub);
+        EXPECT_EQ(*v.recommended_action, Action::raise(c.allin ? x + c.stub : x))
+            << "stub " << c.stub << " of " << called;
+    }
+}
+
+TEST(TournamentView, CheckedToTheHeroBetsTheIcmSize) {
+    // Three-handed limped pot, top pair top kicker checked to the button on the flop.
+    for (const double e : {1.0, 2.0}) {
+        Tourney t =
+            table({6000, 6000, 6000}, 0, holes("AhKh", 3), testutil::parse_cards("Kd 7c 2s"));
+        ASSERT_FALSE(tourney_hero_action(t, Action::call()));
+        act(t, Action::call());
+        for (int i = 0; i < 3; ++i) act(t, Action::check());
+        t.bubble_factor_cache.seats = {e};
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.betting && v.recommended_action);
+        EXPECT_EQ(v.betting_icm.has_value(), e > 1.02);
+        const double q =
+            v.betting_icm ? v.betting_icm->icm_value_threshold : v.betting->value_threshold;
+        const double r =
+            v.betting_icm ? v.betting_icm->icm_size_frac : v.betting->suggested_size_frac;
+        const bool value = (v.betting->recommend == Recommendation::ValueBet ||
+                            v.betting->recommend == Recommendation::ThinValue) &&
+                           v.betting->hero_equity >= q;
+        if (value) {
+            EXPECT_EQ(*v.recommended_action,
+                      Action::bet(std::clamp(round_chips(r * static_cast<double>(v.total_pot)),
+                                             v.legal->min_raise_to, v.legal->max_raise_to)))
+                << e;
+        } else {
+            EXPECT_EQ(*v.recommended_action, Action::check()) << e;
+        }
+        if (e == 1.0) {
+            EXPECT_EQ(v.recommended_action->kind, ActionKind::Bet); // chip-EV value
+        }
+    }
+}
+
+// ---- Summary ---------------------------------------------------------------------------------
+
+TEST(TournamentSummary, WonBustedRunningAndAFieldOfOne) {
+    Tourney t = nine_handed();
+    const std::vector<double>& pay = t.field.payouts;
+    ASSERT_EQ(pay.size(), 15u);
+
+    t.finish_place = 1;
+    TournamentSummary won = build_tournament_summary(t);
+    EXPECT_TRUE(won.completed && won.won && won.in_the_money);
+    EXPECT_EQ(won.finish_place, 1u);
+    EXPECT_DOUBLE_EQ(won.finish_pct, 100.0);
+    EXPECT_DOUBLE_EQ(won.prize_fraction, pay[0]);
+    EXPECT_DOUBLE_EQ(won.roi_pct, (100 * pay[0] - 1) * 100);
+
+    t.finish_place = 16;
+    t.over = true;
+    const TournamentSummary busted = build_tournament_summary(t);
+    EXPECT_TRUE(busted.completed);
+    EXPECT_FALSE(busted.won || busted.in_the_money);
+    EXPECT_DOUBLE_EQ(busted.prize_fraction, 0.0);
+    EXPECT_DOUBLE_EQ(busted.roi_pct, -100.0);
+    EXPECT_DOUBLE_EQ(busted.finish_pct, 84.0 * 100 / 99);
+    t.finish_place = 15;
+    EXPECT_DOUBLE_EQ(build_tournament_summary(t).prize_fraction, pay[14]);
+
+    Tourney running = nine_handed(37);
+    const TournamentSummary r = build_tournament_summary(running);
+    EXPECT_FALSE(r.completed || r.won || r.in_the_money);
+    EXPECT_DOUBLE_EQ(r.roi_pct, 0.0);
+    EXPECT_EQ(r.finish_place, 37u);
+    EXPECT_EQ(r.field_size, 100u);
+    EXPECT_DOUBLE_EQ(r.start_stack_bb, 150.0);
+    EXPECT_DOUBLE_EQ(r.final_stack_bb, 60.0);
+    EXPECT_EQ(r.difficulty, "Medium");
+    EXPECT_EQ(r.levels_reached, 1u);
+
+    Tourney alone = nine_handed();
+    alone.field.config.field_size = 1;
+    alone.field.players_remaining = 0;
+    const TournamentSummary one = build_tournament_summary(alone);
+    EXPECT_DOUBLE_EQ(one.finish_pct, 100.0);
+    EXPECT_EQ(one.finish_place, 1u);
+    EXPECT_EQ(one.field_size, 1u);
+}
+
+TEST(TournamentSummary, StatisticsRowsMatchTheView) {
+    Tourney t = nine_handed();
+    t.style_stats[static_cast<std::size_t>(Style::Lag)] = {4, 1, 0.5};
+    t.skill_stats[static_cast<std::size_t>(Skill::Elite)] = {2, 2, 1.0};
+    t.regime_stats[2] = {1.5, 3, 1};
+    t.position_stats["BB"] = {2, 0, 0.0};
+    t.position_stats["UTG"] = {3, 3, 2.0};
+    t.position_stats["CO"] = {0, 0, 0.0};
+    const TournamentSummary s = build_tournament_summary(t);
+    const TournamentView v = build_tournament_view(t);
+    ASSERT_EQ(s.by_style.size(), 1u);
+    EXPECT_EQ(s.by_style[0], (VillainPerf{"LAG", 4, 75.0, 0.5, 0, 0, 0.0}));
+    EXPECT_EQ(s.by_skill[0], (SkillPerf{"Elite", 2, 0.0, 1.0, 0, 0, 0.0}));
+    ASSERT_EQ(s.regime_stats.size(), 1u);
+    EXPECT_EQ(s.regime_stats[0], (TourneyLeakRow{"Pay-jump / high ICM", 3, 1, 1.5}));
+    ASSERT_EQ(s.by_position.size(), 3u);
+    EXPECT_EQ(s.by_position[0].position, "UTG");
+    EXPECT_EQ(s.by_position[1], (PositionPerf{"CO", 0, 0.0, 0.0, 0, 0, 0.0}));
+    EXPECT_EQ(s.by_position[2].position, "BB");
+    EXPECT_EQ(v.by_style, s.by_style);
+    EXPECT_EQ(v.by_skill, s.by_skill);
+    EXPECT_EQ(v.by_position, s.by_position);
+    EXPECT_EQ(v.regime_stats, s.regime_stats);
+}
+
+// ---- A whole tournament ------------------------------------------------------------------------
+
+bool finite(double x) {
+    return std::isfinite(x);
+}
+
+TEST(TournamentPlay, SeededTournamentToTheEndWithAViewAfterEveryCommand) {
+    // Seeds that last: 2 wins after 112 hands, 12 finishes third after 138.
+    for (const std::uint64_t seed : {2u, 12u}) {
+        Tourney t = tourney_new({18, 1500, 6, 10}, Difficulty::Hard, Rng::from_u64(seed));
+        Rng hero = Rng::from_u64(seed * 31);
+        build_tournament_view(t);
+        std::uint32_t commands = 0;
+        while (!t.finish_place && commands < 200000) {
+            ++commands;
+            if (t.game.street == Street::Complete) {
+                tourney_next_hand(t);
+            } else if (t.game.to_act == std::size_t{0}) {
+                const TournamentView v = build_tournament_view(t);
+                ASSERT_TRUE(v.legal);
+                // Mostly the coach's advice, sometimes a legal action of its own.
+                Action a = v.recommended_action.value_or(Action::fold());
+                if (uniform_below(hero, 10) == 0)
+                    a = v.legal->can_check ? Action::check() : Action::call();
+                if (tourney_hero_action(t, a)) {
+                    ASSERT_FALSE(tourney_hero_action(t, Action::fold()));
+                }
+            } else {
+                ASSERT_TRUE(tourney_step_bot(t));
+            }
+            const TournamentView v = build_tournament_view(t);
+            ASSERT_EQ(v.seats.size(), t.game.seats.size());
+        }
+        ASSERT_TRUE(t.finish_place) << "seed " << seed;
+        EXPECT_GT(t.hands_played, 20u);
+        const TournamentSummary s = build_tournament_summary(t);
+        EXPECT_TRUE(s.completed);
+        EXPECT_GT(s.decisions_graded, 0u);
+        for (const double x :
+             {s.prize_fraction, s.cash_buyins, s.roi_pct, s.finish_pct, s.start_stack_bb,
+              s.peak_stack_bb, s.final_stack_bb, s.pf_accuracy, s.decision_accuracy, s.ev_lost_bb,
+              s.allin.expected_chips, s.allin.actual_chips})
+            EXPECT_TRUE(finite(x));
+        for (const TourneyLeakRow& r : s.leaks) EXPECT_TRUE(finite(r.ev_lost_bb));
+        const TournamentView end = build_tournament_view(t);
+        EXPECT_FALSE(end.recommended_action);
+    }
+}
+
+std::uint32_t mistakes_of(const Tourney& t) {
+    std::uint32_t sum = 0;
+    for (const LeakTally& l : t.leak_stats) sum += l.mistakes;
+    return sum;
+}
+
+TEST(TournamentPlayGto, TheSuggestionNeverLeavesAStubNorEarnsAMistake) {
+    // The hero presses "Play GTO" at every decision, to his bust or his win.
+    struct Case {
+        std::uint64_t field;
+        Chips stack;
+        std::uint64_t seed;
+        Difficulty difficulty;
+    };
+    std::uint32_t defences = 0, total = 0;
+    // Seed 35 folds a hand between the price and the price plus the call margin, as advised.
+    for (const Case c :
+         {Case{9, 1500, 3, Difficulty::Medium}, Case{9, 1500, 8, Difficulty::Hard},
+          Case{9, 15000, 21, Difficulty::Easy}, Case{9, 15000, 22, Difficulty::Hard},
+          Case{9, 15000, 35, Difficulty::Hard}, Case{18, 15000, 5, Difficulty::Medium},
+          Case{45, 10000, 9, Difficulty::Easy}}) {
+        SCOPED_TRACE(::testing::Message() << "field " << c.field << " seed " << c.seed);
+        Tourney t = tourney_new({c.field, c.stack, 9, 10}, c.difficulty, Rng::from_u64(c.seed));
+        std::uint32_t raises = 0, allins = 0, decisions = 0;
+        for (std::uint32_t commands = 0; !t.finish_place && commands < 200000; ++commands) {
+            if (t.game.street == Street::Complete) {
+                tourney_next_hand(t);
+                continue;
+            }
+            if (t.game.to_act != std::size_t{0}) {
+                ASSERT_TRUE(tourney_step_bot(t));
+                continue;
+            }
+            const TournamentView v = build_tournament_view(t);
+            ASSERT_TRUE(v.legal && v.recommended_action) << "hand " << t.hands_played;
+            const Action a = *v.recommended_action;
+            const Seat& hero = t.game.seats[0];
+            if (a.kind == ActionKind::Bet || a.kind == ActionKind::Raise) {
+                raises += 1;
+                allins += a.to == v.legal->max_raise_to ? 1 : 0;
+                const double called = static_cast<double>(
+                    v.total_pot + (a.to - std::min(a.to, hero.committed_street)) +
+                    (a.to - std::min(a.to, v.current_bet)));
+                if (a.to != v.legal->max_raise_to) {
+                    EXPECT_GT(static_cast<double>(v.legal->max_raise_to - a.to) / called, 0.15)
+                        << "hand " << t.hands_played << " to " << a.to;
+                }
+            }
+            defences += v.defence ? 1 : 0;
+            const std::uint32_t before = mistakes_of(t);
+            ASSERT_FALSE(tourney_hero_action(t, a));
+            decisions += 1;
+            total += 1;
+            EXPECT_EQ(mistakes_of(t), before)
+                << "hand " << t.hands_played << " street " << static_cast<int>(v.stage) << " kind "
+                << static_cast<int>(a.kind) << " to " << a.to;
+            if (HasFailure()) return;
+        }
+        ASSERT_TRUE(t.finish_place);
+        EXPECT_GT(raises, 0u);
+        std::cout << "field " << c.field << " seed " << c.seed << ": place " << *t.finish_place
+                  << ", " << decisions << " decisions, " << raises << " bets or raises, " << allins
+                  << " all-in\n";
+    }
+    EXPECT_GT(defences, 20u) << "postflop calls and folds played: " << defences << " of " << total;
+}
+
+} // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "testutil/cards.hpp"
+#include "testutil/case_names.hpp"
+
+#include <ostream>
 
 using namespace poker;
 using testutil::parse_cards;
@@ -12,6 +15,11 @@ struct TextureCase {
     const char* board;
     BoardTexture texture;
 };
+
+// The case in the test list and in a failure: what it is given.
+static void PrintTo(const TextureCase& c, std::ostream* os) {
+    *os << (*c.board ? c.board : "no board");
+}
 
 class BoardTextureCases : public ::testing::TestWithParam<TextureCase> {};
 
@@ -34,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TextureCase{"2s7h9dJcKs",
                                   BoardTexture::Wet}, // five cards always hold two of a suit
                       TextureCase{"2s7h9sJcKs", BoardTexture::Monotone}, // three spades anywhere
-                      TextureCase{"2s7h9dJc2d", BoardTexture::Paired}));
+                      TextureCase{"2s7h9dJc2d", BoardTexture::Paired}),
+    testutil::CaseName{});
 
 struct DrawCase {
     const char* hole;
@@ -45,6 +54,11 @@ struct DrawCase {
     const char* phrase;
     const char* description;
 };
+
+// The case in the test list and in a failure: what it is given.
+static void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.hole << " on " << c.board;
+}
 
 class DrawCases : public ::testing::TestWithParam<DrawCase> {};
 
@@ -149,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"Kc5d", "Ks5h2c", false, {0, 0}, 0, "", "Two pair"},
         DrawCase{"5c5d", "Ks5h2c", false, {0, 0}, 0, "", "Set"},
         DrawCase{"Kc2d", "KsKh2c", false, {0, 0}, 0, "", "Full house"},
-        DrawCase{"Kc3d", "KsKh2c", false, {0, 0}, 0, "", "Trips"}));
+        DrawCase{"Kc3d", "KsKh2c", false, {0, 0}, 0, "", "Trips"}),
+    testutil::CaseName{});
 
 TEST(Board, TheStraightDrawIsBroughtToAStraightOrBetterOnly) {
     // Already a straight: no strong draw even with four of a suit.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "equity_internal.hpp"
 #include "poker/engine/eval.hpp"
 #include "testutil/cards.hpp"
+#include "testutil/case_names.hpp"
 
 using namespace poker;
 using testutil::parse_cards;
@@ -346,6 +348,12 @@ struct AdviceCase {
     double river_bluff_fraction;
 };
 
+// The case in the test list and in a failure: what it is given.
+static void PrintTo(const AdviceCase& c, std::ostream* os) {
+    *os << c.opponents << (c.opponents == 1 ? " villain, equity " : " villains, equity ")
+        << c.equity << " on " << c.board << ", " << c.outs << " outs";
+}
+
 class BettingAdviceCases : public ::testing::TestWithParam<AdviceCase> {};
 
 TEST_P(BettingAdviceCases, RecommendsAndSizes) {
@@ -384,7 +392,8 @@ INSTANTIATE_TEST_SUITE_P(
         AdviceCase{2, 0.95, "9s8h5d", 0, Recommendation::ValueBet, 0.5, 0},
         AdviceCase{6, 0.95, "9s8h5d", 0, Recommendation::ValueBet, 0.3, 0},
         // Three opponents, wet flop, 0.37: a protection bet at the cap of 0.33.
-        AdviceCase{3, 0.37, "9s8h5d", 0, Recommendation::ProtectionBet, 0.33, 0}));
+        AdviceCase{3, 0.37, "9s8h5d", 0, Recommendation::ProtectionBet, 0.33, 0}),
+    testutil::CaseName{});
 
 TEST(BettingAdvice, BluffBreakEvenAndClamps) {
     const auto flop = parse_cards("9s8h5d");

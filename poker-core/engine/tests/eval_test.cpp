@@ -5,9 +5,11 @@
 #include "eval_internal.hpp"
 #include "poker/engine/rng.hpp"
 #include "testutil/cards.hpp"
+#include "testutil/case_names.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +91,11 @@ struct NamedCase {
     HandValue value;
 };
 
+// The case in the test list and in a failure: what it is given.
+static void PrintTo(const NamedCase& c, std::ostream* os) {
+    *os << (*c.hand ? c.hand : "no cards");
+}
+
 class EvaluateNamed : public ::testing::TestWithParam<NamedCase> {};
 
 TEST_P(EvaluateNamed, GivesTheValue) {
@@ -117,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedCase{"AsAdAhKdQc", 0x3EDC00},     // trips
                       NamedCase{"AsAd8h8d3c2c", 0x2E8300},   // two pair
                       NamedCase{"AsAd8h7d3c2c", 0x1E8730},   // one pair
-                      NamedCase{"AsJd8h7d3c2c", 0x0EB873})); // high card
+                      NamedCase{"AsJd8h7d3c2c", 0x0EB873}),
+    testutil::CaseName{}); // high card
 
 TEST(Evaluate, EqualStrengthInOtherSuitsSplits) {
     EXPECT_EQ(eval("AsKd9h7c5c3d2h"), eval("AhKc9s7d5d3h2s"));

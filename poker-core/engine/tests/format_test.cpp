@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "testutil/case_names.hpp"
+
+#include <iomanip>
 #include <limits>
+#include <ostream>
 #include <string>
 
 using namespace poker;
@@ -12,6 +16,11 @@ struct FixedCase {
     int decimals;
     const char* text;
 };
+
+// The case in the test list and in a failure: what it is given.
+static void PrintTo(const FixedCase& c, std::ostream* os) {
+    *os << std::setprecision(12) << c.value << " to " << c.decimals << " places";
+}
 
 class FormatFixed : public ::testing::TestWithParam<FixedCase> {};
 
@@ -28,13 +37,19 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{2.675, 2, "2.67"}, FixedCase{1.01, 2, "1.01"},
                       FixedCase{12345.678, 1, "12345.7"}, FixedCase{-1.25, 1, "-1.2"},
                       FixedCase{-0.4, 0, "0"}, FixedCase{-0.0, 2, "0.00"},
-                      FixedCase{1e20, 0, "100000000000000000000"}, FixedCase{7.0, 3, "7.000"}));
+                      FixedCase{1e20, 0, "100000000000000000000"}, FixedCase{7.0, 3, "7.000"}),
+    testutil::CaseName{});
 
 struct PercentCase {
     double fraction;
     int decimals;
     const char* text;
 };
+
+// The case in the test list and in a failure: what it is given.
+static void PrintTo(const PercentCase& c, std::ostream* os) {
+    *os << std::setprecision(12) << c.fraction << " to " << c.decimals << " places";
+}
 
 class FormatPercent : public ::testing::TestWithParam<PercentCase> {};
 
@@ -52,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PercentCase{0.0, 0, "0"}, PercentCase{0.004, 0, "0"},
                       PercentCase{0.00625, 1, "0.6"}, PercentCase{0.397590, 1, "39.8"},
                       PercentCase{12.5, 0, "1250"}, PercentCase{-0.256, 0, "-26"},
-                      PercentCase{-0.001, 0, "0"}, PercentCase{0.6305, 2, "63.05"}));
+                      PercentCase{-0.001, 0, "0"}, PercentCase{0.6305, 2, "63.05"}),
+    testutil::CaseName{});
 
 TEST(Format, NonFiniteAndBadDecimals) {
     EXPECT_EQ(format_fixed(std::numeric_limits<double>::infinity(), 1), "inf");

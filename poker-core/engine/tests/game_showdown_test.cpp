@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "testutil/cards.hpp"
+#include "testutil/case_names.hpp"
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -169,6 +171,11 @@ struct AwardCase {
     std::vector<Chips> gains;
 };
 
+// The case in the test list and in a failure: its name.
+static void PrintTo(const AwardCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AwardPot : public testing::TestWithParam<AwardCase> {};
 
 TEST_P(AwardPot, OddChipsGoRoundFromTheButtonsLeft) {
@@ -189,4 +196,4 @@ INSTANTIATE_TEST_SUITE_P(
                     AwardCase{"SingleWinner", 3, 1, 100, {1}, {0, 100, 0}},
                     AwardCase{"NothingToPay", 3, 0, 0, {1}, {0, 0, 0}},
                     AwardCase{"NoWinners", 3, 0, 50, {}, {0, 0, 0}}),
-    [](const auto& param_info) { return param_info.param.name; });
+    testutil::CaseName{});

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "testutil/case_names.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <numeric>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -66,6 +69,11 @@ struct PlacementCase {
     Chips current_bet, min_raise;
 };
 
+// The case in the test list and in a failure: its name.
+static void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Placement : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(Placement, BlindsStraddleAndFirstToAct) {
@@ -121,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
             "EmptySeatLeavesNoStraddle", {1000, 1000, 0}, 0, true, 0, 1, kNone, 0, 100, 100},
         PlacementCase{
             "StraddleSkipsEmptySeat", {1000, 1000, 0, 1000}, 0, true, 1, 3, 0, 1, 200, 200}),
-    [](const auto& param_info) { return param_info.param.name; });
+    testutil::CaseName{});
 
 struct ShortStackCase {
     std::string name;
@@ -132,6 +140,11 @@ struct ShortStackCase {
     std::vector<SeatStatus> status;
     Chips current_bet;
 };
+
+// The case in the test list and in a failure: its name.
+static void PrintTo(const ShortStackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShortForcedBets : public testing::TestWithParam<ShortStackCase> {};
 
@@ -216,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Deal, ShortForcedBets,
                                                         {0, 50, 100, 150},
                                                         {A, A, A, I},
                                                         150}),
-                         [](const auto& param_info) { return param_info.param.name; });
+                         testutil::CaseName{});
 
 TEST(Deal, UnshuffledDeckDealsFromTheEnd) {
     Game g = new_game(blinds(50, 100), 0, repeat(3, 1000), new_deck());
@@ -290,6 +303,11 @@ struct RunOutCase {
     std::size_t first; // kNone: run out and shown down in new_game
 };
 
+// The case in the test list and in a failure: its name.
+static void PrintTo(const RunOutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ForcedAllIn : public testing::TestWithParam<RunOutCase> {};
 
 TEST_P(ForcedAllIn, RunsOutOnlyWhenNobodyHasADecision) {
@@ -326,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RunOutCase{"ButtonStillFacesTheBigBlind", {1000, 50, 100}, 0, false, 0},
                     RunOutCase{"TwoSeatsStillAct", {1000, 1000, 100}, 100, false, 0},
                     RunOutCase{"HeadsUpButtonWithChipsActs", {1000, 100}, 0, false, 0}),
-    [](const auto& param_info) { return param_info.param.name; });
+    testutil::CaseName{});
 
 // ---- Betting ----
 
@@ -410,6 +428,11 @@ struct RefusalCase {
     ActionError error;
 };
 
+// The case in the test list and in a failure: its name.
+static void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, ChangesNothing) {
@@ -447,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {Action::fold(), Action::fold(), Action::fold()},
                     Action::check(),
                     ActionError::HandComplete}),
-    [](const auto& param_info) { return param_info.param.name; });
+    testutil::CaseName{});
 
 // UTG (seat 3) opens to 300, a raise of 200; the button calls; the small blind (seat 1) re-raises
 // to `to`. A raise of at least the last full raise makes its maker aggressor and raiser and
@@ -459,6 +482,11 @@ struct ReRaiseCase {
     bool full;
     Chips min_raise;
 };
+
+// The case in the test list and in a failure: its name.
+static void PrintTo(const ReRaiseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReRaise : public testing::TestWithParam<ReRaiseCase> {};
 
@@ -484,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(Betting, ReRaise,
                          testing::Values(ReRaiseCase{"ExactMinimum", 5000, 500, true, 200},
                                          ReRaiseCase{"OneChipShortAsAllIn", 499, 499, false, 200},
                                          ReRaiseCase{"OneChipOver", 5000, 501, true, 201}),
-                         [](const auto& param_info) { return param_info.param.name; });
+                         testutil::CaseName{});
 
 TEST(Betting, CallingExactlyTheStackIsAllIn) {
     Game g = new_game(blinds(50, 100), 0, {400, 5000, 5000, 5000}, new_deck());
@@ -551,6 +579,11 @@ struct TagCase {
     Chips open_size;
 };
 
+// The case in the test list and in a failure: its name.
+static void PrintTo(const TagCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PreflopTags : public testing::TestWithParam<TagCase> {};
 
 TEST_P(PreflopTags, FollowTheAction) {
@@ -595,7 +628,7 @@ INSTANTIATE_TEST_SUITE_P(
                              Action::check()},
                             {2, 2, 2, 8, 2},
                             0}),
-    [](const auto& param_info) { return param_info.param.name; });
+    testutil::CaseName{});
 
 // Four seats of 100000 limp in: the flop pot is 400 and seat 1 acts first.
 static Game limped_flop() {

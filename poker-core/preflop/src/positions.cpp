@@ -34,8 +34,7 @@ std::string_view position_name(std::uint32_t d, std::uint32_t num_seats) {
     return kPositionNames[num_seats - 2][(num_seats - d % num_seats) % num_seats];
 }
 
-std::uint32_t count_matching_callers(const Game& game, std::size_t bb_seat,
-                                     std::uint64_t big_blind) {
+std::uint32_t count_limpers(const Game& game, std::size_t bb_seat, std::uint64_t big_blind) {
     std::uint32_t n = 0;
     for (std::size_t i = 1; i < game.seats.size(); ++i) {
         const Chips c = game.seats[i].committed_street;
@@ -44,7 +43,7 @@ std::uint32_t count_matching_callers(const Game& game, std::size_t bb_seat,
     return n;
 }
 
-std::uint32_t count_limpers(const Game& game, std::uint64_t big_blind) {
+std::uint32_t count_matching_callers(const Game& game, std::uint64_t big_blind) {
     if (game.current_bet <= big_blind) return 0;
     std::uint32_t n = 0;
     for (std::size_t i = 1; i < game.seats.size(); ++i)

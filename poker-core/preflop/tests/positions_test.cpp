@@ -119,28 +119,28 @@ Game table(std::vector<Chips> committed, Chips current_bet,
 
 } // namespace
 
-TEST(TableCounts, MatchingCallersCountsLimpersUpToOneBigBlind) {
+TEST(TableCounts, LimpersMatchUpToOneBigBlind) {
     // Hero in the big blind (seat 0); seat 1 limped, seat 2 (small blind) completed, seat 3 folded.
     Game g = table({100, 100, 100, 0}, 100);
     g.seats[3].status = SeatStatus::Folded;
-    EXPECT_EQ(count_matching_callers(g, 0, 100), 2u);
+    EXPECT_EQ(count_limpers(g, 0, 100), 2u);
     // Hero on the button: the big blind's own 100 is not a limp.
-    EXPECT_EQ(count_matching_callers(table({0, 100, 100, 100}, 100), 3, 100), 2u);
+    EXPECT_EQ(count_limpers(table({0, 100, 100, 100}, 100), 3, 100), 2u);
     // Once someone has raised the count is 0.
-    EXPECT_EQ(count_matching_callers(table({100, 100, 300, 300}, 300, 2), 0, 100), 0u);
-    EXPECT_EQ(count_matching_callers(table({}, 100), 0, 100), 0u);
+    EXPECT_EQ(count_limpers(table({100, 100, 300, 300}, 300, 2), 0, 100), 0u);
+    EXPECT_EQ(count_limpers(table({}, 100), 0, 100), 0u);
 }
 
-TEST(TableCounts, LimpersCountsCallersOfTheRaiseNotTheOpener) {
+TEST(TableCounts, MatchingCallersOfTheRaiseNotTheOpener) {
     // Seat 1 opened to 300, seat 2 called, seat 3 is the big blind yet to act.
-    EXPECT_EQ(count_limpers(table({0, 300, 300, 100}, 300, 1), 100), 1u);
+    EXPECT_EQ(count_matching_callers(table({0, 300, 300, 100}, 300, 1), 100), 1u);
     // Hero's own matching commitment is not counted.
-    EXPECT_EQ(count_limpers(table({300, 300, 300, 100}, 300, 1), 100), 1u);
+    EXPECT_EQ(count_matching_callers(table({300, 300, 300, 100}, 300, 1), 100), 1u);
     // No raise yet: limpers are not callers of a raise.
-    EXPECT_EQ(count_limpers(table({0, 100, 100, 100}, 100, 3), 100), 0u);
+    EXPECT_EQ(count_matching_callers(table({0, 100, 100, 100}, 100, 3), 100), 0u);
     // Without an aggressor every matching seat counts.
-    EXPECT_EQ(count_limpers(table({0, 300, 300}, 300), 100), 2u);
-    EXPECT_EQ(count_limpers(table({}, 300), 100), 0u);
+    EXPECT_EQ(count_matching_callers(table({0, 300, 300}, 300), 100), 2u);
+    EXPECT_EQ(count_matching_callers(table({}, 300), 100), 0u);
 }
 
 TEST(TableCounts, CommittedAtLeastCountsLiveSeatsOnly) {

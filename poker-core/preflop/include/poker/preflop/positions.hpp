@@ -21,11 +21,10 @@ std::string_view position_name(std::uint32_t d, std::uint32_t num_seats);
 // Seat counts of the tournament table (the hero sits at seat 0), read from the live hand.
 // Limpers: seats other than 0 and the big blind matching the current bet while it is at most
 // one big blind.
-std::uint32_t count_matching_callers(const Game& game, std::size_t bb_seat,
-                                     std::uint64_t big_blind);
+std::uint32_t count_limpers(const Game& game, std::size_t bb_seat, std::uint64_t big_blind);
 // Callers of the current raise: seats other than 0 and the aggressor matching the current bet
 // when it is above one big blind.
-std::uint32_t count_limpers(const Game& game, std::uint64_t big_blind);
+std::uint32_t count_matching_callers(const Game& game, std::uint64_t big_blind);
 // Seats other than 0, Active or AllIn, whose street commitment is at least `amount`.
 std::uint32_t count_committed_at_least(const std::vector<Seat>& seats, std::uint64_t amount);
 

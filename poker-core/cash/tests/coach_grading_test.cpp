@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace poker {
 namespace {
@@ -195,12 +196,17 @@ TEST(CoachGrade, MultiwayEstimate) {
 }
 
 TEST(CoachGrade, MdfBuckets) {
-    EXPECT_EQ(mdf_bucket(1.0 / 3.0), "vs ≤⅓-pot bet");
-    EXPECT_EQ(mdf_bucket(0.34), "vs ≤⅓-pot bet");
-    EXPECT_EQ(mdf_bucket(0.5), "vs ⅓–⅔-pot bet");
-    EXPECT_EQ(mdf_bucket(1.0), "vs ⅔–1×-pot bet");
-    EXPECT_EQ(mdf_bucket(1.01), "vs ⅔–1×-pot bet");
-    EXPECT_EQ(mdf_bucket(1.02), "vs >1×-pot bet");
+    // A value either side of each edge: 0.34, 0.67 and 1.01 of the pot still count low.
+    // clang-format off
+    const std::pair<double, const char*> cases[] = {
+        {1.0 / 3.0, "vs ≤⅓-pot bet"}, {0.34, "vs ≤⅓-pot bet"},   {0.3401, "vs ⅓–⅔-pot bet"},
+        {0.5, "vs ⅓–⅔-pot bet"},      {0.67, "vs ⅓–⅔-pot bet"},  {0.6701, "vs ⅔–1×-pot bet"},
+        {1.0, "vs ⅔–1×-pot bet"},     {1.01, "vs ⅔–1×-pot bet"}, {1.0101, "vs >1×-pot bet"},
+        {1.02, "vs >1×-pot bet"},     {0.0, "vs ≤⅓-pot bet"},    {4.0, "vs >1×-pot bet"},
+    };
+    // clang-format on
+    for (const auto& [fraction, bucket] : cases)
+        EXPECT_EQ(mdf_bucket(fraction), bucket) << fraction;
 }
 
 TEST(CoachGrade, SeedsOfHandOneOnTheFlop) {

@@ -6,6 +6,8 @@
 #include "poker/preflop/positions.hpp"
 #include "poker/tournament/tourney.hpp"
 
+#include "advice_internal.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -51,6 +53,22 @@ std::vector<Card> hero_cards(const HoleCards& hole, const std::vector<Card>& boa
 }
 
 } // namespace
+
+namespace detail {
+
+bool icm_continues(double hero_equity, double price, std::uint32_t draw_outs) {
+    const double margin = draw_outs < kDrawOuts ? kCallMargin : 0.0;
+    return hero_equity >= price + margin;
+}
+
+Recommendation exploit_on_air(const BettingAdvice& advice, Recommendation exploit) {
+    BettingAdvice demoted = advice;
+    demoted.recommend = exploit;
+    shape_betting_advice(demoted, true, true); // last to act: only the air rule applies
+    return demoted.recommend;
+}
+
+} // namespace detail
 
 DefenceMath defence_math(Chips pot_before_call, Chips call, double hero_equity,
                          std::uint32_t outs) {
@@ -135,8 +153,8 @@ std::optional<PreflopAdvice> preflop_advice_in_tournament(Tourney& t) {
     const std::string position(
         position_name(static_cast<std::uint32_t>(g.button % n), static_cast<std::uint32_t>(n)));
     const auto behind = static_cast<std::uint32_t>(g.bb_seat);
-    const std::uint32_t limpers = count_matching_callers(g, g.bb_seat, bb);
-    const std::uint32_t callers = count_limpers(g, bb);
+    const std::uint32_t limpers = count_limpers(g, g.bb_seat, bb);
+    const std::uint32_t callers = count_matching_callers(g, bb);
     const bool ip = g.aggressor && *g.aggressor != 0
                         ? postflop_order(0, g.button, n) > postflop_order(*g.aggressor, g.button, n)
                         : behind < 4;
@@ -216,12 +234,8 @@ std::optional<TourneyBetting> tourney_betting_advice(const Tourney& t) {
     shape_betting_advice(advice, last_to_act, air);
     // Step 6: the read-based adjustment against the stickiest read villain.
     out.exploit = build_betting_exploit(seats, t.read_levels, t.profiles, advice);
-    if (out.exploit && air) {
-        BettingAdvice demoted = advice;
-        demoted.recommend = out.exploit->recommend;
-        shape_betting_advice(demoted, true, true);
-        out.exploit->recommend = demoted.recommend;
-    }
+    if (out.exploit && air)
+        out.exploit->recommend = detail::exploit_on_air(advice, out.exploit->recommend);
     return out;
 }
 
@@ -265,8 +279,8 @@ std::optional<IcmDefence> icm_defence(Tourney& t) {
                                     m + hero.committed_street, 2 * m + rest),
                  1.0);
     d.icm_pot_odds = icm_pot_odds(e_call, std::max(d.base.bet_frac, 0.0));
-    const double margin = d.base.draw_outs < kDrawOuts ? kCallMargin : 0.0;
-    d.icm_should_continue = d.base.hero_equity >= d.icm_pot_odds + margin;
+    d.icm_should_continue =
+        detail::icm_continues(d.base.hero_equity, d.icm_pot_odds, d.base.draw_outs);
 
     // Step 8: the bettor's read leans the ICM price as it leans the chip-EV one.
     if (bettor != 0 && bettor < t.read_levels.size() && t.read_levels[bettor] != ReadLevel::None &&
@@ -276,7 +290,8 @@ std::optional<IcmDefence> icm_defence(Tourney& t) {
         if (d.base.pot_odds > 0.000001) {
             d.read_icm_pot_odds = std::clamp(
                 d.exploit->adjusted_pot_odds / d.base.pot_odds * d.icm_pot_odds, 0.02, 0.98);
-            d.read_icm_should_continue = d.base.hero_equity >= *d.read_icm_pot_odds + margin;
+            d.read_icm_should_continue =
+                detail::icm_continues(d.base.hero_equity, *d.read_icm_pot_odds, d.base.draw_outs);
         }
     }
     return d;

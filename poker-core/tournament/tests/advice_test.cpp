@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "advice_internal.hpp"
 #include "poker/cash/coach.hpp"
 #include "poker/engine/format.hpp"
 #include "testutil/cards.hpp"
@@ -381,6 +382,57 @@ TEST(TourneyBettingAdvice, ReadVillainGivesTheExploit) {
     ASSERT_TRUE(b && b->exploit);
     const std::vector<std::size_t> seats{1, 2};
     EXPECT_EQ(b->exploit, build_betting_exploit(seats, t.read_levels, t.profiles, b->advice));
+}
+
+// ---- Edges that decide the advice -----------------------------------------------------------
+
+struct ContinueCase {
+    double equity, price;
+    std::uint32_t outs;
+    bool continues;
+};
+
+TEST(IcmContinues, MarginBelowEightOutsOnly) {
+    // clang-format off
+    const ContinueCase cases[] = {
+        {0.3249, 0.30, 0, false}, {0.3251, 0.30, 0, true},  // 0.025 over the price without a draw
+        {0.3249, 0.30, 7, false}, {0.3251, 0.30, 7, true},  // still with 7 outs
+        {0.2999, 0.30, 8, false}, {0.3001, 0.30, 8, true},  // 8 outs: the price alone
+        {0.3001, 0.30, 7, false}, {0.3001, 0.30, 15, true},
+        {0.0249, 0.00, 0, false}, {0.0251, 0.00, 0, true},  // a free look still needs the margin
+    };
+    // clang-format on
+    for (const ContinueCase& c : cases)
+        EXPECT_EQ(detail::icm_continues(c.equity, c.price, c.outs), c.continues)
+            << c.equity << " against " << c.price << " with " << c.outs << " outs";
+}
+
+TEST(IcmDefence, ShouldContinueUsesTheMargin) {
+    Tourney t = facing_flop_shove(6000, 2.0);
+    const std::optional<IcmDefence> d = icm_defence(t);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->icm_should_continue,
+              detail::icm_continues(d->base.hero_equity, d->icm_pot_odds, d->base.draw_outs));
+}
+
+TEST(ExploitOnAir, BetsForValueOrProtectionBecomeChecks) {
+    BettingAdvice advice;
+    advice.opponents = 3; // out of position the multiway rule would apply: air alone must act
+    advice.hero_equity = 0.2;
+    // clang-format off
+    const std::pair<Recommendation, Recommendation> cases[] = {
+        {Recommendation::ValueBet, Recommendation::CheckBack},
+        {Recommendation::ThinValue, Recommendation::CheckBack},
+        {Recommendation::ProtectionBet, Recommendation::CheckBack},
+        {Recommendation::CheckBack, Recommendation::CheckBack},
+        {Recommendation::CheckGiveUp, Recommendation::CheckGiveUp},
+        {Recommendation::SemiBluffBet, Recommendation::SemiBluffBet},
+        {Recommendation::Trap, Recommendation::Trap},
+    };
+    // clang-format on
+    for (const auto& [exploit, expected] : cases)
+        EXPECT_EQ(detail::exploit_on_air(advice, exploit), expected)
+            << recommendation_name(exploit);
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 #include "app/close.hpp"
 #include "app/dispatch.hpp"
 #include "app/driver.hpp"
+#include "paths/data_dir.hpp"
 #include "records/json_error.hpp"
 #include "records/json_value.hpp"
-#include "shell/data_dir.hpp"
 #include "shell/shell.hpp"
 #include "window_entry.hpp"
 

@@ -134,10 +134,6 @@ const CommandSpec* find_command(std::string_view name) {
     return it == std::end(kCommands) ? nullptr : it;
 }
 
-void not_available(Call& call) {
-    call.request.responder->err("command " + call.request.name + " is not available yet");
-}
-
 std::string not_found_text(std::string_view name) {
     return "Command " + std::string(name) + " not found";
 }

@@ -126,9 +126,6 @@ std::span<const CommandSpec> command_table();
 // nullptr for a name that is not exactly one of the 42.
 const CommandSpec* find_command(std::string_view name);
 
-// The body of a command whose behaviour has not landed yet.
-void not_available(Call& call);
-
 // Decodes `spec`'s keys from `payload` in order; throws records::JsonError with the "invalid
 // args" text at the first that fails.
 Args decode_args(const CommandSpec& spec, const Payload& payload);

@@ -1,4 +1,4 @@
-#include "shell/data_dir.hpp"
+#include "paths/data_dir.hpp"
 
 #include <cstdlib>
 

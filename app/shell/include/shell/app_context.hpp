@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "paths/data_dir.hpp"
 #include "shell/assets.hpp"
-#include "shell/data_dir.hpp"
 #include "shell/updater.hpp"
 
 namespace shell {

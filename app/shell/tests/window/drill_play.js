@@ -1,5 +1,5 @@
 // One drill answer from the real backend: "Start drilling →", the first offered action by its
-// key, the graded banner. While the backend still answers "not available yet" it reports a skip.
+// key, the graded banner.
 const frame = () => new Promise((r) => requestAnimationFrame(r));
 const until = async (what, test, ms = 20000) => {
   for (const end = Date.now() + ms; ; await frame()) {
@@ -14,10 +14,7 @@ const until = async (what, test, ms = 20000) => {
 [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent === "Drill").click();
 (await until("drill intro", () => [...document.querySelectorAll("button")].find((b) => b.textContent === "Start drilling →"))).click();
 const spot = await until("drill spot", () => document.querySelector('[data-testid="drill-spot"]') ?? document.querySelector('[role="alert"]'));
-if (spot.getAttribute("role") === "alert") {
-  if (spot.textContent.includes("is not available yet")) return `skipped: ${spot.textContent}`;
-  throw new Error(`drill refused: ${spot.textContent}`);
-}
+if (spot.getAttribute("role") === "alert") throw new Error(`drill refused: ${spot.textContent}`);
 const hand = document.querySelector('[data-testid="drill-hand"]')?.textContent ?? "";
 // Answer keys differ by spot: press the usual ones until one is taken (a graded spot ignores the rest).
 let banner = null;

@@ -1,6 +1,5 @@
 // A lab spot from the real backend: the builder's defaults played, one scripted opponent action
-// round-trips, then "Done" returns to the Lab tab. While the backend still answers "not available
-// yet" the script reports a skip instead of a failure.
+// round-trips, then "Done" returns to the Lab tab.
 const check = (ok, what) => { if (!ok) throw new Error(what); };
 const frame = () => new Promise((r) => requestAnimationFrame(r));
 const button = (text, root = document) => [...root.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
@@ -21,10 +20,7 @@ const until = async (what, test, ms = 20000) => {
 await until("lab builder", () => button("Play this spot →"));
 button("Play this spot →").click();
 const started = await until("lab screen", () => refusal() ?? line());
-if (started === refusal()) {
-  if (started.includes("is not available yet")) return `skipped: ${started}`;
-  throw new Error(`start refused: ${started}`);
-}
+if (started === refusal()) throw new Error(`start refused: ${started}`);
 check(started.startsWith("Preflop · "), `lab line ${started}`);
 
 // The default spot opens with an opponent to act: script it to fold.

@@ -23,14 +23,6 @@ bool follows_hint(const PushFoldHint& hint, ActionKind kind, bool all_in_call) {
     return kind == ActionKind::Fold;
 }
 
-// "vs ≤⅓-pot bet" and the three larger size classes of a bet over the rest of the pot.
-const char* bet_size_bucket(double q) {
-    if (q <= 0.34) return "vs ≤⅓-pot bet";
-    if (q <= 0.67) return "vs ⅓–⅔-pot bet";
-    if (q <= 1.01) return "vs ⅔–1×-pot bet";
-    return "vs >1×-pot bet";
-}
-
 // A defence decision's MDF bucket and the defence frequency it requires.
 struct DefenceSpot {
     std::string label;
@@ -130,8 +122,9 @@ std::optional<ActionError> tourney_hero_action(Tourney& t, Action action) {
         const Chips rest = pot > to_call ? std::max<Chips>(pot - to_call, 1) : 1;
         const double q =
             std::clamp(static_cast<double>(to_call) / static_cast<double>(rest), 0.05, 4.0);
-        defence_spot = DefenceSpot{
-            std::string(street_name(game.street)) + " · " + bet_size_bucket(q), 1.0 / (q + 1.0)};
+        defence_spot =
+            DefenceSpot{std::string(street_name(game.street)) + " · " + std::string(mdf_bucket(q)),
+                        1.0 / (q + 1.0)};
     }
 
     // Step 5: a refused action records nothing.

@@ -237,6 +237,11 @@ TEST(TourneyGrading, DefenceMistakeOnlyAgainstTheAdvice) {
         {0.32, 0.31, 0.025, 0.34,  0.0, 0.6, false, true},
         // Small enough losses are never mistakes.
         {0.3101, 0.31, 0.0, {},    0.003, 0.0, false, false},
+        // Against the advice, a loss is a mistake only above 0.05 bb: either side of it.
+        {0.31 + 0.0499 / 30, 0.31, 0.0, {}, 0.0499, 0.0, false, false},
+        {0.31 + 0.0501 / 30, 0.31, 0.0, {}, 0.0501, 0.0, true,  false},
+        {0.31 - 0.0499 / 30, 0.31, 0.0, {}, 0.0, 0.0499, false, false},
+        {0.31 - 0.0501 / 30, 0.31, 0.0, {}, 0.0, 0.0501, false, true},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -100,6 +100,21 @@ double postflop_equity(const CoachSpot& spot, ActionKind kind, std::uint64_t dec
     return multiway_estimate(e1, spot.opponents, spot.bet_fraction);
 }
 
+double call_fold_lost_bb(ActionKind kind, double equity, double price, double stake,
+                         double big_blind) {
+    double lost = 0.0;
+    if (kind == ActionKind::Fold) lost = stake * (equity - price) / big_blind;
+    if (kind == ActionKind::Call) lost = stake * (price - equity) / big_blind;
+    return std::max(lost, 0.0);
+}
+
+bool call_fold_mistake(ActionKind kind, bool past_margin, std::optional<bool> advised_continue) {
+    if (!past_margin) return false;
+    if (kind == ActionKind::Fold) return advised_continue.value_or(true);
+    if (kind == ActionKind::Call) return !advised_continue.value_or(false);
+    return false;
+}
+
 std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Action action,
                                                      double e) {
     const double o = spot.read_pot_odds ? *spot.read_pot_odds
@@ -107,23 +122,27 @@ std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Acti
                                                               spot.rake_bps, spot.rake_cap);
     const double stake = static_cast<double>(spot.pot + spot.call_amount);
     const double bb = static_cast<double>(std::max<Chips>(spot.big_blind, 1));
+    const double lost = call_fold_lost_bb(action.kind, e, o, stake, bb);
     switch (action.kind) {
-    case ActionKind::Fold:
+    case ActionKind::Fold: {
         if (spot.call_amount == 0) return std::nullopt;
-        if (e > o + 0.06 && !spot.advised_continue.value_or(true))
-            return graded("fold vs bet", Verdict::InRange, 0.0, as_advised("Fold", e, o));
-        if (e > o + 0.06)
-            return graded("fold vs bet", Verdict::Mistake, std::max(0.0, stake * (e - o) / bb),
+        const bool past_margin = e > o + 0.06;
+        if (call_fold_mistake(action.kind, past_margin, spot.advised_continue))
+            return graded("fold vs bet", Verdict::Mistake, lost,
                           "Fold gives up +EV: " + pct(e) + "% equity vs " + pct(o) + "% needed");
+        if (past_margin)
+            return graded("fold vs bet", Verdict::InRange, 0.0, as_advised("Fold", e, o));
         return graded("fold vs bet", Verdict::Optimal, 0.0,
                       "Disciplined fold: " + pct(e) + "% equity < " + pct(o) + "% needed");
+    }
     case ActionKind::Check: return graded("check", Verdict::InRange, 0.0, "Check");
     case ActionKind::Call: {
-        if (o > e + 0.04 && spot.advised_continue.value_or(false))
-            return graded("call vs bet", Verdict::InRange, 0.0, as_advised("Call", e, o));
-        if (o > e + 0.04)
-            return graded("call vs bet", Verdict::Mistake, std::max(0.0, stake * (o - e) / bb),
+        const bool past_margin = o > e + 0.04;
+        if (call_fold_mistake(action.kind, past_margin, spot.advised_continue))
+            return graded("call vs bet", Verdict::Mistake, lost,
                           "Loose call: " + pct(e) + "% equity < " + pct(o) + "% needed to call");
+        if (past_margin)
+            return graded("call vs bet", Verdict::InRange, 0.0, as_advised("Call", e, o));
         const std::string note = "Call with " + pct(e) + "% equity (needed " + pct(o) + "%)";
         return graded("call vs bet", e > o + 0.05 ? Verdict::Optimal : Verdict::InRange, 0.0, note);
     }

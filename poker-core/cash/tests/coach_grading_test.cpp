@@ -114,6 +114,36 @@ TEST(CoachGrade, TheTablesAdviceDecidesAFoldOrCallMistake) {
     }
 }
 
+TEST(CoachGrade, CallFoldMistakeOnlyPastTheMarginAndAgainstTheAdvice) {
+    // The rule the cash coach and the tournament share; "-" is no advice.
+    struct Case {
+        ActionKind kind;
+        bool past_margin;
+        std::optional<bool> advised_continue;
+        bool mistake;
+    };
+    const std::optional<bool> none;
+    const Case cases[] = {
+        {ActionKind::Fold, true, none, true},   {ActionKind::Fold, true, true, true},
+        {ActionKind::Fold, true, false, false}, {ActionKind::Fold, false, none, false},
+        {ActionKind::Fold, false, true, false}, {ActionKind::Call, true, none, true},
+        {ActionKind::Call, true, false, true},  {ActionKind::Call, true, true, false},
+        {ActionKind::Call, false, none, false}, {ActionKind::Call, false, false, false},
+        {ActionKind::Check, true, none, false}, {ActionKind::Raise, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(action_kind_category(c.kind)) + (c.past_margin ? " past " : " ") +
+                     (c.advised_continue ? (*c.advised_continue ? "continue" : "fold") : "-"));
+        EXPECT_EQ(call_fold_mistake(c.kind, c.past_margin, c.advised_continue), c.mistake);
+    }
+    // 400 at stake, 10 a big blind: 0.07 of equity over the price is 2.8 bb, short of it nothing.
+    EXPECT_NEAR(call_fold_lost_bb(ActionKind::Fold, 0.32, 0.25, 400, 10), 2.8, 1e-9);
+    EXPECT_EQ(call_fold_lost_bb(ActionKind::Fold, 0.20, 0.25, 400, 10), 0.0);
+    EXPECT_NEAR(call_fold_lost_bb(ActionKind::Call, 0.20, 0.25, 400, 10), 2.0, 1e-9);
+    EXPECT_EQ(call_fold_lost_bb(ActionKind::Call, 0.32, 0.25, 400, 10), 0.0);
+    EXPECT_EQ(call_fold_lost_bb(ActionKind::Check, 0.0, 0.25, 400, 10), 0.0);
+}
+
 TEST(CoachGrade, FoldWithNothingToCallIsNotGraded) {
     CoachSpot spot = facing_bet();
     spot.call_amount = 0;

@@ -62,14 +62,9 @@ TourneyGrade grade_defence(const IcmDefence& defence, ActionKind kind, Chips cal
     const double q = defence.base.hero_equity;
     const double at_stake = static_cast<double>(call) + static_cast<double>(pot);
     const double bb = static_cast<double>(std::max<Chips>(big_blind, 1));
-    double lost = 0.0;
-    if (kind == ActionKind::Call) lost = at_stake * (price - q) / bb;
-    if (kind == ActionKind::Fold) lost = at_stake * (q - price) / bb;
-    lost = std::max(lost, 0.0);
-    const bool against_advice = kind == ActionKind::Fold   ? icm_defence_continues(defence)
-                                : kind == ActionKind::Call ? !icm_defence_continues(defence)
-                                                           : false;
-    return TourneyGrade{kCallFold, lost, against_advice && lost > 0.05};
+    const double lost = call_fold_lost_bb(kind, q, price, at_stake, bb);
+    return TourneyGrade{kCallFold, lost,
+                        call_fold_mistake(kind, lost > 0.05, icm_defence_continues(defence))};
 }
 
 std::optional<ActionError> tourney_hero_action(Tourney& t, Action action) {

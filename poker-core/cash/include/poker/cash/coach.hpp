@@ -112,6 +112,18 @@ struct DecisionGrade {
     std::string note;
 };
 
+// A Fold or Call facing a postflop bet, graded alike by the cash coach and the tournament. What
+// it gives up at the price: stake × (equity − price) / big blind for a Fold, stake × (price −
+// equity) / big blind for a Call, never below 0 (0 for any other kind); stake is the pot and the
+// call. Only the margin that makes it a mistake differs, so the caller tests it: the cash coach
+// asks the equity to clear the price by 0.06 (Fold) or miss it by 0.04 (Call), the tournament's
+// ICM defence for more than 0.05 bb lost.
+double call_fold_lost_bb(ActionKind kind, double equity, double price, double stake,
+                         double big_blind);
+// A Fold or Call past that margin is a mistake only against the advice: a Fold when the advice
+// was to continue, a Call when it was to fold. Without advice the margin alone decides.
+bool call_fold_mistake(ActionKind kind, bool past_margin, std::optional<bool> advised_continue);
+
 // The verdict table of a postflop decision at equity e against the spot's pot odds (the read's
 // when noted, else after rake) and, for a bet, its value threshold. None for a Fold with nothing
 // to call. A fold or call the spot's `advised_continue` asked for is never a Mistake: it is

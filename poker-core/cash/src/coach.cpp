@@ -9,6 +9,8 @@
 #include "poker/engine/format.hpp"
 #include "poker/preflop/positions.hpp"
 
+#include "coach_internal.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include "poker/cash/session.hpp"
 #include "poker/engine/equity.hpp"
 
+#include "coach_internal.hpp"
+
 #include <algorithm>
 #include <cstddef>
 

@@ -5,6 +5,8 @@
 #include "poker/cash/stats.hpp"
 #include "poker/engine/hand_class.hpp"
 
+#include "coach_internal.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>

@@ -7,6 +7,8 @@
 #include "poker/engine/rng.hpp"
 #include "poker/preflop/advice.hpp"
 
+#include "coach_internal.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>

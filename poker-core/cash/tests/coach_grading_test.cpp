@@ -2,6 +2,8 @@
 #include "poker/cash/coach.hpp"
 #include "poker/engine/board.hpp"
 
+#include "coach_internal.hpp"
+
 #include "testutil/cards.hpp"
 #include "testutil/ranges.hpp"
 

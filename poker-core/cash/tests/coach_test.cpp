@@ -3,6 +3,8 @@
 #include "poker/cash/session.hpp"
 #include "poker/engine/format.hpp"
 
+#include "coach_internal.hpp"
+
 #include "testutil/cards.hpp"
 
 #include <gtest/gtest.h>

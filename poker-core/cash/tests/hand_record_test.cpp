@@ -2,6 +2,8 @@
 #include "poker/cash/coach.hpp"
 #include "poker/cash/session.hpp"
 
+#include "coach_internal.hpp"
+
 #include "testutil/cards.hpp"
 #include "testutil/lab_hands.hpp"
 #include "testutil/sessions.hpp"

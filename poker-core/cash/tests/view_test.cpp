@@ -4,6 +4,8 @@
 #include "poker/cash/session.hpp"
 #include "poker/cash/view.hpp"
 
+#include "coach_internal.hpp"
+
 #include "testutil/cards.hpp"
 #include "testutil/sessions.hpp"
 

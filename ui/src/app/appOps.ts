@@ -2,7 +2,7 @@
 import type { Difficulty, TableConfig, TournamentConfig } from "../commands/types";
 import type { Controllers } from "../play/controllers";
 import type { LabSpec } from "../lab/labSpec";
-import { failureText } from "../play/store";
+import { failure_text } from "../play/store";
 import { unsaved_notice } from "../stats/unsaved";
 import type { AppEvent } from "./appState";
 
@@ -18,11 +18,11 @@ export function createAppOps(c: Controllers, dispatch: (e: AppEvent) => void, la
     // A refused start goes back to the Play tab with its text instead of waiting forever.
     startCash(config: TableConfig, heroSeat: number, difficulty: Difficulty): void {
       dispatch({ type: "startCash" });
-      c.cash.start(config, heroSeat, difficulty).catch((f) => dispatch({ type: "startFailed", text: failureText(f) }));
+      c.cash.start(config, heroSeat, difficulty).catch((f) => dispatch({ type: "startFailed", text: failure_text(f) }));
     },
     startTournament(config: TournamentConfig, difficulty: Difficulty): void {
       dispatch({ type: "startTournament" });
-      c.tournament.start(config, difficulty).catch((f) => dispatch({ type: "startFailed", text: failureText(f) }));
+      c.tournament.start(config, difficulty).catch((f) => dispatch({ type: "startFailed", text: failure_text(f) }));
     },
     async startDrill(): Promise<void> {
       dispatch({ type: "startDrill" });

@@ -37,16 +37,16 @@ export async function invokeBridge(name: string, args: Record<string, unknown> =
   try {
     reply = await internals.invoke(name, args);
   } catch (failure) {
-    throw errorText(failure);
+    throw error_text(failure);
   }
   if (reply !== null && typeof reply === "object") {
     if ("ok" in reply && typeof reply.ok === "string") return JSON.parse(reply.ok) as unknown;
-    if ("err" in reply) throw errorText(reply.err);
+    if ("err" in reply) throw error_text(reply.err);
   }
   throw `Command ${name} answered an unreadable reply`;
 }
 
-function errorText(failure: unknown): string {
+function error_text(failure: unknown): string {
   if (typeof failure === "string") return failure;
   if (failure instanceof Error) return failure.message;
   return String(failure);

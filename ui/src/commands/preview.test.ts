@@ -80,7 +80,7 @@ describe("preview reads", () => {
       expect(r.correct).toBe(correct);
       if (correct) {
         expect(r.exploit).toEqual({
-          style: preview.styleDisplay(guess), bluffcatch_mult: 1, bluff_mult: 1, thin_value_mult: 1, steal_mult: 1,
+          style: preview.style_display(guess), bluffcatch_mult: 1, bluff_mult: 1, thin_value_mult: 1, steal_mult: 1,
           headline: "(preview) exploit unlocked", tips: ["Run the desktop app for live reads."],
         });
       } else expect(r.exploit).toBeNull();

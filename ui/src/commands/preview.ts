@@ -21,7 +21,7 @@ const kStyleDisplay: Record<string, string> = {
 };
 
 /** The display form of a style text or guess ("Tag" → "TAG"); unknown texts pass unchanged. */
-export function styleDisplay(style: string): string {
+export function style_display(style: string): string {
   return kStyleDisplay[style] ?? style;
 }
 
@@ -37,8 +37,8 @@ function exploitFor(style: string, headline: string): ReadResult {
 
 /** Exact read against the preview seat's style text. */
 export function readSeatStyle(seatStyle: string | null | undefined, guess: Style): ReadResult {
-  if (seatStyle == null || styleDisplay(seatStyle) !== styleDisplay(guess)) return { correct: false, exploit: null };
-  return exploitFor(styleDisplay(guess), "(preview) exploit unlocked");
+  if (seatStyle == null || style_display(seatStyle) !== style_display(guess)) return { correct: false, exploit: null };
+  return exploitFor(style_display(guess), "(preview) exploit unlocked");
 }
 
 /** Family read against the preview seat's style text. */

@@ -1,5 +1,5 @@
 import { Component, type ErrorInfo, type ReactNode } from "react";
-import { crashDetail, kCrashLine, kCrashTitle, kReload } from "./texts";
+import { crash_detail, kCrashLine, kCrashTitle, kReload } from "./texts";
 
 interface Props {
   children: ReactNode;
@@ -30,7 +30,7 @@ export class RenderCrashScreen extends Component<Props, { failure: unknown; cras
             data-testid="crash-detail"
             className="mt-5 max-h-40 overflow-auto rounded-lg bg-canvas p-3 text-xs whitespace-pre-wrap text-muted"
           >
-            {crashDetail(this.state.failure)}
+            {crash_detail(this.state.failure)}
           </pre>
           <button
             type="button"

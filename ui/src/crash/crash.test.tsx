@@ -1,7 +1,7 @@
 import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import { crashDetail } from "./texts";
+import { crash_detail } from "./texts";
 import { RenderCrashScreen } from "./RenderCrashScreen";
 
 function Broken(): never {
@@ -38,6 +38,6 @@ describe("render crash screen", () => {
     [{ code: 3 }, '{"code":3}'],
     [undefined, "undefined"],
   ])("shows %j without a stack as text", (failure, text) => {
-    expect(crashDetail(failure)).toBe(text);
+    expect(crash_detail(failure)).toBe(text);
   });
 });

@@ -6,7 +6,7 @@ export const kCrashLine =
 export const kReload = "Reload";
 
 /** What the scrolling box shows: the failure's stack trace, or the failure as text. */
-export function crashDetail(failure: unknown): string {
+export function crash_detail(failure: unknown): string {
   if (failure instanceof Error && failure.stack) return failure.stack;
   if (failure instanceof Error) return String(failure);
   try {

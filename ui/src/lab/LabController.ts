@@ -2,7 +2,7 @@
 import type { CommandClient } from "../commands/client";
 import type { Action, GameView, SolveOutput } from "../commands/types";
 import type { LabSpec } from "./labSpec";
-import { failureText, Store } from "../play/store";
+import { failure_text, Store } from "../play/store";
 
 export interface LabState {
   state: GameView | null;
@@ -41,7 +41,7 @@ export class LabController {
     try {
       answer = await this.client.solveLabPostflop();
     } catch (failure) {
-      error = failureText(failure);
+      error = failure_text(failure);
     }
     // An answer overtaken by a newer view is dropped, and its end leaves `solving` to that view.
     if (this.store.get().state !== view) return;
@@ -54,7 +54,7 @@ export class LabController {
     try {
       view = await this.client.startLab(spec.config, spec.heroSeat, spec.button, spec.stacks, spec.deal);
     } catch (failure) {
-      return failureText(failure);
+      return failure_text(failure);
     }
     this.setState(view, { actionError: null });
     return null;
@@ -66,7 +66,7 @@ export class LabController {
       const view = await this.client.labAction(seat, action);
       this.setState(view);
     } catch (failure) {
-      this.patch({ actionError: failureText(failure) });
+      this.patch({ actionError: failure_text(failure) });
     } finally {
       this.patch({ busy: false });
     }

@@ -8,7 +8,7 @@ import type {
 } from "../commands/types";
 import { BotPacer, kPageClock, type Clock, type RandomSource, type Speed } from "./pacing";
 import { markLineConditioned, type PostflopAnswer } from "./solver";
-import { failureText, Store } from "./store";
+import { failure_text, Store } from "./store";
 import type { EndOutcome, StoredHead } from "../stats/unsaved";
 import { DrillController } from "../drill/DrillController";
 import { LabController } from "../lab/LabController";
@@ -116,7 +116,7 @@ abstract class TableController<V, S extends { view: V | null; busy: boolean; spe
     try {
       outcome.list = await this.commands.end();
     } catch (f) {
-      outcome.failure = failureText(f);
+      outcome.failure = failure_text(f);
     }
     this.clear();
     return outcome;
@@ -187,7 +187,7 @@ export class CashSessionController extends TableController<GameView, CashSnapsho
       first = await this.client.solvePostflop();
     } catch (failure) {
       // Shown on the card: a spot too large for this machine must say so, not look idle.
-      if (live()) this.patch({ postflop: null, solving: false, solveError: failureText(failure) });
+      if (live()) this.patch({ postflop: null, solving: false, solveError: failure_text(failure) });
       return;
     }
     if (!live()) return;

@@ -23,7 +23,7 @@ export function useStore<T>(store: Store<T>): T {
 }
 
 /** A command's rejection as the text to show. */
-export function failureText(failure: unknown): string {
+export function failure_text(failure: unknown): string {
   if (typeof failure === "string") return failure;
   if (failure instanceof Error) return failure.message;
   return String(failure);

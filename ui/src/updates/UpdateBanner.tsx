@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { AnimatePresence, motion } from "motion/react";
 import { installAndRestart, shell, type ShellServices, type UpdateInfo } from "../shell/services";
 import { kSiteDomain } from "../settings";
-import { bannerPackageManagerParts, bannerParts, kUpdateButton, kUpdating, updateFailedText } from "./texts";
+import { banner_package_manager_parts, banner_parts, kUpdateButton, kUpdating, update_failed_text } from "./texts";
 
 type Phase = "idle" | "installing" | "failed";
 
@@ -33,7 +33,7 @@ export function UpdateBanner({ services = shell, domain = kSiteDomain }: { servi
   };
 
   const managed = update?.package_manager === true;
-  const parts = update ? (managed ? bannerPackageManagerParts : bannerParts)(update.version) : null;
+  const parts = update ? (managed ? banner_package_manager_parts : banner_parts)(update.version) : null;
   return (
     <AnimatePresence>
       {parts && (
@@ -44,7 +44,7 @@ export function UpdateBanner({ services = shell, domain = kSiteDomain }: { servi
           className="fixed right-5 bottom-5 z-50 flex max-w-sm items-center gap-4 rounded-xl border border-line bg-panel px-4 py-3 text-sm shadow-xl"
         >
           {phase === "failed" ? (
-            <span className="text-bad">{updateFailedText(domain)}</span>
+            <span className="text-bad">{update_failed_text(domain)}</span>
           ) : (
             <>
               <span>

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { installAndRestart, shell, type ShellServices, type UpdateInfo } from "../shell/services";
 import {
-  badgeText, badgeTooltip, kLatest, packageManagerPillTitle, updatePillText, updatePillTitle,
+  badge_text, badge_tooltip, kLatest, package_manager_pill_title, update_pill_text, update_pill_title,
 } from "./texts";
 
 /** The version pill at the right of the home bar; turns into an update button when one is out. */
@@ -42,11 +42,11 @@ export function VersionBadge({ services = shell }: { services?: ShellServices })
     return (
       <span
         data-testid="version-badge"
-        title={packageManagerPillTitle(version, update.version)}
+        title={package_manager_pill_title(version, update.version)}
         className="flex items-center gap-2 rounded-full border border-caution/50 bg-caution/15 px-3 py-1 text-xs font-medium text-caution"
       >
         <span className="size-1.5 rounded-full bg-caution" />
-        {updatePillText(version, update.version, false)}
+        {update_pill_text(version, update.version, false)}
       </span>
     );
   }
@@ -63,12 +63,12 @@ export function VersionBadge({ services = shell }: { services?: ShellServices })
       <button
         type="button"
         data-testid="version-badge"
-        title={updatePillTitle(version, update.version)}
+        title={update_pill_title(version, update.version)}
         onClick={click}
         className="flex items-center gap-2 rounded-full border border-caution/50 bg-caution/15 px-3 py-1 text-xs font-medium text-caution"
       >
         <span className="size-1.5 rounded-full bg-caution" />
-        {updatePillText(version, update.version, installing)}
+        {update_pill_text(version, update.version, installing)}
       </button>
     );
   }
@@ -76,11 +76,11 @@ export function VersionBadge({ services = shell }: { services?: ShellServices })
   return (
     <span
       data-testid="version-badge"
-      title={badgeTooltip(version, checked)}
+      title={badge_tooltip(version, checked)}
       className="flex items-center gap-2 rounded-full border border-line bg-panel px-3 py-1 text-xs text-muted"
     >
       <span className={`size-1.5 rounded-full ${checked ? "bg-emerald" : "bg-muted"}`} />
-      {badgeText(version)}
+      {badge_text(version)}
       {checked && <span className="text-emerald">{kLatest}</span>}
     </span>
   );

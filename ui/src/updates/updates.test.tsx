@@ -3,8 +3,8 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { ShellServices } from "../shell/services";
 import {
-  badgeText, badgeTooltip, bannerPackageManagerParts, bannerParts, packageManagerPillTitle, updateFailedText,
-  updatePillText, updatePillTitle,
+  badge_text, badge_tooltip, banner_package_manager_parts, banner_parts, package_manager_pill_title, update_failed_text,
+  update_pill_text, update_pill_title,
 } from "./texts";
 import { UpdateBanner } from "./UpdateBanner";
 import { VersionBadge } from "./VersionBadge";
@@ -21,20 +21,20 @@ function fakeShell(over: Partial<ShellServices> = {}): ShellServices {
 
 describe("update texts", () => {
   it.each([
-    [() => bannerParts("0.2.0"), { before: "Veldrin ", version: "v0.2.0", after: " is ready" }],
-    [() => updateFailedText("veldrin.example"), "Update failed — download the latest from veldrin.example"],
-    [() => badgeText("0.1.5"), "v0.1.5"],
-    [() => badgeTooltip("0.1.5", true), "You're running the newest version"],
-    [() => badgeTooltip("0.1.5", false), "Veldrin v0.1.5"],
-    [() => updatePillText("0.1.5", "0.2.0", false), "v0.1.5 → v0.2.0 available"],
-    [() => updatePillText("0.1.5", "0.2.0", true), "Updating…"],
-    [() => updatePillTitle("0.1.5", "0.2.0"), "You're on v0.1.5 — click to update to v0.2.0 and restart"],
+    [() => banner_parts("0.2.0"), { before: "Veldrin ", version: "v0.2.0", after: " is ready" }],
+    [() => update_failed_text("veldrin.example"), "Update failed — download the latest from veldrin.example"],
+    [() => badge_text("0.1.5"), "v0.1.5"],
+    [() => badge_tooltip("0.1.5", true), "You're running the newest version"],
+    [() => badge_tooltip("0.1.5", false), "Veldrin v0.1.5"],
+    [() => update_pill_text("0.1.5", "0.2.0", false), "v0.1.5 → v0.2.0 available"],
+    [() => update_pill_text("0.1.5", "0.2.0", true), "Updating…"],
+    [() => update_pill_title("0.1.5", "0.2.0"), "You're on v0.1.5 — click to update to v0.2.0 and restart"],
     [
-      () => bannerPackageManagerParts("0.2.0"),
+      () => banner_package_manager_parts("0.2.0"),
       { before: "Veldrin ", version: "v0.2.0", after: " is out — update it with your system's package manager" },
     ],
     [
-      () => packageManagerPillTitle("0.1.5", "0.2.0"),
+      () => package_manager_pill_title("0.1.5", "0.2.0"),
       "You're on v0.1.5 — update to v0.2.0 with your system's package manager",
     ],
   ])("text %#", (make, text) => {

@@ -6,7 +6,7 @@ import { Detail, LifetimeBreakdowns, LogLayout, LogTiles, RowFrame, send_edit, u
 import {
   distribution_segments, finish_distribution, lifetime_tournament_totals, tournament_row_texts, tournament_tag,
   tournament_tiles, type FinishDist,
-} from "./tourney";
+} from "./tournamentLog";
 
 export const kNoTournaments =
   "No tournaments saved yet. Play one and hit Exit (or bust / win) and it's logged here — finish, in-the-money rate, ROI, push/fold accuracy, and whether you're improving.";

@@ -4,7 +4,7 @@ import type { TournamentRecord } from "../commands/types";
 import {
   deep_run_place, distribution_segments, finish_distribution, is_final_table, lifetime_tournament_totals,
   tournament_row_texts, tournament_tag, tournament_tiles,
-} from "./tourney";
+} from "./tournamentLog";
 
 const base = tournamentHistory()[1]!;
 const tour = (over: Partial<TournamentRecord["summary"]>): TournamentRecord => ({

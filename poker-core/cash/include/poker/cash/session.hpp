@@ -98,7 +98,7 @@ void next_session_hand(Session& session);
 
 // The hero's action: NotYourTurn unless the hero is to act; a refusal of the hand engine
 // returned unchanged (only the villain the hero faces is noted); otherwise graded against the
-// spot noted before it (session_coach.hpp), recorded, and the after-action steps.
+// spot noted before it (the coach's CoachSpot), recorded, and the after-action steps.
 [[nodiscard]] std::optional<ActionError> coach_hero_action(Session& session, Action action);
 
 // After every accepted action, whoever took it: the preflop aggressor while the board is

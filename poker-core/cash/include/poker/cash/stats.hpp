@@ -1,7 +1,7 @@
 #pragma once
 // The statistics tally of the hero's decisions and hands, its live report and session summary.
 //
-// Data model: the records live in session_records.hpp (SessionStats, LiveStats, SessionSummary
+// Data model: the records live in records.hpp (SessionStats, LiveStats, SessionSummary
 // and their rows). Chips are whole chips, EV lost in big blinds, percentages 0 to 100, win rates
 // in big blinds per 100 hands. Every rate guards its divisor: a big blind of 0 counts as 1 and
 // a rate over a count of 0 is 0. The only non-finite numbers are the infinite standard error and

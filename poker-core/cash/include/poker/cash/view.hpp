@@ -1,7 +1,7 @@
 #pragma once
 // The table view of a cash or lab hand: every seat, the hand's public state, the hero's panels.
 //
-// Data model: GameView and SeatView (session_records.hpp), in the order their JSON forms write
+// Data model: GameView and SeatView (records.hpp), in the order their JSON forms write
 // them. The view only reads the session; its one Monte Carlo estimate (2000 rounds, facing a bet
 // or opening the betting, never both) draws from a generator seeded from the spot, so the same
 // view asked twice gives the same numbers. Chips are whole chips, fractions of the pot doubles.

@@ -9,8 +9,10 @@
 #include "poker/cash/bots.hpp"
 #include "poker/engine/equity.hpp"
 #include "poker/preflop/charts.hpp"
+#include "poker/preflop/scores.hpp"
 
 #include "testutil/cards.hpp"
+#include "testutil/case_names.hpp"
 #include "testutil/games.hpp"
 
 #include <gtest/gtest.h>
@@ -709,19 +711,39 @@ HoleCards hole_of(HandClass c) {
     return {Card{static_cast<Rank>(c.high), Suit::Spades}, Card{static_cast<Rank>(c.low), second}};
 }
 
-// Nine seats, 10000 each, button 0: everybody from UTG (seat 3) folds to `bot`, except that
-// `limper` (when set) calls the big blind.
-Game folded_to(std::size_t bot, HoleCards hole, std::optional<std::size_t> limper = {}) {
-    std::vector<HoleCards> holes;
+// A preflop line: `seats` seats, blinds 50/100, button 0, 10000 each unless `stacks` says
+// otherwise (before the blinds); the bot in seat `bot`, the others holding filler cards; `line`
+// is played from the first seat to act up to the bot.
+struct PreflopLine {
+    std::size_t seats = 6;
+    std::size_t bot = 0;
+    std::vector<Action> line = {};
+    std::vector<std::pair<std::size_t, Chips>> stacks = {};
+};
+
+Game preflop_spot(const PreflopLine& s, HoleCards hole) {
     const std::vector<Card> fillers = parse_cards("2c3c4c5c6c7c8c9cTc2d3d4d5d6d7d8d9dTd");
-    for (std::size_t i = 0; i < 9; ++i)
-        holes.push_back(i == bot ? hole : HoleCards{fillers[2 * i], fillers[2 * i + 1]});
+    std::vector<HoleCards> holes;
+    for (std::size_t i = 0; i < s.seats; ++i)
+        holes.push_back(i == s.bot ? hole : HoleCards{fillers[2 * i], fillers[2 * i + 1]});
+    std::vector<Chips> stacks(s.seats, 10000);
+    for (const auto& [seat, chips] : s.stacks) stacks[seat] = chips;
     TableConfig config;
     config.small_blind = 50;
     config.big_blind = 100;
-    Game g = new_game(config, 0, std::vector<Chips>(9, 10000), testutil::stacked_deck(holes));
-    while (g.to_act != bot) play(g, {g.to_act == limper ? Action::call() : Action::fold()});
+    Game g = new_game(config, 0, stacks, testutil::stacked_deck(holes));
+    for (const Action a : s.line) play(g, {a});
+    EXPECT_EQ(g.to_act, s.bot);
     return g;
+}
+
+// Nine seats: everybody from UTG (seat 3) folds to `bot`, except that `limper` (when set) calls
+// the big blind.
+Game folded_to(std::size_t bot, HoleCards hole, std::optional<std::size_t> limper = {}) {
+    PreflopLine line{.seats = 9, .bot = bot};
+    for (std::size_t seat = 3; seat % 9 != bot; ++seat)
+        line.line.push_back(seat % 9 == limper ? Action::call() : Action::fold());
+    return preflop_spot(line, hole);
 }
 
 // The class whose chance at chart position x moves fastest, away from 0 and 1, and below its
@@ -865,15 +887,7 @@ TEST(BotPolicyPreflop, RaiseSizesAgainstARaise) {
         {"a big raise", {Action::raise(600), Action::fold(), Action::fold()}, 0, 2.3, 0, 600},
     };
     for (const Row& r : rows) {
-        std::vector<HoleCards> holes;
-        const std::vector<Card> cards = parse_cards("2c3c4c5c6c7c8c9c2d3d4d5d");
-        for (std::size_t i = 0; i < 6; ++i) holes.push_back({cards[2 * i], cards[2 * i + 1]});
-        TableConfig config;
-        config.small_blind = 50;
-        config.big_blind = 100;
-        Game g = new_game(config, 0, std::vector<Chips>(6, 10000), testutil::stacked_deck(holes));
-        for (const Action a : r.line) play(g, {a});
-        ASSERT_EQ(g.to_act, r.bot) << r.name;
+        const Game g = preflop_spot({.bot = r.bot, .line = r.line}, parse_hole("AsAh"));
         const Seat& seat = g.seats[r.bot];
         for (std::uint64_t seed = 0; seed < 5; ++seed) {
             Rng rng = Rng::from_u64(seed);
@@ -888,6 +902,338 @@ TEST(BotPolicyPreflop, RaiseSizesAgainstARaise) {
         }
     }
 }
+
+// ---- Preflop: facing a raise ------------------------------------------------------------------
+
+const Action kFold = Action::fold();
+const Action kCall = Action::call();
+Action to(Chips total) {
+    return Action::raise(total);
+}
+
+// Six seats: 0 the button, 1 the small blind, 2 the big blind, 3 UTG, 4 HJ, 5 CO. UTG raises
+// to `total` and everybody folds to the bot; the button acts after UTG once the flop is dealt,
+// the blinds before.
+PreflopLine button_vs_utg(Chips total) {
+    return {.bot = 0, .line = {to(total), kFold, kFold}};
+}
+PreflopLine small_blind_vs_utg(Chips total) {
+    return {.bot = 1, .line = {to(total), kFold, kFold, kFold}};
+}
+PreflopLine big_blind_vs_utg(Chips total) {
+    return {.bot = 2, .line = {to(total), kFold, kFold, kFold, kFold}};
+}
+
+// The elite reg with the preflop fields a row sets.
+struct Tweaks {
+    double three_bet = 1.0;
+    double flat = 1.0;
+    double stickiness = 0.2;
+    double bb_defense = 0.0;
+    double vs_big = 1.0;
+    double aggression = 0.55;
+    double accuracy = 0.96;
+    double icm = 0.0;
+};
+
+BotProfile tweaked(const Tweaks& t) {
+    BotProfile p = elite_reg();
+    p.three_bet_mult = t.three_bet;
+    p.flat_mult = t.flat;
+    p.stickiness = t.stickiness;
+    p.bb_defense_looseness = t.bb_defense;
+    p.vs_big_raise_mult = t.vs_big;
+    p.aggression = t.aggression;
+    p.accuracy = t.accuracy;
+    p.icm_pressure = t.icm;
+    return p;
+}
+
+// The class whose chart chance at x moves fastest, away from 0 and 1, among those `keep` lets
+// through.
+HandClass steepest_at(double x, const std::function<bool(HandClass)>& keep) {
+    HandClass best{};
+    double best_slope = -1.0;
+    for (const HandClass c : all_hand_classes()) {
+        const double f = iso_raise_freq(c, x);
+        const double slope = std::abs(iso_raise_freq(c, x + 0.05) - iso_raise_freq(c, x - 0.05));
+        if (keep(c) && f > 0.1 && f < 0.9 && slope > best_slope) {
+            best = c;
+            best_slope = slope;
+        }
+    }
+    EXPECT_GT(best_slope, 0.0) << x;
+    return best;
+}
+
+// One response to a raise: the first draw u1 just below each chance and just above it.
+struct ResponseCase {
+    std::string name;
+    PreflopLine spot;
+    Tweaks tweaks;
+    // A fixed class with its chances worked by hand, ascending; or none, and the one chance is
+    // `factor` × iso_raise_freq(class, x) for the class steepest at the chart position x that
+    // has no 3-bet chart entry.
+    std::optional<std::string> cls;
+    std::vector<double> chances;
+    std::vector<ActionKind> kinds; // below the first chance, ..., above the last
+    double x = 0.0;
+    double factor = 0.0;
+};
+
+void PrintTo(const ResponseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BotPolicyFacingRaise : public ::testing::TestWithParam<ResponseCase> {};
+
+TEST_P(BotPolicyFacingRaise, BothSidesOfEachChance) {
+    const ResponseCase& c = GetParam();
+    std::vector<double> chances = c.chances;
+    HandClass cls{};
+    if (c.cls) {
+        cls = hand_class_from_name(*c.cls);
+    } else {
+        cls = steepest_at(c.x, [](HandClass k) {
+            const RaiseCall r = facing_3bet_freqs(k, true);
+            return r.raise + r.call == 0.0;
+        });
+        chances = {c.factor * iso_raise_freq(cls, c.x)};
+    }
+    ASSERT_EQ(c.kinds.size(), chances.size() + 1);
+    const Game g = preflop_spot(c.spot, hole_of(cls));
+    const BotProfile p = tweaked(c.tweaks);
+    const double near = 0.0002, far = 0.002;
+    for (std::size_t i = 0; i < chances.size(); ++i) {
+        const double e = chances[i];
+        if (e - far >= 0.0) {
+            EXPECT_EQ(decide_with(g, p, {{0, e - far, e - near}}).kind, c.kinds[i])
+                << hand_class_name(cls) << " just below " << e;
+        }
+        if (e + far <= 1.0) {
+            EXPECT_EQ(decide_with(g, p, {{0, e + near, e + far}}).kind, c.kinds[i + 1])
+                << hand_class_name(cls) << " just above " << e;
+        }
+    }
+}
+
+constexpr ActionKind kR = ActionKind::Raise, kC = ActionKind::Call, kF = ActionKind::Fold;
+
+// Above 32 big blinds only a call: AA 1.0, KK 0.97, QQ 0.5, JJ 0.12, AKs 0.62, AKo 0.38.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Shove, BotPolicyFacingRaise, ::testing::Values(
+    ResponseCase{"AA always calls",  button_vs_utg(5000), {}, "AA",  {1.0},  {kC, kF}},
+    ResponseCase{"KK",               button_vs_utg(5000), {}, "KK",  {0.97}, {kC, kF}},
+    ResponseCase{"QQ",               button_vs_utg(5000), {}, "QQ",  {0.5},  {kC, kF}},
+    ResponseCase{"JJ",               button_vs_utg(5000), {}, "JJ",  {0.12}, {kC, kF}},
+    ResponseCase{"AKs",              button_vs_utg(5000), {}, "AKs", {0.62}, {kC, kF}},
+    ResponseCase{"AKo",              button_vs_utg(5000), {}, "AKo", {0.38}, {kC, kF}},
+    ResponseCase{"TT folds",         button_vs_utg(5000), {}, "TT",  {0.0},  {kC, kF}},
+    ResponseCase{"QQ out of position", small_blind_vs_utg(5000), {}, "QQ", {0.5}, {kC, kF}},
+    // 32.01 big blinds is a shove; 32 is a 4-bet.
+    ResponseCase{"JJ facing 32.01 bb", button_vs_utg(3201), {}, "JJ", {0.12},       {kC, kF}},
+    ResponseCase{"JJ facing 32 bb",    button_vs_utg(3200), {}, "JJ", {0.05, 0.5},  {kR, kC, kF}}),
+    testutil::CaseName{});
+
+// 13.5 to 32 big blinds: raise below p_r, call below p_r + p_c.
+INSTANTIATE_TEST_SUITE_P(FourBet, BotPolicyFacingRaise, ::testing::Values(
+    ResponseCase{"AA in position",    button_vs_utg(2000), {}, "AA",  {0.9, 1.0},   {kR, kC, kF}},
+    ResponseCase{"AKs in position",   button_vs_utg(2000), {}, "AKs", {0.9, 1.0},   {kR, kC, kF}},
+    ResponseCase{"QQ in position",    button_vs_utg(2000), {}, "QQ",  {0.45, 1.0},  {kR, kC, kF}},
+    ResponseCase{"JJ in position",    button_vs_utg(2000), {}, "JJ",  {0.05, 0.5},  {kR, kC, kF}},
+    ResponseCase{"TT in position",    button_vs_utg(2000), {}, "TT",  {0.0, 0.25},  {kR, kC, kF}},
+    ResponseCase{"AKo in position",   button_vs_utg(2000), {}, "AKo", {0.1, 0.65},  {kR, kC, kF}},
+    ResponseCase{"AQs folds",         button_vs_utg(2000), {}, "AQs", {0.0},        {kR, kF}},
+    ResponseCase{"KK out of position",  small_blind_vs_utg(2000), {}, "KK",  {0.9, 1.0},   {kR, kC, kF}},
+    ResponseCase{"QQ out of position",  small_blind_vs_utg(2000), {}, "QQ",  {0.58, 0.88}, {kR, kC, kF}},
+    ResponseCase{"JJ out of position",  small_blind_vs_utg(2000), {}, "JJ",  {0.03, 0.28}, {kR, kC, kF}},
+    ResponseCase{"TT out of position",  small_blind_vs_utg(2000), {}, "TT",  {0.0, 0.1},   {kR, kC, kF}},
+    ResponseCase{"AKo out of position", small_blind_vs_utg(2000), {}, "AKo", {0.12, 0.5},  {kR, kC, kF}},
+    // 13.51 big blinds is a 4-bet; 13.5 a 3-bet (QQ 4-bets 0.9 × 0.55 of the time there).
+    ResponseCase{"QQ facing 13.51 bb", button_vs_utg(1351), {}, "QQ", {0.45, 1.0},  {kR, kC, kF}},
+    ResponseCase{"QQ facing 13.5 bb",  button_vs_utg(1350), {}, "QQ", {0.495, 1.0}, {kR, kC, kF}}),
+    testutil::CaseName{});
+
+// 5.5 to 13.5 big blinds: (f3, fc) from the 3-bet chart, s3 = f3 + fc; cont = v × s3 for
+// v = vs_big_raise_mult up to 1, else s3 + 0.6 (v − 1) × iso_raise_freq(3 (v − 1) + 2.5);
+// raise below min((aggression + 0.35) f3 / s3, 0.9) × cont, call below cont (at most 1).
+INSTANTIATE_TEST_SUITE_P(ThreeBet, BotPolicyFacingRaise, ::testing::Values(
+    // (0.55, 0.45): cont 1, share 0.9 × 0.55.
+    ResponseCase{"QQ in position", button_vs_utg(800), {}, "QQ", {0.495, 1.0}, {kR, kC, kF}},
+    // v 1.5: cont 1 + 0.3 × iso is held at 1, so the raise stays at 0.495 × 1.
+    ResponseCase{"QQ, continuing held at 1", button_vs_utg(800), {.vs_big = 1.5}, "QQ",
+                 {0.495, 1.0}, {kR, kC, kF}},
+    // (0.10, 0.60) in position, (0.10, 0.25) out of it; v 0.8: cont 0.56 and 0.28, the raise
+    // 0.9 × 0.10 × 0.8 = 0.072 either way.
+    ResponseCase{"TT in position, v 0.8", button_vs_utg(800), {.vs_big = 0.8}, "TT",
+                 {0.072, 0.56}, {kR, kC, kF}},
+    ResponseCase{"TT out of position, v 0.8", small_blind_vs_utg(800), {.vs_big = 0.8}, "TT",
+                 {0.072, 0.28}, {kR, kC, kF}},
+    // aggression 1: share 1.35 × 0.92 is held at 0.9.
+    ResponseCase{"AA, share held at 0.9", button_vs_utg(800), {.aggression = 1.0}, "AA",
+                 {0.9, 1.0}, {kR, kC, kF}},
+    // 99 out of position (0, 0.10): no raise.
+    ResponseCase{"99 out of position", small_blind_vs_utg(800), {}, "99", {0.0, 0.1},
+                 {kR, kC, kF}},
+    // v 1.4, a class off the chart: cont = 0.24 × iso_raise_freq(3.7).
+    ResponseCase{"off the chart, v 1.4", button_vs_utg(800), {.vs_big = 1.4}, std::nullopt,
+                 {}, {kC, kF}, 3.7, 0.24},
+    // 5.51 big blinds is a 3-bet; 5.5 an open (TT 3-bets 0.55 there).
+    ResponseCase{"TT facing 5.51 bb", button_vs_utg(551), {.vs_big = 0.8}, "TT",
+                 {0.072, 0.56}, {kR, kC, kF}},
+    ResponseCase{"TT facing 5.5 bb", button_vs_utg(550), {.vs_big = 0.8}, "TT",
+                 {0.55, 0.95}, {kR, kC, kF}}),
+    testutil::CaseName{});
+
+// Up to 5.5 big blinds: (f3, fc) from the open chart; with callers fc × 0.35 in position (0.12
+// out of it) / callers; raise below f3 × three_bet_mult, call below that + fc × flat_mult.
+// Without callers the blind defends at least iso_raise_freq(3 × bb_defense_looseness + 2.5 +
+// 2.5 × clamp((3.6 − X) / 1.6, 0, 1)), and a sticky bot (above 0.5) at least (0.4 s + 0.6) ×
+// iso_raise_freq(5.5 s + 2).
+const PreflopLine kUtgCalledByHj{.bot = 0, .line = {to(300), kCall, kFold}};
+const PreflopLine kUtgCalledTwice{.bot = 0, .line = {to(300), kCall, kCall}};
+const PreflopLine kSmallBlindBehindACaller{.bot = 1, .line = {to(300), kCall, kFold, kFold}};
+const PreflopLine kBigBlindBehindACaller{.bot = 2,
+                                         .line = {to(300), kCall, kFold, kFold, kFold}};
+// Neither 3-bets nor flats from the chart: only the blind's and the sticky minimum remain.
+constexpr Tweaks kChartOnly{.three_bet = 0.0, .flat = 0.0, .bb_defense = 0.3};
+
+INSTANTIATE_TEST_SUITE_P(Open, BotPolicyFacingRaise, ::testing::Values(
+    // TT (0.40, 0.45) out of position, (0.55, 0.40) in it.
+    ResponseCase{"TT in position", button_vs_utg(300), {}, "TT", {0.55, 0.95}, {kR, kC, kF}},
+    ResponseCase{"TT out of position", small_blind_vs_utg(300), {}, "TT", {0.4, 0.85},
+                 {kR, kC, kF}},
+    // A5s (0.45, 0.10): 0.675 and 0.2 more.
+    ResponseCase{"A5s, both multipliers", button_vs_utg(300), {.three_bet = 1.5, .flat = 2.0},
+                 "A5s", {0.675, 0.875}, {kR, kC, kF}},
+    // A caller: 0.40 × 0.35, two callers 0.40 × 0.35 / 2, out of position 0.45 × 0.12. A
+    // sticky bot or the blind gets no minimum then.
+    ResponseCase{"TT behind a caller", kUtgCalledByHj, {.stickiness = 0.88}, "TT",
+                 {0.55, 0.69}, {kR, kC, kF}},
+    ResponseCase{"TT behind two callers", kUtgCalledTwice, {}, "TT", {0.55, 0.62},
+                 {kR, kC, kF}},
+    ResponseCase{"TT in the small blind behind a caller", kSmallBlindBehindACaller, {}, "TT",
+                 {0.4, 0.454}, {kR, kC, kF}},
+    ResponseCase{"TT in the big blind behind a caller", kBigBlindBehindACaller,
+                 {.bb_defense = 1.0}, "TT", {0.4, 0.454}, {kR, kC, kF}},
+    // The blind's minimum at 0.9 + 2.5 + 2.5 × cheap: an open of 2 bb (cheap 1), 2.8 (0.5),
+    // 3 (0.375), 3.6 and up (0).
+    ResponseCase{"big blind vs 2 bb", big_blind_vs_utg(200), kChartOnly, std::nullopt, {},
+                 {kC, kF}, 5.9, 1.0},
+    ResponseCase{"big blind vs 2.8 bb", big_blind_vs_utg(280), kChartOnly, std::nullopt, {},
+                 {kC, kF}, 4.65, 1.0},
+    ResponseCase{"big blind vs 3 bb", big_blind_vs_utg(300), kChartOnly, std::nullopt, {},
+                 {kC, kF}, 4.3375, 1.0},
+    ResponseCase{"big blind vs 4 bb", big_blind_vs_utg(400), kChartOnly, std::nullopt, {},
+                 {kC, kF}, 3.4, 1.0},
+    // Not the blind: no minimum, the same class folds.
+    ResponseCase{"button with the blind's looseness", button_vs_utg(300), kChartOnly,
+                 std::nullopt, {}, {kC, kF}, 4.3375, 0.0},
+    // Sticky: 0.6 gives 0.84 × iso(5.3), 0.52 gives 0.808 × iso(4.86); 0.5 is not sticky.
+    ResponseCase{"stickiness 0.6", button_vs_utg(300),
+                 {.three_bet = 0.0, .flat = 0.0, .stickiness = 0.6}, std::nullopt, {}, {kC, kF},
+                 5.3, 0.84},
+    ResponseCase{"stickiness 0.52", button_vs_utg(300),
+                 {.three_bet = 0.0, .flat = 0.0, .stickiness = 0.52}, std::nullopt, {},
+                 {kC, kF}, 4.86, 0.808},
+    ResponseCase{"stickiness 0.5", button_vs_utg(300),
+                 {.three_bet = 0.0, .flat = 0.0, .stickiness = 0.5}, std::nullopt, {}, {kC, kF},
+                 4.75, 0.0}),
+    testutil::CaseName{});
+// clang-format on
+
+// Push/fold facing a raise: the hand jams (or calls when it cannot raise) when its push/fold
+// share is at most the final width w × (1 + 0.5 (1 − accuracy)(u1 − 0.5)) × (1 − 0.55 ×
+// icm_pressure), so u1 has an edge for a share near w.
+struct PushFoldCase {
+    std::string name;
+    PreflopLine spot;
+    double icm;
+    double width; // worked by hand below, before the accuracy noise
+    ActionKind jam;
+};
+
+void PrintTo(const PushFoldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BotPolicyPushFoldFacingRaise : public ::testing::TestWithParam<PushFoldCase> {};
+
+TEST_P(BotPolicyPushFoldFacingRaise, JamsUpToTheWidth) {
+    const PushFoldCase& c = GetParam();
+    const double accuracy = 0.2;
+    const double slope = 0.5 * (1.0 - accuracy);
+    // The class whose share lies nearest the width.
+    const double width = c.width * (1.0 - 0.55 * c.icm);
+    HandClass cls{};
+    double pf = 2.0;
+    for (const HandClass k : all_hand_classes()) {
+        const HoleCards h = hole_of(k);
+        const double share = push_fold_hand_pct(h[0], h[1]);
+        if (std::abs(share - width) < std::abs(pf - width)) {
+            cls = k;
+            pf = share;
+        }
+    }
+    const double edge = 0.5 + (pf / width - 1.0) / slope;
+    ASSERT_GT(edge, 0.1) << hand_class_name(cls);
+    ASSERT_LT(edge, 0.9) << hand_class_name(cls);
+    const Game g = preflop_spot(c.spot, hole_of(cls));
+    ASSERT_LE(g.seats[c.spot.bot].stack + g.seats[c.spot.bot].committed_street, 1200u);
+    const BotProfile p = tweaked({.accuracy = accuracy, .icm = c.icm});
+    EXPECT_EQ(decide_with(g, p, {{0, edge - 0.01, edge - 0.002}}), kFold)
+        << hand_class_name(cls) << " below " << edge;
+    EXPECT_EQ(decide_with(g, p, {{0, edge + 0.002, edge + 0.01}}).kind, c.jam)
+        << hand_class_name(cls) << " above " << edge;
+}
+
+// w = clamp(0.5 × push_fold_curve(D, w_agg) + 0.012 × (12 − D), 0.04, 0.35), then, unless the
+// raiser is all in, clamp(w × (0.5 w_agg + 1.45), 0.05, 0.55). The raiser's weight: 0.6 for the
+// big blind (heads-up: for the seat after the button), else clamp((8 − players behind) / 7, 0,
+// 1) (heads-up: 1 for the button). push_fold_curve(10, 3/7) = 0.13 + 0.45 × (3/7)^2.2
+// = 0.199769; (10, 0.6) 0.276267; (10, 6/7) 0.450575; (4, 3/7) 0.406824; (2, 3/7) 0.615118;
+// (12, 1) 0.5; (11, 1) 0.54.
+const PreflopLine kUtgRaisesTenDeep{
+    .bot = 0, .line = {to(300), kFold, kFold}, .stacks = {{0, 1000}}};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Widths, BotPolicyPushFoldFacingRaise, ::testing::Values(
+    // UTG (5 behind, 3/7): (0.099885 + 0.024) × 1.664286.
+    PushFoldCase{"UTG raises, the button 10 bb deep", kUtgRaisesTenDeep, 0.0, 0.206179, kR},
+    // × (1 − 0.55 × 0.5).
+    PushFoldCase{"under ICM pressure", kUtgRaisesTenDeep, 0.5, 0.206179, kR},
+    // All in for 10 bb: no second factor; the bot can only call.
+    PushFoldCase{"UTG all in for 10 bb", {.bot = 0, .line = {to(1000), kFold, kFold},
+                                          .stacks = {{0, 1000}, {3, 1000}}}, 0.0, 0.123885, kC},
+    // 4 bb: (0.203412 + 0.096) × 1.664286.
+    PushFoldCase{"4 bb deep", {.bot = 0, .line = {to(300), kFold, kFold}, .stacks = {{0, 400}}},
+                 0.0, 0.498307, kR},
+    // 2 bb against an all-in: 0.307559 + 0.12 held at 0.35; not all in: 0.35 × 1.664286 held
+    // at 0.55.
+    PushFoldCase{"2 bb against an all-in", {.bot = 0, .line = {to(200), kFold, kFold},
+                                            .stacks = {{0, 200}, {3, 200}}}, 0.0, 0.35, kC},
+    PushFoldCase{"2 bb against a raise", {.bot = 0, .line = {to(200), kFold, kFold},
+                                          .stacks = {{0, 200}}}, 0.0, 0.55, kC},
+    // The big blind raises UTG's limp: (0.138133 + 0.024) × 1.75.
+    PushFoldCase{"the big blind raised a limp", {.bot = 3, .line = {kCall, kFold, kFold, kFold,
+                                                 kFold, to(400)}, .stacks = {{3, 1000}}},
+                 0.0, 0.283733, kR},
+    // The button (2 behind, 6/7) raises, the small blind 10 bb: (0.225288 + 0.024) × 1.878571.
+    PushFoldCase{"the button raised", {.bot = 1, .line = {kFold, kFold, kFold, to(300)},
+                                       .stacks = {{1, 1000}}}, 0.0, 0.468304, kR},
+    // The small blind (1 behind, weight 1) raises, the big blind exactly 12 bb: 0.25 × 1.95.
+    PushFoldCase{"the small blind raised, 12 bb", {.bot = 2, .line = {kFold, kFold, kFold,
+                                                   kFold, to(300)}, .stacks = {{2, 1200}}},
+                 0.0, 0.4875, kR},
+    // Heads-up: the button raises (weight 1), the big blind 11 bb: (0.27 + 0.012) × 1.95; the
+    // big blind raises the button's limp (0.6), the button 10 bb.
+    PushFoldCase{"heads-up, the button raised", {.seats = 2, .bot = 1, .line = {to(300)},
+                                                 .stacks = {{1, 1100}}}, 0.0, 0.5499, kR},
+    PushFoldCase{"heads-up, the big blind raised", {.seats = 2, .bot = 0, .line = {kCall,
+                                                    to(400)}, .stacks = {{0, 1000}}},
+                 0.0, 0.283733, kR}),
+    testutil::CaseName{});
+// clang-format on
 
 } // namespace
 } // namespace poker

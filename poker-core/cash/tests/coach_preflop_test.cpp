@@ -101,6 +101,28 @@ TEST(CoachPreflopAdvice, FacingSizeBands) {
     }
 }
 
+TEST(CoachPreflopAdvice, ShortStackedFacingARaiseIsRewritten) {
+    // 30 big blinds deep in the cutoff (a steal seat): every facing-a-raise band becomes
+    // short-stack advice, and the rewrite changes each.
+    for (const Chips to : {300u, 800u, 2000u, 3500u}) {
+        std::vector<Chips> stacks(6, 10000);
+        stacks[5] = 3000;
+        Game g = deal(6, 5, stacks);
+        act(g, Action::raise(to));
+        act(g, Action::fold());
+        const Session s = session_of(std::move(g), 5);
+        const double x = static_cast<double>(to) / 100.0;
+        const PreflopAdvice base =
+            x <= 5.5    ? add_size_note(advise_facing_raise(kHero, "CO", true), x, true, 0, 30)
+            : x <= 13.5 ? add_size_note(advise_vs_3bet(kHero, "CO", true), x, true, 0, 30)
+            : x <= 32   ? advise_vs_4bet(kHero, "CO", true)
+                        : advise_vs_5bet_jam(kHero, "CO");
+        const PreflopAdvice short_stack = advise_short_stack(base, 30.0, 1.0, false, true, false);
+        EXPECT_NE(short_stack, base) << to;
+        EXPECT_EQ(coach_preflop_advice(s), short_stack) << to;
+    }
+}
+
 TEST(CoachPreflopAdvice, SingleRaiseBuildersBySeat) {
     { // The button closing against a lone open.
         Game g = deal(6, 0);

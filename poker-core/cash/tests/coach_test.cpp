@@ -1,11 +1,14 @@
 // The hero's action through the coach: noting, refusals, grading, recording, repeatability.
 #include "poker/cash/coach.hpp"
+#include "poker/cash/ranges.hpp"
 #include "poker/cash/session.hpp"
 #include "poker/engine/format.hpp"
 
 #include "coach_internal.hpp"
 
 #include "testutil/cards.hpp"
+#include "testutil/lab_hands.hpp"
+#include "testutil/sessions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +207,69 @@ TEST(Coach, ReadOnTheBettorPricesTheCall) {
         << note;
     const double required = std::clamp(1 / 1.5 * 0.25 / read, 0.02, 0.98);
     EXPECT_NEAR(s.stats.mdf.begin()->second.required_sum, required, 1e-12);
+}
+
+// ---- The read-based value threshold --------------------------------------------------------
+
+// The equity a bet in this spot is graded with: against the villain ranges, 2000 rounds from
+// the bet generator of the hand number, the board and the decisions recorded so far.
+double bet_equity(const Session& s) {
+    const Game& g = s.game;
+    const std::vector<ClassRange> ranges = collect_villain_ranges(range_context(g, s.hero_seat));
+    Rng rng =
+        Rng::from_u64(coach_spot_seeds(s.hand_number, g.board.size(), 0, s.stats.decisions).bet);
+    return equity_vs_ranges(*g.seats[s.hero_seat].hole, g.board, ranges, 2000, rng);
+}
+
+struct ThresholdCase {
+    std::string name;
+    std::size_t seats;
+    std::string_view holes;  // the hero's first, in seat 0 on the button
+    std::string_view script; // up to the hero's river decision, checked to
+    Style read_style;        // of seat 1, the only read opponent
+    double lo, hi;           // a window of the graded equity
+    bool value;
+};
+
+TEST(Coach, ReadValueThresholdIsHeldBetween045And088) {
+    // A bet is graded a value bet from value_threshold(opponents) / thin_value_mult of the read
+    // opponent, held within 0.45 and 0.88. Heads-up a read Station would lower 0.55 to 0.3333,
+    // so the bet needs 0.45; against four opponents a read Nit would raise 0.655324 to 0.936177,
+    // so the bet needs only 0.88. Each row finds a hand number whose bet equity (the oracle)
+    // lies in its window, on a river every villain checks.
+    // clang-format off
+    const ThresholdCase cases[] = {
+        {"Station, just below 0.45", 2, "Kh3d Kc7d", "r300 c k k k k k", Style::Station, 0.44, 0.45, false},
+        {"Station, 0.45 and just above", 2, "Kh3d Kc7d", "r300 c k k k k k", Style::Station, 0.45, 0.46, true},
+        {"Nit, just below 0.88", 5, "QhQd Kc7d 9c6c JcTc 4d6d", "c c c c k k k k k k k k k k k k k k k", Style::Nit, 0.87, 0.88, false},
+        {"Nit, 0.88 and above", 5, "QhQd Kc7d 9c6c JcTc 4d6d", "c c c c k k k k k k k k k k k k k k k", Style::Nit, 0.88, 0.89, true},
+    };
+    // clang-format on
+    for (const ThresholdCase& c : cases) {
+        const std::vector<Chips> stacks(c.seats, 10000);
+        Session base =
+            testutil::lab_hand(testutil::cash_table(c.seats), 0, 0, stacks, c.holes, "Qs8h2d5c3s");
+        testutil::play(base, c.script);
+        ASSERT_EQ(base.game.to_act, 0u) << c.name;
+        ASSERT_EQ(base.game.board.size(), 5u) << c.name;
+        base.profiles[1].style = c.read_style;
+        base.read_levels[1] = ReadLevel::Full;
+        bool found = false;
+        for (std::uint64_t hand = 1; hand <= 400 && !found; ++hand) {
+            Session s = base;
+            s.hand_number = hand;
+            const double e = bet_equity(s);
+            if (e < c.lo || e >= c.hi) continue;
+            found = true;
+            ASSERT_FALSE(coach_hero_action(s, Action::bet(300)));
+            const DecisionRecord& r = s.stats.recent.back();
+            EXPECT_EQ(r.note, c.value
+                                  ? "Value bet / raise — " + format_fixed(e * 100, 0) + "% equity"
+                                  : "Bluff / aggression")
+                << c.name << ", equity " << e << ", hand " << hand;
+        }
+        EXPECT_TRUE(found) << c.name;
+    }
 }
 
 } // namespace

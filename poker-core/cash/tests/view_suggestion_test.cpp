@@ -238,5 +238,37 @@ TEST(ViewSuggestion, StealTargetsTheBigBlindFirst) {
               preflop_steal_exploit(*seat_exploit(nit_sb, 2)));
 }
 
+TEST(ViewSuggestion, NoStealNoteFromTheBlinds) {
+    // Every villain read as a Nit: the hero on the button gets the steal note, in the small
+    // blind folded to or in the big blind after a limp he gets none, nor heads-up.
+    struct Row {
+        std::string name;
+        std::size_t seats;
+        std::size_t button;
+        std::string_view line; // up to the hero (seat 0), nobody raising
+        bool note;
+    };
+    const Row rows[] = {
+        {"button", 4, 0, "f", true},
+        {"small blind", 4, 3, "f f", false},
+        {"big blind after a limp", 4, 2, "f f c", false},
+        {"heads-up button", 2, 0, "", false},
+        {"heads-up big blind", 2, 1, "c", false},
+    };
+    for (const Row& r : rows) {
+        Session s = lab(r.seats, r.seats == 4 ? "AhQd 7c2d 8d3h 9c4s" : "AhQd 7c2d", "", r.button);
+        for (std::size_t seat = 1; seat < r.seats; ++seat) {
+            s.profiles[seat].style = Style::Nit;
+            s.read_levels[seat] = ReadLevel::Full;
+        }
+        play(s, r.line);
+        ASSERT_EQ(s.game.to_act, 0u) << r.name;
+        ASSERT_EQ(s.game.current_bet, 100u) << r.name;
+        const GameView v = build_game_view(s);
+        EXPECT_EQ(v.preflop_steal.has_value(), r.note) << r.name;
+        EXPECT_FALSE(v.preflop_exploit) << r.name;
+    }
+}
+
 } // namespace
 } // namespace poker

@@ -33,24 +33,34 @@ export function SeatPlate({ seat, revealTypes, exact, hudBelow, hudAlign }: Prop
     : seat.status === "Active" || seat.status === "AllIn"
       ? "border-emerald/45"
       : "border-line";
-  const fade = folded ? "opacity-45 grayscale hover:opacity-100 hover:grayscale-0" : seat.status === "SittingOut" ? "opacity-25" : "";
+  // The fade is on the cards and the plate, not on the seat: a "Folded" pill at 45 % would read
+  // at about 2:1 on the felt.
+  const fade = folded
+    ? "opacity-45 grayscale group-hover:opacity-100 group-hover:grayscale-0"
+    : seat.status === "SittingOut"
+      ? "opacity-25"
+      : "";
+  const pill = folded && !(seat.is_hero && seat.hole);
 
   return (
     <div
       data-seat={seat.seat}
-      className={`relative flex flex-col items-center transition ${fade} ${hasHud ? "cursor-pointer" : ""}`}
+      className={`group relative flex flex-col items-center ${hasHud ? "cursor-pointer" : ""}`}
       onMouseEnter={() => setHover(true)}
       onMouseLeave={() => setHover(false)}
       onClick={() => hasHud && setPinned((p) => !p)}
     >
       {/* The plate is the box its owner places; cards above it, "All-in" under it. Sizes are in
           em of the table's font, which shrinks with the table. */}
-      <div className={`absolute bottom-full mb-[0.25em] flex items-end gap-[0.125em] ${seat.is_hero ? "h-[4em]" : "h-[3em]"}`}>
+      <div
+        data-seat-cards
+        className={`absolute bottom-full mb-[0.25em] flex items-end gap-[0.125em] transition ${seat.is_hero ? "h-[4em]" : "h-[3em]"} ${pill ? "" : fade}`}
+      >
         <SeatCards seat={seat} folded={folded} />
       </div>
       <div
         data-plate
-        className={`flex h-[3.25em] min-w-[7em] flex-col justify-center rounded-xl border-2 bg-panel/95 px-[0.75em] text-center shadow-lg ${border} ${seat.is_hero ? "bg-primary/15" : ""}`}
+        className={`flex h-[3.25em] min-w-[7em] flex-col justify-center rounded-xl border-2 transition bg-panel/95 px-[0.75em] text-center shadow-lg ${border} ${seat.is_hero ? "bg-primary/15" : ""} ${fade}`}
       >
         <div className="flex items-center justify-center gap-[0.375em] text-[0.75em] leading-[1.4] font-semibold whitespace-nowrap">
           <span>{seat_name(seat)}</span>
@@ -60,12 +70,18 @@ export function SeatPlate({ seat, revealTypes, exact, hudBelow, hudAlign }: Prop
             </span>
           )}
         </div>
-        <div data-testid="seat-stack" className={`text-[0.875em] leading-[1.4] font-bold tabular-nums ${folded ? "text-muted line-through" : ""}`}>
+        <div
+          data-testid="seat-stack"
+          className={`text-[0.875em] leading-[1.4] font-bold tabular-nums ${folded ? "text-muted line-through" : ""}`}
+        >
           {amount_text(seat.stack, exact)}
         </div>
       </div>
       {seat.status === "AllIn" && (
-        <div className="absolute top-full mt-[0.125em] text-[0.75em] font-bold" style={{ color: "var(--action-raise)" }}>
+        <div
+          className="absolute top-full mt-[0.125em] text-[0.75em] font-bold"
+          style={{ color: "var(--action-raise)" }}
+        >
           All-in
         </div>
       )}
@@ -75,12 +91,34 @@ export function SeatPlate({ seat, revealTypes, exact, hudBelow, hudAlign }: Prop
 }
 
 function SeatCards({ seat, folded }: { seat: SeatView; folded: boolean }) {
-  if (folded && seat.is_hero && seat.hole) return <><CardFace card={seat.hole[0]} em /><CardFace card={seat.hole[1]} em /></>;
-  if (folded) return <span className="rounded-full bg-black/50 px-[0.5em] py-[0.125em] text-[0.75em] text-muted">Folded</span>;
+  if (folded && seat.is_hero && seat.hole)
+    return (
+      <>
+        <CardFace card={seat.hole[0]} em />
+        <CardFace card={seat.hole[1]} em />
+      </>
+    );
+  // Never under 11 px, however small the table.
+  if (folded)
+    return (
+      <span className="rounded-full bg-black/50 px-[0.5em] py-[0.125em] text-[length:max(11px,0.75em)] text-muted">
+        Folded
+      </span>
+    );
   if (seat.hole) {
     const size = seat.is_hero ? "md" : "sm";
-    return <><CardFace card={seat.hole[0]} size={size} em /><CardFace card={seat.hole[1]} size={size} em /></>;
+    return (
+      <>
+        <CardFace card={seat.hole[0]} size={size} em />
+        <CardFace card={seat.hole[1]} size={size} em />
+      </>
+    );
   }
   if (seat.status === "SittingOut") return null;
-  return <><CardFace card={null} size="sm" em /><CardFace card={null} size="sm" em /></>;
+  return (
+    <>
+      <CardFace card={null} size="sm" em />
+      <CardFace card={null} size="sm" em />
+    </>
+  );
 }

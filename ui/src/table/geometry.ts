@@ -5,7 +5,11 @@
 // which shrinks with the box below its full size (see kTableFont), so the percentages and the em
 // offsets below keep the same picture at every window size.
 
-export interface SeatPoint { k: number; x: number; y: number }
+export interface SeatPoint {
+  k: number;
+  x: number;
+  y: number;
+}
 
 /** k = (seat − hero + n) mod n; θ = π/2 + 2πk/n; x = 50 + 44 cos θ, y = 50 + 39 sin θ. */
 export function seat_point(seat: number, heroSeat: number, n: number, rx = 44, ry = 39): SeatPoint {
@@ -64,4 +68,58 @@ export type HudAlign = "left" | "right" | "center";
 /** The pop-up opens below plates in the upper band, and hugs the plate's outer edge at the sides. */
 export function hud_placement(p: { x: number; y: number }): { below: boolean; align: HudAlign } {
   return { below: p.y < 42, align: p.x < 30 ? "left" : p.x > 70 ? "right" : "center" };
+}
+
+/** A box in window pixels. */
+export interface Box {
+  x: number;
+  y: number;
+  r: number;
+  b: number;
+}
+
+const kHudGap = 4;
+
+const area = (a: Box, b: Box): number =>
+  Math.max(0, Math.min(a.r, b.r) - Math.max(a.x, b.x)) * Math.max(0, Math.min(a.b, b.b) - Math.max(a.y, b.y));
+
+/** Where the statistics pop-up (w × h) goes around its seat's box: the first of the usual place
+ *  (`hud_placement`), the same side with the other alignments, the other side, then beside the
+ *  seat away from the table's centre, then against the visible area's edge, that covers none of `avoid` (the pot and the board) and
+ *  stays inside `clip`; when none does, the one covering least. The answer is the pop-up's top
+ *  left corner relative to the seat box's. */
+export function hud_offset(
+  seat: Box,
+  w: number,
+  h: number,
+  avoid: Box[],
+  clip: Box,
+  usual: { below: boolean; align: HudAlign },
+  centreX: number,
+): { dx: number; dy: number } {
+  const xs: Record<HudAlign, number> = { left: seat.x, right: seat.r - w, center: (seat.x + seat.r - w) / 2 };
+  const aligns: HudAlign[] = [
+    usual.align,
+    ...(["center", "left", "right"] as HudAlign[]).filter((a) => a !== usual.align),
+  ];
+  const ys = [
+    usual.below ? seat.b + kHudGap : seat.y - kHudGap - h,
+    usual.below ? seat.y - kHudGap - h : seat.b + kHudGap,
+  ];
+  const candidates: [number, number][] = ys.flatMap((y) => aligns.map((a): [number, number] => [xs[a], y]));
+  const outer = (seat.x + seat.r) / 2 < centreX ? seat.x - kHudGap - w : seat.r + kHudGap;
+  const beside = [seat.y, seat.b - h, (seat.y + seat.b - h) / 2];
+  for (const y of beside) candidates.push([outer, y]);
+  // Last, pushed against the visible area's edge on the seat's side, under, over or beside it.
+  const edge = (seat.x + seat.r) / 2 < centreX ? clip.x + kHudGap : clip.r - kHudGap - w;
+  for (const y of [...ys, ...beside]) candidates.push([edge, y]);
+  let best = { x: seat.x, y: seat.y, cost: Infinity };
+  for (const [x, y] of candidates) {
+    const box = { x, y, r: x + w, b: y + h };
+    const outside = w * h - area(box, clip);
+    const cost = avoid.reduce((sum, a) => sum + area(box, a), 0) + outside;
+    if (cost < best.cost) best = { x, y, cost };
+    if (cost <= 0.5) break;
+  }
+  return { dx: best.x - seat.x, dy: best.y - seat.y };
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { cashView, tournamentView } from "../commands/preview";
 import type { ObservedStats, SeatView } from "../commands/types";
-import { hud_placement, seat_layout, seat_point } from "./geometry";
+import { hud_offset, hud_placement, seat_layout, seat_point, type Box } from "./geometry";
 import { hud_rows } from "./hud";
 import { tournament_table_state } from "./tableState";
 import { cash_header_line, pnl_pill, stats_button_text, type_badge } from "./texts";
@@ -26,9 +26,50 @@ describe("seat geometry", () => {
       return [p.k, hud_placement(p).below, hud_placement(p).align];
     });
     expect(rows).toEqual([
-      [0, false, "center"], [1, false, "left"], [2, false, "left"], [3, true, "left"], [4, true, "left"],
-      [5, true, "center"], [6, true, "right"], [7, true, "right"], [8, false, "right"], [9, false, "right"],
+      [0, false, "center"],
+      [1, false, "left"],
+      [2, false, "left"],
+      [3, true, "left"],
+      [4, true, "left"],
+      [5, true, "center"],
+      [6, true, "right"],
+      [7, true, "right"],
+      [8, false, "right"],
+      [9, false, "right"],
     ]);
+  });
+});
+
+describe("statistics pop-up placement", () => {
+  // A 100×40 seat at (300, 300) in an 800×800 window; the pop-up is 200×150; the table's centre
+  // is at x 400. Offsets are the pop-up's top left from the seat's.
+  const seat: Box = { x: 300, y: 300, r: 400, b: 340 };
+  const clip: Box = { x: 0, y: 0, r: 800, b: 800 };
+  const under = { below: true, align: "left" as const };
+  const low: Box = { x: 360, y: 350, r: 600, b: 500 };
+  const high: Box = { x: 360, y: 140, r: 600, b: 298 };
+  it.each<[string, Box[], Box, { dx: number; dy: number }]>([
+    ["nothing in the way: the usual place", [], clip, { dx: 0, dy: 44 }],
+    [
+      "the board under the left edge's far end: centred",
+      [{ x: 460, y: 400, r: 520, b: 420 }],
+      clip,
+      { dx: -50, dy: 44 },
+    ],
+    ["the board right under: over the seat", [{ x: 200, y: 350, r: 600, b: 500 }], clip, { dx: 0, dy: -154 }],
+    ["under and over taken: beside it, away from the centre", [low, high], clip, { dx: -204, dy: 0 }],
+    ["no room beside: against the visible area's edge", [low, high], { ...clip, x: 150 }, { dx: -146, dy: 44 }],
+  ])("%s", (_, avoid, c, want) => {
+    expect(hud_offset(seat, 200, 150, avoid, c, under, 400)).toEqual(want);
+  });
+
+  it("nowhere clear: the place covering least", () => {
+    // The whole window is the board; a second box covers the band over the seat as well.
+    const board: Box = { x: 0, y: 0, r: 800, b: 800 };
+    expect(hud_offset(seat, 200, 150, [board, { x: 0, y: 0, r: 800, b: 300 }], clip, under, 400)).toEqual({
+      dx: 0,
+      dy: 44,
+    });
   });
 });
 
@@ -55,14 +96,24 @@ describe("seat layout", () => {
 
 describe("SeatHud rows", () => {
   const obs = (hands: number, vpip: number): ObservedStats => ({
-    hands_dealt: hands, vpip, pfr: 2, threebets: 1, postflop_aggr: 3, postflop_calls: 4, folds_to_bet: 2, showdowns: 1,
+    hands_dealt: hands,
+    vpip,
+    pfr: 2,
+    threebets: 1,
+    postflop_aggr: 3,
+    postflop_calls: 4,
+    folds_to_bet: 2,
+    showdowns: 1,
     shown_hands: [],
   });
   it("9 hands: counts without percentages", () => {
     expect(hud_rows(obs(9, 3))).toEqual([
-      { label: "VPIP", value: "3/9", pct: null }, { label: "PFR", value: "2/9", pct: null },
-      { label: "3bet", value: "1", pct: null }, { label: "AF", value: "3/4", pct: null },
-      { label: "FvBet", value: "2", pct: null }, { label: "WTSD", value: "1/3", pct: null },
+      { label: "VPIP", value: "3/9", pct: null },
+      { label: "PFR", value: "2/9", pct: null },
+      { label: "3bet", value: "1", pct: null },
+      { label: "AF", value: "3/4", pct: null },
+      { label: "FvBet", value: "2", pct: null },
+      { label: "WTSD", value: "1/3", pct: null },
     ]);
   });
   it("10 hands: percentages, but WTSD stays bare while vpip is 0", () => {
@@ -73,12 +124,14 @@ describe("SeatHud rows", () => {
 
 describe("header and badge texts", () => {
   it("writes the header line, pill and stats button", () => {
-    expect(cash_header_line(cashView(), { num_seats: 6, small_blind: 1, big_blind: 2, ante: 0, starting_stack: 200 })).toBe(
-      "Hand #12 · Preflop · 1/2",
-    );
+    expect(
+      cash_header_line(cashView(), { num_seats: 6, small_blind: 1, big_blind: 2, ante: 0, starting_stack: 200 }),
+    ).toBe("Hand #12 · Preflop · 1/2");
     expect(cash_header_line({ ...cashView(), stage: "Complete" }, null)).toBe("Hand #12 · Hand complete");
     expect([pnl_pill(24), pnl_pill(0), pnl_pill(-16)]).toEqual([
-      { text: "+24", good: true }, { text: "+0", good: true }, { text: "−16", good: false },
+      { text: "+24", good: true },
+      { text: "+0", good: true },
+      { text: "−16", good: false },
     ]);
     expect(stats_button_text(90.6)).toBe("Stats 91%");
   });
@@ -87,7 +140,11 @@ describe("header and badge texts", () => {
     const seat = (over: Partial<SeatView>): SeatView => ({ ...cashView().seats[1]!, ...over });
     expect(type_badge(seat({}), false)).toBeNull();
     expect(type_badge(seat({}), true)).toEqual({ text: "Solid Nit", title: "Solid Nit", tone: "sky" });
-    expect(type_badge(seat({ read_correct: true }), false)).toEqual({ text: "✓ Solid Nit", title: "You read this player: Solid Nit", tone: "emerald" });
+    expect(type_badge(seat({ read_correct: true }), false)).toEqual({
+      text: "✓ Solid Nit",
+      title: "You read this player: Solid Nit",
+      tone: "emerald",
+    });
     expect(type_badge(seat({ skill: null }), true)).toMatchObject({ text: "Nit", tone: "primary" });
     expect(type_badge(seat({ skill: "Weak" }), true)?.tone).toBe("amber");
     expect(type_badge(cashView().seats[0]!, true)).toBeNull();
@@ -99,11 +156,27 @@ describe("tournament_table_state", () => {
     const v = tournamentView();
     const t = tournament_table_state(v);
     expect(Object.keys(t)).toEqual(Object.keys(cashView()));
-    expect(t).toMatchObject({ hero_seat: 0, hand_number: 0, pots: [], session_pnl: 0, coach: null, total_pot: 3500, big_blind: 1400, button: 6 });
+    expect(t).toMatchObject({
+      hero_seat: 0,
+      hand_number: 0,
+      pots: [],
+      session_pnl: 0,
+      coach: null,
+      total_pot: 3500,
+      big_blind: 1400,
+      button: 6,
+    });
     expect(Object.keys(t.seats[0]!)).toEqual(Object.keys(cashView().seats[0]!));
     expect(t.stats.winrate.ci_level).toBe(0.95);
     expect(t.postflop_opponents).toBe(0);
-    const flop = tournament_table_state({ ...v, board: [{ rank: "Two", suit: "Clubs" }, { rank: "Three", suit: "Clubs" }, { rank: "Four", suit: "Clubs" }] });
+    const flop = tournament_table_state({
+      ...v,
+      board: [
+        { rank: "Two", suit: "Clubs" },
+        { rank: "Three", suit: "Clubs" },
+        { rank: "Four", suit: "Clubs" },
+      ],
+    });
     // Eight seats, the hero and one folded seat not counted.
     expect(flop.postflop_opponents).toBe(6);
   });

@@ -19,17 +19,62 @@ const ok = (v) => ({ ok: JSON.stringify(v) });
 
 function riverView(n, button, { heroToAct = true, handComplete = false } = {}) {
   const seats = Array.from({ length: n }, (_, i) => ({
-    seat: i, stack: 12_345 + i, committed_street: 2_500 + 100 * i, committed_total: 5_000, status: "Active",
-    hole: [deck[5 + 2 * i], deck[6 + 2 * i]], style: null, skill: null, is_button: i === button, is_hero: i === 0,
-    is_to_act: heroToAct && i === 0, read_correct: false, read_level: "None", coarse_style: null, exploit: null, observed: null,
+    seat: i,
+    stack: 12_345 + i,
+    committed_street: 2_500 + 100 * i,
+    committed_total: 5_000,
+    status: "Active",
+    hole: [deck[5 + 2 * i], deck[6 + 2 * i]],
+    style: null,
+    skill: null,
+    is_button: i === button,
+    is_hero: i === 0,
+    is_to_act: heroToAct && i === 0,
+    read_correct: false,
+    read_level: "None",
+    coarse_style: null,
+    exploit: null,
+    observed: null,
   }));
-  const legal = { seat: 0, can_fold: true, can_check: false, can_call: true, call_amount: 900, can_raise: true, min_raise_to: 6_000, max_raise_to: 12_345 };
+  const legal = {
+    seat: 0,
+    can_fold: true,
+    can_check: false,
+    can_call: true,
+    call_amount: 900,
+    can_raise: true,
+    min_raise_to: 6_000,
+    max_raise_to: 12_345,
+  };
   return {
-    seats, board: deck.slice(0, 5), stage: handComplete ? "Complete" : "River", current_bet: 3_400, min_raise: 900, big_blind: 100,
-    total_pot: 45_600, to_act: heroToAct ? 0 : 1, hero_seat: 0, button, hand_number: 7, legal: heroToAct ? legal : null,
-    recommended_action: heroToAct ? { kind: "Call" } : null, pots: [], hero_to_act: heroToAct, hand_complete: handComplete,
-    coach: null, feedback: null, session_pnl: 0, stats: kZeroStats, defence: null, defence_exploit: null, betting: null,
-    betting_exploit: null, preflop_exploit: null, preflop_steal: null, postflop_opponents: 0, hero_hand: null,
+    seats,
+    board: deck.slice(0, 5),
+    stage: handComplete ? "Complete" : "River",
+    current_bet: 3_400,
+    min_raise: 900,
+    big_blind: 100,
+    total_pot: 45_600,
+    to_act: heroToAct ? 0 : 1,
+    hero_seat: 0,
+    button,
+    hand_number: 7,
+    legal: heroToAct ? legal : null,
+    recommended_action: heroToAct ? { kind: "Call" } : null,
+    pots: [],
+    hero_to_act: heroToAct,
+    hand_complete: handComplete,
+    coach: null,
+    feedback: null,
+    session_pnl: 0,
+    stats: kZeroStats,
+    defence: null,
+    defence_exploit: null,
+    betting: null,
+    betting_exploit: null,
+    preflop_exploit: null,
+    preflop_steal: null,
+    postflop_opponents: 0,
+    hero_hand: null,
   };
 }
 
@@ -50,22 +95,30 @@ async function sitDown(page) {
 
 // The boxes of every piece once the cards' fade-in has ended (two equal readings in a row).
 async function pieces(page) {
-  const read = () => page.evaluate(() => {
-    const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.left, y: r.top, r: r.right, b: r.bottom }; };
-    const all = (sel, kind) => [...document.querySelectorAll(sel)].map((e, i) => ({ kind: `${kind} ${e.closest("[data-seat]")?.dataset.seat ?? i}`, ...box(e) }));
-    return {
-      table: box(document.querySelector("[data-testid=poker-table]")),
-      list: [
-        ...all("[data-testid=board] [data-card]", "board card"),
-        ...all("[data-seat] [data-card]", "hole card"),
-        ...all("[data-plate]", "seat plate"),
-        ...all("[data-testid=chip-stack]", "bet pill"),
-        ...all("[data-testid=dealer-button]", "dealer button"),
-        ...all("[data-testid=pot]", "pot"),
-      ],
-    };
-  });
-  for (let last = await read(); ; ) {
+  const read = () =>
+    page.evaluate(() => {
+      const box = (e) => {
+        const r = e.getBoundingClientRect();
+        return { x: r.left, y: r.top, r: r.right, b: r.bottom };
+      };
+      const all = (sel, kind) =>
+        [...document.querySelectorAll(sel)].map((e, i) => ({
+          kind: `${kind} ${e.closest("[data-seat]")?.dataset.seat ?? i}`,
+          ...box(e),
+        }));
+      return {
+        table: box(document.querySelector("[data-testid=poker-table]")),
+        list: [
+          ...all("[data-testid=board] [data-card]", "board card"),
+          ...all("[data-seat] [data-card]", "hole card"),
+          ...all("[data-plate]", "seat plate"),
+          ...all("[data-testid=chip-stack]", "bet pill"),
+          ...all("[data-testid=dealer-button]", "dealer button"),
+          ...all("[data-testid=pot]", "pot"),
+        ],
+      };
+    });
+  for (let last = await read(); ;) {
     await page.waitForTimeout(100);
     const now = await read();
     if (JSON.stringify(now) === JSON.stringify(last)) return now;
@@ -73,10 +126,16 @@ async function pieces(page) {
   }
 }
 
-const overlap = (a, b) => Math.min(a.r, b.r) - Math.max(a.x, b.x) > 0.5 && Math.min(a.b, b.b) - Math.max(a.y, b.y) > 0.5;
+const overlap = (a, b) =>
+  Math.min(a.r, b.r) - Math.max(a.x, b.x) > 0.5 && Math.min(a.b, b.b) - Math.max(a.y, b.y) > 0.5;
 const inside = (a, t) => a.x >= t.x - 0.5 && a.y >= t.y - 0.5 && a.r <= t.r + 0.5 && a.b <= t.b + 0.5;
 
-const kSizes = [[1100, 720], [1280, 800], [1440, 900], [1920, 1080]];
+const kSizes = [
+  [1100, 720],
+  [1280, 800],
+  [1440, 900],
+  [1920, 1080],
+];
 const kSeats = [2, 6, 9, 10];
 
 describe("table layout at every window size", () => {
@@ -85,7 +144,8 @@ describe("table layout at every window size", () => {
       it(`${n} seats at ${w}x${h}: no piece covers another, all inside the table`, async () => {
         // Below 1440x900 the table is the same picture scaled, so the smallest size takes the
         // button at every seat; the others at the hero, both neighbours and the far side.
-        const buttons = w === 1100 ? Array.from({ length: n }, (_, b) => b) : [...new Set([0, 1, Math.floor(n / 2), n - 1])];
+        const buttons =
+          w === 1100 ? Array.from({ length: n }, (_, b) => b) : [...new Set([0, 1, Math.floor(n / 2), n - 1])];
         const views = buttons.map((b) => riverView(n, b));
         const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, shell(views)]);
         await page.setViewportSize({ width: w, height: h });
@@ -102,10 +162,17 @@ describe("table layout at every window size", () => {
           assert.equal(list.filter((p) => p.kind.startsWith("board card")).length, 5);
           assert.equal(list.filter((p) => p.kind.startsWith("hole card")).length, 2 * n);
           assert.equal(list.filter((p) => p.kind.startsWith("bet pill")).length, n);
-          for (const p of list) assert.ok(inside(p, table), `button at ${button}: ${p.kind} ${JSON.stringify(p)} outside the table ${JSON.stringify(table)}`);
+          for (const p of list)
+            assert.ok(
+              inside(p, table),
+              `button at ${button}: ${p.kind} ${JSON.stringify(p)} outside the table ${JSON.stringify(table)}`,
+            );
           for (let i = 0; i < list.length; i++) {
             for (let j = i + 1; j < list.length; j++) {
-              assert.ok(!overlap(list[i], list[j]), `button at ${button}: ${list[i].kind} covers ${list[j].kind} (${JSON.stringify(list[i])} ${JSON.stringify(list[j])})`);
+              assert.ok(
+                !overlap(list[i], list[j]),
+                `button at ${button}: ${list[i].kind} covers ${list[j].kind} (${JSON.stringify(list[i])} ${JSON.stringify(list[j])})`,
+              );
             }
           }
           // The action bar and its buttons lie inside the window.
@@ -119,21 +186,140 @@ describe("table layout at every window size", () => {
   }
 });
 
+// ---- A seat's statistics pop-up and a folded seat -------------------------------------------------
+
+const kObserved = {
+  hands_dealt: 38,
+  vpip: 11,
+  pfr: 7,
+  threebets: 2,
+  postflop_aggr: 9,
+  postflop_calls: 4,
+  folds_to_bet: 3,
+  showdowns: 5,
+  shown_hands: ["A♠ K♦ (Pair of Kings)"],
+};
+const observedView = (n) => {
+  const v = riverView(n, 1);
+  v.seats = v.seats.map((s) => (s.is_hero ? s : { ...s, observed: kObserved }));
+  return v;
+};
+
+describe("a seat's statistics pop-up at every window size", () => {
+  for (const [w, h] of [
+    [1024, 700],
+    [1100, 720],
+    [1280, 800],
+    [1440, 900],
+  ]) {
+    for (const n of [2, 6, 9, 10]) {
+      it(`${n} seats at ${w}x${h}: pinned on every opponent, it covers neither the pot nor the board`, async () => {
+        const { page, errors } = await openHome(env.browser.context, env.server.url, [
+          kFakeBridge,
+          shell([observedView(n)]),
+        ]);
+        await page.setViewportSize({ width: w, height: h });
+        await sitDown(page);
+        await pieces(page);
+        const hud = page.getByTestId("seat-hud");
+        for (let seat = 1; seat < n; seat++) {
+          const plate = page.locator(`[data-seat="${seat}"] [data-plate]`);
+          await plate.click();
+          await hud.waitFor();
+          const [panel, pot, board] = await page.evaluate(() =>
+            ["seat-hud", "pot", "board"].map((id) => {
+              const r = document.querySelector(`[data-testid=${id}]`).getBoundingClientRect();
+              return { x: r.left, y: r.top, r: r.right, b: r.bottom };
+            }),
+          );
+          assert.ok(
+            !overlap(panel, pot),
+            `seat ${seat}: the pop-up ${JSON.stringify(panel)} covers the pot ${JSON.stringify(pot)}`,
+          );
+          assert.ok(
+            !overlap(panel, board),
+            `seat ${seat}: the pop-up ${JSON.stringify(panel)} covers the board ${JSON.stringify(board)}`,
+          );
+          assert.ok(
+            inside(panel, { x: 0, y: 0, r: w, b: h }),
+            `seat ${seat}: the pop-up ${JSON.stringify(panel)} outside ${w}x${h}`,
+          );
+          assert.equal(await hud.getByText("Observed").count(), 1);
+          // Unpinned and left, it closes.
+          await plate.click();
+          await page.mouse.move(1, 1);
+          await hud.waitFor({ state: "detached" });
+        }
+        assert.deepEqual(errors, []);
+        await page.close();
+      });
+    }
+  }
+});
+
+it('a folded seat\'s "Folded" reads at 11 px or more, not faded, at 1100x720', async () => {
+  const v = riverView(6, 1);
+  v.seats = v.seats.map((s) =>
+    s.seat === 2 || s.seat === 4 ? { ...s, status: "Folded", hole: null, committed_street: 0 } : s,
+  );
+  const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, shell([v])]);
+  await page.setViewportSize({ width: 1100, height: 720 });
+  await sitDown(page);
+  const pills = await page
+    .locator("[data-seat] [data-seat-cards]")
+    .getByText("Folded", { exact: true })
+    .evaluateAll((els) =>
+      els.map((e) => {
+        let opacity = 1;
+        for (let p = e; p; p = p.parentElement) opacity *= Number(getComputedStyle(p).opacity);
+        return { size: parseFloat(getComputedStyle(e).fontSize), opacity, seat: e.closest("[data-seat]").dataset.seat };
+      }),
+    );
+  assert.deepEqual(
+    pills.map((p) => p.seat),
+    ["2", "4"],
+  );
+  for (const p of pills) {
+    assert.ok(p.size >= 11, `seat ${p.seat}: "Folded" at ${p.size} px`);
+    assert.equal(p.opacity, 1, `seat ${p.seat}: "Folded" drawn at ${p.opacity}`);
+  }
+  // The seat itself still reads as folded: its plate is faded.
+  const plate = await page.locator('[data-seat="2"] [data-plate]').evaluate((e) => getComputedStyle(e).opacity);
+  assert.equal(plate, "0.45");
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
 // ---- Nothing moves under the pointer ------------------------------------------------------------
 
 const boxOf = (page, sel) => page.locator(sel).first().boundingBox();
-const barButtons = (page) => page.getByTestId("action-bar").locator("button").evaluateAll((els) =>
-  els.map((e) => { const r = e.getBoundingClientRect(); return [e.textContent, Math.round(r.x), Math.round(r.y), Math.round(r.width)]; }));
+const barButtons = (page) =>
+  page
+    .getByTestId("action-bar")
+    .locator("button")
+    .evaluateAll((els) =>
+      els.map((e) => {
+        const r = e.getBoundingClientRect();
+        return [e.textContent, Math.round(r.x), Math.round(r.y), Math.round(r.width)];
+      }),
+    );
 
 describe("nothing moves when the turn changes hands", () => {
-  for (const [w, h] of [[1100, 720], [1440, 900]]) {
+  for (const [w, h] of [
+    [1100, 720],
+    [1440, 900],
+  ]) {
     it(`cash at ${w}x${h}: the table and the bar's buttons keep their place`, async () => {
       const acting = riverView(6, 3);
       const waiting = riverView(6, 3, { heroToAct: false });
       const done = riverView(6, 3, { heroToAct: false, handComplete: true });
       const script = shell([acting], {
         hero_action: ok(waiting),
-        step_bot: [ok({ acted: true, view: waiting }), ok({ acted: true, view: acting }), ok({ acted: true, view: done })],
+        step_bot: [
+          ok({ acted: true, view: waiting }),
+          ok({ acted: true, view: acting }),
+          ok({ acted: true, view: done }),
+        ],
       });
       const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
       await page.setViewportSize({ width: w, height: h });
@@ -158,15 +344,33 @@ describe("nothing moves when the turn changes hands", () => {
   }
 });
 
-const kGolden = JSON.parse(readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden/tournament_view_full.json"), "utf8"));
+const kGolden = JSON.parse(
+  readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden/tournament_view_full.json"), "utf8"),
+);
 
 describe("nothing moves when the tournament strip gains its late items", () => {
-  for (const [w, h] of [[1100, 720], [1280, 800], [1440, 900]]) {
+  for (const [w, h] of [
+    [1100, 720],
+    [1280, 800],
+    [1440, 900],
+  ]) {
     it(`at ${w}x${h}`, async () => {
       // The first decision: nothing graded yet, no leak, no all-in; the answer brings all three.
-      const early = { ...kGolden, decisions_graded: 0, biggest_leak: null, ev_lost_bb: 0, allin: { count: 0, expected_chips: 0, actual_chips: 0 } };
+      const early = {
+        ...kGolden,
+        decisions_graded: 0,
+        biggest_leak: null,
+        ev_lost_bb: 0,
+        allin: { count: 0, expected_chips: 0, actual_chips: 0 },
+      };
       const late = { ...kGolden, biggest_leak: "Calling jams too wide", total_pot: 1825 };
-      const script = { "app.version": { ok: '"0.1.5"' }, "updater.check": { ok: "null" }, start_tournament: ok(early), tournament_action: ok(late), tournament_view: ok(early) };
+      const script = {
+        "app.version": { ok: '"0.1.5"' },
+        "updater.check": { ok: "null" },
+        start_tournament: ok(early),
+        tournament_action: ok(late),
+        tournament_view: ok(early),
+      };
       const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
       await page.setViewportSize({ width: w, height: h });
       await page.getByRole("button", { name: "Tournament", exact: true }).click();
@@ -177,15 +381,26 @@ describe("nothing moves when the tournament strip gains its late items", () => {
       const buttons = await barButtons(page);
       await page.getByRole("button", { name: "Call 200", exact: true }).click();
       await page.locator('[data-status="All-in luck"]').waitFor();
-      assert.deepEqual(
-        await page.locator("[data-status]").evaluateAll((els) => els.map((e) => e.dataset.status)),
-        ["Level", "Players", "Bubble", "Your stack", "Avg stack", "ICM equity", "Decision acc", "Biggest leak", "All-in luck", "Level up in"],
-      );
+      assert.deepEqual(await page.locator("[data-status]").evaluateAll((els) => els.map((e) => e.dataset.status)), [
+        "Level",
+        "Players",
+        "Bubble",
+        "Your stack",
+        "Avg stack",
+        "ICM equity",
+        "Decision acc",
+        "Biggest leak",
+        "All-in luck",
+        "Level up in",
+      ]);
       // Every item is on screen inside the strip's box.
       const strip = await boxOf(page, "[data-testid=tournament-strip]");
       for (const item of await page.locator("[data-status]").all()) {
         const b = await item.boundingBox();
-        assert.ok(b.y >= strip.y - 0.5 && b.y + b.height <= strip.y + strip.height + 0.5, `${await item.textContent()} ${JSON.stringify(b)} outside the strip ${JSON.stringify(strip)}`);
+        assert.ok(
+          b.y >= strip.y - 0.5 && b.y + b.height <= strip.y + strip.height + 0.5,
+          `${await item.textContent()} ${JSON.stringify(b)} outside the strip ${JSON.stringify(strip)}`,
+        );
       }
       assert.deepEqual(await boxOf(page, "[data-testid=poker-table]"), table);
       assert.deepEqual(await barButtons(page), buttons);
@@ -199,17 +414,28 @@ describe("nothing moves when the tournament strip gains its late items", () => {
 
 // ---- Drawers hold the focus; an action keeps it at the table --------------------------------------
 
-const focused = (page) => page.evaluate(() => {
-  const a = document.activeElement;
-  return { text: a?.textContent ?? null, testid: a?.dataset?.testid ?? null, inDialog: a?.closest('[role="dialog"]') !== null, body: a === document.body };
-});
+const focused = (page) =>
+  page.evaluate(() => {
+    const a = document.activeElement;
+    return {
+      text: a?.textContent ?? null,
+      testid: a?.dataset?.testid ?? null,
+      inDialog: a?.closest('[role="dialog"]') !== null,
+      body: a === document.body,
+    };
+  });
 
 describe("drawers and the keyboard", () => {
-  for (const [name, label] of [["Hands", "Hand History"], ["Stats 0%", "Session Dashboard"]]) {
+  for (const [name, label] of [
+    ["Hands", "Hand History"],
+    ["Stats 0%", "Session Dashboard"],
+  ]) {
     it(`${label}: Tab stays inside, the table behind takes no key, the focus returns to "${name}"`, async () => {
       const acting = riverView(6, 3);
-      const { page, errors } = await openHome(env.browser.context, env.server.url,
-        [kFakeBridge, shell([acting], { hand_history: ok([]), session_history: ok([]) })]);
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [
+        kFakeBridge,
+        shell([acting], { hand_history: ok([]), session_history: ok([]) }),
+      ]);
       await sitDown(page);
       await page.getByRole("button", { name: "Call 900", exact: true }).focus();
       await page.getByRole("button", { name, exact: true }).click();
@@ -263,15 +489,24 @@ describe("drawers and the keyboard", () => {
 describe("the home screen at 1440x900", () => {
   it("shows the setup's main button without scrolling, and each tab opens at its top", async () => {
     const { page, errors } = await openHome(env.browser.context, env.server.url);
-    for (const [mode, name] of [["Cash game", "Sit down →"], ["Tournament", "Register →"]]) {
+    for (const [mode, name] of [
+      ["Cash game", "Sit down →"],
+      ["Tournament", "Register →"],
+    ]) {
       await page.getByRole("button", { name: mode, exact: true }).click();
       const b = await page.getByRole("button", { name }).boundingBox();
       assert.ok(b.y + b.height <= 900, `"${name}" ends at ${b.y + b.height}`);
     }
     await page.setViewportSize({ width: 1100, height: 720 });
     await page.getByRole("button", { name: "Cash game", exact: true }).click();
-    await page.locator("main").evaluate((m) => { m.style.scrollBehavior = "auto"; m.scrollTop = 150; });
-    assert.ok((await page.locator("main").evaluate((m) => m.scrollTop)) > 0, `main ${await page.locator("main").evaluate((m) => [m.scrollHeight, m.clientHeight])}`);
+    await page.locator("main").evaluate((m) => {
+      m.style.scrollBehavior = "auto";
+      m.scrollTop = 150;
+    });
+    assert.ok(
+      (await page.locator("main").evaluate((m) => m.scrollTop)) > 0,
+      `main ${await page.locator("main").evaluate((m) => [m.scrollHeight, m.clientHeight])}`,
+    );
     // A long tab, which could keep the scroll: it opens at its top.
     await page.getByRole("tab", { name: "Stats & History" }).click();
     await page.getByTestId("log-title").waitFor();

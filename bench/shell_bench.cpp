@@ -249,12 +249,31 @@ BENCHMARK(BM_WindowPresetClickToFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// At a cash table waiting on the hero: the page process's CPU over 10 s of idling, as CPU time
-// per second (ms) and as "cpu_pct" of one core.
-void BM_TableIdleCpu(benchmark::State& state) {
-    time_window_self_test(state, VELDRIN_IDLE_CPU_SCRIPT, WindowTime::PageCpu);
+// At a cash table waiting on the hero, preflop or postflop with the coach's solve running: the
+// page process's CPU over 10 s of idling, as CPU time per second (ms) and as "cpu_pct" of one
+// core. The script learns which decision from a first line written before it.
+void BM_TableIdleCpu(benchmark::State& state, const char* decision) {
+    const auto script = std::filesystem::temp_directory_path() /
+                        ("veldrin-idle-" + std::to_string(::getpid()) + ".js");
+    {
+        std::ifstream in(VELDRIN_IDLE_CPU_SCRIPT, std::ios::binary);
+        std::ofstream out(script, std::ios::binary);
+        out << "const kDecision = \"" << decision << "\";\n" << in.rdbuf();
+        if (!in || !out) {
+            state.SkipWithError("cannot write the idle script");
+            return;
+        }
+    }
+    time_window_self_test(state, script.c_str(), WindowTime::PageCpu);
+    std::filesystem::remove(script);
 }
-BENCHMARK(BM_TableIdleCpu)
+BENCHMARK_CAPTURE(BM_TableIdleCpu, preflop, "preflop")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_TableIdleCpu, postflop_solving, "postflop")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

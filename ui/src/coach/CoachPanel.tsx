@@ -76,11 +76,13 @@ export function RefiningCard({ started = null }: { started?: number | null }) {
     <section data-testid="refining-card" className="rounded-xl border border-primary/50 p-3 text-xs">
       <div className="flex items-center gap-1.5">
         <span className="font-semibold text-primary">GTO optimal</span>
-        <span className="h-2 w-2 animate-pulse rounded-full bg-primary" />
+        {/* A still dot: a pulse would redraw the window all through a solve. */}
+        <span className="h-2 w-2 rounded-full bg-primary" />
         <span className="text-muted">Refining to exact solver…</span>
       </div>
       <p className="mt-1 text-muted">
-        The heuristic read above is live now — the exact heads-up solver is computing the precise mix and will become the headline in a moment.
+        The heuristic read above is live now — the exact heads-up solver is computing the precise mix and will become
+        the headline in a moment.
       </p>
       {seconds !== null && (
         <p data-testid="solve-elapsed" className="mt-1 font-semibold text-primary tabular-nums">
@@ -113,7 +115,14 @@ export const IdleCard = ({ text = kCashIdleText }: { text?: string }) => (
 
 /** The "GTO Coach" column's cards, in order, each under its condition. */
 export function CoachPanel({
-  state: v, postflop, solving, solveStarted = null, solveError = null, onRead, onReadCoarse, rangeSource = kDefaultSource,
+  state: v,
+  postflop,
+  solving,
+  solveStarted = null,
+  solveError = null,
+  onRead,
+  onReadCoarse,
+  rangeSource = kDefaultSource,
   inDesktop = commands.inDesktop,
 }: Props) {
   const hero = v.seats.find((s) => s.is_hero);
@@ -143,9 +152,24 @@ export function CoachPanel({
       {v.preflop_steal && <ExploitNote e={v.preflop_steal} />}
       {(v.defence || v.betting) && v.postflop_opponents > 0 && <MultiwayBadge opponents={v.postflop_opponents} />}
       {postflop && <SolverPanel postflop={postflop} bb={v.big_blind} />}
-      {v.defence && <DefenceCard d={v.defence} exploit={v.defence_exploit} boardLen={v.board.length} demoted={solved} blocker={blocker} />}
+      {v.defence && (
+        <DefenceCard
+          d={v.defence}
+          exploit={v.defence_exploit}
+          boardLen={v.board.length}
+          demoted={solved}
+          blocker={blocker}
+        />
+      )}
       {v.betting && (
-        <BettingCard b={v.betting} exploit={v.betting_exploit} boardLen={v.board.length} demoted={solved} blocker={blocker} checkedTo={checked_to_hero(v.seats, v.button)} />
+        <BettingCard
+          b={v.betting}
+          exploit={v.betting_exploit}
+          boardLen={v.board.length}
+          demoted={solved}
+          blocker={blocker}
+          checkedTo={checked_to_hero(v.seats, v.button)}
+        />
       )}
       <div data-testid="coach-bottom" className="mt-auto">
         {v.coach ? (

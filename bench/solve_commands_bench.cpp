@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/dispatch.hpp"
@@ -170,96 +171,112 @@ BENCHMARK(BM_SolveLabTurnCommand)->UseManualTime()->Iterations(5)->Unit(benchmar
 
 // ---- Live solves that must not hold the program up ------------------------------------------
 
-// The times a live solve asked whether it was stale, and when it first found it was, for the
-// thread that waits on them.
-class Boundaries {
+// The moments of one live solve, stamped by the service the command's job calls: the first ask
+// after the allocation (its walks have begun), the first stale answer (asked from the solver's
+// workers), and the end of the solve call (its storage released).
+class SolveMoments {
   public:
-    bool asked(bool stale) {
-        {
-            std::lock_guard lock(mutex_);
-            asks_.push_back(Clock::now());
-            if (stale && !seen_) seen_ = asks_.back();
-        }
-        changed_.notify_all();
-        return stale;
-    }
-    // The time of ask number `count` (from 1), once it has come.
-    Clock::time_point wait_for(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return asks_.size() >= count; });
-        return asks_[count - 1];
-    }
-    std::optional<Clock::time_point> seen() {
+    // Lock-free but for the two asks stamped: the walks ask at every card they deal.
+    void asked(bool stale) {
+        const std::uint64_t n = asks_.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (n != 2 && !(stale && !stale_seen_.load(std::memory_order_relaxed))) return;
+        const Clock::time_point now = Clock::now();
         std::lock_guard lock(mutex_);
-        return seen_;
+        if (n == 2) walking_ = now;
+        if (stale && !seen_) seen_ = now;
+        stale_seen_ = seen_.has_value();
+        changed_.notify_all();
+    }
+    void returned() {
+        std::lock_guard lock(mutex_);
+        returned_ = Clock::now();
+        changed_.notify_all();
+    }
+    Clock::time_point wait_walking() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return walking_.has_value(); });
+        return *walking_;
+    }
+    std::pair<Clock::time_point, Clock::time_point> wait_seen_and_returned() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return seen_ && returned_; });
+        return {*seen_, *returned_};
     }
     void reset() {
         std::lock_guard lock(mutex_);
-        asks_.clear();
+        asks_ = 0;
+        stale_seen_ = false;
+        walking_.reset();
         seen_.reset();
+        returned_.reset();
     }
 
   private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<Clock::time_point> asks_;
-    std::optional<Clock::time_point> seen_;
+    std::atomic<std::uint64_t> asks_{0};
+    std::atomic<bool> stale_seen_{false};
+    std::optional<Clock::time_point> walking_, seen_, returned_;
 };
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The wide flop spot (3.3 GB) solved through solve_postflop: the command's job runs the real
-// service on that spot in place of the session's own, with the job's stops. Once the solve is
-// in its second iteration and a random part of an iteration more, next_hand moves the epoch;
-// the time is from that call to the job's null answer, storage released. The counters split it
-// into the wait for the next boundary and the release after it, beside one iteration's time.
-// Minutes of set-up and 3.3 GB: runs only when the filter names it.
+// The wide flop spot (1.7 GB) solved through solve_postflop: the command's job runs the real
+// service on that spot in place of the session's own, with the job's stops. At a random moment
+// of the first five seconds after the storage is allocated (the first measurement and the first
+// iterations), next_hand moves the epoch; the time is from that call to the job's null answer.
+// The counters split it into the wait until a walk sees the stale test and the answer after
+// it, and give the storage's release, which follows the answer, before the lock goes.
+// Minutes of set-up and 1.7 GB: runs only when the filter names it.
 void BM_StaleSolveStops(benchmark::State& state) {
     const gto::SpotRequest wide = testutil::wide_flop_spot();
-    Boundaries boundaries;
+    SolveMoments moments;
     app::SolveService service;
     service.spot = [&](const gto::SpotRequest&, std::uint32_t iterations,
                        const gto::SolveStops& stops) {
-        gto::SolveStops counted = stops;
-        counted.stale = [&, stale = stops.stale] { return boundaries.asked(stale()); };
-        return gto::solve_spot_live(wide, iterations, counted);
+        gto::SolveStops stamped = stops;
+        stamped.stale = [&, stale = stops.stale] {
+            const bool is = stale();
+            moments.asked(is);
+            return is;
+        };
+        auto out = gto::solve_spot_live(wide, iterations, stamped);
+        moments.returned();
+        return out;
     };
     app::set_solve_service(service);
     app::AppState app_state;
     const app::AppHandle handle;
     std::mt19937 random(33);
-    double worst = 0.0, detect = 0.0, release = 0.0, iteration = 0.0;
+    double worst = 0.0, detect = 0.0, answer = 0.0, release = 0.0;
     for (auto _ : state) {
         *app_state.session_slot.lock() = testutil::limped_flop();
-        boundaries.reset();
+        moments.reset();
         const auto solving = send(app_state, handle, "solve_postflop");
-        // Asks: before the allocation, before iteration 0, between its walks, before iteration 1.
-        const Clock::time_point first = boundaries.wait_for(2);
-        const Clock::time_point second = boundaries.wait_for(4);
-        const double one = ms_between(first, second);
+        moments.wait_walking();
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(
-            std::uniform_real_distribution<double>(0.0, one)(random)));
+            std::uniform_real_distribution<double>(0.0, 5000.0)(random)));
         const Clock::time_point moved = Clock::now();
         send(app_state, handle, "next_hand")->wait();
         const app::WaitingResponder::Reply stopped = solving->wait();
         if (stopped.text != "null")
             throw std::logic_error("the stale solve answered " + stopped.text);
-        const Clock::time_point seen = boundaries.seen().value_or(stopped.at);
+        const auto [seen, returned] = moments.wait_seen_and_returned();
         const double seconds = std::chrono::duration<double>(stopped.at - moved).count();
         worst = std::max(worst, seconds);
         detect += ms_between(moved, seen);
-        release += ms_between(seen, stopped.at);
-        iteration += one;
+        answer += ms_between(seen, stopped.at);
+        release += ms_between(stopped.at, returned);
         state.SetIterationTime(seconds);
     }
     app::set_solve_service({});
     const double n = double(state.iterations());
     state.counters["worst_ms"] = 1000.0 * worst;
-    state.counters["to_boundary_ms"] = detect / n;
-    state.counters["release_ms"] = release / n;
-    state.counters["iteration_ms"] = iteration / n;
+    state.counters["to_seen_ms"] = detect / n;
+    state.counters["seen_to_answer_ms"] = answer / n;
+    state.counters["release_after_answer_ms"] = release / n;
 }
 const bool kStaleSolveStops = bench::add_on_request(
     "BM_StaleSolveStops", BM_StaleSolveStops, [](benchmark::internal::Benchmark* b) {
@@ -290,22 +307,26 @@ void BM_RefuseOversizedSolve(benchmark::State& state) {
 BENCHMARK(BM_RefuseOversizedSolve)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The three-bet turn's line request, the hero holding 6c2h (outside his range, so the service
-// adds the combo) against AcQc (inside): the time from the call to the first iteration of the
-// solve, where it is then abandoned. The counter is the outside hand's extra time.
-double seconds_to_first_iteration(const gto::LineRequest& request) {
-    int asked = 0;
-    Clock::time_point first;
+// adds the combo) against AcQc (inside): the time from the call to the solve's first walk (the
+// game built and its storage allocated), where it is then abandoned. The counter is the outside
+// hand's extra time.
+double seconds_to_first_walk(const gto::LineRequest& request) {
+    std::atomic<int> asked{0};
+    std::atomic<Clock::rep> first{0};
     gto::SolveStops stops;
-    // The first ask is before the allocation, the second before iteration 0.
+    // The first ask is before the allocation, the next ones at the first measurement's cards,
+    // from the solver's workers.
     stops.stale = [&] {
-        if (++asked < 2) return false;
-        first = Clock::now();
+        if (asked.fetch_add(1) < 1) return false;
+        Clock::rep none = 0;
+        first.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
         return true;
     };
     const Clock::time_point start = Clock::now();
     const auto out = gto::solve_line_live(request, app::kSolveIterations, stops);
     if (!out || out->has_value()) throw std::logic_error("the line solve was not abandoned");
-    return std::chrono::duration<double>(first - start).count();
+    return std::chrono::duration<double>(Clock::time_point(Clock::duration(first.load())) - start)
+        .count();
 }
 
 gto::LineRequest three_bet_line(const char* hero) {
@@ -324,9 +345,9 @@ void BM_HeroHandOutsideRange(benchmark::State& state) {
         throw std::logic_error("6c2h is not outside the hero's range");
     double outside_total = 0.0, inside_total = 0.0;
     for (auto _ : state) {
-        const double s = seconds_to_first_iteration(outside);
+        const double s = seconds_to_first_walk(outside);
         outside_total += s;
-        inside_total += seconds_to_first_iteration(inside);
+        inside_total += seconds_to_first_walk(inside);
         state.SetIterationTime(s);
     }
     const double n = double(state.iterations());

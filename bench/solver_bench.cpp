@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -129,6 +130,49 @@ void BM_SolveFlopSpotSmall(benchmark::State& state) {
     solve_spot_benchmark(state, small_flop_spot(), 30, -1.0f);
 }
 BENCHMARK(BM_SolveFlopSpotSmall)->Apply(thread_counts)->Iterations(1);
+
+// What the live solves' stale test costs the walks, which ask it at every card they deal: the
+// small flop's thirty iterations on the service's pool, alternately without an abandon test and
+// with one like the solve commands' (an acquire load of the epoch, compared with the job's id).
+// The time is the watched runs'; the counters give both, the difference, and the asks of one
+// iteration, counted in the untimed warm-up run.
+void BM_WalkStopCost(benchmark::State& state) {
+    trelvane::WorkerPool pool(gto::solver_thread_count(), kServiceWorkers);
+    const std::atomic<std::uint64_t> epoch{1};
+    const std::uint64_t id = 1;
+    const trelvane::AbandonTest stale = [&] { return epoch.load(std::memory_order_acquire) != id; };
+    std::atomic<std::uint64_t> asks{0};
+    const trelvane::AbandonTest counted = [&] {
+        asks.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    };
+    const auto iterate = [&](const trelvane::AbandonTest& abandon) {
+        trelvane::SolverGame game = build(small_flop_spot());
+        double seconds = 0.0;
+        pool.run([&] {
+            trelvane::allocate_storage(game);
+            const auto start = std::chrono::steady_clock::now();
+            trelvane::run_dcfr(game, 30, -1.0f, {}, {}, abandon);
+            seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        return seconds;
+    };
+    iterate(counted); // also warms the pool's scratch stacks
+    double plain = 0.0, watched = 0.0;
+    for (auto _ : state) {
+        plain += iterate({});
+        const double w = iterate(stale);
+        watched += w;
+        state.SetIterationTime(w);
+    }
+    const double runs = double(state.iterations()) * 30.0;
+    state.counters["plain_ms_per_iteration"] = 1000.0 * plain / runs;
+    state.counters["watched_ms_per_iteration"] = 1000.0 * watched / runs;
+    state.counters["overhead_pct"] = 100.0 * (watched - plain) / plain;
+    state.counters["asks_per_iteration"] = double(asks.load()) / 30.0;
+}
+BENCHMARK(BM_WalkStopCost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // A turn spot whose stacks are a million pots deep: the service's sizes give a tree of many
 // millions of nodes and a game of about a terabyte. The build must refuse it within the memory

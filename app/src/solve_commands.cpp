@@ -29,16 +29,19 @@ template <class SolveRequest, class Solve>
 void run_solve_job(SolveJob<SolveRequest>& job, const Solve& solve) {
     Responder& responder = *job.responder;
     try {
+        // Asked by the solver's workers at once while it walks.
         const auto stale = [&job] {
             return job.solve_epoch->load(std::memory_order_acquire) != job.id;
         };
         std::optional<gto::Result<std::optional<gto::SolveOutput>>> result;
         {
-            // Every job takes the lock, also one that turns out to be stale.
+            // Every job takes the lock, also one that turns out to be stale. A stopped solve
+            // answers before its storage goes, the next job takes the lock after.
             std::lock_guard lock(*job.solve_lock);
             if (!stale())
                 result.emplace(solve(job.request, kSolveIterations,
-                                     gto::SolveStops{stale, job.service->time_limit}));
+                                     gto::SolveStops{stale, job.service->time_limit,
+                                                     [&responder] { responder.ok("null"); }}));
         }
         if (!result || (result->ok() && !result->value())) {
             responder.ok("null");

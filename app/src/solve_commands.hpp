@@ -6,10 +6,11 @@
 // answers later from its own thread. A job takes the solve lock (one solve at a time), answers
 // null without solving when the epoch has moved past its id (a newer request, or a new hand),
 // and otherwise solves with at most 1000 iterations while it holds the lock. A solve whose
-// request goes stale meanwhile stops at its next iteration boundary and answers null, its game
-// dropped before the lock is released: a flop solve runs for minutes, and the spot the player
-// is looking at must not wait behind one he has left. A solve still iterating after
-// kLiveSolveTimeLimit answers the strategy it reached, with its exploitability.
+// request goes stale meanwhile stops inside its walk, within the river lines it is in, and
+// answers null at once; its game is dropped after that answer, before the lock is released: a
+// flop solve runs for minutes, and the spot the player is looking at must not wait behind one
+// he has left. A solve still iterating after kLiveSolveTimeLimit answers the strategy it
+// reached, with its exploitability.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -34,9 +35,9 @@ struct SolveJob {
     std::shared_ptr<const SolveService> service;
 };
 
-// The job steps: lock, epoch check, solve (stopped when the epoch moves on), unlock, answer (a
-// SolveOutput, null when skipped or stopped, the service's error text unchanged, or
-// "solve task failed: …" when the job itself failed).
+// The job steps: lock, epoch check, solve (stopped when the epoch moves on: null answered
+// there, before the storage is released), unlock, answer (a SolveOutput, null when skipped, the
+// service's error text unchanged, or "solve task failed: …" when the job itself failed).
 void run_spot_solve_job(SolveJob<gto::SpotRequest>& job);
 void run_line_solve_job(SolveJob<gto::LineRequest>& job);
 

@@ -431,6 +431,62 @@ TEST(SolveCommandsReal, TheTimeLimitAnswersTheStrategyReached) {
     app::set_solve_service({});
 }
 
+// A stopped solve's null comes while its storage is still being released, and the next job
+// solves only once the release is over: the stand-in tells `stopped`, then holds its "release"
+// until the test has seen the answer.
+TEST(SolveCommandsStop, NullComesBeforeTheReleaseAndTheNextJobAfterIt) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int calls = 0;
+    bool let_go = false, released = false;
+    app::SolveService service;
+    service.spot =
+        [&](const gto::SpotRequest&, std::uint32_t,
+            const gto::SolveStops& stops) -> gto::Result<std::optional<gto::SolveOutput>> {
+        std::unique_lock lock(mutex);
+        ++calls;
+        changed.notify_all();
+        if (calls > 1) {
+            EXPECT_TRUE(released);
+            return std::optional<gto::SolveOutput>(gto::SolveOutput{});
+        }
+        while (!stops.stale()) changed.wait_for(lock, 1ms);
+        stops.stopped();
+        changed.wait(lock, [&] { return let_go; });
+        released = true;
+        return std::optional<gto::SolveOutput>();
+    };
+    app::set_solve_service(service);
+    app::AppState state;
+    const app::AppHandle handle;
+    *state.lab_slot.lock() = hand("c k");
+    const auto send = [&](const char* name) {
+        auto answer = std::make_shared<Answer>();
+        app::Request request{name, records::parse_value("{}"), answer->responder, state, handle};
+        EXPECT_TRUE(app::dispatch_command(request));
+        return answer;
+    };
+    const auto stopped = send("solve_lab_postflop");
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return calls == 1; }));
+    }
+    send("next_hand")->wait();
+    EXPECT_EQ(stopped->text(), "null");
+    const auto next = send("solve_lab_postflop");
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_FALSE(released);
+        EXPECT_EQ(calls, 1);
+        let_go = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(next->is_ok());
+    EXPECT_NE(next->text(), "null");
+    EXPECT_EQ(calls, 2);
+    app::set_solve_service({});
+}
+
 // The 50 bb limped flop with 4 GiB available: refused at once with the refusal's two figures,
 // and the program goes on: the view answers, the hand is played out and the session archived.
 class SolveCommandsMemory : public HistoryFolderTest {};

@@ -20,23 +20,23 @@ using trelvane::Status;
 using trelvane::TreeAction;
 
 // Target exploitability: half a percent of the starting pot. Nothing when the request went
-// stale; the time limit counts from the first iteration boundary, after the allocation.
+// stale, which the solve's walks also watch; the time limit counts from the first iteration
+// boundary, after the allocation.
 std::optional<float> solve_to_target(SolverGame& game, std::int32_t pot,
                                      std::uint32_t max_iterations, const SolveStops& stops) {
-    const auto stale = [&] { return stops.stale && stops.stale(); };
-    if (stale()) return std::nullopt;
+    if (stops.stale && stops.stale()) return std::nullopt;
     trelvane::allocate_storage(game);
     const float target = 0.005f * static_cast<float>(std::max<std::int32_t>(pot, 1));
     std::optional<std::chrono::steady_clock::time_point> started;
     const auto hook = [&](std::uint32_t) {
-        if (stale()) return trelvane::IterationStep::Abandon;
         if (!stops.time_limit) return trelvane::IterationStep::Continue;
         const auto now = std::chrono::steady_clock::now();
         if (!started) started = now;
         return now - *started >= *stops.time_limit ? trelvane::IterationStep::Finish
                                                    : trelvane::IterationStep::Continue;
     };
-    const float exploitability = trelvane::run_dcfr(game, max_iterations, target, {}, hook);
+    const float exploitability =
+        trelvane::run_dcfr(game, max_iterations, target, {}, hook, stops.stale);
     if (game.state != trelvane::GameState::Solved) return std::nullopt;
     return exploitability;
 }

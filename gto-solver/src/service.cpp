@@ -34,6 +34,13 @@ Result<SolverGame> build(SolveSetup setup) {
     return std::move(*game);
 }
 
+// Answered nothing: a stale stop, which `stopped` hears of while the game is still held.
+Result<std::optional<SolveOutput>> told_if_stopped(Result<std::optional<SolveOutput>>&& out,
+                                                   const SolveStops& stops) {
+    if (out && !out->has_value() && stops.stopped) stops.stopped();
+    return std::move(out);
+}
+
 SolveOutput answered(Result<std::optional<SolveOutput>>&& result) {
     // Without a stale test nothing can abandon the solve.
     return std::move(**result);
@@ -82,19 +89,23 @@ Result<SolverGame> build_line_game(const LineRequest& request) {
 }
 
 // The game lives only inside these calls, so an abandoned solve's storage is released before
-// the call returns.
+// the call returns, after `stopped` has been told.
 Result<std::optional<SolveOutput>>
 solve_spot_live(const SpotRequest& request, std::uint32_t max_iterations, const SolveStops& stops) {
     auto game = build_spot_game(request);
     if (!game) return make_error(game.error());
-    return solver_pool().run([&] { return navigate_spot(*game, request, max_iterations, stops); });
+    auto out =
+        solver_pool().run([&] { return navigate_spot(*game, request, max_iterations, stops); });
+    return told_if_stopped(std::move(out), stops);
 }
 
 Result<std::optional<SolveOutput>>
 solve_line_live(const LineRequest& request, std::uint32_t max_iterations, const SolveStops& stops) {
     auto game = build_line_game(request);
     if (!game) return make_error(game.error());
-    return solver_pool().run([&] { return replay_line(*game, request, max_iterations, stops); });
+    auto out =
+        solver_pool().run([&] { return replay_line(*game, request, max_iterations, stops); });
+    return told_if_stopped(std::move(out), stops);
 }
 
 Result<SolveOutput> build_result(SolverGame& game, int hero, std::string_view hero_hand,

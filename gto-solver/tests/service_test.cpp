@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -196,20 +197,25 @@ TEST(SolveSpot, AHeroHandOutsideHisRangeGetsItsMix) {
     }
 }
 
-// A live solve whose request goes stale stops at an iteration boundary and answers nothing;
-// one whose time runs out answers what it reached, as a solve limited to those iterations.
+// A live solve whose request goes stale stops and answers nothing, `stopped` told once before
+// the call returns; one whose time runs out answers what it reached, as a solve limited to those
+// iterations, and tells `stopped` nothing.
 TEST(SolveSpotLive, StaleAndTimeLimit) {
     const SpotRequest r = river_spot();
-    int asked = 0;
+    std::atomic<int> asked{0};
+    int told = 0;
     gto::SolveStops stale;
     stale.stale = [&] { return ++asked > 5; };
+    stale.stopped = [&] { ++told; };
     const auto stopped = gto::solve_spot_live(r, 1000, stale);
     ASSERT_TRUE(stopped.ok()) << stopped.error();
     EXPECT_FALSE(stopped->has_value());
     EXPECT_EQ(asked, 6);
+    EXPECT_EQ(told, 1);
 
     gto::SolveStops timed;
     timed.time_limit = std::chrono::steady_clock::duration::zero();
+    timed.stopped = [&] { ++told; };
     const auto reached = gto::solve_spot_live(r, 1000, timed);
     ASSERT_TRUE(reached.ok() && reached->has_value());
     const auto none = gto::solve_spot(r, 0);
@@ -224,6 +230,30 @@ TEST(SolveSpotLive, StaleAndTimeLimit) {
     const auto line_reached = gto::solve_line_live(l, 1000, timed);
     ASSERT_TRUE(line_reached.ok() && line_reached->has_value());
     EXPECT_EQ(**line_reached, *gto::solve_line(l, 0));
+    EXPECT_EQ(told, 2);
+}
+
+// On a turn spot the solver's workers ask at each river card they deal, so a request that goes
+// stale in the middle of a walk stops there, not at the next boundary.
+TEST(SolveSpotLive, StaleInsideTheWalkStopsThere) {
+    const SpotRequest turn = testutil::small_spot("Td9d6hQc");
+    std::atomic<int> asked{0};
+    gto::SolveStops never;
+    never.stale = [&] { return ++asked < 0; };
+    ASSERT_TRUE(gto::solve_spot_live(turn, 1, never).ok());
+    const int per_solve = asked.exchange(0);
+    ASSERT_GT(per_solve, 100);
+
+    std::atomic<int> told{0};
+    gto::SolveStops stale;
+    stale.stale = [&] { return ++asked > per_solve / 2; };
+    stale.stopped = [&] { ++told; };
+    const auto stopped = gto::solve_spot_live(turn, 1, stale);
+    ASSERT_TRUE(stopped.ok()) << stopped.error();
+    EXPECT_FALSE(stopped->has_value());
+    EXPECT_EQ(told, 1);
+    // Only the workers asking at the same moment as the true may ask once more.
+    EXPECT_LE(asked, per_solve / 2 + 1 + int(gto::solver_thread_count()));
 }
 
 TEST(SolveSpot, InputRefusalsComeBeforeTheSolve) {

@@ -106,8 +106,13 @@ struct RegretWalk {
         for (std::size_t h = 0; h < opp_hands; ++h) chance_reach[h] = reach[h] * factor;
         const std::span<float> values = frame.take<float>(node.num_children * hands);
         for_each_child(node, [&](std::size_t k) {
-            visit(values.data() + k * hands, node.child_index(index, std::uint32_t(k)),
-                  chance_reach);
+            float* child = values.data() + k * hands;
+            // A stopped solve deals no more cards; its iteration is never answered.
+            if (game.stop_raised()) {
+                std::fill_n(child, hands, 0.0f);
+                return;
+            }
+            visit(child, node.child_index(index, std::uint32_t(k)), chance_reach);
         });
         sum_chance_children({out, hands}, game, node, p, values);
     }
@@ -225,13 +230,22 @@ void solve_node(std::span<float> output, SolverGame& game, std::size_t node, int
 }
 
 float run_dcfr(SolverGame& game, std::uint32_t max_iterations, float target,
-               const ProgressFn& progress, const IterationHook& hook) {
+               const ProgressFn& progress, const IterationHook& hook, const AbandonTest& abandon) {
     require_ready(game);
+    const WalkStop stop(abandon);
+    // The walks see the stop only while this call runs, however it ends.
+    struct Attached {
+        SolverGame& game;
+        ~Attached() { game.stop = nullptr; }
+    } const attached{game};
+    if (abandon) game.stop = &stop;
     const auto next_step = [&](std::uint32_t t) {
+        if (stop.raised()) return IterationStep::Abandon;
         return hook ? hook(t) : IterationStep::Continue;
     };
     constexpr float kAbandoned = std::numeric_limits<float>::quiet_NaN();
     float exploitability = measure_exploitability(game);
+    if (stop.raised()) return kAbandoned;
     if (progress) progress(0, exploitability);
     std::array<std::vector<float>, 2> root_values{std::vector<float>(game.num_hands(0)),
                                                   std::vector<float>(game.num_hands(1))};
@@ -250,6 +264,7 @@ float run_dcfr(SolverGame& game, std::uint32_t max_iterations, float target,
         if ((t + 1) % 10 == 0 || t + 1 == max_iterations) {
             if (next_step(t + 1) == IterationStep::Abandon) return kAbandoned;
             exploitability = measure_exploitability(game);
+            if (stop.raised()) return kAbandoned;
             measured_at = t + 1;
             if (progress) progress(t + 1, exploitability);
         }
@@ -257,11 +272,13 @@ float run_dcfr(SolverGame& game, std::uint32_t max_iterations, float target,
     // A solve finished early reports the exploitability of the strategy it answers with.
     if (measured_at != t) {
         exploitability = measure_exploitability(game);
+        if (stop.raised()) return kAbandoned;
         if (progress) progress(t, exploitability);
     }
     require_ready(game);
     for (int p = 0; p < 2; ++p)
         strategy_values(root_values[p], game, 0, p, game.initial_weights[1 - p], true);
+    if (stop.raised()) return kAbandoned;
     game.state = GameState::Solved;
     const std::vector<std::uint32_t> history = game.navigation.action_history;
     reset_to_root(game);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -365,12 +366,12 @@ std::vector<unsigned char> bytes_of(const Buffer& b) {
     return {p, p + b.size() * sizeof(*b.data())};
 }
 
-Solved solve_with(std::size_t threads, StorageFormat format) {
+Solved solve_with(std::size_t threads, StorageFormat format, const AbandonTest& abandon = {}) {
     SolverGame g = small_turn_game(format);
     WorkerPool pool(threads, "solver-test-");
     const float e = pool.run([&] {
         allocate_storage(g);
-        return run_dcfr(g, 20, -1.0f);
+        return run_dcfr(g, 20, -1.0f, {}, {}, abandon);
     });
     if (format == StorageFormat::Float32)
         return {e,
@@ -381,12 +382,18 @@ Solved solve_with(std::size_t threads, StorageFormat format) {
              bytes_of(g.chance_words)}};
 }
 
+// Nor does an abandon test that never answers true, asked from every thread of the walks.
 TEST(RunDcfr, ThreadCountDoesNotChangeASingleBit) {
     for (StorageFormat format : {StorageFormat::Float32, StorageFormat::Scaled16}) {
         SCOPED_TRACE(format_name(format));
         const Solved one = solve_with(1, format);
-        for (std::size_t threads : {3u, 8u}) {
-            const Solved many = solve_with(threads, format);
+        for (std::size_t threads : {1u, 3u, 8u}) {
+            std::atomic<std::uint64_t> asked{0};
+            const Solved many = solve_with(threads, format, [&] {
+                asked.fetch_add(1, std::memory_order_relaxed);
+                return false;
+            });
+            EXPECT_GT(asked.load(), 1000u) << threads;
             EXPECT_EQ(std::memcmp(&one.exploitability, &many.exploitability, sizeof(float)), 0);
             for (std::size_t b = 0; b < one.buffers.size(); ++b) {
                 EXPECT_FALSE(one.buffers[b].empty()) << b;
@@ -395,6 +402,75 @@ TEST(RunDcfr, ThreadCountDoesNotChangeASingleBit) {
         }
         EXPECT_GT(one.exploitability, 0.0f);
     }
+}
+
+// An abandon test is asked at every card the walks deal, so a solve stops inside the walk it
+// is in: during the first measurement, inside player 0's walk (the hook never reaches the
+// boundary between the walks), or even once the walk that stores the answer is over. Whatever
+// the walk left, the game is not Solved and the result is NaN; the test is not asked after its
+// true.
+TEST(RunDcfr, AbandonTestStopsInsideTheWalk) {
+    // One solve never abandoned, in order on this thread: where each hook call came.
+    std::uint64_t total = 0;
+    std::vector<std::uint64_t> at_hook;
+    {
+        SolverGame g = small_turn_game();
+        allocate_storage(g);
+        run_dcfr(
+            g, 3, -1.0f, {},
+            [&](std::uint32_t) {
+                at_hook.push_back(total);
+                return IterationStep::Continue;
+            },
+            [&] {
+                ++total;
+                return false;
+            });
+        ASSERT_EQ(g.state, GameState::Solved);
+        ASSERT_GE(at_hook.size(), 2u);
+        ASSERT_GT(at_hook[1] - at_hook[0], 100u); // player 0's walk of iteration 0 asks
+    }
+    struct Case {
+        const char* where;
+        std::uint64_t ask; // the ask that answers true, from 1
+        std::size_t hook_calls;
+    };
+    const Case cases[] = {
+        {"first measurement", 1, 0},
+        {"player 0's first walk", at_hook[0] + 50, 1},
+        {"the answer's store", total, at_hook.size()},
+    };
+    for (const Case& c : cases) {
+        SolverGame g = small_turn_game();
+        allocate_storage(g);
+        std::uint64_t asked = 0;
+        std::size_t hook_calls = 0;
+        bool progressed_after = false;
+        const float e = run_dcfr(
+            g, 3, -1.0f, [&](std::uint32_t, float) { progressed_after = asked >= c.ask; },
+            [&](std::uint32_t) {
+                ++hook_calls;
+                return IterationStep::Continue;
+            },
+            [&] { return ++asked >= c.ask; });
+        EXPECT_TRUE(std::isnan(e)) << c.where;
+        EXPECT_EQ(g.state, GameState::StorageReady) << c.where;
+        EXPECT_EQ(asked, c.ask) << c.where;
+        EXPECT_EQ(hook_calls, c.hook_calls) << c.where;
+        EXPECT_FALSE(progressed_after) << c.where;
+        EXPECT_EQ(g.stop, nullptr) << c.where;
+    }
+    // On the pool, threads that ask at once may each hear the true; the solve still ends unsolved.
+    SolverGame g = small_turn_game();
+    WorkerPool pool(3, "solver-test-");
+    std::atomic<std::uint64_t> asked{0};
+    const float e = pool.run([&] {
+        allocate_storage(g);
+        return run_dcfr(g, 3, -1.0f, {}, {}, [&] { return asked.fetch_add(1) + 1 >= 400; });
+    });
+    EXPECT_TRUE(std::isnan(e));
+    EXPECT_EQ(g.state, GameState::StorageReady);
+    EXPECT_LT(asked.load(), 400u + 3u);
 }
 
 // The deepest line a tree may hold: a river chain of 1-chip raises, kMaxLineNodes nodes from

@@ -82,14 +82,21 @@ struct SolveOutput {
 Result<SolveOutput> solve_spot(const SpotRequest& request, std::uint32_t max_iterations);
 Result<SolveOutput> solve_line(const LineRequest& request, std::uint32_t max_iterations);
 
-// What may end a live solve before its iteration or exploitability rule does; both are asked
-// at each iteration boundary (and `stale` also before the storage is allocated).
+// What may end a live solve before its iteration or exploitability rule does, and who hears of
+// a stale stop first.
 struct SolveStops {
     // True once nobody wants the answer: the solve stops, drops its game and answers nothing.
+    // Asked before the storage is allocated, at each iteration boundary and, from the solver's
+    // workers at once, before each card a chance node deals, so a stale flop solve ends within
+    // milliseconds: it must be cheap and thread-safe (an atomic load). Not asked again once true.
     std::function<bool()> stale;
     // Iterating stops after this long; the answer is the strategy reached, with the
     // exploitability measured for it.
     std::optional<std::chrono::steady_clock::duration> time_limit;
+    // Called on the caller's thread once a stale solve has stopped, before its storage is
+    // released (a flop's storage takes a tenth of a second and more to hand back): the caller
+    // can answer at once. The solve call itself returns after the release.
+    std::function<void()> stopped;
 };
 
 // solve_spot and solve_line with stops: nullopt when the request went stale.

@@ -36,13 +36,22 @@ using ProgressFn = std::function<void(std::uint32_t iterations, float exploitabi
 enum class IterationStep : std::uint8_t { Continue, Finish, Abandon };
 using IterationHook = std::function<IterationStep(std::uint32_t iterations)>;
 
+// Asked from the walks' threads, several at once, before each card a chance node deals, and at
+// each iteration boundary: once true, the solve is abandoned within the river lines each thread
+// is in, during an iteration or a measurement alike. Must be cheap and safe to call from any
+// thread; it is not asked again after its first true.
+using AbandonTest = std::function<bool()>;
+
 // Runs iterations until the measured exploitability (chips) is at most `target` or
 // `max_iterations` have run, stores the final values and leaves the game Solved; returns the
 // last exploitability. Measured before the first iteration, after every tenth and after the last
 // (also after a Finish). On a pool worker the tree walks spread over the pool. An abandoned
-// solve returns NaN and leaves the game StorageReady.
+// solve (by the hook or by `abandon`) returns NaN and leaves the game StorageReady, its storage
+// holding whatever the interrupted walk left: for the caller to drop, never to answer from.
+// A solve never abandoned is bit for bit the same with an abandon test as without.
 float run_dcfr(SolverGame& game, std::uint32_t max_iterations, float target,
-               const ProgressFn& progress = {}, const IterationHook& hook = {});
+               const ProgressFn& progress = {}, const IterationHook& hook = {},
+               const AbandonTest& abandon = {});
 
 // One iteration's walk for player p from `node`: writes each of p's hands' counterfactual value
 // into `output` and updates p's decision nodes below. `reach` holds the opponent's reach.

@@ -6,8 +6,11 @@
 // scale per node slice, see src/game/scaled_rows.hpp): half the memory and half the memory
 // traffic of an iteration, which streams the whole storage.
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "trelvane/action_tree.hpp"
@@ -69,6 +72,26 @@ struct NavigationState {
     std::array<std::vector<float>, 2> last_action_values;
 };
 
+// A running solve's request to stop, seen by every thread of its walks. Once raised, the walks
+// deal no further card at a chance node (the child's values read as zero), so an iteration or a
+// measurement ends within the river lines each thread is in; what it leaves is never an answer.
+class WalkStop {
+  public:
+    // `test` is asked from several threads at once until it first answers true.
+    explicit WalkStop(std::function<bool()> test) : test_(std::move(test)) {}
+
+    bool raised() const {
+        if (raised_.load(std::memory_order_relaxed)) return true;
+        if (!test_ || !test_()) return false;
+        raised_.store(true, std::memory_order_relaxed);
+        return true;
+    }
+
+  private:
+    std::function<bool()> test_;
+    mutable std::atomic<bool> raised_{false};
+};
+
 struct SolverGame {
     // Configuration.
     TreeSettings tree_config;
@@ -107,6 +130,10 @@ struct SolverGame {
     GameState state = GameState::Uninitialized;
 
     NavigationState navigation;
+
+    // Set by run_dcfr while it runs, null otherwise.
+    const WalkStop* stop = nullptr;
+    bool stop_raised() const { return stop != nullptr && stop->raised(); }
 
     std::size_t num_hands(int player) const { return private_cards[player].size(); }
 

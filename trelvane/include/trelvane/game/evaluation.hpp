@@ -4,6 +4,7 @@
 // One walk plays both players on their average strategies, the other a best response. The walk
 // helpers at the end are shared with the solve loop, whose regret updates run inside the same kind
 // of walk.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -65,7 +66,8 @@ void sum_chance_children(std::span<float> out, const SolverGame& game, const Tre
                          std::span<float> child_values);
 
 // A chance node's value: walk(child index, child's output slice, chance reach) for every
-// child, then sum_chance_children.
+// child, then sum_chance_children. A child dealt after the game's stop was raised is not walked
+// and reads as zero.
 template <class Walk>
 void walk_chance_node(std::span<float> out, const SolverGame& game, std::uint64_t index, int p,
                       std::span<const float> reach, Walk&& walk) {
@@ -76,8 +78,13 @@ void walk_chance_node(std::span<float> out, const SolverGame& game, std::uint64_
     fill_chance_reach(reach_k, node, reach);
     const std::span<float> values = frame.take<float>(node.num_children * hands);
     for_each_child(node, [&](std::size_t k) {
-        walk(node.child_index(index, static_cast<std::uint32_t>(k)),
-             values.subspan(k * hands, hands), std::span<const float>(reach_k));
+        const std::span<float> child = values.subspan(k * hands, hands);
+        if (game.stop_raised()) {
+            std::fill(child.begin(), child.end(), 0.0f);
+            return;
+        }
+        walk(node.child_index(index, static_cast<std::uint32_t>(k)), child,
+             std::span<const float>(reach_k));
     });
     sum_chance_children(out, game, node, p, values);
 }

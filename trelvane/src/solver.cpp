@@ -11,6 +11,7 @@
 #include "trelvane/pool.hpp"
 
 #include "game/node_rows.hpp"
+#include "strategy_rows.hpp"
 
 namespace trelvane {
 
@@ -28,46 +29,15 @@ DiscountSchedule discount_for(std::uint32_t t) {
     return {static_cast<float>(xs / (xs + 1.0)), 0.5f, static_cast<float>(g * g * g)};
 }
 
-namespace {
-
-// Per hand, the sum of the positive regrets in action order. Scaled regrets are summed as their
-// integers: the row's one scale cancels in the strategy's quotient, and the sums of at most a
-// few hundred 15-bit integers are exact in f32.
-template <class Regret>
-void positive_regret_sums(const Regret* regrets, std::size_t actions, std::size_t hands,
-                          float* sums) {
-    const auto positive = [](Regret r) {
-        return static_cast<float>(r > Regret{0} ? r : Regret{0});
-    };
-    for (std::size_t h = 0; h < hands; ++h) sums[h] = positive(regrets[h]);
-    for (std::size_t a = 1; a < actions; ++a) {
-        const Regret* r = regrets + a * hands;
-        for (std::size_t h = 0; h < hands; ++h) sums[h] += positive(r[h]);
-    }
-}
-
-// One action's row of the current strategy from its regrets and the per-hand sums. The sums are
-// never negative, so comparing with zero is the all-bits-zero test. Two passes, because the
-// compiler will not vectorise a quotient and a select in one loop under strict FP semantics.
-template <class Regret>
-void strategy_row(const Regret* __restrict regrets, const float* __restrict sums, float uniform,
-                  std::size_t hands, float* __restrict out) {
-    for (std::size_t h = 0; h < hands; ++h)
-        out[h] = static_cast<float>(regrets[h] > Regret{0} ? regrets[h] : Regret{0}) / sums[h];
-    for (std::size_t h = 0; h < hands; ++h) out[h] = sums[h] == 0.0f ? uniform : out[h];
-}
-
-} // namespace
-
 std::vector<float> regret_match(std::span<const float> regrets, std::size_t num_actions) {
     if (num_actions == 0) return {};
     const std::size_t hands = regrets.size() / num_actions;
-    std::vector<float> sums(hands);
-    positive_regret_sums(regrets.data(), num_actions, hands, sums.data());
-    const float uniform = 1.0f / static_cast<float>(num_actions);
+    std::vector<float> divisor(hands);
+    std::vector<float> fill(hands);
+    strategy_parts(regrets.data(), num_actions, hands, divisor.data(), fill.data());
     std::vector<float> out(regrets.size());
     for (std::size_t a = 0; a < num_actions; ++a)
-        strategy_row(regrets.data() + a * hands, sums.data(), uniform, hands,
+        strategy_row(regrets.data() + a * hands, divisor.data(), fill.data(), hands,
                      out.data() + a * hands);
     return out;
 }
@@ -123,15 +93,16 @@ struct RegretWalk {
         const std::size_t hands = game.num_hands(p);
         const std::size_t opp_hands = game.num_hands(1 - p);
         ScratchFrame frame;
-        float* sums = frame.take<float>(opp_hands).data();
+        float* divisor = frame.take<float>(opp_hands).data();
+        float* fill = frame.take<float>(opp_hands).data();
         float* reaches = frame.take<float>(actions * opp_hands).data();
-        const float uniform = 1.0f / static_cast<float>(actions);
         with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float) {
-            positive_regret_sums(regrets, actions, opp_hands, sums);
+            strategy_parts(regrets, actions, opp_hands, divisor, fill);
             for (std::size_t a = 0; a < actions; ++a) {
+                const auto* __restrict r = regrets + a * opp_hands;
                 float* __restrict row = reaches + a * opp_hands;
-                strategy_row(regrets + a * opp_hands, sums, uniform, opp_hands, row);
-                for (std::size_t h = 0; h < opp_hands; ++h) row[h] *= reach[h];
+                for (std::size_t h = 0; h < opp_hands; ++h)
+                    row[h] = strategy_of(r[h], divisor[h], fill[h]) * reach[h];
             }
         });
         // Child 0 writes straight into the output; the others are added in action order.
@@ -160,13 +131,13 @@ struct RegretWalk {
         // so the loops read the stored elements once, integers converted on the way.
         const std::span<float> next_regrets = frame.take<float>(actions * hands);
         const std::span<float> next_cumulative = frame.take<float>(actions * hands);
-        float* sums = frame.take<float>(hands).data();
+        float* divisor = frame.take<float>(hands).data();
+        float* fill = frame.take<float>(hands).data();
         float* __restrict sigma = frame.take<float>(hands).data();
-        const float uniform = 1.0f / static_cast<float>(actions);
         with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float scale) {
             with_stored_rows(game, node, NodeRows::Strategy, [&](const auto* cumulative, float cs) {
-                update_own_rows(out, values, regrets, scale, cumulative, cs, actions, hands, sums,
-                                uniform, sigma, next_regrets.data(), next_cumulative.data());
+                update_own_rows(out, values, regrets, scale, cumulative, cs, actions, hands,
+                                divisor, fill, sigma, next_regrets.data(), next_cumulative.data());
             });
         });
         write_rows(game, node, NodeRows::Strategy, next_cumulative);
@@ -181,13 +152,13 @@ struct RegretWalk {
     void update_own_rows(float* __restrict out, const float* values,
                          const Regret* __restrict regrets, float regret_scale,
                          const Cumulative* __restrict cumulative, float cumulative_scale,
-                         std::size_t actions, std::size_t hands, float* sums, float uniform,
+                         std::size_t actions, std::size_t hands, float* divisor, float* fill,
                          float* __restrict sigma, float* __restrict next_regrets,
                          float* __restrict next_cumulative) const {
-        positive_regret_sums(regrets, actions, hands, sums);
+        strategy_parts(regrets, actions, hands, divisor, fill);
         const float gamma = cumulative_scale * discount.gamma;
         for (std::size_t a = 0; a < actions; ++a) {
-            strategy_row(regrets + a * hands, sums, uniform, hands, sigma);
+            strategy_row(regrets + a * hands, divisor, fill, hands, sigma);
             const float* __restrict v = values + a * hands;
             const Cumulative* __restrict c = cumulative + a * hands;
             float* __restrict next = next_cumulative + a * hands;

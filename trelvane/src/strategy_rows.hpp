@@ -1,0 +1,54 @@
+#pragma once
+// Strategies as per-hand quotients of non-negative parts: the current strategy of regret matching
+// (the positive regrets) and the average strategy (the cumulative strategy). Rows are actions ×
+// hands, action-major, as f32 or as a scaled slice's integers: one scale per slice cancels in
+// every quotient, so the integers are divided as they are.
+#include <cstddef>
+
+namespace trelvane {
+
+template <class Part>
+float positive_part(Part x) {
+    return static_cast<float>(x > Part{0} ? x : Part{0});
+}
+
+// Per hand, the sum of the positive parts in action order. Sums of at most a few hundred
+// 16-bit integers are exact in f32.
+template <class Part>
+void positive_sums(const Part* parts, std::size_t actions, std::size_t hands, float* sums) {
+    for (std::size_t h = 0; h < hands; ++h) sums[h] = positive_part(parts[h]);
+    for (std::size_t a = 1; a < actions; ++a) {
+        const Part* row = parts + a * hands;
+        for (std::size_t h = 0; h < hands; ++h) sums[h] += positive_part(row[h]);
+    }
+}
+
+// What each hand's strategy is made of: σ[a] = positive(part[a]) / divisor + fill. A hand with
+// a positive part divides by their sum and adds +0.0, which keeps the quotient bit for bit (it is
+// never -0.0); a hand without one has only zeros to divide, by 1, and adds 1/n. So one loop per
+// action without a select gives the quotient-or-uniform, and no division sees a zero.
+template <class Part>
+void strategy_parts(const Part* parts, std::size_t actions, std::size_t hands,
+                    float* __restrict divisor, float* __restrict fill) {
+    positive_sums(parts, actions, hands, divisor);
+    const float uniform = 1.0f / static_cast<float>(actions);
+    for (std::size_t h = 0; h < hands; ++h) {
+        const bool none = divisor[h] == 0.0f; // the sums are never negative
+        fill[h] = none ? uniform : 0.0f;
+        divisor[h] = none ? 1.0f : divisor[h];
+    }
+}
+
+template <class Part>
+float strategy_of(Part x, float divisor, float fill) {
+    return positive_part(x) / divisor + fill;
+}
+
+// One action's row of the strategy.
+template <class Part>
+void strategy_row(const Part* __restrict parts, const float* __restrict divisor,
+                  const float* __restrict fill, std::size_t hands, float* __restrict out) {
+    for (std::size_t h = 0; h < hands; ++h) out[h] = strategy_of(parts[h], divisor[h], fill[h]);
+}
+
+} // namespace trelvane

@@ -60,15 +60,6 @@ void max_rows(std::span<float> out, std::span<const float> rows) {
     }
 }
 
-void scale_rows(std::span<float> out, std::span<const float> strategy,
-                std::span<const float> reach) {
-    const std::size_t n = reach.size();
-    if (out.size() != strategy.size()) throw std::logic_error("Strategy and output differ in size");
-    const std::size_t actions = row_count(strategy.size(), n);
-    for (std::size_t a = 0; a < actions; ++a)
-        for (std::size_t h = 0; h < n; ++h) out[a * n + h] = strategy[a * n + h] * reach[h];
-}
-
 void scale_slice(std::span<float> out, std::span<const float> in, float factor) {
     for (std::size_t h = 0; h < out.size(); ++h) out[h] = in[h] * factor;
 }

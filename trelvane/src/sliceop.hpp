@@ -18,10 +18,6 @@ void weighted_sum_rows(std::span<float> out, std::span<const float> weights,
 // out[h] = the largest of rows[a][h], taken in action order.
 void max_rows(std::span<float> out, std::span<const float> rows);
 
-// out[a][h] = strategy[a][h] × reach[h] for every action a.
-void scale_rows(std::span<float> out, std::span<const float> strategy,
-                std::span<const float> reach);
-
 // out[h] = in[h] × factor.
 void scale_slice(std::span<float> out, std::span<const float> in, float factor);
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 #include "game/node_rows.hpp"
 #include "sliceop.hpp"
+#include "strategy_rows.hpp"
 
 namespace trelvane {
 
@@ -186,12 +188,44 @@ void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored
 void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,
                         std::span<const float> reach);
 
+// Calls body(sigma) with sigma(a, h), a node's average strategy of action a for hand h. Scaled
+// rows are divided as their integers, without decoding: the quotient rounds once instead of
+// after the decode and the sum. f32 rows (and a scaled row holding a NaN, so that it stays
+// visible) are normalised as stored.
+template <class Body>
+void with_average_strategy(ScratchFrame& frame, const SolverGame& g, const TreeNode& node,
+                           Body&& body) {
+    const std::size_t actions = node.num_children;
+    const std::size_t hands = node.num_elements / actions;
+    const std::uint16_t* slice = g.strategy_words.data() + node.storage_offset;
+    if (g.storage_format == StorageFormat::Scaled16 && !std::isnan(slice_scale(slice))) {
+        const std::uint16_t* words = slice + kScaleWords;
+        float* divisor = frame.take<float>(hands).data();
+        float* fill = frame.take<float>(hands).data();
+        strategy_parts(words, actions, hands, divisor, fill);
+        body([=](std::size_t a, std::size_t h) {
+            return strategy_of(words[a * hands + h], divisor[h], fill[h]);
+        });
+        return;
+    }
+    const std::span<float> strategy = frame.take<float>(node.num_elements);
+    load_rows(g, node, NodeRows::Strategy, strategy);
+    normalize_rows(strategy, hands);
+    const float* stored = strategy.data();
+    body([=](std::size_t a, std::size_t h) { return stored[a * hands + h]; });
+}
+
 // The average strategy of a node in a buffer of the walk's scratch frame.
 std::span<float> average_strategy_in(ScratchFrame& frame, const SolverGame& g,
                                      const TreeNode& node) {
     const std::span<float> strategy = frame.take<float>(node.num_elements);
-    load_rows(g, node, NodeRows::Strategy, strategy);
-    normalize_rows(strategy, strategy.size() / node.num_children);
+    const std::size_t hands = strategy.size() / node.num_children;
+    with_average_strategy(frame, g, node, [&](auto sigma) {
+        for (std::size_t a = 0; a < node.num_children; ++a) {
+            float* __restrict to = strategy.data() + a * hands;
+            for (std::size_t h = 0; h < hands; ++h) to[h] = sigma(a, h);
+        }
+    });
     return strategy;
 }
 
@@ -218,7 +252,12 @@ void opponent_node(std::span<float> out, const SolverGame& g, std::uint64_t inde
     const std::size_t opp_hands = reach.size();
     ScratchFrame frame;
     const std::span<float> reaches = frame.take<float>(n * opp_hands);
-    scale_rows(reaches, average_strategy_in(frame, g, node), reach);
+    with_average_strategy(frame, g, node, [&](auto sigma) {
+        for (std::size_t a = 0; a < n; ++a) {
+            float* __restrict to = reaches.data() + a * opp_hands;
+            for (std::size_t h = 0; h < opp_hands; ++h) to[h] = sigma(a, h) * reach[h];
+        }
+    });
     const std::span<float> values = frame.take<float>(n * hands);
     for_each_child(node, [&](std::size_t a) {
         walk(node.child_index(index, static_cast<std::uint32_t>(a)),

@@ -1214,6 +1214,11 @@ INSTANTIATE_TEST_SUITE_P(Widths, BotPolicyPushFoldFacingRaise, ::testing::Values
                                             .stacks = {{0, 200}, {3, 200}}}, 0.0, 0.35, kC},
     PushFoldCase{"2 bb against a raise", {.bot = 0, .line = {to(200), kFold, kFold},
                                           .stacks = {{0, 200}}}, 0.0, 0.55, kC},
+    // UTG at nine seats (8 behind, weight 0) raises, the button exactly 12 bb: the curve's
+    // lowest 0.11 halved, 0.055 × 1.45, above both lower limits.
+    PushFoldCase{"UTG of nine raises, 12 bb", {.seats = 9, .bot = 0, .line = {to(300), kFold,
+                                               kFold, kFold, kFold, kFold}, .stacks = {{0, 1200}}},
+                 0.0, 0.07975, kR},
     // The big blind raises UTG's limp: (0.138133 + 0.024) × 1.75.
     PushFoldCase{"the big blind raised a limp", {.bot = 3, .line = {kCall, kFold, kFold, kFold,
                                                  kFold, to(400)}, .stacks = {{3, 1000}}},

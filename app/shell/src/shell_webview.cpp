@@ -5,6 +5,10 @@
 #include <string>
 
 #include <epoxy/gl.h>
+#include <gdk/gdk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include "shell/origin.hpp"
 #include "shell_internal.hpp"
@@ -146,6 +150,20 @@ WebKitWebsiteDataManager* data_manager(const Shell& shell) {
 // display, a machine without a GPU driver). No OpenGL at all counts as software. The probe has
 // a window of its own: a GL context made on a window turns GTK's drawing of it to GL.
 bool software_gl() {
+#ifdef GDK_WINDOWING_X11
+    // An X server with neither DRI (Mesa's drivers) nor NVIDIA's GLX, such as Xvfb or a remote
+    // display, leaves OpenGL to Mesa's software renderer: its extension list says so without
+    // loading a GL driver for the probe (under Xvfb the probe took about as long as GTK's start).
+    GdkDisplay* display = gdk_display_get_default();
+    if (GDK_IS_X11_DISPLAY(display)) {
+        Display* x = gdk_x11_display_get_xdisplay(display);
+        const auto has = [x](const char* name) {
+            int opcode = 0, event = 0, error = 0;
+            return XQueryExtension(x, name, &opcode, &event, &error) != False;
+        };
+        if (!has("DRI3") && !has("DRI2") && !has("NV-GLX")) return true;
+    }
+#endif
     GtkWidget* probe = gtk_window_new(GTK_WINDOW_POPUP);
     gtk_widget_realize(probe);
     GError* error = nullptr;

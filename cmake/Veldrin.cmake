@@ -34,3 +34,17 @@ function(veldrin_tests name)
   veldrin_test_files(${name} ${CMAKE_CURRENT_SOURCE_DIR}/tests LIBRARIES ${name}
                      INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/src)
 endfunction()
+
+# A window self-test script as the program runs it: the shared helpers of
+# app/shell/tests/window/prelude.js, then the script; written to `out_var`'s path under the build
+# folder, and rewritten whenever either file changes (they are configure dependencies).
+function(veldrin_self_test_script out_var script)
+  set(prelude ${PROJECT_SOURCE_DIR}/app/shell/tests/window/prelude.js)
+  get_filename_component(stem ${script} NAME)
+  set(out ${PROJECT_BINARY_DIR}/self-test/${stem})
+  file(READ ${prelude} head)
+  file(READ ${script} body)
+  file(WRITE ${out} "${head}${body}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${prelude} ${script})
+  set(${out_var} ${out} PARENT_SCOPE)
+endfunction()

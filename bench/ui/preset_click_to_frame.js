@@ -4,20 +4,10 @@
 // changes the bar; resolves with the median of 21 clicks in milliseconds.
 const kSamples = 21;
 const kThinkMs = 120;
-const frame = () => new Promise((r) => requestAnimationFrame(r));
 const painted = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-const button = (text, root = document) => [...root.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
-const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
-const until = async (what, test, ms = 30000) => {
-  for (const end = Date.now() + ms; ; await frame()) {
-    const value = test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms`);
-  }
-};
 
 button("Sit down →").click();
-await until("cash table", () => refusal() ?? document.querySelector('[data-testid="poker-table"]'));
+await until("cash table", () => refusal() ?? document.querySelector('[data-testid="poker-table"]'), 30000);
 if (refusal()) throw new Error(`start refused: ${refusal()}`);
 button("Instant").click();
 // A decision with a size chooser: fold the hands that offer none.
@@ -30,7 +20,7 @@ const bar = await until("hero decision with presets", () => {
   const skip = (b && (button("Fold", b) ?? button("Check", b))) ?? button("Next hand →");
   if (skip) skip.click();
   return null;
-});
+}, 30000);
 const row = button("All-in", bar).parentElement;
 const presets = [...row.querySelectorAll("button")].filter((b) => !b.disabled).slice(0, 2);
 await new Promise((r) => setTimeout(r, 500));

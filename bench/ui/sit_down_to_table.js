@@ -3,7 +3,6 @@
 // "Instant" as soon as it shows, so the bots ahead of the hero do not add their "Fast" delays
 // (seconds at a full ring) to the window's own time. A refused start (or no table within 30 s)
 // rejects, so the benchmark reports the failure instead of a time.
-const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text);
 button("Sit down →").click();
 for (let i = 0; i < 3000; i++) {
   const refusal = document.querySelector('[role="alert"]');

@@ -4,9 +4,6 @@
 // then stays idle for 10 s and answers that window's start and end (milliseconds since the Unix
 // epoch); the benchmark reads the page process's CPU time over it.
 const kIdleMs = 10000;
-const frame = () => new Promise((r) => requestAnimationFrame(r));
-const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
-const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
 const solving = () => document.querySelector('[data-testid="refining-card"]') !== null;
 // Set on a hero action, cleared by the page's answer (any change to it).
 let waiting = false;

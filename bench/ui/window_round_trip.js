@@ -5,16 +5,6 @@ const kSamples = 20;
 // A player's click comes a while after the decision is drawn; clicking in the very frame the
 // bar appears would time the tail of the previous view's arrival instead of the action.
 const kThinkMs = 300;
-const frame = () => new Promise((r) => requestAnimationFrame(r));
-const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
-const until = async (what, test, ms = 20000) => {
-  for (const end = Date.now() + ms; ; await frame()) {
-    const value = test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms`);
-  }
-};
-const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
 const line = () => document.querySelector('[data-testid="table-line"]')?.textContent ?? "";
 
 button("Sit down →").click();

@@ -1,5 +1,4 @@
 // Names reach the application exactly; other names and the shell's own services answer here.
-const check = (ok, what) => { if (!ok) throw new Error(what); };
 const invoke = window.__VELDRIN_INTERNALS__.invoke;
 const cases = [
   ["end_lab", {}, { ok: "null" }],

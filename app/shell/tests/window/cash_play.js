@@ -1,20 +1,8 @@
 // A cash session from the real backend: "Sit down →", hero actions until the hand completes,
 // "Next hand →" deals the next one, "Exit" ends the session on Stats & History.
-const check = (ok, what) => { if (!ok) throw new Error(what); };
-const frame = () => new Promise((r) => requestAnimationFrame(r));
-const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
 const starting = (prefix) => [...document.querySelectorAll("button")].find((b) => b.textContent.startsWith(prefix) && !b.disabled);
-const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
 const line = () => document.querySelector('[data-testid="table-line"]')?.textContent ?? null;
-const until = async (what, test, ms = 20000) => {
-  for (const end = Date.now() + ms; ; await frame()) {
-    const crash = document.querySelector('[data-testid="crash-detail"]');
-    if (crash) throw new Error(`the page crashed: ${crash.textContent}`);
-    const value = test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms (table line: ${line()})`);
-  }
-};
+untilDetail = () => `table line: ${line()}`;
 
 button("Sit down →").click();
 const started = await until("cash table", () => refusal() ?? line());

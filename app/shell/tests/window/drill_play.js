@@ -1,15 +1,5 @@
 // One drill answer from the real backend: "Start drilling →", the first offered action by its
 // key, the graded banner.
-const frame = () => new Promise((r) => requestAnimationFrame(r));
-const until = async (what, test, ms = 20000) => {
-  for (const end = Date.now() + ms; ; await frame()) {
-    const crash = document.querySelector('[data-testid="crash-detail"]');
-    if (crash) throw new Error(`the page crashed: ${crash.textContent}`);
-    const value = test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms`);
-  }
-};
 
 [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent === "Drill").click();
 (await until("drill intro", () => [...document.querySelectorAll("button")].find((b) => b.textContent === "Start drilling →"))).click();

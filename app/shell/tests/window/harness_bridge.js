@@ -1,5 +1,4 @@
 // Answers from another thread reach the page; a declined name and a dropped responder settle too.
-const check = (ok, what) => { if (!ok) throw new Error(what); };
 const invoke = window.__VELDRIN_INTERNALS__.invoke;
 const [late, early] = await Promise.all([
   invoke("drill_stats", { seats: 6, note: "héllo \u2014 ok" }),

@@ -1,20 +1,8 @@
 // A lab spot from the real backend: the builder's defaults played, one scripted opponent action
 // round-trips, then "Done" returns to the Lab tab.
-const check = (ok, what) => { if (!ok) throw new Error(what); };
-const frame = () => new Promise((r) => requestAnimationFrame(r));
-const button = (text, root = document) => [...root.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
-const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
 const line = () => document.querySelector('[data-testid="lab-line"]')?.textContent ?? null;
+untilDetail = () => `lab line: ${line()}`;
 const bar = () => document.querySelector('[data-testid="scripting-bar"]');
-const until = async (what, test, ms = 20000) => {
-  for (const end = Date.now() + ms; ; await frame()) {
-    const crash = document.querySelector('[data-testid="crash-detail"]');
-    if (crash) throw new Error(`the page crashed: ${crash.textContent}`);
-    const value = test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms (lab line: ${line()})`);
-  }
-};
 
 [...document.querySelectorAll('[role="tab"]')].find((t) => t.textContent === "Lab").click();
 await until("lab builder", () => button("Play this spot →"));

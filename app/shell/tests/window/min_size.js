@@ -1,16 +1,6 @@
 // Run with VELDRIN_SELF_TEST_SIZE=800x600: the window cannot be made smaller than 1100x720, and
 // at that size a cash table from the real backend has its action bar inside the window.
-const check = (ok, what) => { if (!ok) throw new Error(what); };
-const frame = () => new Promise((r) => requestAnimationFrame(r));
-const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
-const until = async (what, test, ms = 20000) => {
-  for (const end = Date.now() + ms; ; await frame()) {
-    const value = test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms (window ${innerWidth}x${innerHeight})`);
-  }
-};
-
+untilDetail = () => `window ${innerWidth}x${innerHeight}`;
 await until("the resize", () => innerWidth !== 1440);
 // Let the size settle: the same for 10 frames.
 for (let same = 0, last = ""; same < 10; await frame()) {

@@ -1,5 +1,4 @@
 // Only our page loads: other addresses, frames, new windows and window changes are refused.
-const check = (ok, what) => { if (!ok) throw new Error(what); };
 const settle = () => new Promise((resolve) => setTimeout(resolve, 400));
 const width = window.outerWidth, height = window.outerHeight;
 check(window.open("http://127.0.0.1:9/") === null, "new window opened");

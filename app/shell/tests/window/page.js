@@ -1,5 +1,4 @@
 // The page comes from our scheme, with its style sheet and script, and no content-security policy.
-const check = (ok, what) => { if (!ok) throw new Error(what); };
 check(location.href.startsWith("veldrin://app/"), "page address " + location.href);
 check(window.__VELDRIN_SHELL__ === true, "in-shell flag");
 check(typeof window.__VELDRIN_INTERNALS__?.invoke === "function", "bridge marker");

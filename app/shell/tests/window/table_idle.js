@@ -1,16 +1,6 @@
 // At a cash table from the real backend, waiting on the hero: for 5 s the page asks for no
 // animation frame, schedules no timer and runs no animation, so the window has nothing to redraw.
 const kQuietMs = 5000;
-const frame = () => new Promise((r) => requestAnimationFrame(r));
-const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
-const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
-const until = async (what, test, ms = 20000) => {
-  for (const end = Date.now() + ms; ; await frame()) {
-    const value = test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms`);
-  }
-};
 
 button("Sit down →").click();
 await until("cash table", () => refusal() ?? document.querySelector('[data-testid="poker-table"]'));

@@ -1,22 +1,9 @@
 // A tournament from the real backend: "Register →", the hero moves all-in at every decision so
 // the field thins quickly, finished hands go on to the next, and the tournament ends either at
 // its finish ("Back to setup →") or, if it is still running after the time budget, by "Exit".
-const check = (ok, what) => { if (!ok) throw new Error(what); };
-const frame = () => new Promise((r) => requestAnimationFrame(r));
 const enabled = (root = document) => [...root.querySelectorAll("button")].filter((b) => !b.disabled);
-const button = (text, root) => enabled(root).find((b) => b.textContent === text);
-const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
 const table = () => document.querySelector('[data-testid="poker-table"]');
 const finish = () => document.querySelector('[data-slot="tournament-finish"]');
-const until = async (what, test, ms = 20000) => {
-  for (const end = Date.now() + ms; ; await frame()) {
-    const crash = document.querySelector('[data-testid="crash-detail"]');
-    if (crash) throw new Error(`the page crashed: ${crash.textContent}`);
-    const value = test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms`);
-  }
-};
 
 // The view that answered a hero action has arrived once the action bar is gone or, when the hero
 // acts again at once, once the table itself shows a change (pot, stacks, board, the seat to act).

@@ -1,0 +1,20 @@
+// The helpers every window self-test shares; the build writes this before each script.
+const check = (ok, what) => { if (!ok) throw new Error(what); };
+const frame = () => new Promise((r) => requestAnimationFrame(r));
+const button = (text, root = document) => [...root.querySelectorAll("button")].find((b) => b.textContent === text && !b.disabled);
+const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? null;
+// What a script adds to a time-out's message (the table line, the window's size).
+let untilDetail = () => null;
+// Waits, a frame at a time, for `test` to answer something; a crashed page or the time-out fails.
+const until = async (what, test, ms = 20000) => {
+  for (const end = Date.now() + ms; ; await frame()) {
+    const crash = document.querySelector('[data-testid="crash-detail"]');
+    if (crash) throw new Error(`the page crashed: ${crash.textContent}`);
+    const value = test();
+    if (value) return value;
+    if (Date.now() > end) {
+      const detail = untilDetail();
+      throw new Error(`no ${what} within ${ms} ms${detail ? ` (${detail})` : ""}`);
+    }
+  }
+};

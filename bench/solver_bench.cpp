@@ -132,7 +132,7 @@ void BM_SolveFlopSpotSmall(benchmark::State& state) {
 BENCHMARK(BM_SolveFlopSpotSmall)->Apply(thread_counts)->Iterations(1);
 
 // What the live solves' stale test costs the walks, which ask it at every card they deal: the
-// small flop's thirty iterations on the service's pool, alternately without an abandon test and
+// small flop's thirty iterations on the service's pool, in turn without an abandon test and
 // with one like the solve commands' (an acquire load of the epoch, compared with the job's id).
 // The time is the watched runs'; the counters give both, the difference, and the asks of one
 // iteration, counted in the untimed warm-up run.
@@ -160,11 +160,15 @@ void BM_WalkStopCost(benchmark::State& state) {
     };
     iterate(counted); // also warms the pool's scratch stacks
     double plain = 0.0, watched = 0.0;
+    // The order alternates, so that neither kind always runs on the other's freed memory.
+    bool watched_first = false;
     for (auto _ : state) {
+        const double w = watched_first ? iterate(stale) : 0.0;
         plain += iterate({});
-        const double w = iterate(stale);
-        watched += w;
-        state.SetIterationTime(w);
+        const double v = watched_first ? w : iterate(stale);
+        watched += v;
+        state.SetIterationTime(v);
+        watched_first = !watched_first;
     }
     const double runs = double(state.iterations()) * 30.0;
     state.counters["plain_ms_per_iteration"] = 1000.0 * plain / runs;
@@ -172,7 +176,7 @@ void BM_WalkStopCost(benchmark::State& state) {
     state.counters["overhead_pct"] = 100.0 * (watched - plain) / plain;
     state.counters["asks_per_iteration"] = double(asks.load()) / 30.0;
 }
-BENCHMARK(BM_WalkStopCost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_WalkStopCost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // A turn spot whose stacks are a million pots deep: the service's sizes give a tree of many
 // millions of nodes and a game of about a terabyte. The build must refuse it within the memory

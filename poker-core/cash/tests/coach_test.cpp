@@ -239,10 +239,10 @@ TEST(Coach, ReadValueThresholdIsHeldBetween045And088) {
     // lies in its window, on a river every villain checks.
     // clang-format off
     const ThresholdCase cases[] = {
-        {"Station, just below 0.45", 2, "Kh3d Kc7d", "r300 c k k k k k", Style::Station, 0.44, 0.45, false},
-        {"Station, 0.45 and just above", 2, "Kh3d Kc7d", "r300 c k k k k k", Style::Station, 0.45, 0.46, true},
-        {"Nit, just below 0.88", 5, "QhQd Kc7d 9c6c JcTc 4d6d", "c c c c k k k k k k k k k k k k k k k", Style::Nit, 0.87, 0.88, false},
-        {"Nit, 0.88 and above", 5, "QhQd Kc7d 9c6c JcTc 4d6d", "c c c c k k k k k k k k k k k k k k k", Style::Nit, 0.88, 0.89, true},
+        {"Station, just below 0.45", 2, "Kh3d Kc7d", "r300 c k k k k k", Style::Station, 0.4475, 0.45, false},
+        {"Station, 0.45 and just above", 2, "Kh3d Kc7d", "r300 c k k k k k", Style::Station, 0.45, 0.4525, true},
+        {"Nit, just below 0.88", 5, "QhQd Kc7d 9c6c JcTc 4d6d", "c c c c k k k k k k k k k k k k k k k", Style::Nit, 0.8775, 0.88, false},
+        {"Nit, 0.88 and above", 5, "QhQd Kc7d 9c6c JcTc 4d6d", "c c c c k k k k k k k k k k k k k k k", Style::Nit, 0.88, 0.8825, true},
     };
     // clang-format on
     for (const ThresholdCase& c : cases) {

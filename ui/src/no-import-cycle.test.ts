@@ -18,7 +18,9 @@ function imports(file: string): string[] {
   const specs = [...text.matchAll(/(?:^|\n)\s*(?:import|export)\b[^;]*?\bfrom\s*"(\.[^"]+)"/g)].map((m) => m[1]!);
   return specs.flatMap((spec) => {
     const base = join(dirname(file), spec);
-    const hit = [base, `${base}.ts`, `${base}.tsx`, join(base, "index.ts")].find((p) => existsSync(p) && statSync(p).isFile());
+    const hit = [base, `${base}.ts`, `${base}.tsx`, join(base, "index.ts")].find(
+      (p) => existsSync(p) && statSync(p).isFile(),
+    );
     return hit ? [hit] : [];
   });
 }
@@ -45,9 +47,22 @@ function cycles(graph: Map<string, string[]>): string[][] {
 describe("no import circle", () => {
   const root = join(import.meta.dirname, ".");
   it("finds a circle when there is one", () => {
-    const g = new Map([["a", ["b"]], ["b", ["c"]], ["c", ["a"]], ["d", ["a"]]]);
+    const g = new Map([
+      ["a", ["b"]],
+      ["b", ["c"]],
+      ["c", ["a"]],
+      ["d", ["a"]],
+    ]);
     expect(cycles(g)).toEqual([["a", "b", "c"]]);
-    expect(cycles(new Map([["a", ["b"]], ["b", []], ["c", ["a", "b"]]]))).toEqual([]);
+    expect(
+      cycles(
+        new Map([
+          ["a", ["b"]],
+          ["b", []],
+          ["c", ["a", "b"]],
+        ]),
+      ),
+    ).toEqual([]);
   });
   it("reads the page's imports", () => {
     const graph = new Map(sources(root).map((f) => [f, imports(f)]));

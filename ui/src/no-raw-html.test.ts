@@ -4,8 +4,16 @@ import { join, relative } from "node:path";
 import { describe, expect, it } from "vitest";
 
 const kForbidden = [
-  /dangerouslySetInnerHTML/, /\.innerHTML\b/, /\.outerHTML\b/, /insertAdjacentHTML/, /document\.write/,
-  /createContextualFragment/, /DOMParser/, /srcdoc/, /\beval\s*\(/, /new Function\s*\(/,
+  /dangerouslySetInnerHTML/,
+  /\.innerHTML\b/,
+  /\.outerHTML\b/,
+  /insertAdjacentHTML/,
+  /document\.write/,
+  /createContextualFragment/,
+  /DOMParser/,
+  /srcdoc/,
+  /\beval\s*\(/,
+  /new Function\s*\(/,
 ];
 
 function sources(dir: string): string[] {
@@ -22,7 +30,9 @@ describe("no raw HTML injection", () => {
     expect(sources(root).length).toBeGreaterThan(10);
   });
   it.each(kForbidden.map((re) => [re.source, re] as const))("no module uses %s", (_s, re) => {
-    const hits = sources(root).filter((f) => re.test(readFileSync(f, "utf8"))).map((f) => relative(root, f));
+    const hits = sources(root)
+      .filter((f) => re.test(readFileSync(f, "utf8")))
+      .map((f) => relative(root, f));
     expect(hits).toEqual([]);
   });
 });

@@ -5,8 +5,15 @@ import type { Action, LegalActions } from "../commands/types";
 import { ActionBar } from "./ActionBar";
 
 const legal = (over: Partial<LegalActions> = {}): LegalActions => ({
-  seat: 0, can_fold: true, can_check: false, can_call: true, call_amount: 2, can_raise: true,
-  min_raise_to: 4, max_raise_to: 200, ...over,
+  seat: 0,
+  can_fold: true,
+  can_check: false,
+  can_call: true,
+  call_amount: 2,
+  can_raise: true,
+  min_raise_to: 4,
+  max_raise_to: 200,
+  ...over,
 });
 
 function bar(over: Partial<Parameters<typeof ActionBar>[0]> = {}) {
@@ -21,7 +28,18 @@ const buttonTexts = () => screen.getAllByRole("button").map((b) => b.textContent
 describe("ActionBar", () => {
   it("shows the unopened preflop bar with its presets and GTO", async () => {
     const { onAction } = bar({ recommended: { kind: "Raise", to: 5 } });
-    expect(buttonTexts()).toEqual(["2bb", "2.5bb", "3bb", "4bb", "All-in", "GTO", "★ Play GTO · Raise 5", "Fold", "Call 2", "Raise 4"]);
+    expect(buttonTexts()).toEqual([
+      "2bb",
+      "2.5bb",
+      "3bb",
+      "4bb",
+      "All-in",
+      "GTO",
+      "★ Play GTO · Raise 5",
+      "Fold",
+      "Call 2",
+      "Raise 4",
+    ]);
     expect(screen.getByText("Raise to")).toBeInTheDocument();
     expect(screen.getByTestId("size-bb").textContent).toBe("2.0bb");
     await userEvent.click(screen.getByRole("button", { name: "2.5bb" }));
@@ -35,7 +53,10 @@ describe("ActionBar", () => {
 
   it.each([
     ["GTO", "Load the GTO-recommended size, then confirm with the bet/raise button"],
-    ["★ Play GTO · Raise 5", "Play the exact GTO action. Heads-up postflop this follows the exact solver; otherwise the coach's chart / MDF read."],
+    [
+      "★ Play GTO · Raise 5",
+      "Play the exact GTO action. Heads-up postflop this follows the exact solver; otherwise the coach's chart / MDF read.",
+    ],
   ])("%s explains itself above the bar while hovered, with no native tooltip", async (name, tip) => {
     bar({ recommended: { kind: "Raise", to: 5 } });
     const button = screen.getByRole("button", { name });
@@ -78,10 +99,14 @@ describe("ActionBar", () => {
   });
 
   it("a range of one value disables sizing but All-in and the raise still work", async () => {
-    const { onAction } = bar({ legal: legal({ min_raise_to: 150, max_raise_to: 150 }), recommended: { kind: "Raise", to: 150 } });
+    const { onAction } = bar({
+      legal: legal({ min_raise_to: 150, max_raise_to: 150 }),
+      recommended: { kind: "Raise", to: 150 },
+    });
     expect(field()).toBeDisabled();
     expect(screen.getByRole("slider")).toBeDisabled();
-    for (const name of ["2bb", "2.5bb", "3bb", "4bb", "GTO"]) expect(screen.getByRole("button", { name })).toBeDisabled();
+    for (const name of ["2bb", "2.5bb", "3bb", "4bb", "GTO"])
+      expect(screen.getByRole("button", { name })).toBeDisabled();
     expect(screen.getByRole("button", { name: "All-in" })).toBeEnabled();
     await userEvent.click(screen.getByRole("button", { name: "Raise 150" }));
     expect(onAction).toHaveBeenLastCalledWith({ kind: "Raise", to: 150 });
@@ -102,7 +127,11 @@ describe("ActionBar", () => {
 
   it("flop sizes and exact amounts", () => {
     bar({
-      preflop: false, pot: 16_800, currentBet: 0, bb: 1400, exact: true,
+      preflop: false,
+      pot: 16_800,
+      currentBet: 0,
+      bb: 1400,
+      exact: true,
       legal: legal({ call_amount: 0, can_check: true, min_raise_to: 1400, max_raise_to: 30_000 }),
     });
     expect(buttonTexts()).toEqual(["⅓", "½", "⅔", "¾", "Pot", "All-in", "Fold", "Check", "Bet 1,400"]);

@@ -1,8 +1,21 @@
 import { useEffect, useState } from "react";
 import type { Action, LegalActions } from "../commands/types";
 import {
-  amount_text, clamp_size, default_size, gto_size, kGtoSizeTooltip, kPlayGtoTooltip, left_size, play_gto_text,
-  presets, raise_word, size_bb_text, sized_action, sizing_enabled, typed_size, type Spot,
+  amount_text,
+  clamp_size,
+  default_size,
+  gto_size,
+  kGtoSizeTooltip,
+  kPlayGtoTooltip,
+  left_size,
+  play_gto_text,
+  presets,
+  raise_word,
+  size_bb_text,
+  sized_action,
+  sizing_enabled,
+  typed_size,
+  type Spot,
 } from "./sizing";
 
 interface Props {
@@ -18,7 +31,17 @@ interface Props {
 }
 
 /** The hero's input: size chooser, "Play GTO", and Fold / Check or Call / Bet or Raise. */
-export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recommended, disabled = false, exact = false }: Props) {
+export function ActionBar({
+  legal,
+  pot,
+  bb,
+  currentBet,
+  preflop,
+  onAction,
+  recommended,
+  disabled = false,
+  exact = false,
+}: Props) {
   const spot: Spot = { legal, pot, bb, currentBet, preflop };
   const [size, setSize] = useState(() => default_size(spot));
   // The field's own text while the user types in it; null shows the size.
@@ -48,7 +71,10 @@ export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recom
   const amount = (x: number) => amount_text(x, exact);
 
   return (
-    <div data-testid="action-bar" className="relative flex w-full flex-col gap-2.5 rounded-2xl border border-line bg-panel/90 p-3 shadow-lg">
+    <div
+      data-testid="action-bar"
+      className="relative flex w-full flex-col gap-2.5 rounded-2xl border border-line bg-panel/90 p-3 shadow-lg"
+    >
       {tip !== null && (
         <div
           id="action-bar-tip"
@@ -79,7 +105,9 @@ export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recom
               }}
               className="w-24 rounded-md border border-line bg-canvas px-2 py-1 text-right tabular-nums disabled:opacity-50"
             />
-            <span data-testid="size-bb" className="w-14 text-right text-xs text-muted tabular-nums">{size_bb_text(size, bb)}</span>
+            <span data-testid="size-bb" className="w-14 text-right text-xs text-muted tabular-nums">
+              {size_bb_text(size, bb)}
+            </span>
           </div>
           <input
             type="range"
@@ -97,15 +125,36 @@ export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recom
           />
           <div className="flex flex-wrap gap-1.5">
             {presets(spot).map((p) => (
-              <SmallButton key={p.label} disabled={!sizing} onClick={() => { setTyping(null); setSize(clamp_size(p.amount, legal)); }}>
+              <SmallButton
+                key={p.label}
+                disabled={!sizing}
+                onClick={() => {
+                  setTyping(null);
+                  setSize(clamp_size(p.amount, legal));
+                }}
+              >
                 {p.label}
               </SmallButton>
             ))}
-            <SmallButton disabled={disabled || !legal.can_raise} onClick={() => { setTyping(null); setSize(max); }}>
+            <SmallButton
+              disabled={disabled || !legal.can_raise}
+              onClick={() => {
+                setTyping(null);
+                setSize(max);
+              }}
+            >
               All-in
             </SmallButton>
             {gto !== null && (
-              <SmallButton amber tip={tipFor(kGtoSizeTooltip)} disabled={!sizing} onClick={() => { setTyping(null); setSize(clamp_size(gto, legal)); }}>
+              <SmallButton
+                amber
+                tip={tipFor(kGtoSizeTooltip)}
+                disabled={!sizing}
+                onClick={() => {
+                  setTyping(null);
+                  setSize(clamp_size(gto, legal));
+                }}
+              >
                 GTO
               </SmallButton>
             )}
@@ -134,12 +183,20 @@ export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recom
             Check
           </BigButton>
         ) : (
-          <BigButton color="var(--action-call)" disabled={disabled || !legal.can_call} onClick={() => onAction({ kind: "Call" })}>
+          <BigButton
+            color="var(--action-call)"
+            disabled={disabled || !legal.can_call}
+            onClick={() => onAction({ kind: "Call" })}
+          >
             {`Call ${amount(legal.call_amount)}`}
           </BigButton>
         )}
         {legal.can_raise && (
-          <BigButton color="var(--action-raise)" disabled={disabled} onClick={() => onAction(sized_action(size, legal))}>
+          <BigButton
+            color="var(--action-raise)"
+            disabled={disabled}
+            onClick={() => onAction(sized_action(size, legal))}
+          >
             {`${word} ${amount(size)}`}
           </BigButton>
         )}
@@ -148,7 +205,19 @@ export function ActionBar({ legal, pot, bb, currentBet, preflop, onAction, recom
   );
 }
 
-function SmallButton({ children, onClick, disabled, amber, tip }: { children: string; onClick: () => void; disabled: boolean; amber?: boolean; tip?: object }) {
+function SmallButton({
+  children,
+  onClick,
+  disabled,
+  amber,
+  tip,
+}: {
+  children: string;
+  onClick: () => void;
+  disabled: boolean;
+  amber?: boolean;
+  tip?: object;
+}) {
   return (
     <button
       type="button"
@@ -162,7 +231,17 @@ function SmallButton({ children, onClick, disabled, amber, tip }: { children: st
   );
 }
 
-function BigButton({ children, onClick, disabled, color }: { children: string; onClick: () => void; disabled: boolean; color: string }) {
+function BigButton({
+  children,
+  onClick,
+  disabled,
+  color,
+}: {
+  children: string;
+  onClick: () => void;
+  disabled: boolean;
+  color: string;
+}) {
   return (
     <button
       type="button"

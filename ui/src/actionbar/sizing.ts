@@ -13,8 +13,10 @@ export interface Spot {
 
 export const no_call = (legal: LegalActions): boolean => legal.call_amount === 0;
 export const raise_word = (legal: LegalActions): "Bet" | "Raise" => (no_call(legal) ? "Bet" : "Raise");
-export const sizing_enabled = (legal: LegalActions): boolean => legal.can_raise && legal.max_raise_to > legal.min_raise_to;
-export const facing_preflop_raise = (s: Pick<Spot, "preflop" | "currentBet" | "bb">): boolean => s.preflop && s.currentBet > s.bb;
+export const sizing_enabled = (legal: LegalActions): boolean =>
+  legal.can_raise && legal.max_raise_to > legal.min_raise_to;
+export const facing_preflop_raise = (s: Pick<Spot, "preflop" | "currentBet" | "bb">): boolean =>
+  s.preflop && s.currentBet > s.bb;
 
 /** Rounded, then held inside the legal range. */
 export function clamp_size(x: number, legal: LegalActions): number {
@@ -23,7 +25,8 @@ export function clamp_size(x: number, legal: LegalActions): number {
 
 /** Facing a preflop raise, three times the bet; else the minimum. */
 export function default_size(s: Spot): number {
-  if (facing_preflop_raise(s)) return Math.min(Math.max(Math.round(3 * s.currentBet), s.legal.min_raise_to), s.legal.max_raise_to);
+  if (facing_preflop_raise(s))
+    return Math.min(Math.max(Math.round(3 * s.currentBet), s.legal.min_raise_to), s.legal.max_raise_to);
   return s.legal.min_raise_to;
 }
 
@@ -33,7 +36,10 @@ export function pot_fraction(f: number, s: Spot): number {
   return s.currentBet + f * (s.pot + s.legal.call_amount);
 }
 
-export interface Preset { label: string; amount: number }
+export interface Preset {
+  label: string;
+  amount: number;
+}
 
 /** The spot's preset buttons with their unclamped amounts. */
 export function presets(s: Spot): Preset[] {
@@ -53,7 +59,15 @@ export function presets(s: Spot): Preset[] {
       { label: "4bb", amount: 4 * s.bb },
     ];
   }
-  return ([["⅓", 1 / 3], ["½", 1 / 2], ["⅔", 2 / 3], ["¾", 3 / 4], ["Pot", 1]] as const).map(([label, f]) => ({
+  return (
+    [
+      ["⅓", 1 / 3],
+      ["½", 1 / 2],
+      ["⅔", 2 / 3],
+      ["¾", 3 / 4],
+      ["Pot", 1],
+    ] as const
+  ).map(([label, f]) => ({
     label,
     amount: pot_fraction(f, s),
   }));
@@ -78,7 +92,8 @@ export function sized_action(size: number, legal: LegalActions): Action {
 export const gto_size = (recommended: Action | null): number | null =>
   recommended && (recommended.kind === "Bet" || recommended.kind === "Raise") ? recommended.to : null;
 
-export const amount_text = (amount: number, exact: boolean): string => (exact ? chip_text_exact(amount) : chip_text(amount));
+export const amount_text = (amount: number, exact: boolean): string =>
+  exact ? chip_text_exact(amount) : chip_text(amount);
 
 /** "6.0bb"; 0.0 when there is no big blind. */
 export const size_bb_text = (size: number, bb: number): string => `${(bb > 0 ? size / bb : 0).toFixed(1)}bb`;

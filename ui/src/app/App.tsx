@@ -78,8 +78,14 @@ export function App({ client = commands, notices, deps }: Props) {
       return <DrillScreen drill={controllers.drill} onExit={ops.exitDrill} clock={deps?.clock} />;
     case "lab":
       return (
-        <LabScreen controller={controllers.lab} spec={state.lastLabSpec} client={client}
-          onRerun={() => void ops.rerunLab()} onEdit={ops.editLab} onDone={() => void ops.doneLab()} />
+        <LabScreen
+          controller={controllers.lab}
+          spec={state.lastLabSpec}
+          client={client}
+          onRerun={() => void ops.rerunLab()}
+          onEdit={ops.editLab}
+          onDone={() => void ops.doneLab()}
+        />
       );
     case "none":
       return (

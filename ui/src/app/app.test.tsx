@@ -8,18 +8,45 @@ import { createCommandClient, kLabNeedsDesktop, type CommandClient } from "../co
 import { App } from "./App";
 import { appReducer, initialAppState, type AppEvent, type AppState } from "./appState";
 
-const tabNames = () => within(screen.getAllByRole("tablist")[0]!).getAllByRole("tab").map((t) => t.textContent);
-const activeTab = () => screen.getAllByRole("tab").filter((t) => t.getAttribute("aria-selected") === "true").map((t) => t.textContent);
+const tabNames = () =>
+  within(screen.getAllByRole("tablist")[0]!)
+    .getAllByRole("tab")
+    .map((t) => t.textContent);
+const activeTab = () =>
+  screen
+    .getAllByRole("tab")
+    .filter((t) => t.getAttribute("aria-selected") === "true")
+    .map((t) => t.textContent);
 
 describe("app reducer exits", () => {
   const from = (over: Partial<AppState>) => ({ ...initialAppState, ...over });
   it.each<[string, Partial<AppState>, AppEvent, Partial<AppState>]>([
-    ["cash exit keeps the sub-tab", { mode: "cash", statsTab: "tourney" }, { type: "exitCash" }, { mode: "none", homeTab: "stats", statsTab: "tourney" }],
-    ["cash exit keeps cash sub-tab", { mode: "cash" }, { type: "exitCash" }, { mode: "none", homeTab: "stats", statsTab: "cash" }],
-    ["tournament exit", { mode: "tournament" }, { type: "exitTournament" }, { mode: "none", homeTab: "stats", statsTab: "tourney" }],
+    [
+      "cash exit keeps the sub-tab",
+      { mode: "cash", statsTab: "tourney" },
+      { type: "exitCash" },
+      { mode: "none", homeTab: "stats", statsTab: "tourney" },
+    ],
+    [
+      "cash exit keeps cash sub-tab",
+      { mode: "cash" },
+      { type: "exitCash" },
+      { mode: "none", homeTab: "stats", statsTab: "cash" },
+    ],
+    [
+      "tournament exit",
+      { mode: "tournament" },
+      { type: "exitTournament" },
+      { mode: "none", homeTab: "stats", statsTab: "tourney" },
+    ],
     ["drill exit", { mode: "drill", homeTab: "play" }, { type: "exitDrill" }, { mode: "none", homeTab: "drill" }],
     ["lab exit", { mode: "lab", homeTab: "play" }, { type: "exitLab" }, { mode: "none", homeTab: "lab" }],
-    ["refused start", { mode: "cash", homeTab: "stats" }, { type: "startFailed", text: "boom" }, { mode: "none", homeTab: "play", startError: "boom" }],
+    [
+      "refused start",
+      { mode: "cash", homeTab: "stats" },
+      { type: "startFailed", text: "boom" },
+      { mode: "none", homeTab: "play", startError: "boom" },
+    ],
     ["new start clears the refusal", { startError: "boom" }, { type: "startCash" }, { mode: "cash", startError: null }],
   ])("%s", (_n, before, event, after) => {
     expect(appReducer(from(before), event)).toEqual(from({ ...before, ...after }));
@@ -27,8 +54,14 @@ describe("app reducer exits", () => {
 
   it("starts with the documented flags", () => {
     expect(initialAppState).toMatchObject({
-      mode: "none", homeTab: "play", statsTab: "cash", lastLabSpec: null, revealTypes: false, autoAdvance: true,
-      statsOpen: false, handsOpen: false,
+      mode: "none",
+      homeTab: "play",
+      statsTab: "cash",
+      lastLabSpec: null,
+      revealTypes: false,
+      autoAdvance: true,
+      statsOpen: false,
+      handsOpen: false,
     });
   });
 });
@@ -101,18 +134,26 @@ describe("App with a backend", () => {
 
   it.each([
     ["cash", "Sit down →", "This session could not be saved to your history.", { endSession: vi.fn(async () => []) }],
-    ["tournament", "Register →", "This tournament could not be saved to your history.", { endTournament: vi.fn(async () => []) }],
-  ])("an ended %s missing from the stored list shows the notice on Stats & History until dismissed", async (_k, button, text, over) => {
-    render(<App client={stubClient({ inDesktop: true, ...over })} />);
-    if (button === "Register →") await userEvent.click(screen.getByRole("button", { name: "Tournament" }));
-    await userEvent.click(screen.getByRole("button", { name: button }));
-    await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
-    const notice = await screen.findByTestId("unsaved-notice");
-    expect(notice).toHaveTextContent(new RegExp(`^${text}×$`));
-    expect(notice).toHaveAttribute("role", "alert");
-    await userEvent.click(screen.getByRole("button", { name: "Dismiss" }));
-    expect(screen.queryByTestId("unsaved-notice")).toBeNull();
-  });
+    [
+      "tournament",
+      "Register →",
+      "This tournament could not be saved to your history.",
+      { endTournament: vi.fn(async () => []) },
+    ],
+  ])(
+    "an ended %s missing from the stored list shows the notice on Stats & History until dismissed",
+    async (_k, button, text, over) => {
+      render(<App client={stubClient({ inDesktop: true, ...over })} />);
+      if (button === "Register →") await userEvent.click(screen.getByRole("button", { name: "Tournament" }));
+      await userEvent.click(screen.getByRole("button", { name: button }));
+      await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
+      const notice = await screen.findByTestId("unsaved-notice");
+      expect(notice).toHaveTextContent(new RegExp(`^${text}×$`));
+      expect(notice).toHaveAttribute("role", "alert");
+      await userEvent.click(screen.getByRole("button", { name: "Dismiss" }));
+      expect(screen.queryByTestId("unsaved-notice")).toBeNull();
+    },
+  );
 
   it("a failed end names its reason; a stored end and the preview show nothing", async () => {
     const { unmount } = render(

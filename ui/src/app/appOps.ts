@@ -7,7 +7,12 @@ import { unsaved_notice } from "../stats/unsaved";
 import type { AppEvent } from "./appState";
 
 /** `stores`: the ends reach a real history (inside the shell); the preview stores nothing. */
-export function createAppOps(c: Controllers, dispatch: (e: AppEvent) => void, lastLabSpec: () => LabSpec | null, stores = true) {
+export function createAppOps(
+  c: Controllers,
+  dispatch: (e: AppEvent) => void,
+  lastLabSpec: () => LabSpec | null,
+  stores = true,
+) {
   const startLab = async (spec: LabSpec): Promise<string | null> => {
     const error = await c.lab.start(spec);
     if (error === null) dispatch({ type: "labStarted", spec });

@@ -48,7 +48,11 @@ describe("bridge adapter", () => {
   });
 
   it("rejects with the text when the shell's promise itself fails", async () => {
-    install(() => Promise.reject("invalid args `action` for command `hero_action`: command hero_action missing required key action"));
+    install(() =>
+      Promise.reject(
+        "invalid args `action` for command `hero_action`: command hero_action missing required key action",
+      ),
+    );
     await expect(invokeBridge("hero_action")).rejects.toBe(
       "invalid args `action` for command `hero_action`: command hero_action missing required key action",
     );

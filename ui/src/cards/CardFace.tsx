@@ -22,10 +22,26 @@ const kBack = "repeating-linear-gradient(45deg, oklch(32% 0.06 265) 0 6px, oklch
 
 /** A playing card; face down (or without a card) it shows the striped back. `em` sizes it in
  *  the surrounding font's em instead of rem. */
-export function CardFace({ card, faceDown = false, size = "md", em = false }: { card: Card | null | undefined; faceDown?: boolean; size?: CardSize; em?: boolean }) {
+export function CardFace({
+  card,
+  faceDown = false,
+  size = "md",
+  em = false,
+}: {
+  card: Card | null | undefined;
+  faceDown?: boolean;
+  size?: CardSize;
+  em?: boolean;
+}) {
   const box = em ? kBoxEm[size].box : kBox[size];
   if (faceDown || !card) {
-    return <div data-card="back" className={`${box} shrink-0 rounded-md border border-black/40 shadow`} style={{ background: kBack }} />;
+    return (
+      <div
+        data-card="back"
+        className={`${box} shrink-0 rounded-md border border-black/40 shadow`}
+        style={{ background: kBack }}
+      />
+    );
   }
   const face = (
     <>
@@ -50,7 +66,10 @@ export function CardFace({ card, faceDown = false, size = "md", em = false }: { 
 
 /** A small white label of rank and suit (lists); without a card a striped back. */
 export function CardChip({ card }: { card: Card | null }) {
-  if (!card) return <span data-card="back" className="inline-block h-5 w-4 rounded-sm align-middle" style={{ background: kBack }} />;
+  if (!card)
+    return (
+      <span data-card="back" className="inline-block h-5 w-4 rounded-sm align-middle" style={{ background: kBack }} />
+    );
   return (
     <span
       data-card={card_key(card)}

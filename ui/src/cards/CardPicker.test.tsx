@@ -6,7 +6,9 @@ import { CardPicker } from "./CardPicker";
 function picker(onClear?: () => void) {
   const onPick = vi.fn();
   const onClose = vi.fn();
-  render(<CardPicker title="Board 1" used={new Set(["Ace-Spades"])} onPick={onPick} onClose={onClose} onClear={onClear} />);
+  render(
+    <CardPicker title="Board 1" used={new Set(["Ace-Spades"])} onPick={onPick} onClose={onClose} onClear={onClear} />,
+  );
   return { onPick, onClose };
 }
 

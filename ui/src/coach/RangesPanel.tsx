@@ -70,10 +70,16 @@ export function RangesPanel({ state, rangeSource, inDesktop }: Props) {
 
   return (
     <section data-testid="ranges-panel" className="rounded-xl border border-line">
-      <button type="button" onClick={() => setOpen(!open)} className="flex w-full items-center gap-2 px-3 py-2 text-sm font-semibold">
+      <button
+        type="button"
+        onClick={() => setOpen(!open)}
+        className="flex w-full items-center gap-2 px-3 py-2 text-sm font-semibold"
+      >
         <span>Ranges</span>
         <span className="ml-auto text-xs font-normal text-muted">{open ? "Hide" : "13×13 grid"}</span>
-        <span aria-hidden className={`text-xs text-muted transition-transform ${open ? "rotate-180" : ""}`}>▾</span>
+        <span aria-hidden className={`text-xs text-muted transition-transform ${open ? "rotate-180" : ""}`}>
+          ▾
+        </span>
       </button>
       {open && (
         <div className="space-y-2 px-3 pb-3">
@@ -84,9 +90,16 @@ export function RangesPanel({ state, rangeSource, inDesktop }: Props) {
                 const on = e.seat === seat;
                 const ring = on ? (e.is_hero ? "border-primary text-primary" : "border-read text-read") : "border-line";
                 return (
-                  <button key={e.seat} type="button" onClick={() => setPicked(e.seat)} className={`rounded border px-1.5 py-0.5 text-xs ${ring}`}>
+                  <button
+                    key={e.seat}
+                    type="button"
+                    onClick={() => setPicked(e.seat)}
+                    className={`rounded border px-1.5 py-0.5 text-xs ${ring}`}
+                  >
                     {e.is_hero ? "You" : `Seat ${e.seat + 1}`}
-                    {badge && <span className={`ml-1 ${badge.full ? "text-emerald" : "text-caution"}`}>{badge.text}</span>}
+                    {badge && (
+                      <span className={`ml-1 ${badge.full ? "text-emerald" : "text-caution"}`}>{badge.text}</span>
+                    )}
                   </button>
                 );
               })}
@@ -109,7 +122,13 @@ export function RangesPanel({ state, rangeSource, inDesktop }: Props) {
 }
 
 /** Memoised: the column redraws for every view and solver answer, the 169 cells only for new entries. */
-export const RangeGrid = memo(function RangeGrid({ range, accent }: { range: [string, Num][]; accent: "hero" | "villain" }) {
+export const RangeGrid = memo(function RangeGrid({
+  range,
+  accent,
+}: {
+  range: [string, Num][];
+  accent: "hero" | "villain";
+}) {
   const weights = new Map(range.map(([label, w]) => [label, w ?? 0]));
   const colour = accent === "hero" ? "var(--color-primary)" : kVillainAccent;
   return (
@@ -137,7 +156,10 @@ export const RangeGrid = memo(function RangeGrid({ range, accent }: { range: [st
       <div className="mt-1 flex items-center gap-1 text-[10px] text-muted">
         <span className="mr-auto">Shading = share of combos in range</span>
         <span>0%</span>
-        <span className="h-1.5 w-10 rounded" style={{ background: `linear-gradient(to right, transparent, ${colour})` }} />
+        <span
+          className="h-1.5 w-10 rounded"
+          style={{ background: `linear-gradient(to right, transparent, ${colour})` }}
+        />
         <span>100%</span>
       </div>
     </div>

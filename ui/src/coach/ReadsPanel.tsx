@@ -23,7 +23,9 @@ interface Props {
 
 /** The opponents a read may be guessed on: not the hero, not sitting out (folded seats stay). */
 export const read_seats = (state: Props["state"]): ReadSeat[] =>
-  state.seats.filter((s) => !s.is_hero && s.seat !== state.hero_seat && s.status !== "SittingOut").sort((a, b) => a.seat - b.seat);
+  state.seats
+    .filter((s) => !s.is_hero && s.seat !== state.hero_seat && s.status !== "SittingOut")
+    .sort((a, b) => a.seat - b.seat);
 
 export function ReadsPanel({ state, onRead, onReadCoarse }: Props) {
   const seats = read_seats(state);
@@ -49,7 +51,10 @@ export function SeatReadRow({ s, onRead, onReadCoarse }: { s: ReadSeat; onRead: 
   const coarse = !full && s.read_level === "Coarse";
   // A failed submission leaves the row as it was.
   const guess = (p: Promise<ReadResult>, wrong: "coarse" | "full") =>
-    p.then((r) => setMark(r.correct ? "none" : wrong), () => {});
+    p.then(
+      (r) => setMark(r.correct ? "none" : wrong),
+      () => {},
+    );
 
   return (
     <li data-read-seat={s.seat} className="text-xs">

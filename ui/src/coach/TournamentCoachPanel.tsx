@@ -44,7 +44,13 @@ export function TournamentCoachPanel({ view: v, adapted, over, onRead, onReadCoa
           {v.preflop_steal && <ExploitNote e={v.preflop_steal} />}
           {v.defence && <IcmDefenceCard d={v.defence} />}
           {v.betting && (
-            <BettingCard b={v.betting} exploit={v.betting_exploit} boardLen={v.board.length} blocker={null} checkedTo={checked_to_hero(v.seats, v.button)} />
+            <BettingCard
+              b={v.betting}
+              exploit={v.betting_exploit}
+              boardLen={v.board.length}
+              blocker={null}
+              checkedTo={checked_to_hero(v.seats, v.button)}
+            />
           )}
           {v.betting_icm && <IcmBettingBox icm={v.betting_icm} />}
         </>
@@ -64,11 +70,18 @@ export function PushFoldHintBox({ coach }: { coach: PushFoldHint }) {
     <section data-testid="push-fold" className={`rounded-xl border p-3 text-xs ${tone(t.tone).border}`}>
       <div className="flex flex-wrap items-center gap-1.5">
         <span className="text-[10px] font-semibold tracking-wide text-muted uppercase">{coach.headline}</span>
-        <span className={`rounded-full px-2 py-0.5 text-[11px] font-bold ${tone(t.tone).bg} ${tone(t.tone).text}`}>{coach.action}</span>
+        <span className={`rounded-full px-2 py-0.5 text-[11px] font-bold ${tone(t.tone).bg} ${tone(t.tone).text}`}>
+          {coach.action}
+        </span>
         <span className="ml-auto text-muted">{t.right}</span>
       </div>
       <div className="relative mt-2 h-2 rounded bg-line/50">
-        <div data-bar-fill title="Acting range" className={`h-2 rounded ${tone(t.tone).fill}`} style={{ width: `${t.fill}%` }} />
+        <div
+          data-bar-fill
+          title="Acting range"
+          className={`h-2 rounded ${tone(t.tone).fill}`}
+          style={{ width: `${t.fill}%` }}
+        />
         <div title="Your hand" className="absolute -top-0.5 h-3 w-0.5 bg-ink" style={{ left: `${t.marker}%` }} />
       </div>
       <p className="mt-2 text-muted">
@@ -101,7 +114,8 @@ export function IcmDefenceCard({ d }: { d: IcmDefence }) {
       {t.semi && <p className="mt-2 text-caution">{t.semi}</p>}
       {t.implied && (
         <p data-testid="implied" className="mt-2 text-muted">
-          Flat-call needs ≈<strong className="text-ink">{t.implied.chips}</strong> more chips of implied value to break even{t.implied.tail}
+          Flat-call needs ≈<strong className="text-ink">{t.implied.chips}</strong> more chips of implied value to break
+          even{t.implied.tail}
         </p>
       )}
       {d.exploit && <DefenceExploitBox e={d.exploit} />}

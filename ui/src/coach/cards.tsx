@@ -1,6 +1,13 @@
 // The coach column's cards that the tournament panel and the drill reuse.
 import type { ReactNode } from "react";
-import type { BettingAdvice, BettingExploit, DefenceExploit, DefenceMath, PreflopAdvice, PreflopExploit } from "../commands/types";
+import type {
+  BettingAdvice,
+  BettingExploit,
+  DefenceExploit,
+  DefenceMath,
+  PreflopAdvice,
+  PreflopExploit,
+} from "../commands/types";
 import { bar_pct, share_pct } from "../format/numbers";
 import { tone, type Tone } from "../format/tones";
 import { betting_texts, defence_texts } from "./texts";
@@ -20,18 +27,41 @@ export const QuickEstimateTag = () => (
 );
 
 export const Pill = ({ t, children }: { t: Tone; children: ReactNode }) => (
-  <span className={`ml-auto rounded-full px-2 py-0.5 text-[11px] font-bold ${tone(t).bg} ${tone(t).text}`}>{children}</span>
+  <span className={`ml-auto rounded-full px-2 py-0.5 text-[11px] font-bold ${tone(t).bg} ${tone(t).text}`}>
+    {children}
+  </span>
 );
 
-interface BarMarker { at: number; hover: string; t?: Tone }
+interface BarMarker {
+  at: number;
+  hover: string;
+  t?: Tone;
+}
 
 /** A bar with thin markers: the fill and the markers held to 0–100 %. */
-export function MarkedBar({ fill, marker, fillTone, markerHover, more = [] }: { fill: number; marker: number; fillTone: Tone; markerHover: string; more?: BarMarker[] }) {
+export function MarkedBar({
+  fill,
+  marker,
+  fillTone,
+  markerHover,
+  more = [],
+}: {
+  fill: number;
+  marker: number;
+  fillTone: Tone;
+  markerHover: string;
+  more?: BarMarker[];
+}) {
   return (
     <div className="relative mt-2 h-2 rounded bg-line/50">
       <div data-bar-fill className={`h-2 rounded ${tone(fillTone).fill}`} style={{ width: `${bar_pct(fill)}%` }} />
       {[{ at: marker, hover: markerHover } as BarMarker, ...more].map((m) => (
-        <div key={m.hover} title={m.hover} className={`absolute -top-0.5 h-3 w-0.5 ${m.t ? tone(m.t).fill : "bg-ink"}`} style={{ left: `${bar_pct(m.at)}%` }} />
+        <div
+          key={m.hover}
+          title={m.hover}
+          className={`absolute -top-0.5 h-3 w-0.5 ${m.t ? tone(m.t).fill : "bg-ink"}`}
+          style={{ left: `${bar_pct(m.at)}%` }}
+        />
       ))}
     </div>
   );
@@ -39,7 +69,10 @@ export function MarkedBar({ fill, marker, fillTone, markerHover, more = [] }: { 
 
 export function GtoMixCard({ advice, className = "" }: { advice: PreflopAdvice; className?: string }) {
   return (
-    <section data-testid="gto-mix" className={`rounded-xl border border-primary/50 bg-primary/5 p-3 text-xs ${className}`}>
+    <section
+      data-testid="gto-mix"
+      className={`rounded-xl border border-primary/50 bg-primary/5 p-3 text-xs ${className}`}
+    >
       <div className="flex items-center gap-1.5">
         <span className="font-semibold text-primary">GTO optimal</span>
         {advice.note.includes("Read-adjusted") && <ReadBadge />}
@@ -58,7 +91,10 @@ export function GtoMixCard({ advice, className = "" }: { advice: PreflopAdvice; 
                 <span className="ml-auto">{pct}%</span>
               </div>
               <div className="mt-0.5 h-1 rounded bg-line/50">
-                <div className={`h-1 rounded ${a.primary ? "bg-primary" : "bg-muted/60"}`} style={{ width: `${bar_pct(pct)}%` }} />
+                <div
+                  className={`h-1 rounded ${a.primary ? "bg-primary" : "bg-muted/60"}`}
+                  style={{ width: `${bar_pct(pct)}%` }}
+                />
               </div>
             </li>
           );
@@ -86,7 +122,11 @@ export function MultiwayBadge({ opponents }: { opponents: number }) {
   return (
     <div
       data-testid="multiway"
-      title={hu ? "Heads-up: the MDF / pot-odds math and HU solver are exact." : "Multiway: a principled approximation (value bar raised, bluff tax applied) — no exact multiway solve."}
+      title={
+        hu
+          ? "Heads-up: the MDF / pot-odds math and HU solver are exact."
+          : "Multiway: a principled approximation (value bar raised, bluff tax applied) — no exact multiway solve."
+      }
       className="flex items-center gap-1.5 text-xs"
     >
       <span className="font-semibold">{hu ? "Heads-up" : `${opponents + 1}-way pot`}</span>
@@ -95,18 +135,39 @@ export function MultiwayBadge({ opponents }: { opponents: number }) {
   );
 }
 
-export const BlockerBox = ({ text }: { text: string }) => <p className="mt-2 rounded bg-primary/10 p-2 text-primary">{text}</p>;
+export const BlockerBox = ({ text }: { text: string }) => (
+  <p className="mt-2 rounded bg-primary/10 p-2 text-primary">{text}</p>
+);
 
-function Frame({ demoted, border, testid, children }: { demoted: boolean; border: string; testid: string; children: ReactNode }) {
+function Frame({
+  demoted,
+  border,
+  testid,
+  children,
+}: {
+  demoted: boolean;
+  border: string;
+  testid: string;
+  children: ReactNode;
+}) {
   return (
-    <section data-testid={testid} className={`rounded-xl border p-3 text-xs ${demoted ? "border-line opacity-80" : border}`}>
+    <section
+      data-testid={testid}
+      className={`rounded-xl border p-3 text-xs ${demoted ? "border-line opacity-80" : border}`}
+    >
       {demoted && <QuickEstimateTag />}
       {children}
     </section>
   );
 }
 
-interface DefenceProps { d: DefenceMath; exploit: DefenceExploit | null; boardLen: number; demoted?: boolean; blocker: string | null }
+interface DefenceProps {
+  d: DefenceMath;
+  exploit: DefenceExploit | null;
+  boardLen: number;
+  demoted?: boolean;
+  blocker: string | null;
+}
 
 export function DefenceCard({ d, exploit, boardLen, demoted = false, blocker }: DefenceProps) {
   const t = defence_texts(d, boardLen);
@@ -117,9 +178,16 @@ export function DefenceCard({ d, exploit, boardLen, demoted = false, blocker }: 
         {exploit && <ReadBadge />}
         <Pill t={t.tone}>{t.verdict}</Pill>
       </div>
-      <MarkedBar fill={t.eq} marker={t.need} fillTone={d.should_continue ? "good" : "bad"} markerHover="Equity you need (pot odds)" />
+      <MarkedBar
+        fill={t.eq}
+        marker={t.need}
+        fillTone={d.should_continue ? "good" : "bad"}
+        markerHover="Equity you need (pot odds)"
+      />
       <div className="mt-1 flex text-muted">
-        <span>{demoted ? "Est. equity" : "Equity"} {t.eq}%</span>
+        <span>
+          {demoted ? "Est. equity" : "Equity"} {t.eq}%
+        </span>
         <span className="ml-auto">Need {t.need}%</span>
       </div>
       <p className="mt-2 text-muted">{t.paragraph}</p>
@@ -129,8 +197,9 @@ export function DefenceCard({ d, exploit, boardLen, demoted = false, blocker }: 
           <p>{t.semi.text}</p>
           {t.semi.implied !== null && (
             <p className="mt-1">
-              Or flat-call on <strong>implied odds</strong>: direct odds are short, but a call breaks even if you expect to win ≈{" "}
-              <strong>{t.semi.implied}</strong> more chips on a later street when you complete — fine deep-stacked vs someone who'll pay you off, weak if stacks are shallow.
+              Or flat-call on <strong>implied odds</strong>: direct odds are short, but a call breaks even if you expect
+              to win ≈ <strong>{t.semi.implied}</strong> more chips on a later street when you complete — fine
+              deep-stacked vs someone who'll pay you off, weak if stacks are shallow.
             </p>
           )}
         </div>
@@ -147,14 +216,23 @@ export function DefenceExploitBox({ e }: { e: DefenceExploit }) {
     <div data-testid="defence-exploit" className="mt-2 rounded border border-read/50 bg-read/5 p-2">
       <div className="flex">
         <span className="font-semibold text-read">Exploit · read {e.style}</span>
-        <span className={`ml-auto font-semibold ${e.should_continue ? "text-emerald" : "text-bad"}`}>{e.should_continue ? "Continue" : "Fold"}</span>
+        <span className={`ml-auto font-semibold ${e.should_continue ? "text-emerald" : "text-bad"}`}>
+          {e.should_continue ? "Continue" : "Fold"}
+        </span>
       </div>
       <p className="mt-1 text-muted">{e.note}</p>
     </div>
   );
 }
 
-interface BettingProps { b: BettingAdvice; exploit: BettingExploit | null; boardLen: number; demoted?: boolean; blocker: string | null; checkedTo?: boolean }
+interface BettingProps {
+  b: BettingAdvice;
+  exploit: BettingExploit | null;
+  boardLen: number;
+  demoted?: boolean;
+  blocker: string | null;
+  checkedTo?: boolean;
+}
 
 export function BettingCard({ b, exploit, boardLen, demoted = false, blocker, checkedTo = true }: BettingProps) {
   const t = betting_texts(b, exploit, boardLen, checkedTo);
@@ -167,7 +245,9 @@ export function BettingCard({ b, exploit, boardLen, demoted = false, blocker, ch
       </div>
       <MarkedBar fill={t.eq} marker={t.bar} fillTone={t.tone} markerHover="Value-bet bar" />
       <div className="mt-1 flex text-muted">
-        <span>{demoted ? "Est. equity" : "Equity"} {t.eq}%</span>
+        <span>
+          {demoted ? "Est. equity" : "Equity"} {t.eq}%
+        </span>
         <span className="ml-auto">Value bar {t.bar}%</span>
       </div>
       {t.size && (

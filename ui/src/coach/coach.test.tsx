@@ -9,37 +9,91 @@ import { RangesPanel } from "./RangesPanel";
 import { ReadsPanel } from "./ReadsPanel";
 
 const solve: SolveOutput = {
-  actions: [{ label: "Bet 4", freq: 0.7, ev: 2.4 }, { label: "Check", freq: 0.3, ev: 0.2 }],
-  hero_equity: 0.55, exploitability: 0, facing_bet: null,
+  actions: [
+    { label: "Bet 4", freq: 0.7, ev: 2.4 },
+    { label: "Check", freq: 0.3, ev: 0.2 },
+  ],
+  hero_equity: 0.55,
+  exploitability: 0,
+  facing_bet: null,
 };
 const flop = (over: Partial<GameView> = {}): GameView => ({
-  ...cashView(), stage: "Flop", coach: null, total_pot: 12, postflop_opponents: 1,
-  board: [{ rank: "Queen", suit: "Spades" }, { rank: "Jack", suit: "Spades" }, { rank: "Two", suit: "Hearts" }],
+  ...cashView(),
+  stage: "Flop",
+  coach: null,
+  total_pot: 12,
+  postflop_opponents: 1,
+  board: [
+    { rank: "Queen", suit: "Spades" },
+    { rank: "Jack", suit: "Spades" },
+    { rank: "Two", suit: "Hearts" },
+  ],
   betting: {
-    opponents: 1, hero_equity: 0.62, value_threshold: 0.55, bluff_per_player_fold: 0.4, recommend: "ValueBet",
-    texture: "Wet", suggested_size_frac: 0.66, river_bluff_fraction: 0, draw_outs: 0, flush_outs: 0, tainted_outs: 0,
+    opponents: 1,
+    hero_equity: 0.62,
+    value_threshold: 0.55,
+    bluff_per_player_fold: 0.4,
+    recommend: "ValueBet",
+    texture: "Wet",
+    suggested_size_frac: 0.66,
+    river_bluff_fraction: 0,
+    draw_outs: 0,
+    flush_outs: 0,
+    tainted_outs: 0,
   },
   ...over,
 });
 const never = () => new Promise<RangeEntry[]>(() => {});
 // Item order: the column's children, the bottom slot by what it holds.
-const order = () => [...screen.getByTestId("coach-panel").children].map((e) =>
-  e.getAttribute("data-testid") === "coach-bottom" ? `bottom:${e.firstElementChild?.getAttribute("data-testid") ?? ""}` : e.getAttribute("data-testid"));
+const order = () =>
+  [...screen.getByTestId("coach-panel").children].map((e) =>
+    e.getAttribute("data-testid") === "coach-bottom"
+      ? `bottom:${e.firstElementChild?.getAttribute("data-testid") ?? ""}`
+      : e.getAttribute("data-testid"),
+  );
 
 describe("CoachPanel", () => {
   it("preflop: header, tiles, hand, reads, ranges, chart", () => {
-    render(<CoachPanel state={cashView()} postflop={null} solving={false} onRead={vi.fn()} onReadCoarse={vi.fn()} rangeSource={never} inDesktop={false} />);
+    render(
+      <CoachPanel
+        state={cashView()}
+        postflop={null}
+        solving={false}
+        onRead={vi.fn()}
+        onReadCoarse={vi.fn()}
+        rangeSource={never}
+        inDesktop={false}
+      />,
+    );
     expect(screen.getByText("GTO Coach")).toBeInTheDocument();
     expect(screen.getByTestId("coach-tiles").textContent).toBe("PositionUTGStreetPreflopPot3To call2");
     expect(screen.getByTestId("your-hand").textContent).toBe("Your handA♠K♠");
     expect(screen.getByTestId("gto-mix").textContent).toContain("Raise 2.5bb100%");
     expect(screen.queryByTestId("idle-card")).toBeNull();
-    expect(order()).toEqual(["coach-header", "coach-tiles", "your-hand", "reads-panel", "ranges-panel", "bottom:gto-mix"]);
+    expect(order()).toEqual([
+      "coach-header",
+      "coach-tiles",
+      "your-hand",
+      "reads-panel",
+      "ranges-panel",
+      "bottom:gto-mix",
+    ]);
   });
 
   it("postflop with a solver result: solver card, demoted betting card, no idle card", () => {
-    render(<CoachPanel state={flop()} postflop={markLineConditioned({ ...solve })} solving={false} rangeSource={never} />);
-    expect(order()).toEqual(["coach-header", "coach-tiles", "your-hand", "ranges-panel", "multiway", "solver-panel", "betting-card", "bottom:"]);
+    render(
+      <CoachPanel state={flop()} postflop={markLineConditioned({ ...solve })} solving={false} rangeSource={never} />,
+    );
+    expect(order()).toEqual([
+      "coach-header",
+      "coach-tiles",
+      "your-hand",
+      "ranges-panel",
+      "multiway",
+      "solver-panel",
+      "betting-card",
+      "bottom:",
+    ]);
     expect(screen.getByText("Line-conditioned")).toBeInTheDocument();
     const card = screen.getByTestId("betting-card");
     expect(card.textContent).toMatch(/^Quick estimate solver above is exact/);
@@ -54,7 +108,14 @@ describe("CoachPanel", () => {
     ["solving multiway", true, 2, "idle-card"],
     ["idle", false, 1, "idle-card"],
   ])("bottom card when %s", (_n, solving, opponents, want) => {
-    render(<CoachPanel state={flop({ postflop_opponents: opponents })} postflop={null} solving={solving} rangeSource={never} />);
+    render(
+      <CoachPanel
+        state={flop({ postflop_opponents: opponents })}
+        postflop={null}
+        solving={solving}
+        rangeSource={never}
+      />,
+    );
     expect(screen.getByTestId(want)).toBeInTheDocument();
     expect(within(screen.getByTestId("betting-card")).getByText("Equity 62%")).toBeInTheDocument();
   });
@@ -83,7 +144,10 @@ describe("CoachPanel", () => {
 
 describe("ReadsPanel", () => {
   it("marks a wrong family guess and clears it on a correct one", async () => {
-    const answers: ReadResult[] = [{ correct: false, exploit: null }, { correct: true, exploit: null }];
+    const answers: ReadResult[] = [
+      { correct: false, exploit: null },
+      { correct: true, exploit: null },
+    ];
     const onReadCoarse = vi.fn(async () => answers.shift()!);
     render(<ReadsPanel state={cashView()} onRead={vi.fn()} onReadCoarse={onReadCoarse} />);
     const row = screen.getAllByRole("listitem")[0]!;
@@ -92,11 +156,17 @@ describe("ReadsPanel", () => {
     expect(within(row).getByRole("button", { name: "Tight" })).toBeInTheDocument();
     await userEvent.click(within(row).getByRole("button", { name: "Bal" }));
     expect(within(row).queryByText("✗")).toBeNull();
-    expect(onReadCoarse.mock.calls).toEqual([[1, "Tight"], [1, "Balanced"]]);
+    expect(onReadCoarse.mock.calls).toEqual([
+      [1, "Tight"],
+      [1, "Balanced"],
+    ]);
   });
 
   it("exact guess: wrong mark, drop-down back to its first option; failure leaves the row", async () => {
-    const onRead = vi.fn().mockResolvedValueOnce({ correct: false, exploit: null }).mockRejectedValueOnce(new Error("no active session"));
+    const onRead = vi
+      .fn()
+      .mockResolvedValueOnce({ correct: false, exploit: null })
+      .mockRejectedValueOnce(new Error("no active session"));
     render(<ReadsPanel state={cashView()} onRead={onRead} onReadCoarse={vi.fn()} />);
     const row = screen.getAllByRole("listitem")[1]!;
     const select = within(row).getByRole("combobox");
@@ -124,7 +194,15 @@ describe("ReadsPanel", () => {
   });
 });
 
-const exploit = { style: "TAG", bluffcatch_mult: 1, bluff_mult: 1, thin_value_mult: 1, steal_mult: 1, headline: "Steal wider", tips: [] };
+const exploit = {
+  style: "TAG",
+  bluffcatch_mult: 1,
+  bluff_mult: 1,
+  thin_value_mult: 1,
+  steal_mult: 1,
+  headline: "Steal wider",
+  tips: [],
+};
 
 function deferred<T>() {
   let resolve!: (v: T) => void;
@@ -135,12 +213,23 @@ function deferred<T>() {
 describe("RangesPanel", () => {
   const entries: RangeEntry[] = [
     { seat: 2, is_hero: false, range: [["AA", 1]] },
-    { seat: 0, is_hero: true, range: [["AKs", 0.6], ["72o", 0.2]] },
+    {
+      seat: 0,
+      is_hero: true,
+      range: [
+        ["AKs", 0.6],
+        ["72o", 0.2],
+      ],
+    },
   ];
 
   it("fetches on opening and on a new pot, never while closed; ignores a superseded answer", async () => {
     const calls: ReturnType<typeof deferred<RangeEntry[]>>[] = [];
-    const source = vi.fn(() => { const d = deferred<RangeEntry[]>(); calls.push(d); return d.promise; });
+    const source = vi.fn(() => {
+      const d = deferred<RangeEntry[]>();
+      calls.push(d);
+      return d.promise;
+    });
     const v = cashView();
     const { rerender } = render(<RangesPanel state={v} rangeSource={source} inDesktop />);
     rerender(<RangesPanel state={{ ...v, total_pot: 7 }} rangeSource={source} inDesktop />);
@@ -153,12 +242,18 @@ describe("RangesPanel", () => {
     expect(screen.getByText("Loading ranges…")).toBeInTheDocument();
     await act(async () => calls[1]!.resolve(entries));
     expect(screen.getAllByRole("button").map((b) => b.textContent)).toEqual(["RangesHide▾", "You", "Seat 3"]);
-    expect(screen.getByText("Your GTO range for this exact spot — the chart the coach grades you against.")).toBeInTheDocument();
+    expect(
+      screen.getByText("Your GTO range for this exact spot — the chart the coach grades you against."),
+    ).toBeInTheDocument();
     expect(screen.getByTitle("AKs · 60%").className).toContain("text-canvas");
     expect(screen.getByTitle("72o · 20%").className).toContain("text-ink/35");
     expect(screen.getByTitle("AKs · 60%").getAttribute("style")).toContain("color-mix(in oklab");
     await userEvent.click(screen.getByRole("button", { name: "Seat 3" }));
-    expect(screen.getByText("Seat 3's modeled range from the line they played (position + betting line; unread, so pure baseline).")).toBeInTheDocument();
+    expect(
+      screen.getByText(
+        "Seat 3's modeled range from the line they played (position + betting line; unread, so pure baseline).",
+      ),
+    ).toBeInTheDocument();
     // Closing keeps the entries; a fetch running at closing is ignored.
     await userEvent.click(screen.getByRole("button", { name: /Ranges/ }));
     await userEvent.click(screen.getByRole("button", { name: /Ranges/ }));
@@ -170,7 +265,15 @@ describe("RangesPanel", () => {
     [true, "No range to show yet — ranges appear once the hand is underway."],
     [false, "Range matrix is live in the desktop app."],
   ])("empty text in desktop = %s", async (inDesktop, text) => {
-    render(<RangesPanel state={cashView()} rangeSource={async () => { throw new Error("x"); }} inDesktop={inDesktop} />);
+    render(
+      <RangesPanel
+        state={cashView()}
+        rangeSource={async () => {
+          throw new Error("x");
+        }}
+        inDesktop={inDesktop}
+      />,
+    );
     await userEvent.click(screen.getByRole("button", { name: /13×13 grid/ }));
     expect(await screen.findByText(text)).toBeInTheDocument();
   });

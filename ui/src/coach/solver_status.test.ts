@@ -23,7 +23,10 @@ describe("solve failures", () => {
       "game: Memory usage exceeds the budget: the game needs at least 18.96 GB, the budget is 1.72 GB",
       { needed: "at least 18.96 GB", budget: "1.72 GB" },
     ],
-    ["game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 0.00 GB", { needed: "3.31 GB", budget: "0.00 GB" }],
+    [
+      "game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 0.00 GB",
+      { needed: "3.31 GB", budget: "0.00 GB" },
+    ],
     ["hero hand AhAh not in the solved range", null],
     ["solve task failed: Memory usage exceeds maximum size", null],
   ])("memory_refusal(%s)", (text, want) => expect(memory_refusal(text)).toEqual(want));

@@ -17,7 +17,8 @@ export interface MemoryRefusal {
   budget: string;
 }
 
-const kMemoryRefusal = /Memory usage exceeds the budget: the game needs (at least )?(\d+(?:\.\d+)? GB), the budget is (\d+(?:\.\d+)? GB)/;
+const kMemoryRefusal =
+  /Memory usage exceeds the budget: the game needs (at least )?(\d+(?:\.\d+)? GB), the budget is (\d+(?:\.\d+)? GB)/;
 
 /** The two figures of the backend's memory refusal, or null for any other text. */
 export function memory_refusal(text: string): MemoryRefusal | null {

@@ -2,22 +2,53 @@ import { describe, expect, it } from "vitest";
 import { cashView } from "../commands/preview";
 import type { BettingAdvice, Card, DefenceMath, Rank, Suit } from "../commands/types";
 import {
-  betting_texts, blocker_note, checked_to_hero, defence_texts, draw_text, hit_chance, river_balance_text, solver_card, solver_skips_spot,
+  betting_texts,
+  blocker_note,
+  checked_to_hero,
+  defence_texts,
+  draw_text,
+  hit_chance,
+  river_balance_text,
+  solver_card,
+  solver_skips_spot,
   style_family,
 } from "./texts";
 
 const kR: Record<string, Rank> = {
-  A: "Ace", K: "King", Q: "Queen", J: "Jack", T: "Ten", "9": "Nine", "8": "Eight", "7": "Seven",
-  "6": "Six", "5": "Five", "4": "Four", "3": "Three", "2": "Two",
+  A: "Ace",
+  K: "King",
+  Q: "Queen",
+  J: "Jack",
+  T: "Ten",
+  "9": "Nine",
+  "8": "Eight",
+  "7": "Seven",
+  "6": "Six",
+  "5": "Five",
+  "4": "Four",
+  "3": "Three",
+  "2": "Two",
 };
 const kS: Record<string, Suit> = { c: "Clubs", d: "Diamonds", h: "Hearts", s: "Spades" };
-const cards = (t: string): Card[] => t.split(" ").filter(Boolean).map((x) => ({ rank: kR[x[0]!]!, suit: kS[x[1]!]! }));
+const cards = (t: string): Card[] =>
+  t
+    .split(" ")
+    .filter(Boolean)
+    .map((x) => ({ rank: kR[x[0]!]!, suit: kS[x[1]!]! }));
 const hole = (t: string) => cards(t) as [Card, Card];
 
 describe("style_family", () => {
   it.each([
-    ["Nit", "Tight"], ["Tag", "Tight"], ["TAG", "Tight"], ["Reg", "Balanced"], ["Lag", "Aggressive"],
-    ["LAG", "Aggressive"], ["Station", "Loose"], ["tag", null], ["", null], ["toString", null],
+    ["Nit", "Tight"],
+    ["Tag", "Tight"],
+    ["TAG", "Tight"],
+    ["Reg", "Balanced"],
+    ["Lag", "Aggressive"],
+    ["LAG", "Aggressive"],
+    ["Station", "Loose"],
+    ["tag", null],
+    ["", null],
+    ["toString", null],
   ])("%s → %s", (name, want) => expect(style_family(name)).toBe(want));
 });
 
@@ -31,13 +62,22 @@ describe("draws", () => {
     [9, 9, 12, "Flush draw · 9 outs · paired board — outs discounted"],
   ])("draw_text(%i, %i, %i)", (o, f, t, want) => expect(draw_text(o, f, t)).toBe(want));
 
-  it.each([[15, 3, 60], [30, 3, 99], [9, 4, 18], [9, 0, 36], [60, 4, 99]])("hit_chance(%i, %i) = %i", (o, b, want) =>
-    expect(hit_chance(o, b)).toBe(want));
+  it.each([
+    [15, 3, 60],
+    [30, 3, 99],
+    [9, 4, 18],
+    [9, 0, 36],
+    [60, 4, 99],
+  ])("hit_chance(%i, %i) = %i", (o, b, want) => expect(hit_chance(o, b)).toBe(want));
 });
 
 describe("blocker_note", () => {
   it.each([
-    ["Ks Jh", "As 7s 2s Kd Qd", "Blocker: you hold the K♠ — you block the nut flush; and a J — you block the nut straight (bluff more, call less)."],
+    [
+      "Ks Jh",
+      "As 7s 2s Kd Qd",
+      "Blocker: you hold the K♠ — you block the nut flush; and a J — you block the nut straight (bluff more, call less).",
+    ],
     ["Ac 5c", "Kd Qc 4h 3s 2d", "Blocker: you hold a 5 — you block the nut straight (bluff more, call less)."],
     ["Ac Ad", "Kd Qc 4h 3s 2d", null],
     ["As Ks", "Qs Js", null],
@@ -51,7 +91,9 @@ describe("blocker_note", () => {
 describe("solver_card", () => {
   const out = (evs: (number | null)[], facing: number | null = null) => ({
     actions: evs.map((ev, i) => ({ label: `A${i}`, freq: i === 0 ? 0.625 : 0.375, ev })),
-    hero_equity: 0.415, exploitability: 0, facing_bet: facing,
+    hero_equity: 0.415,
+    exploitability: 0,
+    facing_bet: facing,
   });
   it.each([
     [[1.0, 1.3], "Actions nearly indifferent — any listed play is fine.", [false, false]],
@@ -66,7 +108,10 @@ describe("solver_card", () => {
   });
   it("writes EVs, shares, header and footer", () => {
     const c = solver_card(out([1.2, -0.08], 0.75), 2);
-    expect(c.rows.map((r) => [r.ev, r.pct])).toEqual([["+0.6bb", 63], ["-0.0bb", 38]]);
+    expect(c.rows.map((r) => [r.ev, r.pct])).toEqual([
+      ["+0.6bb", 63],
+      ["-0.0bb", 38],
+    ]);
     expect(c.header).toBe("GTO solver · facing 0.75× pot");
     expect(c.equity).toBe("Solver equity 42%");
     expect(c.footer).toMatch(/^Exact heads-up GTO — the true call/);
@@ -78,16 +123,38 @@ describe("solver_card", () => {
 });
 
 const defence = (over: Partial<DefenceMath> = {}): DefenceMath => ({
-  bet_frac: 0.5, mdf: 0.667, pot_odds: 0.25, alpha: 0.333, hero_equity: 0.41, should_continue: true,
-  equity_margin: 0.16, raise_for_value: false, value_raise_to_x_bet: 3, semi_bluff_raise: false,
-  draw_outs: 0, flush_outs: 0, tainted_outs: 0, implied_break_even: 0, ...over,
+  bet_frac: 0.5,
+  mdf: 0.667,
+  pot_odds: 0.25,
+  alpha: 0.333,
+  hero_equity: 0.41,
+  should_continue: true,
+  equity_margin: 0.16,
+  raise_for_value: false,
+  value_raise_to_x_bet: 3,
+  semi_bluff_raise: false,
+  draw_outs: 0,
+  flush_outs: 0,
+  tainted_outs: 0,
+  implied_break_even: 0,
+  ...over,
 });
 
 describe("defence_texts", () => {
   const head = "MDF 67% — defend at least this share of your range or a bluff prints. Balanced bluffs ≈ 33%.";
   it.each([
-    [{ raise_for_value: true }, "Raise ~3.0×", "raise", " Your 41% beats their value range — raise for value to ~3.0× their bet (charge draws, get called by worse)."],
-    [{ semi_bluff_raise: true, should_continue: false }, "Semi-bluff ~3.0×", "caution", " Your 41% is short of the 25% price."],
+    [
+      { raise_for_value: true },
+      "Raise ~3.0×",
+      "raise",
+      " Your 41% beats their value range — raise for value to ~3.0× their bet (charge draws, get called by worse).",
+    ],
+    [
+      { semi_bluff_raise: true, should_continue: false },
+      "Semi-bluff ~3.0×",
+      "caution",
+      " Your 41% is short of the 25% price.",
+    ],
     [{}, "Call", "good", " Your 41% clears the 25% price by 16 pts — call and bluff-catch."],
     [{ should_continue: false, hero_equity: 0.2 }, "Fold", "bad", " Your 20% is short of the 25% price."],
   ])("%j", (over, verdict, t, ending) => {
@@ -96,29 +163,53 @@ describe("defence_texts", () => {
     expect(d.paragraph).toBe(head + ending);
   });
   it("semi-bluff box with outs and implied odds", () => {
-    const d = defence_texts(defence({ semi_bluff_raise: true, should_continue: false, draw_outs: 9, flush_outs: 9, implied_break_even: 41.6 }), 3);
+    const d = defence_texts(
+      defence({
+        semi_bluff_raise: true,
+        should_continue: false,
+        draw_outs: 9,
+        flush_outs: 9,
+        implied_break_even: 41.6,
+      }),
+      3,
+    );
     expect(d.semi).toEqual({
       head: "Semi-bluff raise · 9 outs",
       text: "Flush draw · 9 outs (≈36% to hit by the river). Raising to ~3.0× their bet adds fold equity to your outs — you can't profitably call on direct odds, but the fold equity + outs make a raise +EV.",
       implied: "42",
     });
     const c = defence_texts(defence({ semi_bluff_raise: true, implied_break_even: 40 }), 4);
-    expect(c.semi?.text).toBe("Strong draw. Raising to ~3.0× their bet adds fold equity to your outs — often higher-EV than a flat call.");
+    expect(c.semi?.text).toBe(
+      "Strong draw. Raising to ~3.0× their bet adds fold equity to your outs — often higher-EV than a flat call.",
+    );
     expect(c.semi?.implied).toBeNull();
   });
 });
 
 const seat0 = cashView().seats.find((s) => s.is_hero)!;
 const betting = (over: Partial<BettingAdvice> = {}): BettingAdvice => ({
-  opponents: 1, hero_equity: 0.62, value_threshold: 0.55, bluff_per_player_fold: 0.4, recommend: "ValueBet",
-  texture: "Wet", suggested_size_frac: 0.66, river_bluff_fraction: 0, draw_outs: 0, flush_outs: 0, tainted_outs: 0, ...over,
+  opponents: 1,
+  hero_equity: 0.62,
+  value_threshold: 0.55,
+  bluff_per_player_fold: 0.4,
+  recommend: "ValueBet",
+  texture: "Wet",
+  suggested_size_frac: 0.66,
+  river_bluff_fraction: 0,
+  draw_outs: 0,
+  flush_outs: 0,
+  tainted_outs: 0,
+  ...over,
 });
 
 describe("betting_texts", () => {
   it.each([
-    ["ValueBet", "Value bet", "good", true], ["ThinValue", "Thin value", "sky", true],
-    ["CheckBack", "Check", "caution", false], ["CheckGiveUp", "Check / give up", "bad", false],
-    ["SemiBluffBet", "Semi-bluff bet", "caution", true], ["ProtectionBet", "Protection bet (small)", "teal", false],
+    ["ValueBet", "Value bet", "good", true],
+    ["ThinValue", "Thin value", "sky", true],
+    ["CheckBack", "Check", "caution", false],
+    ["CheckGiveUp", "Check / give up", "bad", false],
+    ["SemiBluffBet", "Semi-bluff bet", "caution", true],
+    ["ProtectionBet", "Protection bet (small)", "teal", false],
     ["Trap", "Trap / check", "raise", false],
   ] as const)("%s", (rec, label, t, sized) => {
     const b = betting_texts(betting({ recommend: rec }), null, 3);
@@ -131,12 +222,71 @@ describe("betting_texts", () => {
 
   it.each([
     // seats as [seat, status], the hero at `hero`, the button at `button` → someone checked to him
-    ["heads-up, hero on the button: the big blind acted first", [[0, "Active"], [1, "Active"]], 0, 0, true],
-    ["heads-up, hero in the big blind: first to act", [[0, "Active"], [1, "Active"]], 0, 1, false],
-    ["four seats, hero UTG, both blinds folded", [[0, "Folded"], [1, "Folded"], [2, "Active"], [3, "Active"]], 2, 3, false],
-    ["four seats, hero UTG, the small blind in", [[0, "Active"], [1, "Folded"], [2, "Active"], [3, "Active"]], 2, 3, true],
-    ["the earlier seat is all-in, so it checked nothing", [[0, "Active"], [1, "AllIn"], [2, "Active"]], 2, 0, false],
-    ["no hero seat", [[1, "Active"], [2, "Active"]], 9, 0, false],
+    [
+      "heads-up, hero on the button: the big blind acted first",
+      [
+        [0, "Active"],
+        [1, "Active"],
+      ],
+      0,
+      0,
+      true,
+    ],
+    [
+      "heads-up, hero in the big blind: first to act",
+      [
+        [0, "Active"],
+        [1, "Active"],
+      ],
+      0,
+      1,
+      false,
+    ],
+    [
+      "four seats, hero UTG, both blinds folded",
+      [
+        [0, "Folded"],
+        [1, "Folded"],
+        [2, "Active"],
+        [3, "Active"],
+      ],
+      2,
+      3,
+      false,
+    ],
+    [
+      "four seats, hero UTG, the small blind in",
+      [
+        [0, "Active"],
+        [1, "Folded"],
+        [2, "Active"],
+        [3, "Active"],
+      ],
+      2,
+      3,
+      true,
+    ],
+    [
+      "the earlier seat is all-in, so it checked nothing",
+      [
+        [0, "Active"],
+        [1, "AllIn"],
+        [2, "Active"],
+      ],
+      2,
+      0,
+      false,
+    ],
+    [
+      "no hero seat",
+      [
+        [1, "Active"],
+        [2, "Active"],
+      ],
+      9,
+      0,
+      false,
+    ],
   ] as const)("checked_to_hero: %s", (_name, seats, hero, button, want) => {
     const list = seats.map(([seat, status]) => ({ seat, status, is_hero: seat === hero }));
     expect(checked_to_hero(list, button)).toBe(want);
@@ -159,11 +309,24 @@ describe("betting_texts", () => {
     expect(hu.size).toEqual({ left: "GTO size · wet / dynamic board", right: "~66% pot" });
     expect(hu.river).toBe("3.0:1 value · ~25% bluffs");
     expect(hu.paragraph).toBe("Heads-up: value bet from 55% equity. A 2/3-pot bluff needs ~40% folds to break even.");
-    const mw = betting_texts(betting({ opponents: 2, recommend: "SemiBluffBet", draw_outs: 8 }), {
-      style: "Station", adjusted_value_threshold: 0.48, adjusted_size_frac: 0.75, bluff_freq_mult: 0.5, recommend: "ThinValue", note: "n",
-    }, 3);
-    expect(mw.paragraph).toBe("3-way: value bar rises to 55%. A bluff needs EACH opponent to fold ~40% — multiway bluffs rarely pay, so bet for value or check.");
-    expect(mw.semi).toBe("Open-ended straight draw · 8 outs (≈32% by the river) — bet as a semi-bluff: fold equity now, plus your outs if called. Better than checking and playing passively.");
+    const mw = betting_texts(
+      betting({ opponents: 2, recommend: "SemiBluffBet", draw_outs: 8 }),
+      {
+        style: "Station",
+        adjusted_value_threshold: 0.48,
+        adjusted_size_frac: 0.75,
+        bluff_freq_mult: 0.5,
+        recommend: "ThinValue",
+        note: "n",
+      },
+      3,
+    );
+    expect(mw.paragraph).toBe(
+      "3-way: value bar rises to 55%. A bluff needs EACH opponent to fold ~40% — multiway bluffs rarely pay, so bet for value or check.",
+    );
+    expect(mw.semi).toBe(
+      "Open-ended straight draw · 8 outs (≈32% by the river) — bet as a semi-bluff: fold equity now, plus your outs if called. Better than checking and playing passively.",
+    );
     expect(mw.exploit).toEqual({ right: "Thin value · bar 48%", size: "Size ~75% pot · bluffs ×0.5" });
     expect(river_balance_text(0.333)).toBe("2.0:1 value · ~33% bluffs");
   });

@@ -1,8 +1,17 @@
 // Pure texts of the coach column: style families, draws, blockers, the solver card's notes,
 // the defence and betting cards' lines.
 import type {
-  BettingAdvice, BettingExploit, BoardTexture, Card, CoarseStyle, DefenceMath, GameView, Rank,
-  Recommendation, SeatView, SolveOutput,
+  BettingAdvice,
+  BettingExploit,
+  BoardTexture,
+  Card,
+  CoarseStyle,
+  DefenceMath,
+  GameView,
+  Rank,
+  Recommendation,
+  SeatView,
+  SolveOutput,
 } from "../commands/types";
 import { one_decimal, share_pct, signed, two_decimals } from "../format/numbers";
 import { kRankValue, rank_text, suit_symbol } from "../format/text";
@@ -12,8 +21,13 @@ import type { Tone } from "../format/tones";
 
 // Both spellings: the page sends variant names ("Tag"), the backend writes display names ("TAG").
 const kStyleFamily: Record<string, CoarseStyle> = {
-  Nit: "Tight", Tag: "Tight", TAG: "Tight", Reg: "Balanced",
-  Lag: "Aggressive", LAG: "Aggressive", Station: "Loose",
+  Nit: "Tight",
+  Tag: "Tight",
+  TAG: "Tight",
+  Reg: "Balanced",
+  Lag: "Aggressive",
+  LAG: "Aggressive",
+  Station: "Loose",
 };
 
 /** The family of a style name, or null for a name that is no style. */
@@ -27,8 +41,11 @@ export const kFamilyChoices: readonly { value: CoarseStyle; label: string; hover
   { value: "Loose", label: "Loose", hover: "Loose — Station: calls everything, raises the nuts" },
 ];
 export const kExactChoices = [
-  { value: "Nit", label: "Nit" }, { value: "Tag", label: "TAG" }, { value: "Lag", label: "LAG" },
-  { value: "Station", label: "Station" }, { value: "Reg", label: "Reg" },
+  { value: "Nit", label: "Nit" },
+  { value: "Tag", label: "TAG" },
+  { value: "Lag", label: "LAG" },
+  { value: "Station", label: "Station" },
+  { value: "Reg", label: "Reg" },
 ] as const;
 
 // ---- Draws and blockers --------------------------------------------------------------------
@@ -88,13 +105,24 @@ export function blocker_note(hole: readonly [Card, Card], board: readonly Card[]
  */
 export function solver_skips_spot(v: Pick<GameView, "seats" | "stage" | "current_bet" | "hero_to_act">): boolean {
   const hero = v.seats.find((s) => s.is_hero);
-  return v.hero_to_act && v.stage !== "Preflop" && hero !== undefined && hero.committed_street > 0 && v.current_bet > hero.committed_street;
+  return (
+    v.hero_to_act &&
+    v.stage !== "Preflop" &&
+    hero !== undefined &&
+    hero.committed_street > 0 &&
+    v.current_bet > hero.committed_street
+  );
 }
 
 export const kNoSolveText =
   "No exact solve here: the solver reads a street from its start, so facing a raise after your own bet the quick estimate above is the read.";
 
-export interface SolverRow { label: string; ev: string | null; best: boolean; pct: number }
+export interface SolverRow {
+  label: string;
+  ev: string | null;
+  best: boolean;
+  pct: number;
+}
 export interface SolverCard {
   header: string;
   equity: string;
@@ -150,13 +178,21 @@ export interface DefenceTexts {
 }
 
 export function defence_texts(d: DefenceMath, boardLen: number): DefenceTexts {
-  const eq = pct(d.hero_equity), need = pct(d.pot_odds), mdf = pct(d.mdf), alpha = pct(d.alpha);
-  const margin = pct(d.equity_margin), cont = d.should_continue;
+  const eq = pct(d.hero_equity),
+    need = pct(d.pot_odds),
+    mdf = pct(d.mdf),
+    alpha = pct(d.alpha);
+  const margin = pct(d.equity_margin),
+    cont = d.should_continue;
   const x = one_decimal(d.value_raise_to_x_bet ?? 0);
   const [verdict, tone]: [string, Tone] =
-    cont && d.raise_for_value ? [`Raise ~${x}×`, "raise"]
-    : d.semi_bluff_raise ? [`Semi-bluff ~${x}×`, "caution"]
-    : cont ? ["Call", "good"] : ["Fold", "bad"];
+    cont && d.raise_for_value
+      ? [`Raise ~${x}×`, "raise"]
+      : d.semi_bluff_raise
+        ? [`Semi-bluff ~${x}×`, "caution"]
+        : cont
+          ? ["Call", "good"]
+          : ["Fold", "bad"];
   const ending =
     cont && d.raise_for_value
       ? ` Your ${eq}% beats their value range — raise for value to ~${x}× their bet (charge draws, get called by worse).`
@@ -165,9 +201,10 @@ export function defence_texts(d: DefenceMath, boardLen: number): DefenceTexts {
         : ` Your ${eq}% is short of the ${need}% price.`;
   let semi: DefenceTexts["semi"] = null;
   if (d.semi_bluff_raise) {
-    const draw = d.draw_outs > 0
-      ? `${draw_text(d.draw_outs, d.flush_outs, d.tainted_outs)} (≈${hit_chance(d.draw_outs, boardLen)}% to hit by the river)`
-      : "Strong draw";
+    const draw =
+      d.draw_outs > 0
+        ? `${draw_text(d.draw_outs, d.flush_outs, d.tainted_outs)} (≈${hit_chance(d.draw_outs, boardLen)}% to hit by the river)`
+        : "Strong draw";
     const tail = cont
       ? " often higher-EV than a flat call."
       : " you can't profitably call on direct odds, but the fold equity + outs make a raise +EV.";
@@ -179,7 +216,12 @@ export function defence_texts(d: DefenceMath, boardLen: number): DefenceTexts {
     };
   }
   return {
-    verdict, tone, header: `Facing ${two_decimals(d.bet_frac ?? 0)}× pot`, eq, need, semi,
+    verdict,
+    tone,
+    header: `Facing ${two_decimals(d.bet_frac ?? 0)}× pot`,
+    eq,
+    need,
+    semi,
     paragraph: `MDF ${mdf}% — defend at least this share of your range or a bluff prints. Balanced bluffs ≈ ${alpha}%.${ending}`,
   };
 }
@@ -188,15 +230,20 @@ export function defence_texts(d: DefenceMath, boardLen: number): DefenceTexts {
 
 // clang-format off
 export const kRecommendation: Record<Recommendation, { label: string; tone: Tone }> = {
-  ValueBet:      { label: "Value bet", tone: "good" },
-  ThinValue:     { label: "Thin value", tone: "sky" },
-  CheckBack:     { label: "Check", tone: "caution" },
-  CheckGiveUp:   { label: "Check / give up", tone: "bad" },
-  SemiBluffBet:  { label: "Semi-bluff bet", tone: "caution" },
+  ValueBet: { label: "Value bet", tone: "good" },
+  ThinValue: { label: "Thin value", tone: "sky" },
+  CheckBack: { label: "Check", tone: "caution" },
+  CheckGiveUp: { label: "Check / give up", tone: "bad" },
+  SemiBluffBet: { label: "Semi-bluff bet", tone: "caution" },
   ProtectionBet: { label: "Protection bet (small)", tone: "teal" },
-  Trap:          { label: "Trap / check", tone: "raise" },
+  Trap: { label: "Trap / check", tone: "raise" },
 };
-const kTexture: Record<BoardTexture, string> = { Dry: "dry", Wet: "wet / dynamic", Monotone: "monotone", Paired: "paired" };
+const kTexture: Record<BoardTexture, string> = {
+  Dry: "dry",
+  Wet: "wet / dynamic",
+  Monotone: "monotone",
+  Paired: "paired",
+};
 // clang-format on
 
 export interface BettingTexts {
@@ -220,7 +267,10 @@ export function river_balance_text(r: number): string {
  * Whether somebody checked to the hero: an opponent still to bet (Active, not all-in) acts
  * before him after the flop, order (seat − button − 1) mod n. Otherwise the hero is first to act.
  */
-export function checked_to_hero(seats: readonly Pick<SeatView, "seat" | "status" | "is_hero">[], button: number): boolean {
+export function checked_to_hero(
+  seats: readonly Pick<SeatView, "seat" | "status" | "is_hero">[],
+  button: number,
+): boolean {
   const n = seats.length;
   const order = (seat: number) => (((seat - button - 1) % n) + n) % n;
   const hero = seats.find((s) => s.is_hero);
@@ -228,26 +278,47 @@ export function checked_to_hero(seats: readonly Pick<SeatView, "seat" | "status"
   return seats.some((s) => !s.is_hero && s.status === "Active" && order(s.seat) < order(hero.seat));
 }
 
-export function betting_texts(b: BettingAdvice, exploit: BettingExploit | null, boardLen: number, checkedTo = true): BettingTexts {
-  const eq = pct(b.hero_equity), bar = pct(b.value_threshold), fold = pct(b.bluff_per_player_fold);
-  const n = b.opponents, r = b.river_bluff_fraction ?? 0;
+export function betting_texts(
+  b: BettingAdvice,
+  exploit: BettingExploit | null,
+  boardLen: number,
+  checkedTo = true,
+): BettingTexts {
+  const eq = pct(b.hero_equity),
+    bar = pct(b.value_threshold),
+    fold = pct(b.bluff_per_player_fold);
+  const n = b.opponents,
+    r = b.river_bluff_fraction ?? 0;
   const { label, tone } = kRecommendation[b.recommend];
   const sized = b.recommend === "ValueBet" || b.recommend === "ThinValue" || b.recommend === "SemiBluffBet";
-  const semi = b.recommend === "SemiBluffBet"
-    ? `${b.draw_outs > 0 ? `${draw_text(b.draw_outs, b.flush_outs, b.tainted_outs)} (≈${hit_chance(b.draw_outs, boardLen)}% by the river)` : "Strong draw"} — bet as a semi-bluff: fold equity now, plus your outs if called. Better than checking and playing passively.`
-    : null;
+  const semi =
+    b.recommend === "SemiBluffBet"
+      ? `${b.draw_outs > 0 ? `${draw_text(b.draw_outs, b.flush_outs, b.tainted_outs)} (≈${hit_chance(b.draw_outs, boardLen)}% by the river)` : "Strong draw"} — bet as a semi-bluff: fold equity now, plus your outs if called. Better than checking and playing passively.`
+      : null;
   const xsized = exploit !== null && (exploit.recommend === "ValueBet" || exploit.recommend === "ThinValue");
   return {
-    label, tone, eq, bar, semi,
+    label,
+    tone,
+    eq,
+    bar,
+    semi,
     header: `${checkedTo ? "Checked to you" : "First to act"} · ${n + 1}-way`,
-    size: sized ? { left: `GTO size · ${kTexture[b.texture]} board`, right: `~${pct(b.suggested_size_frac)}% pot` } : null,
+    size: sized
+      ? { left: `GTO size · ${kTexture[b.texture]} board`, right: `~${pct(b.suggested_size_frac)}% pot` }
+      : null,
     river: r > 0 ? river_balance_text(r) : null,
-    paragraph: n >= 2
-      ? `${n + 1}-way: value bar rises to ${bar}%. A bluff needs EACH opponent to fold ~${fold}% — multiway bluffs rarely pay, so bet for value or check.`
-      : `Heads-up: value bet from ${bar}% equity. A 2/3-pot bluff needs ~${fold}% folds to break even.`,
-    exploit: exploit === null ? null : {
-      right: `${kRecommendation[exploit.recommend].label} · bar ${pct(exploit.adjusted_value_threshold)}%`,
-      size: xsized ? `Size ~${pct(exploit.adjusted_size_frac)}% pot · bluffs ×${one_decimal(exploit.bluff_freq_mult ?? 0)}` : null,
-    },
+    paragraph:
+      n >= 2
+        ? `${n + 1}-way: value bar rises to ${bar}%. A bluff needs EACH opponent to fold ~${fold}% — multiway bluffs rarely pay, so bet for value or check.`
+        : `Heads-up: value bet from ${bar}% equity. A 2/3-pot bluff needs ~${fold}% folds to break even.`,
+    exploit:
+      exploit === null
+        ? null
+        : {
+            right: `${kRecommendation[exploit.recommend].label} · bar ${pct(exploit.adjusted_value_threshold)}%`,
+            size: xsized
+              ? `Size ~${pct(exploit.adjusted_size_frac)}% pot · bluffs ×${one_decimal(exploit.bluff_freq_mult ?? 0)}`
+              : null,
+          },
   };
 }

@@ -14,13 +14,26 @@ const bridge = vi.mocked(invokeBridge);
 const config: TableConfig = { num_seats: 6, small_blind: 1, big_blind: 2, ante: 0, starting_stack: 200 };
 const tconfig: TournamentConfig = { field_size: 45, starting_stack: 15000, seats_per_table: 9, minutes_per_level: 8 };
 const raise: Action = { kind: "Raise", to: 300 };
-const deal: LabDeal = { holes: [null, [{ rank: "Ace", suit: "Spades" }, { rank: "King", suit: "Spades" }]], board: [] };
+const deal: LabDeal = {
+  holes: [
+    null,
+    [
+      { rank: "Ace", suit: "Spades" },
+      { rank: "King", suit: "Spades" },
+    ],
+  ],
+  board: [],
+};
 const bias = [{ situation: "RFI", category: "raise", n: 3, expected: 1.5, actual: 2, var: 0.75 }];
 
 // Method call → command name and the exact JSON text of the argument object it sends.
 const kTable: [string, (c: CommandClient) => Promise<unknown>, string, string][] = [
-  ["startSession", (c) => c.startSession(config, 2, "Hard"), "start_session",
-    '{"config":{"num_seats":6,"small_blind":1,"big_blind":2,"ante":0,"starting_stack":200},"heroSeat":2,"difficulty":"Hard"}'],
+  [
+    "startSession",
+    (c) => c.startSession(config, 2, "Hard"),
+    "start_session",
+    '{"config":{"num_seats":6,"small_blind":1,"big_blind":2,"ante":0,"starting_stack":200},"heroSeat":2,"difficulty":"Hard"}',
+  ],
   ["getView", (c) => c.getView(), "get_view", "{}"],
   ["heroAction", (c) => c.heroAction(raise), "hero_action", '{"action":{"kind":"Raise","to":300}}'],
   ["stepBot", (c) => c.stepBot(), "step_bot", "{}"],
@@ -35,26 +48,48 @@ const kTable: [string, (c: CommandClient) => Promise<unknown>, string, string][]
   ["submitReadCoarse", (c) => c.submitReadCoarse(4, "Loose"), "submit_read_coarse", '{"seat":4,"guess":"Loose"}'],
   ["sessionHistory", (c) => c.sessionHistory(), "session_history", "{}"],
   ["lifetimeOverflow", (c) => c.lifetimeOverflow(), "lifetime_overflow", "{}"],
-  ["renameSession", (c) => c.renameSession(1699913600000, "Sunday"), "rename_session", '{"id":1699913600000,"name":"Sunday"}'],
+  [
+    "renameSession",
+    (c) => c.renameSession(1699913600000, "Sunday"),
+    "rename_session",
+    '{"id":1699913600000,"name":"Sunday"}',
+  ],
   ["setSessionNotes", (c) => c.setSessionNotes(7, ""), "set_session_notes", '{"id":7,"notes":""}'],
   ["deleteSession", (c) => c.deleteSession(7), "delete_session", '{"id":7}'],
   ["clearHistory", (c) => c.clearHistory(), "clear_history", "{}"],
-  ["startLab", (c) => c.startLab(config, 1, 0, [200, 150], deal), "start_lab",
+  [
+    "startLab",
+    (c) => c.startLab(config, 1, 0, [200, 150], deal),
+    "start_lab",
     '{"config":{"num_seats":6,"small_blind":1,"big_blind":2,"ante":0,"starting_stack":200},"heroSeat":1,"button":0,"stacks":[200,150],' +
-      '"deal":{"holes":[null,[{"rank":"Ace","suit":"Spades"},{"rank":"King","suit":"Spades"}]],"board":[]}}'],
+      '"deal":{"holes":[null,[{"rank":"Ace","suit":"Spades"},{"rank":"King","suit":"Spades"}]],"board":[]}}',
+  ],
   ["labView", (c) => c.labView(), "lab_view", "{}"],
   ["labAction", (c) => c.labAction(2, { kind: "Check" }), "lab_action", '{"seat":2,"action":{"kind":"Check"}}'],
   ["endLab", (c) => c.endLab(), "end_lab", "{}"],
   ["solveLabPostflop", (c) => c.solveLabPostflop(), "solve_lab_postflop", "{}"],
-  ["startTournament", (c) => c.startTournament(tconfig, "Easy"), "start_tournament",
-    '{"config":{"field_size":45,"starting_stack":15000,"seats_per_table":9,"minutes_per_level":8},"difficulty":"Easy"}'],
+  [
+    "startTournament",
+    (c) => c.startTournament(tconfig, "Easy"),
+    "start_tournament",
+    '{"config":{"field_size":45,"starting_stack":15000,"seats_per_table":9,"minutes_per_level":8},"difficulty":"Easy"}',
+  ],
   ["tournamentView", (c) => c.tournamentView(), "tournament_view", "{}"],
   ["tournamentAction", (c) => c.tournamentAction({ kind: "Fold" }), "tournament_action", '{"action":{"kind":"Fold"}}'],
   ["tournamentStepBot", (c) => c.tournamentStepBot(), "tournament_step_bot", "{}"],
   ["tournamentNextHand", (c) => c.tournamentNextHand(), "tournament_next_hand", "{}"],
-  ["tournamentSubmitRead", (c) => c.tournamentSubmitRead(5, "Reg"), "tournament_submit_read", '{"seat":5,"guess":"Reg"}'],
-  ["tournamentSubmitReadCoarse", (c) => c.tournamentSubmitReadCoarse(1, "Tight"), "tournament_submit_read_coarse",
-    '{"seat":1,"guess":"Tight"}'],
+  [
+    "tournamentSubmitRead",
+    (c) => c.tournamentSubmitRead(5, "Reg"),
+    "tournament_submit_read",
+    '{"seat":5,"guess":"Reg"}',
+  ],
+  [
+    "tournamentSubmitReadCoarse",
+    (c) => c.tournamentSubmitReadCoarse(1, "Tight"),
+    "tournament_submit_read_coarse",
+    '{"seat":1,"guess":"Tight"}',
+  ],
   ["endTournament", (c) => c.endTournament(), "end_tournament", "{}"],
   ["tournamentHistory", (c) => c.tournamentHistory(), "tournament_history", "{}"],
   ["tournamentLifetimeOverflow", (c) => c.tournamentLifetimeOverflow(), "tournament_lifetime_overflow", "{}"],
@@ -94,7 +129,9 @@ describe("command client inside the shell", () => {
     const c = createCommandClient(true);
     await c.drillNext(bias, "Tourney", 6);
     await c.drillAnswer("raise", bias);
-    expect(JSON.stringify(bridge.mock.calls[0]![1])).toBe(`{"bias":${JSON.stringify(bias)},"format":"Tourney","seats":6}`);
+    expect(JSON.stringify(bridge.mock.calls[0]![1])).toBe(
+      `{"bias":${JSON.stringify(bias)},"format":"Tourney","seats":6}`,
+    );
     expect(JSON.stringify(bridge.mock.calls[1]![1])).toBe(`{"category":"raise","bias":${JSON.stringify(bias)}}`);
   });
 

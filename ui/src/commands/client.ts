@@ -4,9 +4,28 @@
 import { hasBridge, invokeBridge } from "../bridge/bridge";
 import * as preview from "./preview";
 import type {
-  Action, CashOverflow, CoarseStyle, Difficulty, DrillFormat, DrillQuestion, DrillResult,
-  DrillStats, FreqBucket, GameView, HandRecord, LabDeal, RangeEntry, ReadResult, SessionRecord,
-  SolveOutput, StepReply, Style, TableConfig, TournamentConfig, TournamentRecord, TournamentView,
+  Action,
+  CashOverflow,
+  CoarseStyle,
+  Difficulty,
+  DrillFormat,
+  DrillQuestion,
+  DrillResult,
+  DrillStats,
+  FreqBucket,
+  GameView,
+  HandRecord,
+  LabDeal,
+  RangeEntry,
+  ReadResult,
+  SessionRecord,
+  SolveOutput,
+  StepReply,
+  Style,
+  TableConfig,
+  TournamentConfig,
+  TournamentRecord,
+  TournamentView,
   TourneyOverflow,
 } from "./types";
 
@@ -35,8 +54,7 @@ export function createCommandClient(inDesktop: boolean) {
       call<GameView>("start_session", { config, heroSeat, difficulty }, preview.cashView),
     getView: () => call<GameView>("get_view", undefined, preview.cashView),
     heroAction: (action: Action) => call<GameView>("hero_action", { action }, preview.cashView),
-    stepBot: () =>
-      call<StepReply<GameView>>("step_bot", undefined, () => ({ acted: false, view: preview.cashView() })),
+    stepBot: () => call<StepReply<GameView>>("step_bot", undefined, () => ({ acted: false, view: preview.cashView() })),
     nextHand: () => call<GameView>("next_hand", undefined, preview.cashView),
     endSession: () => call<SessionRecord[]>("end_session", undefined, preview.sessionHistory),
     handHistory: () => call<HandRecord[]>("hand_history", undefined, () => []),
@@ -61,9 +79,7 @@ export function createCommandClient(inDesktop: boolean) {
 
     // Situation lab
     startLab: (config: TableConfig, heroSeat: number, button: number, stacks: number[], deal: LabDeal) =>
-      inDesktop
-        ? invoke_command<GameView>("start_lab", { config, heroSeat, button, stacks, deal })
-        : labRefusal(),
+      inDesktop ? invoke_command<GameView>("start_lab", { config, heroSeat, button, stacks, deal }) : labRefusal(),
     labView: () => (inDesktop ? invoke_command<GameView>("lab_view") : labRefusal()),
     labAction: (seat: number, action: Action) =>
       inDesktop ? invoke_command<GameView>("lab_action", { seat, action }) : labRefusal(),
@@ -74,8 +90,7 @@ export function createCommandClient(inDesktop: boolean) {
     startTournament: (config: TournamentConfig, difficulty: Difficulty) =>
       call<TournamentView>("start_tournament", { config, difficulty }, preview.tournamentView),
     tournamentView: () => call<TournamentView>("tournament_view", undefined, preview.tournamentView),
-    tournamentAction: (action: Action) =>
-      call<TournamentView>("tournament_action", { action }, preview.tournamentView),
+    tournamentAction: (action: Action) => call<TournamentView>("tournament_action", { action }, preview.tournamentView),
     tournamentStepBot: () =>
       call<StepReply<TournamentView>>("tournament_step_bot", undefined, () => ({
         acted: false,
@@ -98,8 +113,7 @@ export function createCommandClient(inDesktop: boolean) {
       call<TournamentRecord[]>("rename_tournament", { id, name }, preview.tournamentHistory),
     setTournamentNotes: (id: number, notes: string) =>
       call<TournamentRecord[]>("set_tournament_notes", { id, notes }, preview.tournamentHistory),
-    deleteTournament: (id: number) =>
-      call<TournamentRecord[]>("delete_tournament", { id }, preview.tournamentHistory),
+    deleteTournament: (id: number) => call<TournamentRecord[]>("delete_tournament", { id }, preview.tournamentHistory),
     clearTournamentHistory: () => call<TournamentRecord[]>("clear_tournament_history", undefined, () => []),
 
     // Preflop drill

@@ -1,9 +1,27 @@
 // Sample answers for the page opened outside the desktop shell, so every screen can be looked
 // at in a plain browser. Both views have the hero to act, so bot pacing never steps here.
 import type {
-  Card, CashOverflow, CoarseStyle, DecisionRecord, DrillQuestion, DrillResult, DrillStats,
-  GameView, LiveStats, PositionPerf, PreflopAdvice, ReadResult, SeatView, SessionRecord,
-  SkillPerf, Style, TournamentRecord, TournamentView, TourneyOverflow, TourneySeatView, Verdict,
+  Card,
+  CashOverflow,
+  CoarseStyle,
+  DecisionRecord,
+  DrillQuestion,
+  DrillResult,
+  DrillStats,
+  GameView,
+  LiveStats,
+  PositionPerf,
+  PreflopAdvice,
+  ReadResult,
+  SeatView,
+  SessionRecord,
+  SkillPerf,
+  Style,
+  TournamentRecord,
+  TournamentView,
+  TourneyOverflow,
+  TourneySeatView,
+  Verdict,
   VillainPerf,
 } from "./types";
 import { style_family } from "../coach/texts";
@@ -17,7 +35,13 @@ const card = (rank: Card["rank"], suit: Card["suit"]): Card => ({ rank, suit });
 
 // Seat style texts are written "TAG"/"LAG", the guesses "Tag"/"Lag": both spellings name one style.
 const kStyleDisplay: Record<string, string> = {
-  Nit: "Nit", Tag: "TAG", TAG: "TAG", Lag: "LAG", LAG: "LAG", Station: "Station", Reg: "Reg",
+  Nit: "Nit",
+  Tag: "TAG",
+  TAG: "TAG",
+  Lag: "LAG",
+  LAG: "LAG",
+  Station: "Station",
+  Reg: "Reg",
 };
 
 /** The display form of a style text or guess ("Tag" → "TAG"); unknown texts pass unchanged. */
@@ -29,8 +53,13 @@ function exploitFor(style: string, headline: string): ReadResult {
   return {
     correct: true,
     exploit: {
-      style, bluffcatch_mult: 1, bluff_mult: 1, thin_value_mult: 1, steal_mult: 1,
-      headline, tips: ["Run the desktop app for live reads."],
+      style,
+      bluffcatch_mult: 1,
+      bluff_mult: 1,
+      thin_value_mult: 1,
+      steal_mult: 1,
+      headline,
+      tips: ["Run the desktop app for live reads."],
     },
   };
 }
@@ -48,32 +77,68 @@ export function readSeatFamily(seatStyle: string | null | undefined, guess: Coar
 }
 
 export const read = (seat: number, guess: Style) => readSeatStyle(cashView().seats[seat]?.style, guess);
-export const familyRead = (seat: number, guess: CoarseStyle) =>
-  readSeatFamily(cashView().seats[seat]?.style, guess);
-export const tournamentRead = (seat: number, guess: Style) =>
-  readSeatStyle(tournamentView().seats[seat]?.style, guess);
+export const familyRead = (seat: number, guess: CoarseStyle) => readSeatFamily(cashView().seats[seat]?.style, guess);
+export const tournamentRead = (seat: number, guess: Style) => readSeatStyle(tournamentView().seats[seat]?.style, guess);
 export const tournamentFamilyRead = (seat: number, guess: CoarseStyle) =>
   readSeatFamily(tournamentView().seats[seat]?.style, guess);
 
 // ---- Cash view -----------------------------------------------------------------------------
 
-function perf<K extends string>(key: K, name: string, decisions: number, acc: number, ev: number, hands: number, net: number) {
-  return { [key]: name, decisions, accuracy_pct: acc, ev_lost_bb: ev, hands, net_chips: net,
-    bb_per_100: Math.round((net / 2 / hands) * 1000) / 10 } as Record<K, string> & Omit<VillainPerf, "style">;
+function perf<K extends string>(
+  key: K,
+  name: string,
+  decisions: number,
+  acc: number,
+  ev: number,
+  hands: number,
+  net: number,
+) {
+  return {
+    [key]: name,
+    decisions,
+    accuracy_pct: acc,
+    ev_lost_bb: ev,
+    hands,
+    net_chips: net,
+    bb_per_100: Math.round((net / 2 / hands) * 1000) / 10,
+  } as Record<K, string> & Omit<VillainPerf, "style">;
 }
 
-function decision(hand: number, street: string, position: string, situation: string, action: string,
-  verdict: Verdict, ev: number, note: string): DecisionRecord {
+function decision(
+  hand: number,
+  street: string,
+  position: string,
+  situation: string,
+  action: string,
+  verdict: Verdict,
+  ev: number,
+  note: string,
+): DecisionRecord {
   return { hand_number: hand, street, position, situation, action, verdict, ev_lost_bb: ev, note };
 }
 
 function previewStats(): LiveStats {
   return {
-    hands_played: 38, decisions: 64, optimal: 41, in_range: 17, mistakes: 6,
-    accuracy_pct: 90.6, optimal_pct: 64.1, ev_lost_bb: 8.4, net_result_chips: 24, bb_per_100: 31.6,
+    hands_played: 38,
+    decisions: 64,
+    optimal: 41,
+    in_range: 17,
+    mistakes: 6,
+    accuracy_pct: 90.6,
+    optimal_pct: 64.1,
+    ev_lost_bb: 8.4,
+    net_result_chips: 24,
+    bb_per_100: 31.6,
     winrate: {
-      bb_per_100: 31.6, std_dev_per_100: 95.2, std_error: 28.6, ci_low: -24, ci_high: 87.2,
-      ci_level: 0.95, hands: 105, is_significant_winner: false, is_significant_loser: false,
+      bb_per_100: 31.6,
+      std_dev_per_100: 95.2,
+      std_error: 28.6,
+      ci_low: -24,
+      ci_high: 87.2,
+      ci_level: 0.95,
+      hands: 105,
+      is_significant_winner: false,
+      is_significant_loser: false,
     },
     recent: [
       decision(11, "River", "BTN", "Facing a bet", "Call", "Optimal", 0, "Priced in: 28% needed, 41% equity."),
@@ -110,23 +175,51 @@ function previewStats(): LiveStats {
 }
 
 const kObservedNone = {
-  hands_dealt: 38, vpip: 0, pfr: 0, threebets: 0, postflop_aggr: 0, postflop_calls: 0,
-  folds_to_bet: 0, showdowns: 0, shown_hands: [] as string[],
+  hands_dealt: 38,
+  vpip: 0,
+  pfr: 0,
+  threebets: 0,
+  postflop_aggr: 0,
+  postflop_calls: 0,
+  folds_to_bet: 0,
+  showdowns: 0,
+  shown_hands: [] as string[],
 };
 
-function cashSeat(seat: number, stack: number, committed: number, style: string | null, skill: string | null): SeatView {
+function cashSeat(
+  seat: number,
+  stack: number,
+  committed: number,
+  style: string | null,
+  skill: string | null,
+): SeatView {
   const hero = seat === 0;
   return {
-    seat, stack, committed_street: committed, committed_total: committed, status: "Active",
+    seat,
+    stack,
+    committed_street: committed,
+    committed_total: committed,
+    status: "Active",
     hole: hero ? [card("Ace", "Spades"), card("King", "Spades")] : null,
-    style, skill, is_button: seat === 3, is_hero: hero, is_to_act: hero, read_correct: false,
-    read_level: "None", coarse_style: null, exploit: null, observed: hero ? null : { ...kObservedNone },
+    style,
+    skill,
+    is_button: seat === 3,
+    is_hero: hero,
+    is_to_act: hero,
+    read_correct: false,
+    read_level: "None",
+    coarse_style: null,
+    exploit: null,
+    observed: hero ? null : { ...kObservedNone },
   };
 }
 
 const kPreviewAdvice: PreflopAdvice = {
-  hand: "AKs", position: "UTG", situation: "Unopened (RFI)",
-  actions: [{ label: "Raise 2.5bb", freq: 1, primary: true }], note: "Standard open from UTG.",
+  hand: "AKs",
+  position: "UTG",
+  situation: "Unopened (RFI)",
+  actions: [{ label: "Raise 2.5bb", freq: 1, primary: true }],
+  note: "Standard open from UTG.",
 };
 
 /** The preview cash table: hand 12, preflop, the hero (seat 0, UTG) first to act. */
@@ -140,54 +233,118 @@ export function cashView(): GameView {
       cashSeat(4, 199, 1, "Station", "Weak"),
       cashSeat(5, 198, 2, "Reg", "Elite"),
     ],
-    board: [], stage: "Preflop", current_bet: 2, min_raise: 2, big_blind: 2, total_pot: 3,
-    to_act: 0, hero_seat: 0, button: 3, hand_number: 12,
+    board: [],
+    stage: "Preflop",
+    current_bet: 2,
+    min_raise: 2,
+    big_blind: 2,
+    total_pot: 3,
+    to_act: 0,
+    hero_seat: 0,
+    button: 3,
+    hand_number: 12,
     legal: {
-      seat: 0, can_fold: true, can_check: false, can_call: true, call_amount: 2,
-      can_raise: true, min_raise_to: 4, max_raise_to: 200,
+      seat: 0,
+      can_fold: true,
+      can_check: false,
+      can_call: true,
+      call_amount: 2,
+      can_raise: true,
+      min_raise_to: 4,
+      max_raise_to: 200,
     },
     recommended_action: { kind: "Raise", to: 5 },
-    pots: [], hero_to_act: true, hand_complete: false,
-    coach: structuredClone(kPreviewAdvice), feedback: null, session_pnl: 24, stats: previewStats(),
-    defence: null, defence_exploit: null, betting: null, betting_exploit: null,
-    preflop_exploit: null, preflop_steal: null, postflop_opponents: 0, hero_hand: null,
+    pots: [],
+    hero_to_act: true,
+    hand_complete: false,
+    coach: structuredClone(kPreviewAdvice),
+    feedback: null,
+    session_pnl: 24,
+    stats: previewStats(),
+    defence: null,
+    defence_exploit: null,
+    betting: null,
+    betting_exploit: null,
+    preflop_exploit: null,
+    preflop_steal: null,
+    postflop_opponents: 0,
+    hero_hand: null,
   };
 }
 
 // ---- Tournament view -----------------------------------------------------------------------
 
-function tourneySeat(seat: number, stack: number, street: number, total: number,
-  status: TourneySeatView["status"], style: string | null, skill: string | null): TourneySeatView {
+function tourneySeat(
+  seat: number,
+  stack: number,
+  street: number,
+  total: number,
+  status: TourneySeatView["status"],
+  style: string | null,
+  skill: string | null,
+): TourneySeatView {
   const hero = seat === 0;
   return {
-    seat, stack, stack_bb: Math.round((stack / 1400) * 10) / 10, committed_street: street,
-    committed_total: total, status,
+    seat,
+    stack,
+    stack_bb: Math.round((stack / 1400) * 10) / 10,
+    committed_street: street,
+    committed_total: total,
+    status,
     hole: hero ? [card("Queen", "Hearts"), card("Queen", "Diamonds")] : null,
-    style, skill, is_button: seat === 6, is_hero: hero, is_to_act: hero, read_correct: false,
-    read_level: "None", coarse_style: null, exploit: null,
+    style,
+    skill,
+    is_button: seat === 6,
+    is_hero: hero,
+    is_to_act: hero,
+    read_correct: false,
+    read_level: "None",
+    coarse_style: null,
+    exploit: null,
   };
 }
 
 /** The preview tournament table: level 9 near the bubble, the hero short-stacked and to act. */
 export function tournamentView(): TournamentView {
   return {
-    level: 9, small_blind: 700, big_blind: 1400, ante: 1400, players_remaining: 12, field_size: 45,
-    paid_places: 7, in_the_money: false, players_to_money: 5, near_bubble: true,
-    hero_stack: 16_800, hero_stack_bb: 12, avg_stack: 56_250, hero_icm_share: 0.0412,
-    hero_busted: false, finish_place: null, hands_played: 64, pf_decisions: 18, pf_accuracy: 83.3,
+    level: 9,
+    small_blind: 700,
+    big_blind: 1400,
+    ante: 1400,
+    players_remaining: 12,
+    field_size: 45,
+    paid_places: 7,
+    in_the_money: false,
+    players_to_money: 5,
+    near_bubble: true,
+    hero_stack: 16_800,
+    hero_stack_bb: 12,
+    avg_stack: 56_250,
+    hero_icm_share: 0.0412,
+    hero_busted: false,
+    finish_place: null,
+    hands_played: 64,
+    pf_decisions: 18,
+    pf_accuracy: 83.3,
     leaks: [
       { category: "Calling jams too wide", decisions: 4, mistakes: 2, ev_lost_bb: 3.4 },
       { category: "Missed steals", decisions: 6, mistakes: 2, ev_lost_bb: 1.8 },
       { category: "Limping short", decisions: 3, mistakes: 1, ev_lost_bb: 0.9 },
     ],
     biggest_leak: "Calling jams too wide",
-    decisions_graded: 38, decision_accuracy: 84.2, ev_lost_bb: 6.1,
+    decisions_graded: 38,
+    decision_accuracy: 84.2,
+    ev_lost_bb: 6.1,
     regime_stats: [
       { category: "Off the bubble", decisions: 22, mistakes: 2, ev_lost_bb: 1.9 },
       { category: "Bubble pressure", decisions: 12, mistakes: 3, ev_lost_bb: 3.6 },
       { category: "Pay-jump / high ICM", decisions: 4, mistakes: 1, ev_lost_bb: 0.6 },
     ],
-    by_style: [], by_skill: [], by_position: [], freq_discipline: [], mdf_discipline: [],
+    by_style: [],
+    by_skill: [],
+    by_position: [],
+    freq_discipline: [],
+    mdf_discipline: [],
     allin: { count: 3, expected_chips: 41_000, actual_chips: 47_000 },
     hands_until_level_up: 5,
     seats: [
@@ -200,22 +357,45 @@ export function tournamentView(): TournamentView {
       tourneySeat(6, 51_100, 0, 0, "Active", "TAG", "Elite"),
       tourneySeat(7, 33_600, 700, 700, "Active", "LAG", "Solid"),
     ],
-    board: [], stage: "Preflop", current_bet: 1400, min_raise: 1400, total_pot: 3500, to_act: 0,
+    board: [],
+    stage: "Preflop",
+    current_bet: 1400,
+    min_raise: 1400,
+    total_pot: 3500,
+    to_act: 0,
     button: 6,
     legal: {
-      seat: 0, can_fold: true, can_check: false, can_call: true, call_amount: 1400,
-      can_raise: true, min_raise_to: 2800, max_raise_to: 16_800,
+      seat: 0,
+      can_fold: true,
+      can_check: false,
+      can_call: true,
+      call_amount: 1400,
+      can_raise: true,
+      min_raise_to: 2800,
+      max_raise_to: 16_800,
     },
     recommended_action: { kind: "Raise", to: 16_800 },
     icm_advice: "Five from the money at 12bb: jam or fold — flatting bleeds your stack and your equity.",
-    hero_to_act: true, hand_complete: false,
+    hero_to_act: true,
+    hand_complete: false,
     coach_hint: {
-      headline: "Jam or fold · 12bb", action: "Jam all-in", threshold_pct: 14.2, nash_pct: 18.6,
-      hand_pct: 0.9, in_range: true, bubble_factor: 1.38,
+      headline: "Jam or fold · 12bb",
+      action: "Jam all-in",
+      threshold_pct: 14.2,
+      nash_pct: 18.6,
+      hand_pct: 0.9,
+      in_range: true,
+      bubble_factor: 1.38,
       note: "QQ is near the top of every jamming range; ICM pressure changes nothing here.",
     },
-    preflop: null, defence: null, betting: null, betting_icm: null, betting_exploit: null,
-    preflop_exploit: null, preflop_steal: null, hero_hand: null,
+    preflop: null,
+    defence: null,
+    betting: null,
+    betting_icm: null,
+    betting_exploit: null,
+    preflop_exploit: null,
+    preflop_steal: null,
+    hero_hand: null,
   };
 }
 
@@ -228,15 +408,27 @@ function sessionRecord(net: number, accuracy: number, hands: number, days: numbe
   const ts = kPreviewInstantMs - days * kDayMs;
   const bb = Math.round((net / 2 / hands) * 100);
   return {
-    id: ts, ts_ms: ts, name, notes: null,
+    id: ts,
+    ts_ms: ts,
+    name,
+    notes: null,
     summary: {
-      hands_played: hands, decisions: Math.round(hands * 1.6), accuracy_pct: accuracy,
-      optimal_pct: accuracy - 20, ev_lost_bb: Math.round((100 - accuracy) * 0.4),
-      net_result_chips: net, bb_per_100: bb, big_blind: 2, difficulty: "Medium",
+      hands_played: hands,
+      decisions: Math.round(hands * 1.6),
+      accuracy_pct: accuracy,
+      optimal_pct: accuracy - 20,
+      ev_lost_bb: Math.round((100 - accuracy) * 0.4),
+      net_result_chips: net,
+      bb_per_100: bb,
+      big_blind: 2,
+      difficulty: "Medium",
       by_style: perfRows("style", ["TAG", "Reg", "Station"]) as VillainPerf[],
       by_skill: perfRows("skill", ["Elite", "Solid", "Weak"]) as SkillPerf[],
-      by_position: [], freq: [], mdf: [],
-      allin: { count: 0, expected_chips: 0, actual_chips: 0 }, ev_bb_per_100: bb,
+      by_position: [],
+      freq: [],
+      mdf: [],
+      allin: { count: 0, expected_chips: 0, actual_chips: 0 },
+      ev_bb_per_100: bb,
     },
   };
 }
@@ -250,24 +442,56 @@ export function sessionHistory(): SessionRecord[] {
   ];
 }
 
-function tournamentRecord(place: number, field: number, paid: number, fraction: number, hands: number,
-  days: number, accuracy: number, peak: number, name: string | null): TournamentRecord {
+function tournamentRecord(
+  place: number,
+  field: number,
+  paid: number,
+  fraction: number,
+  hands: number,
+  days: number,
+  accuracy: number,
+  peak: number,
+  name: string | null,
+): TournamentRecord {
   const ts = kPreviewInstantMs - days * kDayMs;
   const itm = place <= paid;
   const cash = itm ? fraction * field : 0;
   return {
-    id: ts, ts_ms: ts, name, notes: null,
+    id: ts,
+    ts_ms: ts,
+    name,
+    notes: null,
     summary: {
-      field_size: field, paid_places: paid, finish_place: place, completed: true, won: place === 1,
-      in_the_money: itm, prize_fraction: itm ? fraction : 0, cash_buyins: cash,
-      roi_pct: cash * 100 - 100, finish_pct: (100 * (field - place)) / (field - 1),
-      hands_played: hands, levels_reached: Math.ceil(hands / 12), start_stack_bb: 150,
-      peak_stack_bb: peak, final_stack_bb: place === 1 ? 300 : 0,
-      pf_decisions: Math.round(hands * 0.2), pf_accuracy: accuracy, leaks: [], biggest_leak: null,
-      decisions_graded: Math.round(hands * 0.6), decision_accuracy: accuracy,
-      ev_lost_bb: Math.max(0, (100 - accuracy) * 0.4), regime_stats: [],
-      by_style: [], by_skill: [], by_position: [], freq: [], mdf: [],
-      allin: { count: 2, expected_chips: 30_000, actual_chips: 30_000 }, difficulty: "Medium",
+      field_size: field,
+      paid_places: paid,
+      finish_place: place,
+      completed: true,
+      won: place === 1,
+      in_the_money: itm,
+      prize_fraction: itm ? fraction : 0,
+      cash_buyins: cash,
+      roi_pct: cash * 100 - 100,
+      finish_pct: (100 * (field - place)) / (field - 1),
+      hands_played: hands,
+      levels_reached: Math.ceil(hands / 12),
+      start_stack_bb: 150,
+      peak_stack_bb: peak,
+      final_stack_bb: place === 1 ? 300 : 0,
+      pf_decisions: Math.round(hands * 0.2),
+      pf_accuracy: accuracy,
+      leaks: [],
+      biggest_leak: null,
+      decisions_graded: Math.round(hands * 0.6),
+      decision_accuracy: accuracy,
+      ev_lost_bb: Math.max(0, (100 - accuracy) * 0.4),
+      regime_stats: [],
+      by_style: [],
+      by_skill: [],
+      by_position: [],
+      freq: [],
+      mdf: [],
+      allin: { count: 2, expected_chips: 30_000, actual_chips: 30_000 },
+      difficulty: "Medium",
     },
   };
 }
@@ -283,18 +507,48 @@ export function tournamentHistory(): TournamentRecord[] {
 
 export function zeroCashOverflow(): CashOverflow {
   return {
-    sessions: 0, hands_played: 0, decisions: 0, ev_lost_bb: 0, net_bb: 0, acc_weighted: 0,
-    opt_weighted: 0, by_style: [], by_skill: [], by_position: [], freq: [], mdf: [],
+    sessions: 0,
+    hands_played: 0,
+    decisions: 0,
+    ev_lost_bb: 0,
+    net_bb: 0,
+    acc_weighted: 0,
+    opt_weighted: 0,
+    by_style: [],
+    by_skill: [],
+    by_position: [],
+    freq: [],
+    mdf: [],
   };
 }
 
 export function zeroTourneyOverflow(): TourneyOverflow {
   return {
-    tournaments: 0, completed: 0, wins: 0, itm: 0, final_tables: 0, deep_runs: 0, dist_won: 0,
-    dist_ft: 0, dist_itm: 0, dist_bust: 0, cash_buyins_sum: 0, finish_place_pct_sum: 0,
-    hands_played: 0, pf_decisions: 0, pf_correct: 0, decisions_graded: 0, acc_weighted: 0,
-    ev_lost_bb: 0, leaks: [], regime_stats: [], by_style: [], by_skill: [], by_position: [],
-    freq: [], mdf: [],
+    tournaments: 0,
+    completed: 0,
+    wins: 0,
+    itm: 0,
+    final_tables: 0,
+    deep_runs: 0,
+    dist_won: 0,
+    dist_ft: 0,
+    dist_itm: 0,
+    dist_bust: 0,
+    cash_buyins_sum: 0,
+    finish_place_pct_sum: 0,
+    hands_played: 0,
+    pf_decisions: 0,
+    pf_correct: 0,
+    decisions_graded: 0,
+    acc_weighted: 0,
+    ev_lost_bb: 0,
+    leaks: [],
+    regime_stats: [],
+    by_style: [],
+    by_skill: [],
+    by_position: [],
+    freq: [],
+    mdf: [],
   };
 }
 
@@ -305,26 +559,38 @@ const kDrillSituation = "Facing a raise";
 export function drillQuestion(): DrillQuestion {
   const seat = (label: string, role: string, bet_bb: number, btn = false) => ({ label, role, bet_bb, btn });
   return {
-    hand: "JJ", cards: [card("Jack", "Hearts"), card("Jack", "Spades")], position: "CO",
+    hand: "JJ",
+    cards: [card("Jack", "Hearts"), card("Jack", "Spades")],
+    position: "CO",
     situation: kDrillSituation,
     scenario: "CO · 100bb · HJ opens to 2.5bb, folded to you — 3-bet, call, or fold?",
-    num_seats: 9, stack_bb: 100,
+    num_seats: 9,
+    stack_bb: 100,
     actions: [
       { category: "raise", label: "3-bet", key: "r" },
       { category: "call", label: "Call", key: "c" },
       { category: "fold", label: "Fold", key: "f" },
     ],
     seats: [
-      seat("BTN", "pending", 0, true), seat("SB", "pending", 0.5), seat("BB", "pending", 1),
-      seat("UTG", "folded", 0), seat("UTG+1", "folded", 0), seat("MP", "folded", 0),
-      seat("LJ", "folded", 0), seat("HJ", "raiser", 2.5), seat("CO", "hero", 0),
+      seat("BTN", "pending", 0, true),
+      seat("SB", "pending", 0.5),
+      seat("BB", "pending", 1),
+      seat("UTG", "folded", 0),
+      seat("UTG+1", "folded", 0),
+      seat("MP", "folded", 0),
+      seat("LJ", "folded", 0),
+      seat("HJ", "raiser", 2.5),
+      seat("CO", "hero", 0),
     ],
-    bubble_factor: 1, icm_context: "",
+    bubble_factor: 1,
+    icm_context: "",
   };
 }
 
 const kDrillAdvice: PreflopAdvice = {
-  hand: "JJ", position: "CO", situation: kDrillSituation,
+  hand: "JJ",
+  position: "CO",
+  situation: kDrillSituation,
   actions: [
     { label: "3-bet to 8bb", freq: 0.55, primary: true },
     { label: "Call", freq: 0.4, primary: false },
@@ -354,7 +620,14 @@ export function gradeAgainst(advice: PreflopAdvice, category: string): { verdict
   return { verdict: "Mistake", message: `GTO prefers ${best?.label ?? ""}` };
 }
 
-interface Tally { total: number; optimal: number; in_range: number; mistakes: number; streak: number; best: number }
+interface Tally {
+  total: number;
+  optimal: number;
+  in_range: number;
+  mistakes: number;
+  streak: number;
+  best: number;
+}
 const tally: Tally = { total: 0, optimal: 0, in_range: 0, mistakes: 0, streak: 0, best: 0 };
 
 export function resetDrillTally(): void {
@@ -366,12 +639,27 @@ export function statsOf(t: Tally): DrillStats {
   const pct = (n: number) => (t.total > 0 ? (n / t.total) * 100 : 0);
   const correct = t.optimal + t.in_range;
   return {
-    total: t.total, optimal: t.optimal, in_range: t.in_range, mistakes: t.mistakes,
-    accuracy_pct: pct(correct), optimal_pct: pct(t.optimal), streak: t.streak, best_streak: t.best,
-    per_situation: t.total > 0
-      ? [{ situation: kDrillSituation, total: t.total, correct, optimal: t.optimal,
-          accuracy_pct: pct(correct), optimal_pct: pct(t.optimal) }]
-      : [],
+    total: t.total,
+    optimal: t.optimal,
+    in_range: t.in_range,
+    mistakes: t.mistakes,
+    accuracy_pct: pct(correct),
+    optimal_pct: pct(t.optimal),
+    streak: t.streak,
+    best_streak: t.best,
+    per_situation:
+      t.total > 0
+        ? [
+            {
+              situation: kDrillSituation,
+              total: t.total,
+              correct,
+              optimal: t.optimal,
+              accuracy_pct: pct(correct),
+              optimal_pct: pct(t.optimal),
+            },
+          ]
+        : [],
   };
 }
 
@@ -390,5 +678,13 @@ export function gradeDrill(category: string): DrillResult {
     tally.streak += 1;
   }
   tally.best = Math.max(tally.best, tally.streak);
-  return { verdict, chosen: category, correct: verdict !== "Mistake", advice, message, note: advice.note, stats: drillStats() };
+  return {
+    verdict,
+    chosen: category,
+    correct: verdict !== "Mistake",
+    advice,
+    message,
+    note: advice.note,
+    stats: drillStats(),
+  };
 }

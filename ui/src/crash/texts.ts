@@ -10,7 +10,7 @@ export function crash_detail(failure: unknown): string {
   if (failure instanceof Error && failure.stack) return failure.stack;
   if (failure instanceof Error) return String(failure);
   try {
-    return typeof failure === "string" ? failure : JSON.stringify(failure) ?? String(failure);
+    return typeof failure === "string" ? failure : (JSON.stringify(failure) ?? String(failure));
   } catch {
     return String(failure);
   }

@@ -1,12 +1,32 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { commands, type CommandClient } from "../commands/client";
-import type { DecisionRecord, FreqBucket, LiveStats, MdfBucket, PositionPerf, SessionRecord, SkillPerf, Verdict, VillainPerf } from "../commands/types";
+import type {
+  DecisionRecord,
+  FreqBucket,
+  LiveStats,
+  MdfBucket,
+  PositionPerf,
+  SessionRecord,
+  SkillPerf,
+  Verdict,
+  VillainPerf,
+} from "../commands/types";
 import { bar_pct, chip_net, one_decimal, signed, whole } from "../format/numbers";
 import { tone, type Tone } from "../format/tones";
 import { Overlay } from "../table/parts";
 import {
-  accuracy_tone, allin_luck, confidence_line, dashboard_tiles, frequency_rows, mdf_rows, mix_widths, past_sessions,
-  session_summary_sentence, session_trend, trend_text, type DisciplineRow,
+  accuracy_tone,
+  allin_luck,
+  confidence_line,
+  dashboard_tiles,
+  frequency_rows,
+  mdf_rows,
+  mix_widths,
+  past_sessions,
+  session_summary_sentence,
+  session_trend,
+  trend_text,
+  type DisciplineRow,
 } from "./stats";
 
 const ink = (t: Tone | null) => (t ? tone(t).text : "text-ink");
@@ -22,8 +42,16 @@ export const Heading = ({ children, right }: { children: ReactNode; right?: Reac
 export function DisciplineBar({ share, target, flagged }: { share: number; target: number; flagged: boolean }) {
   return (
     <div className="relative mt-1 h-1.5 rounded-full bg-line/60">
-      <div title={`you ${whole(share)}%`} className={`h-1.5 rounded-full ${flagged ? "bg-caution" : kBlue}`} style={{ width: `${bar_pct(share)}%` }} />
-      <div title={`GTO ${whole(target)}%`} className="absolute -top-0.5 h-2.5 w-0.5 -translate-x-1/2 bg-ink" style={{ left: `${bar_pct(target)}%` }} />
+      <div
+        title={`you ${whole(share)}%`}
+        className={`h-1.5 rounded-full ${flagged ? "bg-caution" : kBlue}`}
+        style={{ width: `${bar_pct(share)}%` }}
+      />
+      <div
+        title={`GTO ${whole(target)}%`}
+        className="absolute -top-0.5 h-2.5 w-0.5 -translate-x-1/2 bg-ink"
+        style={{ left: `${bar_pct(target)}%` }}
+      />
     </div>
   );
 }
@@ -41,7 +69,13 @@ function DisciplineLine({ row, text }: { row: DisciplineRow; text: string }) {
   );
 }
 
-export function FrequencyDisciplineList({ buckets, title = "Frequency discipline" }: { buckets: FreqBucket[] | undefined; title?: string }) {
+export function FrequencyDisciplineList({
+  buckets,
+  title = "Frequency discipline",
+}: {
+  buckets: FreqBucket[] | undefined;
+  title?: string;
+}) {
   if (!buckets || buckets.length === 0) return null;
   const groups = frequency_rows(buckets);
   return (
@@ -51,12 +85,16 @@ export function FrequencyDisciplineList({ buckets, title = "Frequency discipline
         <p className="text-xs text-muted">Play more hands to surface your frequency leaks.</p>
       ) : (
         <>
-          <p className="text-xs text-muted">One pick is never wrong in a mixed spot — the long-run frequency is what leaks.</p>
+          <p className="text-xs text-muted">
+            One pick is never wrong in a mixed spot — the long-run frequency is what leaks.
+          </p>
           {groups.map((g) => (
             <div key={g.situation} className="mt-2">
               <p className="text-[10px] tracking-wide text-muted uppercase">{g.situation}</p>
               <ul className="space-y-1.5">
-                {g.rows.map((r, i) => <DisciplineLine key={i} row={r} text={`GTO ${whole(r.target)}% · you ${whole(r.share)}%`} />)}
+                {g.rows.map((r, i) => (
+                  <DisciplineLine key={i} row={r} text={`GTO ${whole(r.target)}% · you ${whole(r.share)}%`} />
+                ))}
               </ul>
             </div>
           ))}
@@ -66,7 +104,13 @@ export function FrequencyDisciplineList({ buckets, title = "Frequency discipline
   );
 }
 
-export function MdfDisciplineList({ buckets, title = "Fold discipline vs MDF" }: { buckets: MdfBucket[] | undefined; title?: string }) {
+export function MdfDisciplineList({
+  buckets,
+  title = "Fold discipline vs MDF",
+}: {
+  buckets: MdfBucket[] | undefined;
+  title?: string;
+}) {
   if (!buckets || buckets.length === 0) return null;
   const rows = mdf_rows(buckets);
   return (
@@ -76,9 +120,13 @@ export function MdfDisciplineList({ buckets, title = "Fold discipline vs MDF" }:
         <p className="text-xs text-muted">Face a few more bets to measure your fold discipline.</p>
       ) : (
         <>
-          <p className="text-xs text-muted">MDF is the minimum you must continue with to stop a bettor auto-profiting on bluffs.</p>
+          <p className="text-xs text-muted">
+            MDF is the minimum you must continue with to stop a bettor auto-profiting on bluffs.
+          </p>
           <ul className="mt-2 space-y-1.5">
-            {rows.map((r, i) => <DisciplineLine key={i} row={r} text={`continue ${whole(r.share)}% · MDF ${whole(r.target)}%`} />)}
+            {rows.map((r, i) => (
+              <DisciplineLine key={i} row={r} text={`continue ${whole(r.share)}% · MDF ${whole(r.target)}%`} />
+            ))}
           </ul>
         </>
       )}
@@ -104,17 +152,39 @@ export function DecisionMixBar({ optimal, inRange, mistakes }: { optimal: number
   );
 }
 
-type PerfRow = { decisions: number; accuracy_pct: number | null; hands: number; net_chips: number; bb_per_100: number | null };
+type PerfRow = {
+  decisions: number;
+  accuracy_pct: number | null;
+  hands: number;
+  net_chips: number;
+  bb_per_100: number | null;
+};
 
-export function BreakdownRow({ name, row, decisionsTitle, className = "" }: { name: string; row: PerfRow; decisionsTitle?: string; className?: string }) {
-  const acc = row.accuracy_pct ?? 0, bb = row.bb_per_100 ?? 0;
+export function BreakdownRow({
+  name,
+  row,
+  decisionsTitle,
+  className = "",
+}: {
+  name: string;
+  row: PerfRow;
+  decisionsTitle?: string;
+  className?: string;
+}) {
+  const acc = row.accuracy_pct ?? 0,
+    bb = row.bb_per_100 ?? 0;
   return (
     <li className={`flex gap-2 text-xs ${className}`}>
       <span className="mr-auto">{name}</span>
-      <span title={decisionsTitle} className="text-muted">{row.decisions}d</span>
+      <span title={decisionsTitle} className="text-muted">
+        {row.decisions}d
+      </span>
       <span className={tone(accuracy_tone(acc)).text}>{whole(acc)}%</span>
       {row.hands > 0 && (
-        <span title={`${signed(row.net_chips)} chips over ${row.hands} hands`} className={bb >= 0 ? "text-emerald" : "text-bad"}>
+        <span
+          title={`${signed(row.net_chips)} chips over ${row.hands} hands`}
+          className={bb >= 0 ? "text-emerald" : "text-bad"}
+        >
           {signed(bb)} bb/100
         </span>
       )}
@@ -146,7 +216,9 @@ export function PastSessionsBox({ history }: { history: SessionRecord[] }) {
           <li key={s.id} className="flex gap-2">
             <span className="mr-auto text-muted">{`${new Date(s.ts_ms).toLocaleDateString()} · ${s.summary.difficulty} · ${s.summary.hands_played}h`}</span>
             <span className="text-muted">{whole(s.summary.accuracy_pct ?? 0)}%</span>
-            <span className={s.summary.net_result_chips >= 0 ? "text-emerald" : "text-bad"}>{chip_net(s.summary.net_result_chips)}</span>
+            <span className={s.summary.net_result_chips >= 0 ? "text-emerald" : "text-bad"}>
+              {chip_net(s.summary.net_result_chips)}
+            </span>
           </li>
         ))}
       </ul>
@@ -155,7 +227,9 @@ export function PastSessionsBox({ history }: { history: SessionRecord[] }) {
 }
 
 const kVerdict: Record<Verdict, [string, string]> = {
-  Optimal: ["Optimal", "bg-emerald/15 text-emerald"], InRange: ["In range", "bg-sky-400/15 text-sky-400"], Mistake: ["Mistake", "bg-bad/15 text-bad"],
+  Optimal: ["Optimal", "bg-emerald/15 text-emerald"],
+  InRange: ["In range", "bg-sky-400/15 text-sky-400"],
+  Mistake: ["Mistake", "bg-bad/15 text-bad"],
 };
 
 function DecisionCard({ d }: { d: DecisionRecord }) {
@@ -163,11 +237,17 @@ function DecisionCard({ d }: { d: DecisionRecord }) {
   return (
     <li className="rounded-lg border border-line p-2 text-xs">
       <div className="flex gap-2">
-        <span><span className="text-muted">#{d.hand_number}</span>{` ${d.street} · ${d.position} · ${d.situation}`}</span>
+        <span>
+          <span className="text-muted">#{d.hand_number}</span>
+          {` ${d.street} · ${d.position} · ${d.situation}`}
+        </span>
         <span className={`ml-auto rounded px-1.5 ${cls}`}>{word}</span>
       </div>
       <div className="mt-0.5 flex gap-2 text-muted">
-        <span>You: <span className="text-ink">{d.action}</span>{` — ${d.note}`}</span>
+        <span>
+          You: <span className="text-ink">{d.action}</span>
+          {` — ${d.note}`}
+        </span>
         {(d.ev_lost_bb ?? 0) > 0 && <span className="ml-auto text-bad">−{one_decimal(d.ev_lost_bb ?? 0)}bb</span>}
       </div>
     </li>
@@ -179,19 +259,31 @@ function Breakdowns<R extends PerfRow>({ title, rows, name }: { title: string; r
   return (
     <section>
       <Heading>{title}</Heading>
-      <ul className="space-y-1">{rows.map((r, i) => <BreakdownRow key={i} name={name(r)} row={r} />)}</ul>
+      <ul className="space-y-1">
+        {rows.map((r, i) => (
+          <BreakdownRow key={i} name={name(r)} row={r} />
+        ))}
+      </ul>
     </section>
   );
 }
 
-interface Props { stats: LiveStats; bigBlind: number; onClose: () => void; client?: CommandClient }
+interface Props {
+  stats: LiveStats;
+  bigBlind: number;
+  onClose: () => void;
+  client?: CommandClient;
+}
 
 /** The live statistics drawer of a cash session; it only displays. */
 export function SessionDashboard({ stats: s, bigBlind, onClose, client = commands }: Props) {
   const [history, setHistory] = useState<SessionRecord[]>([]);
   useEffect(() => {
     let live = true;
-    client.sessionHistory().then((list) => live && setHistory(list), () => {});
+    client.sessionHistory().then(
+      (list) => live && setHistory(list),
+      () => {},
+    );
     return () => {
       live = false;
     };
@@ -208,16 +300,25 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
             <h2 className="text-lg font-semibold">Session Dashboard</h2>
             <p className="text-xs text-muted">{s.hands_played} hands played</p>
             {trend && (
-              <p data-testid="trend" title={`Trend across the last ${trend.n} sessions (by GTO accuracy)`}
-                className={`text-xs ${trend.dir === "up" ? "text-emerald" : trend.dir === "down" ? "text-bad" : "text-muted"}`}>
+              <p
+                data-testid="trend"
+                title={`Trend across the last ${trend.n} sessions (by GTO accuracy)`}
+                className={`text-xs ${trend.dir === "up" ? "text-emerald" : trend.dir === "down" ? "text-bad" : "text-muted"}`}
+              >
                 {trend_text(trend)}
               </p>
             )}
           </div>
-          <button type="button" onClick={onClose} className="rounded-lg border border-line px-3 py-1.5 text-sm">Close</button>
+          <button type="button" onClick={onClose} className="rounded-lg border border-line px-3 py-1.5 text-sm">
+            Close
+          </button>
         </div>
         <div data-testid="dashboard-body" className="flex-1 overflow-y-auto px-5 py-4">
-          {sentence && <p data-testid="summary-sentence" className="mb-3 rounded-lg bg-primary/10 p-2 text-xs text-primary">{sentence}</p>}
+          {sentence && (
+            <p data-testid="summary-sentence" className="mb-3 rounded-lg bg-primary/10 p-2 text-xs text-primary">
+              {sentence}
+            </p>
+          )}
           <div className="grid grid-cols-2 gap-2">
             {dashboard_tiles(s).map(([cap, value, unit, t]) => (
               <div key={cap} data-testid="dash-tile" className="rounded-lg border border-line p-2">
@@ -229,16 +330,27 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
           </div>
           {ci && (
             <p data-testid="ci-line" className="mt-2 text-xs text-muted">
-              {ci.head}<span className={ci.tone ? tone(ci.tone).text : ""}>{ci.verdict}</span>
+              {ci.head}
+              <span className={ci.tone ? tone(ci.tone).text : ""}>{ci.verdict}</span>
             </p>
           )}
           {luck && (
             <div data-testid="allin-luck" className="mt-2 rounded-lg border border-line p-2 text-xs">
-              <p className="font-semibold">All-in luck <span className="font-normal text-muted">{luck.caption}</span></p>
-              <p>{luck.head}<span className={luck.good ? "text-emerald" : "text-bad"}>{luck.tail}</span></p>
+              <p className="font-semibold">
+                All-in luck <span className="font-normal text-muted">{luck.caption}</span>
+              </p>
+              <p>
+                {luck.head}
+                <span className={luck.good ? "text-emerald" : "text-bad"}>{luck.tail}</span>
+              </p>
               {s.ev_bb_per_100 !== null && (
-                <p>Luck-adjusted win rate: <span className={s.ev_bb_per_100 >= 0 ? "text-emerald" : "text-bad"}>{signed(s.ev_bb_per_100, 1)} bb/100</span>{" "}
-                  <span className="text-muted">(vs {signed(s.bb_per_100 ?? 0, 1)} raw)</span></p>
+                <p>
+                  Luck-adjusted win rate:{" "}
+                  <span className={s.ev_bb_per_100 >= 0 ? "text-emerald" : "text-bad"}>
+                    {signed(s.ev_bb_per_100, 1)} bb/100
+                  </span>{" "}
+                  <span className="text-muted">(vs {signed(s.bb_per_100 ?? 0, 1)} raw)</span>
+                </p>
               )}
             </div>
           )}
@@ -250,7 +362,9 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
                 {s.leaks.map((l, i) => (
                   <li key={i} className="flex gap-2 rounded bg-bad/10 px-2 py-1 text-xs">
                     <span className="mr-auto">{l.category}</span>
-                    <span title="mistakes / decisions" className="text-muted">{l.mistakes}/{l.decisions}</span>
+                    <span title="mistakes / decisions" className="text-muted">
+                      {l.mistakes}/{l.decisions}
+                    </span>
                     <span className="text-bad">−{one_decimal(l.ev_lost_bb ?? 0)} bb</span>
                   </li>
                 ))}
@@ -259,7 +373,11 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
           )}
           <FrequencyDisciplineList buckets={s.freq_discipline} />
           <MdfDisciplineList buckets={s.mdf_discipline} />
-          <Breakdowns title="Vs opponent type" rows={[...s.by_villain].sort((a, b) => (a.accuracy_pct ?? 0) - (b.accuracy_pct ?? 0))} name={(r: VillainPerf) => r.style} />
+          <Breakdowns
+            title="Vs opponent type"
+            rows={[...s.by_villain].sort((a, b) => (a.accuracy_pct ?? 0) - (b.accuracy_pct ?? 0))}
+            name={(r: VillainPerf) => r.style}
+          />
           <Breakdowns title="By position" rows={s.by_position} name={(r: PositionPerf) => r.position} />
           <Breakdowns title="Vs skill tier" rows={s.by_skill} name={(r: SkillPerf) => r.skill} />
           {history.length > 0 && <PastSessionsBox history={history} />}
@@ -268,7 +386,11 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
             {s.recent.length === 0 ? (
               <p className="py-3 text-center text-xs text-muted">No decisions yet — play a few hands.</p>
             ) : (
-              <ul className="space-y-1.5">{s.recent.map((d, i) => <DecisionCard key={i} d={d} />)}</ul>
+              <ul className="space-y-1.5">
+                {s.recent.map((d, i) => (
+                  <DecisionCard key={i} d={d} />
+                ))}
+              </ul>
             )}
           </section>
         </div>

@@ -4,7 +4,11 @@ import type { AllInEv, FreqBucket, LiveStats, MdfBucket, SessionRecord } from ".
 import { chip_net, one_decimal, signed, whole } from "../format/numbers";
 import type { Tone } from "../format/tones";
 
-export interface Trend { dir: "up" | "down" | "flat"; accDelta: number; n: number }
+export interface Trend {
+  dir: "up" | "down" | "flat";
+  accDelta: number;
+  n: number;
+}
 
 /** Least-squares accuracy slope over the last 10 sessions of 10+ hands; none below 3 sessions. */
 export function session_trend(sessions: readonly SessionRecord[]): Trend | null {
@@ -17,7 +21,8 @@ export function session_trend(sessions: readonly SessionRecord[]): Trend | null 
   const y = kept.map((s) => s.summary.accuracy_pct ?? 0);
   const xm = (n - 1) / 2;
   const ym = y.reduce((a, b) => a + b, 0) / n;
-  let num = 0, den = 0;
+  let num = 0,
+    den = 0;
   y.forEach((yi, x) => {
     num += (x - xm) * (yi - ym);
     den += (x - xm) ** 2;
@@ -37,13 +42,16 @@ export function session_summary_sentence(stats: Pick<LiveStats, "by_position" | 
   const rows = stats.by_position.filter((r) => r.hands >= 5);
   if (rows.length >= 2) {
     const rate = (r: (typeof rows)[number]) => r.bb_per_100 ?? 0;
-    let best = rows[0]!, worst = rows[0]!;
+    let best = rows[0]!,
+      worst = rows[0]!;
     for (const r of rows) {
       if (rate(r) > rate(best)) best = r;
       if (rate(r) < rate(worst)) worst = r;
     }
     if (best.position !== worst.position && rate(best) - rate(worst) > 20)
-      parts.push(`Strongest from ${best.position} (${signed(rate(best))} bb/100), weakest from ${worst.position} (${signed(rate(worst))})`);
+      parts.push(
+        `Strongest from ${best.position} (${signed(rate(best))} bb/100), weakest from ${worst.position} (${signed(rate(worst))})`,
+      );
   }
   const leak = stats.leaks[0];
   if (leak && (leak.ev_lost_bb ?? 0) > 0.5)
@@ -51,12 +59,21 @@ export function session_summary_sentence(stats: Pick<LiveStats, "by_position" | 
   return parts.length === 0 ? null : `${parts.join("; ")}.`;
 }
 
-export interface DisciplineRow { category: string; target: number; share: number; z: number; flagged: boolean; status: string }
+export interface DisciplineRow {
+  category: string;
+  target: number;
+  share: number;
+  z: number;
+  flagged: boolean;
+  status: string;
+}
 
 const upper_first = (s: string) => s.charAt(0).toUpperCase() + s.slice(1);
 
 /** Judged frequency rows, largest |z| first (top 8), grouped by situation in first-row order. */
-export function frequency_rows(buckets: readonly FreqBucket[] | undefined): { situation: string; rows: DisciplineRow[] }[] {
+export function frequency_rows(
+  buckets: readonly FreqBucket[] | undefined,
+): { situation: string; rows: DisciplineRow[] }[] {
   const judged = (buckets ?? [])
     .filter((b) => b.n >= 8 && b.expected / b.n >= 0.02)
     .map((b) => {
@@ -64,8 +81,12 @@ export function frequency_rows(buckets: readonly FreqBucket[] | undefined): { si
       return {
         situation: b.situation,
         row: {
-          category: upper_first(b.category), target: (b.expected / b.n) * 100, share: (b.actual / b.n) * 100, z,
-          flagged: Math.abs(z) >= 2, status: z >= 2 ? "too often" : z <= -2 ? "not enough" : "on target",
+          category: upper_first(b.category),
+          target: (b.expected / b.n) * 100,
+          share: (b.actual / b.n) * 100,
+          z,
+          flagged: Math.abs(z) >= 2,
+          status: z >= 2 ? "too often" : z <= -2 ? "not enough" : "on target",
         },
       };
     })
@@ -84,23 +105,36 @@ export function mdf_rows(buckets: readonly MdfBucket[] | undefined): DisciplineR
   return (buckets ?? [])
     .filter((b) => b.faced >= 6)
     .map((b) => {
-      const req = b.required_sum ?? 0, v = b.var_sum ?? 0;
+      const req = b.required_sum ?? 0,
+        v = b.var_sum ?? 0;
       const z = v > 0 ? (b.continued - req) / Math.sqrt(v) : 0;
       return {
-        category: b.bucket, target: (req / b.faced) * 100, share: (b.continued / b.faced) * 100, z,
-        flagged: Math.abs(z) >= 2, status: z <= -2 ? "over-folding" : z >= 2 ? "too sticky" : "disciplined",
+        category: b.bucket,
+        target: (req / b.faced) * 100,
+        share: (b.continued / b.faced) * 100,
+        z,
+        flagged: Math.abs(z) >= 2,
+        status: z <= -2 ? "over-folding" : z >= 2 ? "too sticky" : "disciplined",
       };
     });
 }
 
-export interface PastSessions { count: number; hands: number; net: number; avgAcc: number; avgBb: number; list: SessionRecord[] }
+export interface PastSessions {
+  count: number;
+  hands: number;
+  net: number;
+  avgAcc: number;
+  avgBb: number;
+  list: SessionRecord[];
+}
 
 export function past_sessions(history: readonly SessionRecord[]): PastSessions {
   const list = history.slice(0, 20);
   const n = Math.max(list.length, 1);
   const sum = (f: (s: SessionRecord) => number) => list.reduce((a, s) => a + f(s), 0);
   return {
-    count: list.length, list,
+    count: list.length,
+    list,
     hands: sum((s) => s.summary.hands_played),
     net: sum((s) => s.summary.net_result_chips),
     avgAcc: sum((s) => s.summary.accuracy_pct ?? 0) / n,
@@ -108,12 +142,18 @@ export function past_sessions(history: readonly SessionRecord[]): PastSessions {
   };
 }
 
-export interface AllInLuck { caption: string; head: string; tail: string; good: boolean }
+export interface AllInLuck {
+  caption: string;
+  head: string;
+  tail: string;
+  good: boolean;
+}
 
 export function allin_luck(allin: AllInEv | null | undefined, bigBlind: number): AllInLuck | null {
   if (!allin || allin.count <= 0) return null;
   const b = bigBlind > 0 ? bigBlind : 1;
-  const expected = (allin.expected_chips ?? 0) / b, actual = (allin.actual_chips ?? 0) / b;
+  const expected = (allin.expected_chips ?? 0) / b,
+    actual = (allin.actual_chips ?? 0) / b;
   const diff = actual - expected;
   return {
     caption: `· ${allin.count} all-in${allin.count === 1 ? "" : "s"}`,
@@ -125,11 +165,18 @@ export function allin_luck(allin: AllInEv | null | undefined, bigBlind: number):
 
 /** The four tiles: caption, value, unit line, tone. */
 export function dashboard_tiles(s: LiveStats): [string, string, string, Tone | null][] {
-  const acc = s.accuracy_pct ?? 0, ev = s.ev_lost_bb ?? 0, bb = s.bb_per_100 ?? 0;
+  const acc = s.accuracy_pct ?? 0,
+    ev = s.ev_lost_bb ?? 0,
+    bb = s.bb_per_100 ?? 0;
   return [
     ["Win rate", signed(bb, 1), "bb/100", bb >= 0 ? "good" : "bad"],
     ["Net", chip_net(s.net_result_chips), "chips", s.net_result_chips >= 0 ? "good" : "bad"],
-    ["GTO accuracy", `${whole(acc)}%`, `${whole(s.optimal_pct ?? 0)}% optimal`, acc >= 85 ? "good" : acc >= 70 ? null : "bad"],
+    [
+      "GTO accuracy",
+      `${whole(acc)}%`,
+      `${whole(s.optimal_pct ?? 0)}% optimal`,
+      acc >= 85 ? "good" : acc >= 70 ? null : "bad",
+    ],
     ["EV spilled", `−${one_decimal(ev)}`, "bb total", ev <= 5 ? "good" : ev <= 20 ? null : "bad"],
   ];
 }
@@ -137,7 +184,11 @@ export function dashboard_tiles(s: LiveStats): [string, string, string, Tone | n
 /** The confidence line's head and verdict, or null when it is hidden. */
 export function confidence_line(w: LiveStats["winrate"]): { head: string; verdict: string; tone: Tone | null } | null {
   if (w.hands < 2 || w.std_error === null || !Number.isFinite(w.std_error)) return null;
-  const verdict = w.is_significant_winner ? "significant winner" : w.is_significant_loser ? "significant loser" : "within noise — need more hands";
+  const verdict = w.is_significant_winner
+    ? "significant winner"
+    : w.is_significant_loser
+      ? "significant loser"
+      : "within noise — need more hands";
   return {
     head: `95% CI [${whole(w.ci_low ?? 0)}, ${whole(w.ci_high ?? 0)}] bb/100 · `,
     verdict,

@@ -43,7 +43,12 @@ export async function drill_bias_buckets(client: HistoryReads): Promise<FreqBuck
 
 export class DrillController {
   readonly state = new Store<DrillState>({
-    spot: null, result: null, stats: null, busy: false, format: "Cash", seats: "mix",
+    spot: null,
+    result: null,
+    stats: null,
+    busy: false,
+    format: "Cash",
+    seats: "mix",
   });
   private bias: FreqBucket[] = [];
   // What the requests read, so a change is used by the very next one.

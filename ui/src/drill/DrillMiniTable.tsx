@@ -32,7 +32,11 @@ export function DrillMiniTable({ spot }: { spot: DrillQuestion }) {
   return (
     // Sized by the drill's own column (the situation drawer narrows it): in the corner only where
     // it clears the centred spot card, and above the card where it would cover it.
-    <div aria-hidden="true" data-testid="drill-mini-table" className="hidden sm:block @min-[80rem]:absolute @min-[80rem]:left-4 @min-[80rem]:top-4">
+    <div
+      aria-hidden="true"
+      data-testid="drill-mini-table"
+      className="hidden sm:block @min-[80rem]:absolute @min-[80rem]:left-4 @min-[80rem]:top-4"
+    >
       <div className="relative h-48 w-80 @min-[106rem]:h-72 @min-[106rem]:w-[33rem] @min-[114rem]:h-80 @min-[114rem]:w-[37rem] @min-[106rem]:text-base text-xs">
         <div className="absolute inset-[14%] rounded-[50%] border-4 border-[var(--felt-edge)] bg-[var(--felt)]">
           <div className="absolute inset-2 rounded-[50%] border border-white/15" />
@@ -51,7 +55,11 @@ export function DrillMiniTable({ spot }: { spot: DrillQuestion }) {
                 style={{ left: `${p.plate.x}%`, top: `${p.plate.y}%` }}
               >
                 <span data-plate>{seat_plate_text(seat)}</span>
-                {seat.btn && <span className="grid h-4 w-4 place-items-center rounded-full bg-white text-[11px] font-bold text-black">D</span>}
+                {seat.btn && (
+                  <span className="grid h-4 w-4 place-items-center rounded-full bg-white text-[11px] font-bold text-black">
+                    D
+                  </span>
+                )}
               </div>
               {has_bet_chip(seat) && (
                 <span

@@ -6,7 +6,10 @@ const kBar = { good: "bg-emerald", caution: "bg-caution", bad: "bg-bad" } as con
 export function DrillSituationDrawer({ stats, onClose }: { stats: DrillStats | null; onClose: () => void }) {
   const rows = drawer_rows(stats);
   return (
-    <aside data-testid="drill-drawer" className="hidden w-72 shrink-0 flex-col gap-3 border-l border-line bg-panel p-4 lg:flex">
+    <aside
+      data-testid="drill-drawer"
+      className="hidden w-72 shrink-0 flex-col gap-3 border-l border-line bg-panel p-4 lg:flex"
+    >
       <div className="flex items-center justify-between">
         <h2 className="text-sm font-semibold">By situation</h2>
         <button type="button" onClick={onClose} className="rounded-md border border-line px-2 py-0.5 text-xs">
@@ -23,7 +26,10 @@ export function DrillSituationDrawer({ stats, onClose }: { stats: DrillStats | n
               <span>{`${r.correct}/${r.total}`}</span>
             </div>
             <div className="mt-1 h-1.5 rounded-full bg-line">
-              <div className={`h-full rounded-full ${kBar[accuracy_tone(r.accuracy_pct)]}`} style={{ width: whole_pct(r.accuracy_pct) }} />
+              <div
+                className={`h-full rounded-full ${kBar[accuracy_tone(r.accuracy_pct)]}`}
+                style={{ width: whole_pct(r.accuracy_pct) }}
+              />
             </div>
             <div className="mt-1 flex justify-between text-muted">
               <span>{`${whole_pct(r.accuracy_pct)} in-range`}</span>

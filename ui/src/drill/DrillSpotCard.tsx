@@ -26,12 +26,20 @@ export function DrillSpotCard({ spot, result, busy, onAnswer }: Props) {
     <div data-testid="drill-spot" className="flex w-full max-w-xl flex-col gap-4">
       <div className="flex flex-wrap justify-center gap-2 text-xs">
         {pills.map((p, i) => (
-          <span key={i} data-pill className={`rounded-full border border-line px-2.5 py-0.5 ${i === 3 ? "text-primary" : ""}`}>
+          <span
+            key={i}
+            data-pill
+            className={`rounded-full border border-line px-2.5 py-0.5 ${i === 3 ? "text-primary" : ""}`}
+          >
             {p}
           </span>
         ))}
         {icm && (
-          <span data-pill title={icm.title} className="rounded-full border border-caution/50 px-2.5 py-0.5 text-caution">
+          <span
+            data-pill
+            title={icm.title}
+            className="rounded-full border border-caution/50 px-2.5 py-0.5 text-caution"
+          >
             {icm.text}
           </span>
         )}
@@ -49,7 +57,11 @@ export function DrillSpotCard({ spot, result, busy, onAnswer }: Props) {
         </div>
         <div className="flex flex-col">
           <span className="text-3xl font-bold">{spot.hand}</span>
-          {verdict && tone && <span data-testid="drill-verdict" className={`text-sm font-semibold ${tone.text}`}>{verdict.label}</span>}
+          {verdict && tone && (
+            <span data-testid="drill-verdict" className={`text-sm font-semibold ${tone.text}`}>
+              {verdict.label}
+            </span>
+          )}
         </div>
       </motion.div>
       <p className="text-center text-sm">{spot.scenario}</p>
@@ -63,7 +75,7 @@ export function DrillSpotCard({ spot, result, busy, onAnswer }: Props) {
               : "bg-bad/25 ring-1 ring-bad text-bad"
             : disabled
               ? "opacity-50"
-              : kHover[a.category] ?? "";
+              : (kHover[a.category] ?? "");
           return (
             <button
               key={a.category}
@@ -88,7 +100,10 @@ export function DrillSpotCard({ spot, result, busy, onAnswer }: Props) {
             transition={{ duration: 0.18 }}
             className="flex flex-col gap-3"
           >
-            <div data-testid="drill-banner" className={`rounded-xl px-4 py-2 text-sm ring-1 ${tone.text} ${tone.ring} ${tone.bg}`}>
+            <div
+              data-testid="drill-banner"
+              className={`rounded-xl px-4 py-2 text-sm ring-1 ${tone.text} ${tone.ring} ${tone.bg}`}
+            >
               {result.message}
             </div>
             <GtoMixCard advice={result.advice} />

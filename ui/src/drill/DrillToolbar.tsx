@@ -14,7 +14,17 @@ interface Props {
   onExit: () => void;
 }
 
-function Switch<T>({ title, options, value, onPick }: { title: string; options: { label: string; value: T }[]; value: T; onPick: (v: T) => void }) {
+function Switch<T>({
+  title,
+  options,
+  value,
+  onPick,
+}: {
+  title: string;
+  options: { label: string; value: T }[];
+  value: T;
+  onPick: (v: T) => void;
+}) {
   return (
     <div title={title} role="group" className="flex rounded-lg border border-line p-0.5 text-xs">
       {options.map((o) => (
@@ -36,7 +46,10 @@ const kButton = "rounded-lg border border-line px-3 py-1.5 text-xs hover:bg-line
 
 export function DrillToolbar(p: Props) {
   return (
-    <header data-testid="drill-toolbar" className="flex flex-wrap items-center gap-4 border-b border-line bg-panel px-5 py-3">
+    <header
+      data-testid="drill-toolbar"
+      className="flex flex-wrap items-center gap-4 border-b border-line bg-panel px-5 py-3"
+    >
       <div className="mr-2">
         <h1 className="text-base font-semibold">Preflop Drill</h1>
         <p className="text-xs text-muted">Chart reps · instant grading</p>
@@ -52,7 +65,10 @@ export function DrillToolbar(p: Props) {
       <div className="ml-auto flex flex-wrap items-center gap-2">
         <Switch<DrillFormat>
           title="Cash = 100bb chart baseline · MTT = antes in play, shallower stacks, jam/reshove regimes"
-          options={[{ label: "Cash", value: "Cash" }, { label: "MTT", value: "Tourney" }]}
+          options={[
+            { label: "Cash", value: "Cash" },
+            { label: "MTT", value: "Tourney" },
+          ]}
           value={p.format}
           onPick={p.onFormat}
         />

@@ -10,7 +10,11 @@ import { DrillScreen } from "./DrillScreen";
 const zero = statsOf({ total: 0, optimal: 0, in_range: 0, mistakes: 0, streak: 0, best: 0 });
 const spotN = (n: number): DrillQuestion => ({ ...drillQuestion(), hand: `H${n}`, scenario: `spot ${n}` });
 const graded = (verdict: Verdict, chosen = "fold"): DrillResult => ({
-  ...gradeDrill(chosen), verdict, chosen, correct: verdict !== "Mistake", message: `${verdict} message`,
+  ...gradeDrill(chosen),
+  verdict,
+  chosen,
+  correct: verdict !== "Mistake",
+  message: `${verdict} message`,
 });
 
 /** A client whose drill answers come from scripts; history reads from the preview unless replaced. */
@@ -20,18 +24,32 @@ function scripted(over: Partial<CommandClient> = {}) {
   const drillAnswer = vi.fn(async (category: string) => graded("InRange", category));
   const drillStats = vi.fn(async () => zero);
   return { ...createCommandClient(false), drillNext, drillAnswer, drillStats, ...over } as CommandClient & {
-    drillNext: typeof drillNext; drillAnswer: typeof drillAnswer;
+    drillNext: typeof drillNext;
+    drillAnswer: typeof drillAnswer;
   };
 }
 
-const bucket = (situation: string, category: string, n: number): FreqBucket => ({ situation, category, n, expected: n / 2, actual: n / 4, var: n / 8 });
+const bucket = (situation: string, category: string, n: number): FreqBucket => ({
+  situation,
+  category,
+  n,
+  expected: n / 2,
+  actual: n / 4,
+  var: n / 8,
+});
 
 describe("drill_bias_buckets", () => {
   it("merges keys across the four reads in first-seen order, summing the numbers", async () => {
     const sessions = sessionHistory();
-    const withFreq = (i: number, freq: FreqBucket[]) => ({ ...sessions[i]!, summary: { ...sessions[i]!.summary, freq } });
+    const withFreq = (i: number, freq: FreqBucket[]) => ({
+      ...sessions[i]!,
+      summary: { ...sessions[i]!.summary, freq },
+    });
     const client = {
-      sessionHistory: async () => [withFreq(0, [bucket("Unopened", "raise", 4)]), withFreq(1, [bucket("Unopened", "raise", 8), bucket("Facing a raise", "call", 2)])],
+      sessionHistory: async () => [
+        withFreq(0, [bucket("Unopened", "raise", 4)]),
+        withFreq(1, [bucket("Unopened", "raise", 8), bucket("Facing a raise", "call", 2)]),
+      ],
       lifetimeOverflow: async () => ({ freq: [bucket("Unopened", "call", 1)] }),
       tournamentHistory: async () => [{ summary: {} }],
       tournamentLifetimeOverflow: async () => ({ freq: [bucket("Facing a raise", "call", 6)] }),
@@ -47,7 +65,12 @@ describe("drill_bias_buckets", () => {
     "a failed %s gives drill_next an empty bias list",
     async (failing) => {
       const client = scripted({
-        sessionHistory: async () => [{ ...sessionHistory()[0]!, summary: { ...sessionHistory()[0]!.summary, freq: [bucket("Unopened", "raise", 4)] } }],
+        sessionHistory: async () => [
+          {
+            ...sessionHistory()[0]!,
+            summary: { ...sessionHistory()[0]!.summary, freq: [bucket("Unopened", "raise", 4)] },
+          },
+        ],
         [failing]: () => Promise.reject("disk error"),
       });
       const c = new DrillController(client);
@@ -220,7 +243,12 @@ describe("DrillScreen", () => {
     const client = { ...createCommandClient(false) };
     const { c } = mount(client);
     await act(() => c.start());
-    expect(screen.getAllByRole("button").filter((b) => b.closest("[data-testid=drill-spot]")).map((b) => b.textContent)).toEqual(["3-betR", "CallC", "FoldF"]);
+    expect(
+      screen
+        .getAllByRole("button")
+        .filter((b) => b.closest("[data-testid=drill-spot]"))
+        .map((b) => b.textContent),
+    ).toEqual(["3-betR", "CallC", "FoldF"]);
     await key("r");
     await flush();
     expect(screen.getByTestId("drill-verdict")).toHaveTextContent(/^Optimal$/);

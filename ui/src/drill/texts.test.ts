@@ -2,19 +2,48 @@ import { describe, expect, it } from "vitest";
 import { drillQuestion, statsOf } from "../commands/preview";
 import type { DrillSeat, DrillStats, SituationStats } from "../commands/types";
 import {
-  auto_advance_active, bet_text, drawer_rows, has_bet_chip, key_hint, mini_table_places, seat_options,
-  seat_plate_text, seat_tooltip, spot_pills, stat_chips,
+  auto_advance_active,
+  bet_text,
+  drawer_rows,
+  has_bet_chip,
+  key_hint,
+  mini_table_places,
+  seat_options,
+  seat_plate_text,
+  seat_tooltip,
+  spot_pills,
+  stat_chips,
 } from "./texts";
 
-const seat = (label: string, role: string, bet_bb: number | null = 0, btn = false): DrillSeat => ({ label, role, bet_bb, btn });
+const seat = (label: string, role: string, bet_bb: number | null = 0, btn = false): DrillSeat => ({
+  label,
+  role,
+  bet_bb,
+  btn,
+});
 const round = (p: { x: number; y: number }) => ({ x: Math.round(p.x * 10) / 10, y: Math.round(p.y * 10) / 10 });
 
 describe("toolbar chips", () => {
   it.each<[string, DrillStats | null, string[], boolean]>([
     ["no stats", null, ["0", "0", "—", "—", "0"], false],
-    ["score of 0 answers", statsOf({ total: 0, optimal: 0, in_range: 0, mistakes: 0, streak: 0, best: 0 }), ["0", "0", "—", "—", "0"], false],
-    ["a streak of 3", { ...statsOf({ total: 3, optimal: 2, in_range: 1, mistakes: 0, streak: 3, best: 3 }) }, ["3", "3", "100%", "67%", "3"], true],
-    ["rounding", { ...statsOf({ total: 8, optimal: 1, in_range: 4, mistakes: 3, streak: 2, best: 4 }) }, ["2", "4", "63%", "13%", "8"], false],
+    [
+      "score of 0 answers",
+      statsOf({ total: 0, optimal: 0, in_range: 0, mistakes: 0, streak: 0, best: 0 }),
+      ["0", "0", "—", "—", "0"],
+      false,
+    ],
+    [
+      "a streak of 3",
+      { ...statsOf({ total: 3, optimal: 2, in_range: 1, mistakes: 0, streak: 3, best: 3 }) },
+      ["3", "3", "100%", "67%", "3"],
+      true,
+    ],
+    [
+      "rounding",
+      { ...statsOf({ total: 8, optimal: 1, in_range: 4, mistakes: 3, streak: 2, best: 4 }) },
+      ["2", "4", "63%", "13%", "8"],
+      false,
+    ],
   ])("%s", (_n, stats, values, hot) => {
     const chips = stat_chips(stats);
     expect(chips.map((c) => c.caption)).toEqual(["Streak", "Best", "Accuracy", "Optimal", "Reps"]);
@@ -38,14 +67,29 @@ describe("seat texts", () => {
     expect(seat_plate_text(s)).toBe(plate);
   });
 
-  it.each([[3, "3"], [2.5, "2.5"], [0.5, "0.5"], [12, "12"], [2.25, "2.3"]])("bet %d → %s", (bb, text) => {
+  it.each([
+    [3, "3"],
+    [2.5, "2.5"],
+    [0.5, "0.5"],
+    [12, "12"],
+    [2.25, "2.3"],
+  ])("bet %d → %s", (bb, text) => {
     expect(bet_text(bb)).toBe(text);
   });
 
   it("key hints and seat entries", () => {
     expect([" ", "f", "R"].map(key_hint)).toEqual(["Space", "F", "R"]);
     expect(seat_options().map((o) => o.text)).toEqual([
-      "Seats: Mix", "2-handed", "3-handed", "4-handed", "5-handed", "6-handed", "7-handed", "8-handed", "9-handed", "10-handed",
+      "Seats: Mix",
+      "2-handed",
+      "3-handed",
+      "4-handed",
+      "5-handed",
+      "6-handed",
+      "7-handed",
+      "8-handed",
+      "9-handed",
+      "10-handed",
     ]);
   });
 });
@@ -63,7 +107,10 @@ describe("mini table geometry", () => {
 
   it("without a hero row the first row sits at the bottom", () => {
     const p = mini_table_places([seat("SB", "pending"), seat("BB", "pending")]).map((x) => round(x.plate));
-    expect(p).toEqual([{ x: 50, y: 86 }, { x: 50, y: 14 }]);
+    expect(p).toEqual([
+      { x: 50, y: 86 },
+      { x: 50, y: 14 },
+    ]);
   });
 });
 
@@ -81,14 +128,28 @@ describe("spot pills", () => {
 
 describe("drawer and pace", () => {
   it("weakest first, ties in the backend's order", () => {
-    const row = (situation: string, accuracy_pct: number): SituationStats => ({ situation, total: 1, correct: 1, optimal: 0, accuracy_pct, optimal_pct: 0 });
-    const stats = { ...statsOf({ total: 0, optimal: 0, in_range: 0, mistakes: 0, streak: 0, best: 0 }), per_situation: [row("A", 90), row("B", 50), row("C", 90), row("D", 10)] };
+    const row = (situation: string, accuracy_pct: number): SituationStats => ({
+      situation,
+      total: 1,
+      correct: 1,
+      optimal: 0,
+      accuracy_pct,
+      optimal_pct: 0,
+    });
+    const stats = {
+      ...statsOf({ total: 0, optimal: 0, in_range: 0, mistakes: 0, streak: 0, best: 0 }),
+      per_situation: [row("A", 90), row("B", 50), row("C", 90), row("D", 10)],
+    };
     expect(drawer_rows(stats).map((r) => r.situation)).toEqual(["D", "B", "A", "C"]);
     expect(drawer_rows(null)).toEqual([]);
   });
 
   it.each([
-    ["Optimal", 3000, true], ["InRange", 5000, true], ["Mistake", 3000, false], ["InRange", 0, false], [null, 3000, false],
+    ["Optimal", 3000, true],
+    ["InRange", 5000, true],
+    ["Mistake", 3000, false],
+    ["InRange", 0, false],
+    [null, 3000, false],
   ] as const)("%s at %d ms → %s", (verdict, ms, active) => {
     expect(auto_advance_active(verdict, ms)).toBe(active);
   });

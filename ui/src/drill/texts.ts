@@ -31,7 +31,8 @@ export type DrillSeats = "mix" | number;
 
 /** The five toolbar chips, in order: caption and value. */
 export function stat_chips(stats: DrillStats | null): { caption: string; value: string; hot: boolean }[] {
-  const pct = (v: number | null | undefined) => (stats && stats.total > 0 && typeof v === "number" ? `${Math.round(v)}%` : "—");
+  const pct = (v: number | null | undefined) =>
+    stats && stats.total > 0 && typeof v === "number" ? `${Math.round(v)}%` : "—";
   const streak = stats?.streak ?? 0;
   return [
     { caption: "Streak", value: String(streak), hot: streak >= 3 },
@@ -64,7 +65,12 @@ export function has_bet_chip(seat: DrillSeat): boolean {
 }
 
 const kRoleWords: Record<string, string> = {
-  hero: "you", raiser: "raised", caller: "called", limper: "limped", folded: "folded", pending: "to act",
+  hero: "you",
+  raiser: "raised",
+  caller: "called",
+  limper: "limped",
+  folded: "folded",
+  pending: "to act",
 };
 
 export function seat_tooltip(seat: DrillSeat): string {

@@ -1,22 +1,46 @@
 import { describe, expect, it } from "vitest";
 import type { Card } from "../commands/types";
 import {
-  card_key, chip_net_sign, chip_text, chip_text_exact, is_red_suit, rank_text, seat_position_label, short_date_text,
-  street_label, suit_symbol,
+  card_key,
+  chip_net_sign,
+  chip_text,
+  chip_text_exact,
+  is_red_suit,
+  rank_text,
+  seat_position_label,
+  short_date_text,
+  street_label,
+  suit_symbol,
 } from "./text";
 
 describe("chip_text", () => {
   it.each([
-    [0, "0"], [999, "999"], [1000, "1k"], [1500, "1.5k"], [2000, "2k"], [2340, "2.3k"], [1150, "1.2k"],
-    [1050, "1.1k"], [9960, "10.0k"], [9999, "10.0k"], [10_000, "10k"], [12_345, "12k"], [12_499, "12k"],
-    [12_500, "13k"], [150_000, "150k"], [-5, "-5"], [-5000, "-5000"],
+    [0, "0"],
+    [999, "999"],
+    [1000, "1k"],
+    [1500, "1.5k"],
+    [2000, "2k"],
+    [2340, "2.3k"],
+    [1150, "1.2k"],
+    [1050, "1.1k"],
+    [9960, "10.0k"],
+    [9999, "10.0k"],
+    [10_000, "10k"],
+    [12_345, "12k"],
+    [12_499, "12k"],
+    [12_500, "13k"],
+    [150_000, "150k"],
+    [-5, "-5"],
+    [-5000, "-5000"],
   ])("%d → %s", (amount, text) => expect(chip_text(amount)).toBe(text));
 });
 
 describe("chip_text_exact, short_date_text (en-US, UTC)", () => {
-  it.each([[16_800, "16,800"], [999, "999"], [1_234_567, "1,234,567"]])("%d → %s", (a, t) =>
-    expect(chip_text_exact(a, "en-US")).toBe(t),
-  );
+  it.each([
+    [16_800, "16,800"],
+    [999, "999"],
+    [1_234_567, "1,234,567"],
+  ])("%d → %s", (a, t) => expect(chip_text_exact(a, "en-US")).toBe(t));
   it("writes a short month and the day", () => {
     expect(short_date_text(Date.UTC(2023, 10, 14, 23, 59), "en-US", "UTC")).toBe("Nov 14");
     expect(short_date_text(Date.UTC(2023, 10, 14, 23, 59), "en-US", "Asia/Tokyo")).toBe("Nov 15");
@@ -29,8 +53,13 @@ describe("chip_text_exact, short_date_text (en-US, UTC)", () => {
 
 describe("street_label", () => {
   it.each([
-    ["Preflop", "Preflop"], ["Flop", "Flop"], ["Turn", "Turn"], ["River", "River"], ["Showdown", "Showdown"],
-    ["Complete", "Hand complete"], ["Bogus", null],
+    ["Preflop", "Preflop"],
+    ["Flop", "Flop"],
+    ["Turn", "Turn"],
+    ["River", "River"],
+    ["Showdown", "Showdown"],
+    ["Complete", "Hand complete"],
+    ["Bogus", null],
   ])("%s → %s", (s, t) => expect(street_label(s)).toBe(t));
 });
 
@@ -59,7 +88,13 @@ describe("card texts", () => {
   const c = (rank: Card["rank"], suit: Card["suit"]): Card => ({ rank, suit });
   it("ranks, suits, colour and key", () => {
     expect(["Two", "Nine", "Ten", "Jack", "Queen", "King", "Ace"].map((r) => rank_text(r as Card["rank"]))).toEqual([
-      "2", "9", "10", "J", "Q", "K", "A",
+      "2",
+      "9",
+      "10",
+      "J",
+      "Q",
+      "K",
+      "A",
     ]);
     expect((["Clubs", "Diamonds", "Hearts", "Spades"] as const).map(suit_symbol)).toEqual(["♣", "♦", "♥", "♠"]);
     expect((["Clubs", "Diamonds", "Hearts", "Spades"] as const).map(is_red_suit)).toEqual([false, true, true, false]);

@@ -19,7 +19,12 @@ export function chip_text_exact(amount: number, locale?: string): string {
 }
 
 const kStreetLabel: Record<string, string> = {
-  Preflop: "Preflop", Flop: "Flop", Turn: "Turn", River: "River", Showdown: "Showdown", Complete: "Hand complete",
+  Preflop: "Preflop",
+  Flop: "Flop",
+  Turn: "Turn",
+  River: "River",
+  Showdown: "Showdown",
+  Complete: "Hand complete",
 };
 
 /** The street's caption, or null for a value that has none (callers then show it raw). */
@@ -50,12 +55,34 @@ export function seat_position_label(seat: number, button: number, n: number): st
 }
 
 const kRankText: Record<Rank, string> = {
-  Two: "2", Three: "3", Four: "4", Five: "5", Six: "6", Seven: "7", Eight: "8", Nine: "9",
-  Ten: "10", Jack: "J", Queen: "Q", King: "K", Ace: "A",
+  Two: "2",
+  Three: "3",
+  Four: "4",
+  Five: "5",
+  Six: "6",
+  Seven: "7",
+  Eight: "8",
+  Nine: "9",
+  Ten: "10",
+  Jack: "J",
+  Queen: "Q",
+  King: "K",
+  Ace: "A",
 };
 export const kRankValue: Record<Rank, number> = {
-  Two: 2, Three: 3, Four: 4, Five: 5, Six: 6, Seven: 7, Eight: 8, Nine: 9,
-  Ten: 10, Jack: 11, Queen: 12, King: 13, Ace: 14,
+  Two: 2,
+  Three: 3,
+  Four: 4,
+  Five: 5,
+  Six: 6,
+  Seven: 7,
+  Eight: 8,
+  Nine: 9,
+  Ten: 10,
+  Jack: 11,
+  Queen: 12,
+  King: 13,
+  Ace: 14,
 };
 const kSuitSymbol: Record<Suit, string> = { Clubs: "♣", Diamonds: "♦", Hearts: "♥", Spades: "♠" };
 

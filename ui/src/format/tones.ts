@@ -12,14 +12,14 @@ export interface ToneClasses {
 
 // clang-format off
 export const kTones: Record<Tone, ToneClasses> = {
-  good:    { text: "text-emerald", border: "border-emerald/50", bg: "bg-emerald/15", fill: "bg-emerald" },
+  good: { text: "text-emerald", border: "border-emerald/50", bg: "bg-emerald/15", fill: "bg-emerald" },
   caution: { text: "text-caution", border: "border-caution/50", bg: "bg-caution/15", fill: "bg-caution" },
-  bad:     { text: "text-bad",     border: "border-bad/50",     bg: "bg-bad/15",     fill: "bg-bad" },
-  raise:   { text: "text-raise",   border: "border-raise/50",   bg: "bg-raise/15",   fill: "bg-raise" },
-  read:    { text: "text-read",    border: "border-read/50",    bg: "bg-read/15",    fill: "bg-read" },
-  solver:  { text: "text-primary", border: "border-primary/50", bg: "bg-primary/15", fill: "bg-primary" },
-  sky:     { text: "text-sky-400", border: "border-sky-400/50", bg: "bg-sky-400/15", fill: "bg-sky-400" },
-  teal:    { text: "text-teal-400", border: "border-teal-400/50", bg: "bg-teal-400/15", fill: "bg-teal-400" },
+  bad: { text: "text-bad", border: "border-bad/50", bg: "bg-bad/15", fill: "bg-bad" },
+  raise: { text: "text-raise", border: "border-raise/50", bg: "bg-raise/15", fill: "bg-raise" },
+  read: { text: "text-read", border: "border-read/50", bg: "bg-read/15", fill: "bg-read" },
+  solver: { text: "text-primary", border: "border-primary/50", bg: "bg-primary/15", fill: "bg-primary" },
+  sky: { text: "text-sky-400", border: "border-sky-400/50", bg: "bg-sky-400/15", fill: "bg-sky-400" },
+  teal: { text: "text-teal-400", border: "border-teal-400/50", bg: "bg-teal-400/15", fill: "bg-teal-400" },
 };
 // clang-format on
 

@@ -64,7 +64,14 @@ export function HandHistoryDrawer({ client, onClose, sendToLab }: Props) {
       ) : (
         <ul className="divide-y divide-line">
           {hands.map((h) => (
-            <HandRow key={h.hand_number} hand={h} onOpen={() => { setOpen(h); setStep(0); }} />
+            <HandRow
+              key={h.hand_number}
+              hand={h}
+              onOpen={() => {
+                setOpen(h);
+                setStep(0);
+              }}
+            />
           ))}
         </ul>
       )}
@@ -81,7 +88,12 @@ function HandRow({ hand, onOpen }: { hand: HandRecord; onOpen: () => void }) {
   const net = hand_net(hand);
   return (
     <li>
-      <button type="button" data-testid="hand-row" onClick={onOpen} className="flex w-full items-center gap-2 px-5 py-2.5 text-left text-sm hover:bg-line/30">
+      <button
+        type="button"
+        data-testid="hand-row"
+        onClick={onOpen}
+        className="flex w-full items-center gap-2 px-5 py-2.5 text-left text-sm hover:bg-line/30"
+      >
         <span className="w-10 font-semibold tabular-nums">{`#${hand.hand_number}`}</span>
         <span className="w-14 text-xs text-muted">{hero_position(hand)}</span>
         <span className="flex gap-0.5">{hole ? hole.map((c) => <CardChip key={card_key(c)} card={c} />) : "—"}</span>
@@ -89,7 +101,10 @@ function HandRow({ hand, onOpen }: { hand: HandRecord; onOpen: () => void }) {
           {hand.board.length > 0 ? hand.board.map((c) => <CardChip key={card_key(c)} card={c} />) : "—"}
         </span>
         {badge && <span className="rounded bg-bad/20 px-1.5 py-0.5 text-xs text-bad">{badge}</span>}
-        <span title={net.title} className={`w-14 text-right font-semibold tabular-nums ${net.good ? "text-emerald" : "text-bad"}`}>
+        <span
+          title={net.title}
+          className={`w-14 text-right font-semibold tabular-nums ${net.good ? "text-emerald" : "text-bad"}`}
+        >
           {net.text}
         </span>
       </button>

@@ -2,8 +2,17 @@ import { useRef, useState } from "react";
 import type { HandRecord } from "../commands/types";
 import type { LabSpec } from "../lab/labSpec";
 import {
-  ev_loss_text, hand_label, hero_decision_at_step, hero_position, kBlindsPostedText, kRevealTooltip, kSendHint,
-  kVerdictBadge, lab_spec_from_hand, last_action_parts, replay_snapshot,
+  ev_loss_text,
+  hand_label,
+  hero_decision_at_step,
+  hero_position,
+  kBlindsPostedText,
+  kRevealTooltip,
+  kSendHint,
+  kVerdictBadge,
+  lab_spec_from_hand,
+  last_action_parts,
+  replay_snapshot,
 } from "./replay";
 import { useModal } from "../ui/modal";
 import { ReplayTable } from "./ReplayTable";
@@ -16,7 +25,11 @@ interface Props {
   sendToLab: (spec: LabSpec) => Promise<string | null>;
 }
 
-const kVerdictTone = { emerald: "bg-emerald/20 text-emerald", sky: "bg-sky-400/20 text-sky-300", rose: "bg-bad/20 text-bad" };
+const kVerdictTone = {
+  emerald: "bg-emerald/20 text-emerald",
+  sky: "bg-sky-400/20 text-sky-300",
+  rose: "bg-bad/20 text-bad",
+};
 
 /** Steps through one finished hand; can reveal every hole and send the spot to the lab. */
 export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props) {
@@ -39,7 +52,13 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
   };
 
   return (
-    <div className="fixed inset-0 z-[60] flex items-center justify-center bg-black/40" onClick={(e) => { e.stopPropagation(); onBack(); }}>
+    <div
+      className="fixed inset-0 z-[60] flex items-center justify-center bg-black/40"
+      onClick={(e) => {
+        e.stopPropagation();
+        onBack();
+      }}
+    >
       <div
         ref={dialog}
         role="dialog"
@@ -57,7 +76,12 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
             </h3>
             <p data-testid="replay-step" className="text-xs text-muted">{`${snap.stage} · step ${step}/${last}`}</p>
           </div>
-          <button type="button" title={kRevealTooltip} onClick={() => setReveal(!reveal)} className="rounded-lg border border-line px-3 py-1.5 text-xs">
+          <button
+            type="button"
+            title={kRevealTooltip}
+            onClick={() => setReveal(!reveal)}
+            className="rounded-lg border border-line px-3 py-1.5 text-xs"
+          >
             {reveal ? "Hide mucked" : "Reveal all"}
           </button>
           <button type="button" onClick={onBack} className="rounded-lg border border-line px-3 py-1.5 text-xs">
@@ -76,21 +100,27 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
             onChange={(e) => setStep(Number(e.target.value))}
             className="flex-1 accent-[var(--color-primary)]"
           />
-          <button type="button" disabled={step <= 0} onClick={() => setStep(step - 1)} className="rounded-lg border border-line px-3 py-1 text-xs disabled:opacity-40">
+          <button
+            type="button"
+            disabled={step <= 0}
+            onClick={() => setStep(step - 1)}
+            className="rounded-lg border border-line px-3 py-1 text-xs disabled:opacity-40"
+          >
             ← Back
           </button>
           <span className="text-xs tabular-nums">{`${step}/${last}`}</span>
-          <button type="button" disabled={step >= last} onClick={() => setStep(step + 1)} className="rounded-lg border border-line px-3 py-1 text-xs disabled:opacity-40">
+          <button
+            type="button"
+            disabled={step >= last}
+            onClick={() => setStep(step + 1)}
+            className="rounded-lg border border-line px-3 py-1 text-xs disabled:opacity-40"
+          >
             Next →
           </button>
         </div>
         <p className="text-xs text-muted">Use ← / → to step through the hand.</p>
         <div data-testid="replay-action" className="text-sm">
-          {applied ? (
-            <LastAction record={record} index={step - 1} />
-          ) : (
-            kBlindsPostedText
-          )}
+          {applied ? <LastAction record={record} index={step - 1} /> : kBlindsPostedText}
         </div>
         {decision && (
           <div data-testid="replay-coach" className="rounded-lg border border-line bg-canvas/60 p-3 text-sm">

@@ -8,7 +8,15 @@ import type { ReplaySnapshot } from "./replay";
 const at = (p: { x: number; y: number }) => ({ left: `${p.x}%`, top: `${p.y}%` });
 
 /** The small table of one replay step. */
-export function ReplayTable({ record, snapshot, reveal }: { record: HandRecord; snapshot: ReplaySnapshot; reveal: boolean }) {
+export function ReplayTable({
+  record,
+  snapshot,
+  reveal,
+}: {
+  record: HandRecord;
+  snapshot: ReplaySnapshot;
+  reveal: boolean;
+}) {
   const n = record.stacks.length;
   return (
     <div data-testid="replay-table" className="relative mx-auto aspect-[16/10] w-full max-w-[42rem]">
@@ -72,12 +80,18 @@ export function ReplayTable({ record, snapshot, reveal }: { record: HandRecord; 
               >
                 <div className="flex items-center justify-center gap-1 font-semibold whitespace-nowrap">
                   {hero ? "You" : `Seat ${i + 1}`}
-                  {i === record.button && <span className="rounded-full bg-white px-1 text-[0.55rem] font-extrabold text-black">D</span>}
+                  {i === record.button && (
+                    <span className="rounded-full bg-white px-1 text-[0.55rem] font-extrabold text-black">D</span>
+                  )}
                 </div>
                 <div className="tabular-nums">{chip_text(s.stack)}</div>
                 <div className="text-[0.55rem] text-muted uppercase">{seat_position_label(i, record.button, n)}</div>
               </div>
-              {s.allIn && !s.folded && <div className="text-[0.65rem] font-bold" style={{ color: "var(--action-raise)" }}>All-in</div>}
+              {s.allIn && !s.folded && (
+                <div className="text-[0.65rem] font-bold" style={{ color: "var(--action-raise)" }}>
+                  All-in
+                </div>
+              )}
             </div>
           </div>
         );

@@ -1,32 +1,76 @@
 import { describe, expect, it } from "vitest";
 import type { Action, ActionRecord, Card, DecisionRecord, HandRecord, Street } from "../commands/types";
 import {
-  action_text, ev_loss_text, hand_label, hand_net, hands_count_text, hero_decision_at_step, lab_spec_from_hand,
-  last_action_parts, mistakes_badge, replay_snapshot,
+  action_text,
+  ev_loss_text,
+  hand_label,
+  hand_net,
+  hands_count_text,
+  hero_decision_at_step,
+  lab_spec_from_hand,
+  last_action_parts,
+  mistakes_badge,
+  replay_snapshot,
 } from "./replay";
 
 const c = (rank: Card["rank"], suit: Card["suit"]): Card => ({ rank, suit });
-const act = (seat: number, stage: Street, action: Action, pot_after: number): ActionRecord => ({ seat, stage, action, pot_after });
+const act = (seat: number, stage: Street, action: Action, pot_after: number): ActionRecord => ({
+  seat,
+  stage,
+  action,
+  pot_after,
+});
 const fold = { kind: "Fold" } as const;
 const call = { kind: "Call" } as const;
 const check = { kind: "Check" } as const;
 const raise = (to: number) => ({ kind: "Raise", to }) as const;
 const bet = (to: number) => ({ kind: "Bet", to }) as const;
-const dec = (street: string, action: string, verdict: DecisionRecord["verdict"] = "Optimal", ev = 0): DecisionRecord => ({
-  hand_number: 1, street, position: "BTN", situation: `${street} spot`, action, verdict, ev_lost_bb: ev, note: `${action} note`,
+const dec = (
+  street: string,
+  action: string,
+  verdict: DecisionRecord["verdict"] = "Optimal",
+  ev = 0,
+): DecisionRecord => ({
+  hand_number: 1,
+  street,
+  position: "BTN",
+  situation: `${street} spot`,
+  action,
+  verdict,
+  ev_lost_bb: ev,
+  note: `${action} note`,
 });
 
 function hand(over: Partial<HandRecord> & { stacks: number[] }): HandRecord {
   const n = over.stacks.length;
   return {
-    hand_number: 1, button: 0, hero_seat: 0, small_blind: 1, big_blind: 2, ante: 0, straddle: false, rake_bps: 0,
-    rake_cap: 0, holes: Array(n).fill(null), shown: Array(n).fill(false), board: [], actions: [], net: Array(n).fill(0),
-    decisions: [], styles: Array(n).fill(null), ...over,
+    hand_number: 1,
+    button: 0,
+    hero_seat: 0,
+    small_blind: 1,
+    big_blind: 2,
+    ante: 0,
+    straddle: false,
+    rake_bps: 0,
+    rake_cap: 0,
+    holes: Array(n).fill(null),
+    shown: Array(n).fill(false),
+    board: [],
+    actions: [],
+    net: Array(n).fill(0),
+    decisions: [],
+    styles: Array(n).fill(null),
+    ...over,
   };
 }
 const view = (r: HandRecord, k: number) => {
   const s = replay_snapshot(r, k);
-  return { ...s, committed: s.seats.map((x) => x.committed), stacks: s.seats.map((x) => x.stack), allIn: s.seats.map((x) => x.allIn) };
+  return {
+    ...s,
+    committed: s.seats.map((x) => x.committed),
+    stacks: s.seats.map((x) => x.stack),
+    allIn: s.seats.map((x) => x.allIn),
+  };
 };
 
 describe("replay_snapshot: forced bets", () => {
@@ -48,14 +92,18 @@ describe("replay_snapshot: forced bets", () => {
     [3, 2, 0, 4],
     [1, 1, 0, 2],
     [4, 2, 0, 5],
-  ])("a short big blind with %d chips posts %d, keeps %d, pot %d, all-in from step 0", (stack, committed, left, pot) => {
-    const s = view(hand({ stacks: [200, 200, stack], ante: 2 }), 0);
-    expect([s.committed[2], s.stacks[2], s.allIn[2], s.pot]).toEqual([committed, left, true, pot]);
-  });
+  ])(
+    "a short big blind with %d chips posts %d, keeps %d, pot %d, all-in from step 0",
+    (stack, committed, left, pot) => {
+      const s = view(hand({ stacks: [200, 200, stack], ante: 2 }), 0);
+      expect([s.committed[2], s.stacks[2], s.allIn[2], s.pot]).toEqual([committed, left, true, pot]);
+    },
+  );
 
   it("a straddle: the seat after the big blind posts two big blinds and a call matches it", () => {
     const r = hand({
-      stacks: [200, 200, 200, 200, 200], straddle: true,
+      stacks: [200, 200, 200, 200, 200],
+      straddle: true,
       actions: [act(4, "Preflop", call, 11), act(0, "Preflop", fold, 11)],
     });
     const s0 = view(r, 0);
@@ -127,7 +175,13 @@ describe("hero_decision_at_step", () => {
     decisions: [dec("Preflop", "Call"), dec("Flop", "Raise to 8"), dec("Flop", "Call", "Mistake", 1.25)],
   });
   it.each([
-    [0, null], [1, "Call"], [2, null], [3, null], [4, "Raise to 8"], [5, null], [6, "Call"],
+    [0, null],
+    [1, "Call"],
+    [2, null],
+    [3, null],
+    [4, "Raise to 8"],
+    [5, null],
+    [6, "Call"],
   ])("step %d → %s", (k, action) => expect(hero_decision_at_step(r, k)?.action ?? null).toBe(action));
 
   it("answers nothing without a matching decision", () => {
@@ -136,9 +190,22 @@ describe("hero_decision_at_step", () => {
 });
 
 describe("lab_spec_from_hand", () => {
-  const holes: HandRecord["holes"] = [[c("Ace", "Spades"), c("Ten", "Spades")], null, [c("Two", "Clubs"), c("Two", "Hearts")]];
-  const r = hand({ stacks: [150, 90, 120], button: 2, hero_seat: 1, ante: 1, straddle: true, rake_bps: 500, rake_cap: 10, holes,
-    board: [c("King", "Hearts"), c("Queen", "Hearts"), c("Jack", "Clubs")] });
+  const holes: HandRecord["holes"] = [
+    [c("Ace", "Spades"), c("Ten", "Spades")],
+    null,
+    [c("Two", "Clubs"), c("Two", "Hearts")],
+  ];
+  const r = hand({
+    stacks: [150, 90, 120],
+    button: 2,
+    hero_seat: 1,
+    ante: 1,
+    straddle: true,
+    rake_bps: 500,
+    rake_cap: 10,
+    holes,
+    board: [c("King", "Hearts"), c("Queen", "Hearts"), c("Jack", "Clubs")],
+  });
 
   it("keeps every hole and the board; the starting stack is at least 100 big blinds", () => {
     const spec = lab_spec_from_hand(r);
@@ -167,17 +234,34 @@ describe("texts", () => {
 
   it("counts, badges, nets and actions", () => {
     expect([0, 1, 2].map(hands_count_text)).toEqual([
-      "0 hands · click to replay", "1 hand · click to replay", "2 hands · click to replay",
+      "0 hands · click to replay",
+      "1 hand · click to replay",
+      "2 hands · click to replay",
     ]);
-    const r = hand({ stacks: [200, 200], holes: [[c("Ace", "Spades"), c("King", "Spades")], null], net: [-1500, 1500] });
+    const r = hand({
+      stacks: [200, 200],
+      holes: [[c("Ace", "Spades"), c("King", "Spades")], null],
+      net: [-1500, 1500],
+    });
     expect(mistakes_badge(r)).toBeNull();
     expect(mistakes_badge({ ...r, decisions: [dec("Flop", "Call", "Mistake")] })).toBe("Mistake");
-    expect(mistakes_badge({ ...r, decisions: [dec("Flop", "Call", "Mistake"), dec("Turn", "Bet", "Mistake")] })).toBe("2 mistakes");
+    expect(mistakes_badge({ ...r, decisions: [dec("Flop", "Call", "Mistake"), dec("Turn", "Bet", "Mistake")] })).toBe(
+      "2 mistakes",
+    );
     expect(hand_net(r)).toEqual({ text: "−1.5k", good: false, title: "AKs · net −1500 chips" });
     expect(hand_net({ ...r, net: [0, 0] })).toMatchObject({ text: "+0", good: true });
-    expect([fold, check, call, bet(12), raise(30)].map(action_text)).toEqual(["Fold", "Check", "Call", "Bet 12", "Raise to 30"]);
+    expect([fold, check, call, bet(12), raise(30)].map(action_text)).toEqual([
+      "Fold",
+      "Check",
+      "Call",
+      "Bet 12",
+      "Raise to 30",
+    ]);
     expect(last_action_parts(hand({ stacks: [200, 200, 200], button: 0 }), act(2, "Flop", bet(1500), 12_500))).toEqual({
-      who: "Seat 3", position: "+2", action: "Bet 1500", pot: "pot 13k",
+      who: "Seat 3",
+      position: "+2",
+      action: "Bet 1500",
+      pot: "pot 13k",
     });
     expect([ev_loss_text(dec("Flop", "x", "Mistake", 1.25)), ev_loss_text(dec("Flop", "x"))]).toEqual(["−1.3bb", null]);
   });

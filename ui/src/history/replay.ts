@@ -13,7 +13,12 @@ export function hand_label(cards: readonly [Card, Card] | null | undefined): str
   return rank_text(hi.rank) + rank_text(lo.rank) + (a.suit === b.suit ? "s" : "o");
 }
 
-export interface ReplaySeat { committed: number; folded: boolean; allIn: boolean; stack: number }
+export interface ReplaySeat {
+  committed: number;
+  folded: boolean;
+  allIn: boolean;
+  stack: number;
+}
 export interface ReplaySnapshot {
   seats: ReplaySeat[];
   pot: number;
@@ -135,7 +140,8 @@ export function lab_spec_from_hand(r: HandRecord): LabSpec {
 // ---- Texts of the drawer and the replayer --------------------------------------------------
 
 export const hands_count_text = (n: number): string => `${n} hand${n === 1 ? "" : "s"} · click to replay`;
-export const kNoHandsText = "No completed hands yet. Play a hand or two and each one lands here for step-by-step review.";
+export const kNoHandsText =
+  "No completed hands yet. Play a hand or two and each one lands here for step-by-step review.";
 export const kBlindsPostedText = "Blinds posted — step forward to play the hand.";
 export const kSendHint = "Re-open this exact spot in the Situation Lab — all holes + runout preserved.";
 export const kRevealTooltip = "Show every seat's hole cards, not just the honest showdown reveals";
@@ -177,7 +183,10 @@ export function action_text(a: Action): string {
 }
 
 /** The last applied action: who, position, what, and the pot after it. */
-export function last_action_parts(r: HandRecord, a: ActionRecord): { who: string; position: string; action: string; pot: string } {
+export function last_action_parts(
+  r: HandRecord,
+  a: ActionRecord,
+): { who: string; position: string; action: string; pot: string } {
   return {
     who: a.seat === r.hero_seat ? "You" : `Seat ${a.seat + 1}`,
     position: seat_position_label(a.seat, r.button, r.stacks.length),

@@ -34,7 +34,13 @@ export function HomeScreen({ state, ops, showTab, showStatsTab, notices = inShel
         {/* data-veldrin-ready: the tabs can be clicked (the shell's self-test and the browser tests wait for it). */}
         <nav className="flex gap-1" role="tablist" data-veldrin-ready="">
           {kHomeTabs.map((t) => (
-            <TabButton key={t.id} label={t.label} active={state.homeTab === t.id} onClick={() => showTab(t.id)} group="home" />
+            <TabButton
+              key={t.id}
+              label={t.label}
+              active={state.homeTab === t.id}
+              onClick={() => showTab(t.id)}
+              group="home"
+            />
           ))}
         </nav>
         <div className="ml-auto">{notices && <VersionBadge />}</div>
@@ -70,7 +76,13 @@ function TabPage({ state, ops, showStatsTab }: Pick<Props, "state" | "ops" | "sh
           {state.unsaved && <UnsavedNotice notice={state.unsaved} onDismiss={ops.dismissUnsaved} />}
           <div className="mb-4 flex gap-1" role="tablist">
             {kStatsTabs.map((t) => (
-              <TabButton key={t.id} label={t.label} active={state.statsTab === t.id} onClick={() => showStatsTab(t.id)} group="stats" />
+              <TabButton
+                key={t.id}
+                label={t.label}
+                active={state.statsTab === t.id}
+                onClick={() => showStatsTab(t.id)}
+                group="stats"
+              />
             ))}
           </div>
           {state.statsTab === "cash" ? <SessionLog /> : <TournamentLog />}
@@ -79,7 +91,17 @@ function TabPage({ state, ops, showStatsTab }: Pick<Props, "state" | "ops" | "sh
   }
 }
 
-function TabButton({ label, active, onClick, group }: { label: string; active: boolean; onClick: () => void; group: string }) {
+function TabButton({
+  label,
+  active,
+  onClick,
+  group,
+}: {
+  label: string;
+  active: boolean;
+  onClick: () => void;
+  group: string;
+}) {
   return (
     <button
       type="button"
@@ -89,7 +111,11 @@ function TabButton({ label, active, onClick, group }: { label: string; active: b
       className={`relative rounded-lg px-4 py-1.5 text-sm font-medium transition-colors ${active ? "text-ink-dark" : "text-muted hover:text-ink"}`}
     >
       {active && (
-        <motion.span layoutId={`tab-${group}`} className="absolute inset-0 rounded-lg bg-primary" transition={{ duration: 0.18 }} />
+        <motion.span
+          layoutId={`tab-${group}`}
+          className="absolute inset-0 rounded-lg bg-primary"
+          transition={{ duration: 0.18 }}
+        />
       )}
       <span className="relative">{label}</span>
     </button>

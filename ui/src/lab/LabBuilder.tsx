@@ -4,8 +4,22 @@ import { CardPicker } from "../cards/CardPicker";
 import { seat_position_label } from "../format/text";
 import type { LabSpec } from "./labSpec";
 import {
-  bb_text, board_slot_open, initial_form, kBoardLabels, lab_check, lab_spec, picker_title, resize,
-  sanitize_amount, sanitize_stack, set_slot, slot_card, used_cards, type LabForm, type Slot, type SlotRef,
+  bb_text,
+  board_slot_open,
+  initial_form,
+  kBoardLabels,
+  lab_check,
+  lab_spec,
+  picker_title,
+  resize,
+  sanitize_amount,
+  sanitize_stack,
+  set_slot,
+  slot_card,
+  used_cards,
+  type LabForm,
+  type Slot,
+  type SlotRef,
 } from "./builder";
 import { SeatRing } from "./SeatRing";
 
@@ -14,7 +28,19 @@ interface Props {
   onStart: (spec: LabSpec) => Promise<string | null>;
 }
 
-function CardSlot({ card, disabled, board, onOpen, onClear }: { card: Slot; disabled: boolean; board: boolean; onOpen: () => void; onClear: () => void }) {
+function CardSlot({
+  card,
+  disabled,
+  board,
+  onOpen,
+  onClear,
+}: {
+  card: Slot;
+  disabled: boolean;
+  board: boolean;
+  onOpen: () => void;
+  onClear: () => void;
+}) {
   const size = board ? "h-16 w-12" : "h-12 w-9";
   if (card) {
     return (
@@ -45,7 +71,17 @@ function CardSlot({ card, disabled, board, onOpen, onClear }: { card: Slot; disa
   );
 }
 
-function AmountField({ label, value, min, onChange }: { label: string; value: number; min: number; onChange: (v: number) => void }) {
+function AmountField({
+  label,
+  value,
+  min,
+  onChange,
+}: {
+  label: string;
+  value: number;
+  min: number;
+  onChange: (v: number) => void;
+}) {
   return (
     <label className="flex flex-col gap-1 text-xs text-muted">
       {label}
@@ -88,7 +124,9 @@ export function LabBuilder({ initial, onStart }: Props) {
   return (
     <div className="mx-auto w-full max-w-6xl p-6">
       <h2 className="text-lg font-semibold">Situation Lab</h2>
-      <p className="mt-1 text-sm text-muted">Build any spot — every seat, stack, card and the runout — then play it out with the full GTO coach.</p>
+      <p className="mt-1 text-sm text-muted">
+        Build any spot — every seat, stack, card and the runout — then play it out with the full GTO coach.
+      </p>
       <div className="mt-5 grid gap-5 lg:grid-cols-[1fr_1.1fr]">
         <section className="flex flex-col gap-5 rounded-2xl border border-line bg-panel p-5">
           <div>
@@ -108,9 +146,19 @@ export function LabBuilder({ initial, onStart }: Props) {
             </div>
           </div>
           <div className="flex gap-3">
-            <AmountField label="Small blind" value={form.sb} min={0} onChange={(sb) => setForm((f) => ({ ...f, sb }))} />
+            <AmountField
+              label="Small blind"
+              value={form.sb}
+              min={0}
+              onChange={(sb) => setForm((f) => ({ ...f, sb }))}
+            />
             <AmountField label="Big blind" value={form.bb} min={1} onChange={(bb) => setForm((f) => ({ ...f, bb }))} />
-            <AmountField label="Ante (BB-ante)" value={form.ante} min={0} onChange={(ante) => setForm((f) => ({ ...f, ante }))} />
+            <AmountField
+              label="Ante (BB-ante)"
+              value={form.ante}
+              min={0}
+              onChange={(ante) => setForm((f) => ({ ...f, ante }))}
+            />
           </div>
           <div>
             <h3 className="text-sm font-semibold">Seat ring</h3>

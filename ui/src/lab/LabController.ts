@@ -20,7 +20,13 @@ type LabClient = Pick<CommandClient, "startLab" | "labAction" | "endLab" | "solv
 
 export class LabController {
   readonly store = new Store<LabState>({
-    state: null, busy: false, postflop: null, solving: false, solveStarted: null, solveError: null, actionError: null,
+    state: null,
+    busy: false,
+    postflop: null,
+    solving: false,
+    solveStarted: null,
+    solveError: null,
+    actionError: null,
   });
   constructor(private client: LabClient) {}
 
@@ -31,7 +37,14 @@ export class LabController {
   /** A new view restarts the solve: asked only on the hero's postflop turns. */
   private setState(view: GameView | null, extra: Partial<LabState> = {}): void {
     const solve = view !== null && view.hero_to_act && !view.hand_complete && view.stage !== "Preflop";
-    this.patch({ ...extra, state: view, postflop: null, solving: solve, solveStarted: solve ? Date.now() : null, solveError: null });
+    this.patch({
+      ...extra,
+      state: view,
+      postflop: null,
+      solving: solve,
+      solveStarted: solve ? Date.now() : null,
+      solveError: null,
+    });
     if (solve) void this.solve(view);
   }
 
@@ -74,7 +87,14 @@ export class LabController {
 
   async end(): Promise<void> {
     await this.client.endLab().catch(() => {});
-    this.patch({ state: null, postflop: null, solving: false, solveStarted: null, solveError: null, actionError: null });
+    this.patch({
+      state: null,
+      postflop: null,
+      solving: false,
+      solveStarted: null,
+      solveError: null,
+      actionError: null,
+    });
   }
 
   clearError(): void {

@@ -13,9 +13,23 @@ import { PokerTable } from "../table/PokerTable";
 import type { LabController } from "./LabController";
 import { client_legal_actions, lab_drawn_view, lab_header_line, lab_pot_shares, lab_turn } from "./screen";
 
-interface Actions { onRerun: () => void; onEdit: () => void; onDone: () => void }
+interface Actions {
+  onRerun: () => void;
+  onEdit: () => void;
+  onDone: () => void;
+}
 
-export function ScriptingBar({ seat, button, numSeats, children }: { seat: number; button: number; numSeats: number; children: ReactNode }) {
+export function ScriptingBar({
+  seat,
+  button,
+  numSeats,
+  children,
+}: {
+  seat: number;
+  button: number;
+  numSeats: number;
+  children: ReactNode;
+}) {
   return (
     <div data-testid="scripting-bar" className="w-full rounded-xl border border-raise/70 p-2">
       <p className="mb-1.5 flex items-center gap-2 text-xs">
@@ -32,17 +46,35 @@ export function LabResultPanel({ view, onRerun, onEdit, onDone }: { view: GameVi
   return (
     <div data-testid="lab-result" className="flex flex-col items-center gap-2">
       <p className="text-base font-semibold">Hand complete</p>
-      {shares && <p data-testid="lab-shares" className="text-sm text-emerald">{shares}</p>}
+      {shares && (
+        <p data-testid="lab-shares" className="text-sm text-emerald">
+          {shares}
+        </p>
+      )}
       <div className="flex gap-2">
-        <button type="button" onClick={onRerun} className="rounded-lg bg-primary px-4 py-2 text-sm font-semibold text-ink-dark">Re-run spot</button>
-        <button type="button" onClick={onEdit} className="rounded-lg border border-line px-4 py-2 text-sm">Edit spot</button>
-        <button type="button" onClick={onDone} className="rounded-lg border border-line px-4 py-2 text-sm">Done</button>
+        <button
+          type="button"
+          onClick={onRerun}
+          className="rounded-lg bg-primary px-4 py-2 text-sm font-semibold text-ink-dark"
+        >
+          Re-run spot
+        </button>
+        <button type="button" onClick={onEdit} className="rounded-lg border border-line px-4 py-2 text-sm">
+          Edit spot
+        </button>
+        <button type="button" onClick={onDone} className="rounded-lg border border-line px-4 py-2 text-sm">
+          Done
+        </button>
       </div>
     </div>
   );
 }
 
-interface Props extends Actions { controller: LabController; spec: LabSpec | null; client?: CommandClient }
+interface Props extends Actions {
+  controller: LabController;
+  spec: LabSpec | null;
+  client?: CommandClient;
+}
 
 export function LabScreen({ controller, spec, client = commands, onRerun, onEdit, onDone }: Props) {
   const { state, busy, postflop, solving, solveStarted, solveError, actionError } = useStore(controller.store);
@@ -51,13 +83,25 @@ export function LabScreen({ controller, spec, client = commands, onRerun, onEdit
   const view = lab_drawn_view(state, spec);
   const { heroTurn, scripted } = lab_turn(view);
   const bar = (legal: GameView["legal"] & object, act: (a: Action) => void, recommended: Action | null) => (
-    <ActionBar legal={legal} pot={view.total_pot} bb={view.big_blind} currentBet={view.current_bet} preflop={view.board.length === 0}
-      onAction={act} recommended={recommended} disabled={busy} />
+    <ActionBar
+      legal={legal}
+      pot={view.total_pot}
+      bb={view.big_blind}
+      currentBet={view.current_bet}
+      preflop={view.board.length === 0}
+      onAction={act}
+      recommended={recommended}
+      disabled={busy}
+    />
   );
   let area: ReactNode;
   if (view.hand_complete) area = <LabResultPanel view={view} onRerun={onRerun} onEdit={onEdit} onDone={onDone} />;
   else if (heroTurn && view.legal)
-    area = bar(view.legal, (a) => void controller.action(view.hero_seat, a), recommended_for(postflop, view.legal, view.recommended_action));
+    area = bar(
+      view.legal,
+      (a) => void controller.action(view.hero_seat, a),
+      recommended_for(postflop, view.legal, view.recommended_action),
+    );
   else if (scripted !== null)
     area = (
       <ScriptingBar seat={scripted} button={view.button} numSeats={view.seats.length}>
@@ -70,14 +114,22 @@ export function LabScreen({ controller, spec, client = commands, onRerun, onEdit
     <div className="flex h-screen flex-col bg-canvas text-ink">
       <header className="flex items-center gap-3 border-b border-line bg-panel/80 px-5 py-2.5">
         <span className="text-lg font-extrabold tracking-tight text-primary">Situation Lab</span>
-        <span data-testid="lab-line" className="text-sm text-muted">{lab_header_line(view, spec)}</span>
+        <span data-testid="lab-line" className="text-sm text-muted">
+          {lab_header_line(view, spec)}
+        </span>
         <div className="ml-auto flex items-center gap-2">
-          <HeaderButton title="Deal the same setup again (unspecified cards re-randomize)" onClick={onRerun}>Re-run spot</HeaderButton>
-          <HeaderButton title="Back to the builder with this setup preserved" onClick={onEdit}>Edit spot</HeaderButton>
+          <HeaderButton title="Deal the same setup again (unspecified cards re-randomize)" onClick={onRerun}>
+            Re-run spot
+          </HeaderButton>
+          <HeaderButton title="Back to the builder with this setup preserved" onClick={onEdit}>
+            Edit spot
+          </HeaderButton>
           <HeaderButton onClick={onDone}>Done</HeaderButton>
         </div>
       </header>
-      <TableBody coach={<CoachPanel
+      <TableBody
+        coach={
+          <CoachPanel
             state={view}
             postflop={postflop}
             solving={solving}
@@ -85,13 +137,21 @@ export function LabScreen({ controller, spec, client = commands, onRerun, onEdit
             solveError={solveError}
             rangeSource={rangeSource}
             inDesktop={client.inDesktop}
-          />}>
+          />
+        }
+      >
         <PokerTable view={view} revealTypes={false} />
         <div className="mx-auto flex min-h-[150px] w-full max-w-[42rem] flex-col items-center justify-center gap-2">
           {actionError !== null && (
-            <div role="alert" data-testid="lab-error" className="flex w-full items-center gap-2 rounded-lg border border-bad/60 bg-bad/15 px-3 py-1.5 text-sm text-bad">
+            <div
+              role="alert"
+              data-testid="lab-error"
+              className="flex w-full items-center gap-2 rounded-lg border border-bad/60 bg-bad/15 px-3 py-1.5 text-sm text-bad"
+            >
               <span className="mr-auto">{actionError}</span>
-              <button type="button" title="Dismiss" onClick={() => controller.clearError()} className="px-1">×</button>
+              <button type="button" title="Dismiss" onClick={() => controller.clearError()} className="px-1">
+                ×
+              </button>
             </div>
           )}
           {area}

@@ -36,8 +36,14 @@ export function initial_form(spec: LabSpec | null): LabForm {
         board: [0, 1, 2, 3, 4].map((i) => spec.deal.board[i] ?? null),
       }
     : {
-        n: 6, sb: 1, bb: 2, ante: 0, button: 0, hero: 2 % 6,
-        stacks: Array(6).fill(200), holes: Array.from({ length: 6 }, () => [null, null]),
+        n: 6,
+        sb: 1,
+        bb: 2,
+        ante: 0,
+        button: 0,
+        hero: 2 % 6,
+        stacks: Array(6).fill(200),
+        holes: Array.from({ length: 6 }, () => [null, null]),
         board: [null, null, null, null, null],
       };
   return resize(form, form.n);
@@ -110,7 +116,8 @@ export function picker_title(r: SlotRef): string {
 export function lab_check(f: LabForm): string | null {
   for (let s = 0; s < f.n; s++) {
     const [a, b] = f.holes[s]!;
-    if ((a === null) !== (b === null)) return `Seat ${s + 1} needs both hole cards or neither — leave both empty to deal it random.`;
+    if ((a === null) !== (b === null))
+      return `Seat ${s + 1} needs both hole cards or neither — leave both empty to deal it random.`;
   }
   if (!(f.stacks[f.hero]! > 0)) return "The hero seat needs chips.";
   if (f.stacks.filter((x) => x > 0).length < 2) return "At least two seats need chips.";
@@ -134,7 +141,10 @@ export function lab_spec(f: LabForm): LabSpec {
   const stacks = f.stacks.map((x) => Math.max(0, Math.round(x)));
   return {
     config: {
-      num_seats: f.n, small_blind: f.sb, big_blind: f.bb, ante: f.ante,
+      num_seats: f.n,
+      small_blind: f.sb,
+      big_blind: f.bb,
+      ante: f.ante,
       starting_stack: Math.max(...stacks, 100 * f.bb),
     },
     heroSeat: f.hero,

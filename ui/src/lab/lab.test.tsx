@@ -10,21 +10,42 @@ import { LabController } from "./LabController";
 import { LabScreen } from "./LabScreen";
 
 const spec: LabSpec = {
-  config: { num_seats: 6, small_blind: 1, big_blind: 2, ante: 0, starting_stack: 200 }, heroSeat: 0, button: 3,
-  stacks: [200, 200, 200, 200, 200, 200], deal: { holes: [null, null, null, null, null, null], board: [] },
+  config: { num_seats: 6, small_blind: 1, big_blind: 2, ante: 0, starting_stack: 200 },
+  heroSeat: 0,
+  button: 3,
+  stacks: [200, 200, 200, 200, 200, 200],
+  deal: { holes: [null, null, null, null, null, null], board: [] },
 };
 const view = (over: Partial<GameView> = {}): GameView => ({ ...cashView(), ...over });
-const flop = (over: Partial<GameView> = {}) => view({ stage: "Flop", board: [{ rank: "Two", suit: "Clubs" }, { rank: "Five", suit: "Hearts" }, { rank: "King", suit: "Spades" }], ...over });
-const answer: SolveOutput = { actions: [{ label: "Check", freq: 1, ev: 0 }], hero_equity: 0.5, exploitability: 0, facing_bet: 0 };
-const client = (over: Partial<CommandClient>) => ({ ...createCommandClient(true), labRangeSnapshot: async () => [], ...over }) as CommandClient;
+const flop = (over: Partial<GameView> = {}) =>
+  view({
+    stage: "Flop",
+    board: [
+      { rank: "Two", suit: "Clubs" },
+      { rank: "Five", suit: "Hearts" },
+      { rank: "King", suit: "Spades" },
+    ],
+    ...over,
+  });
+const answer: SolveOutput = {
+  actions: [{ label: "Check", freq: 1, ev: 0 }],
+  hero_equity: 0.5,
+  exploitability: 0,
+  facing_bet: 0,
+};
+const client = (over: Partial<CommandClient>) =>
+  ({ ...createCommandClient(true), labRangeSnapshot: async () => [], ...over }) as CommandClient;
 
 describe("LabController", () => {
   it("solves only the hero's postflop turns and drops an answer overtaken by a newer view", async () => {
-    const first = deferred<SolveOutput | null>(), second = deferred<SolveOutput | null>();
+    const first = deferred<SolveOutput | null>(),
+      second = deferred<SolveOutput | null>();
     const solves = [first, second];
     const solveLabPostflop = vi.fn(() => solves.shift()!.promise);
     const views = [flop(), flop({ hand_number: 13 })];
-    const c = new LabController(client({ startLab: async () => view(), labAction: async () => views.shift()!, solveLabPostflop }));
+    const c = new LabController(
+      client({ startLab: async () => view(), labAction: async () => views.shift()!, solveLabPostflop }),
+    );
     await c.start(spec);
     expect(c.store.get()).toMatchObject({ solving: false, postflop: null });
     expect(solveLabPostflop).not.toHaveBeenCalled();
@@ -42,11 +63,23 @@ describe("LabController", () => {
     const failing = deferred<SolveOutput | null>();
     const views = [flop({ coach: null }), flop({ coach: null, hand_number: 14 })];
     const solves = [failing.promise, new Promise<SolveOutput | null>(() => {})];
-    const c = new LabController(client({ startLab: async () => view(), labAction: async () => views.shift()!, solveLabPostflop: () => solves.shift()! }));
+    const c = new LabController(
+      client({
+        startLab: async () => view(),
+        labAction: async () => views.shift()!,
+        solveLabPostflop: () => solves.shift()!,
+      }),
+    );
     await c.start(spec);
     await c.action(0, { kind: "Call" });
-    await act(async () => failing.reject("game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 1.72 GB"));
-    expect(c.store.get()).toMatchObject({ solving: false, postflop: null, solveError: "game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 1.72 GB" });
+    await act(async () =>
+      failing.reject("game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 1.72 GB"),
+    );
+    expect(c.store.get()).toMatchObject({
+      solving: false,
+      postflop: null,
+      solveError: "game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 1.72 GB",
+    });
     render(<LabScreen controller={c} spec={spec} onRerun={() => {}} onEdit={() => {}} onDone={() => {}} />);
     expect(screen.getByTestId("solve-error").textContent).toBe(
       "Spot too large to solveThis spot is too large to solve on this machine: it needs 3.31 GB of memory, and 1.72 GB can be spared for it now.",
@@ -61,7 +94,9 @@ describe("LabController", () => {
       if (a.kind === "Raise") throw "RaiseTooSmall";
       return view({ hand_number: 99 });
     });
-    const c = new LabController(client({ startLab: async () => view(), labAction, solveLabPostflop: async () => null }));
+    const c = new LabController(
+      client({ startLab: async () => view(), labAction, solveLabPostflop: async () => null }),
+    );
     await c.start(spec);
     const before = c.store.get().state;
     await c.action(2, { kind: "Raise", to: 3 });
@@ -79,15 +114,26 @@ describe("LabScreen", () => {
   it("plays the hero, scripts a seat, shows a refusal until dismissed, then the result", async () => {
     const hero = view();
     const scripted = view({ hero_to_act: false, legal: null, to_act: 4, current_bet: 6, min_raise: 4, total_pot: 9 });
-    const done = view({ hero_to_act: false, legal: null, to_act: null, hand_complete: true, stage: "Complete", pots: [{ amount: 101, eligible: [0, 4], winners: [0, 4] }] });
+    const done = view({
+      hero_to_act: false,
+      legal: null,
+      to_act: null,
+      hand_complete: true,
+      stage: "Complete",
+      pots: [{ amount: 101, eligible: [0, 4], winners: [0, 4] }],
+    });
     const labAction = vi.fn(async (seat: number, a: Action): Promise<GameView> => {
       if (seat === 0) return scripted;
       if (a.kind === "Raise") throw "RaiseTooSmall";
       return done;
     });
     const c = new LabController(client({ startLab: async () => hero, labAction, solveLabPostflop: async () => null }));
-    const onEdit = vi.fn(), onRerun = vi.fn(), onDone = vi.fn();
-    render(<LabScreen controller={c} spec={spec} client={client({})} onEdit={onEdit} onRerun={onRerun} onDone={onDone} />);
+    const onEdit = vi.fn(),
+      onRerun = vi.fn(),
+      onDone = vi.fn();
+    render(
+      <LabScreen controller={c} spec={spec} client={client({})} onEdit={onEdit} onRerun={onRerun} onDone={onDone} />,
+    );
     expect(screen.getByText("Building the spot…")).toBeInTheDocument();
     await act(async () => void (await c.start(spec)));
     expect(screen.getByTestId("lab-line").textContent).toBe("Preflop · 1/2");
@@ -107,13 +153,19 @@ describe("LabScreen", () => {
     await userEvent.click(screen.getAllByRole("button", { name: "Edit spot" })[1]!);
     expect(onEdit).toHaveBeenCalledTimes(1);
     expect(screen.getByTitle("Back to the builder with this setup preserved").textContent).toBe("Edit spot");
-    expect(screen.getByTitle("Deal the same setup again (unspecified cards re-randomize)").textContent).toBe("Re-run spot");
+    expect(screen.getByTitle("Deal the same setup again (unspecified cards re-randomize)").textContent).toBe(
+      "Re-run spot",
+    );
   });
 
   it("says no one is to act when nobody is", async () => {
-    const c = new LabController(client({ startLab: async () => view({ hero_to_act: false, legal: null, to_act: null }) }));
+    const c = new LabController(
+      client({ startLab: async () => view({ hero_to_act: false, legal: null, to_act: null }) }),
+    );
     await c.start(spec);
-    render(<LabScreen controller={c} spec={spec} client={client({})} onEdit={vi.fn()} onRerun={vi.fn()} onDone={vi.fn()} />);
+    render(
+      <LabScreen controller={c} spec={spec} client={client({})} onEdit={vi.fn()} onRerun={vi.fn()} onDone={vi.fn()} />,
+    );
     expect(screen.getByText("No one to act.")).toBeInTheDocument();
   });
 });

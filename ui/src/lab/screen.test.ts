@@ -13,34 +13,99 @@ const withSeat = (seat: number, committed: number, stack: number, over: Partial<
 
 describe("client_legal_actions", () => {
   it.each([
-    ["short stack facing a big bet", withSeat(2, 0, 30, { current_bet: 80, min_raise: 80 }),
-      { seat: 2, can_fold: true, can_check: false, can_call: true, call_amount: 30, can_raise: false, min_raise_to: 30, max_raise_to: 30 }],
-    ["40 in, 60 behind, bet 50, min raise 100", withSeat(2, 40, 60, { current_bet: 50, min_raise: 100 }),
-      { seat: 2, can_fold: true, can_check: false, can_call: true, call_amount: 10, can_raise: true, min_raise_to: 100, max_raise_to: 100 }],
-    ["nothing to call", withSeat(2, 20, 100, { current_bet: 20, min_raise: 20 }),
-      { seat: 2, can_fold: true, can_check: true, can_call: false, call_amount: 0, can_raise: true, min_raise_to: 40, max_raise_to: 120 }],
-    ["no stack left", withSeat(2, 20, 0, { current_bet: 50, min_raise: 30 }),
-      { seat: 2, can_fold: true, can_check: false, can_call: false, call_amount: 0, can_raise: false, min_raise_to: 20, max_raise_to: 20 }],
+    [
+      "short stack facing a big bet",
+      withSeat(2, 0, 30, { current_bet: 80, min_raise: 80 }),
+      {
+        seat: 2,
+        can_fold: true,
+        can_check: false,
+        can_call: true,
+        call_amount: 30,
+        can_raise: false,
+        min_raise_to: 30,
+        max_raise_to: 30,
+      },
+    ],
+    [
+      "40 in, 60 behind, bet 50, min raise 100",
+      withSeat(2, 40, 60, { current_bet: 50, min_raise: 100 }),
+      {
+        seat: 2,
+        can_fold: true,
+        can_check: false,
+        can_call: true,
+        call_amount: 10,
+        can_raise: true,
+        min_raise_to: 100,
+        max_raise_to: 100,
+      },
+    ],
+    [
+      "nothing to call",
+      withSeat(2, 20, 100, { current_bet: 20, min_raise: 20 }),
+      {
+        seat: 2,
+        can_fold: true,
+        can_check: true,
+        can_call: false,
+        call_amount: 0,
+        can_raise: true,
+        min_raise_to: 40,
+        max_raise_to: 120,
+      },
+    ],
+    [
+      "no stack left",
+      withSeat(2, 20, 0, { current_bet: 50, min_raise: 30 }),
+      {
+        seat: 2,
+        can_fold: true,
+        can_check: false,
+        can_call: false,
+        call_amount: 0,
+        can_raise: false,
+        min_raise_to: 20,
+        max_raise_to: 20,
+      },
+    ],
   ])("%s", (_name, v, want) => expect(client_legal_actions(v, 2)).toEqual(want));
   it("a seat the view does not have counts as 0 committed and 0 behind", () => {
-    expect(client_legal_actions(view({ current_bet: 0 }), 9)).toMatchObject({ seat: 9, can_check: true, can_raise: false, max_raise_to: 0 });
+    expect(client_legal_actions(view({ current_bet: 0 }), 9)).toMatchObject({
+      seat: 9,
+      can_check: true,
+      can_raise: false,
+      max_raise_to: 0,
+    });
   });
 });
 
 describe("lab_pot_shares", () => {
   it.each([
     [[{ amount: 101, eligible: [0, 2], winners: [0, 2] }], "You win 51 · Seat 3 wins 51"],
-    [[{ amount: 60, eligible: [0, 1], winners: [1] }, { amount: 1500, eligible: [1, 2], winners: [1] }], "Seat 2 wins 60 · Seat 2 wins 1.5k"],
+    [
+      [
+        { amount: 60, eligible: [0, 1], winners: [1] },
+        { amount: 1500, eligible: [1, 2], winners: [1] },
+      ],
+      "Seat 2 wins 60 · Seat 2 wins 1.5k",
+    ],
     [[{ amount: 40, eligible: [0], winners: [] }], null],
     [[], null],
   ])("%j → %s", (pots, text) => expect(lab_pot_shares(view({ pots }))).toBe(text));
 });
 
 describe("the lab screen's rules", () => {
-  const ace: [Card, Card] = [{ rank: "Ace", suit: "Spades" }, { rank: "Ace", suit: "Hearts" }];
+  const ace: [Card, Card] = [
+    { rank: "Ace", suit: "Spades" },
+    { rank: "Ace", suit: "Hearts" },
+  ];
   const spec = (ante: number): LabSpec => ({
-    config: { num_seats: 6, small_blind: 1, big_blind: 2, ante, starting_stack: 200 }, heroSeat: 0, button: 3,
-    stacks: [200, 200, 200, 200, 200, 200], deal: { holes: [null, null, ace, null, null, null], board: [] },
+    config: { num_seats: 6, small_blind: 1, big_blind: 2, ante, starting_stack: 200 },
+    heroSeat: 0,
+    button: 3,
+    stacks: [200, 200, 200, 200, 200, 200],
+    deal: { holes: [null, null, ace, null, null, null], board: [] },
   });
   it("puts the set-up's fixed cards into seats that show none", () => {
     const drawn = lab_drawn_view(view(), spec(0));
@@ -53,12 +118,20 @@ describe("the lab screen's rules", () => {
     expect(lab_drawn_view(plain, null)).toBe(plain);
   });
   it.each([
-    [0, "Preflop", "Preflop · 1/2"], [1, "Flop", "Flop · 1/2 · ante 1"], [0, "Complete", "Hand complete · 1/2"],
-  ] as const)("ante %i on %s: %s", (ante, stage, line) => expect(lab_header_line(view({ stage }), spec(ante))).toBe(line));
+    [0, "Preflop", "Preflop · 1/2"],
+    [1, "Flop", "Flop · 1/2 · ante 1"],
+    [0, "Complete", "Hand complete · 1/2"],
+  ] as const)("ante %i on %s: %s", (ante, stage, line) =>
+    expect(lab_header_line(view({ stage }), spec(ante))).toBe(line),
+  );
   it.each([
     ["hero", {}, { heroTurn: true, scripted: null }],
     ["a scripted seat", { hero_to_act: false, legal: null, to_act: 4 }, { heroTurn: false, scripted: 4 }],
     ["no one", { hero_to_act: false, legal: null, to_act: null }, { heroTurn: false, scripted: null }],
-    ["complete", { hero_to_act: false, legal: null, to_act: 4, hand_complete: true }, { heroTurn: false, scripted: null }],
+    [
+      "complete",
+      { hero_to_act: false, legal: null, to_act: 4, hand_complete: true },
+      { heroTurn: false, scripted: null },
+    ],
   ])("turn: %s", (_n, over, want) => expect(lab_turn(view(over as Partial<GameView>))).toEqual(want));
 });

@@ -8,19 +8,28 @@ import { chip_text, street_text } from "../format/text";
 export function lab_drawn_view(view: GameView, spec: LabSpec | null): GameView {
   const holes = spec?.deal.holes ?? [];
   if (!view.seats.some((s) => s.hole === null && holes[s.seat])) return view;
-  return { ...view, seats: view.seats.map((s) => (s.hole === null && holes[s.seat] ? { ...s, hole: holes[s.seat]! } : s)) };
+  return {
+    ...view,
+    seats: view.seats.map((s) => (s.hole === null && holes[s.seat] ? { ...s, hole: holes[s.seat]! } : s)),
+  };
 }
 
 /** A scripted seat's choices as the table rules give them; the backend still checks each. */
 export function client_legal_actions(view: GameView, seat: number): LegalActions {
   const s = view.seats.find((x) => x.seat === seat);
-  const c = s?.committed_street ?? 0, stack = s?.stack ?? 0;
+  const c = s?.committed_street ?? 0,
+    stack = s?.stack ?? 0;
   const toCall = Math.max(0, view.current_bet - c);
   const total = c + stack;
   return {
-    seat, can_fold: true, can_check: toCall === 0, can_call: toCall > 0 && stack > 0, call_amount: Math.min(toCall, stack),
+    seat,
+    can_fold: true,
+    can_check: toCall === 0,
+    can_call: toCall > 0 && stack > 0,
+    call_amount: Math.min(toCall, stack),
     can_raise: total > view.current_bet && stack > toCall,
-    min_raise_to: Math.min(view.current_bet + view.min_raise, total), max_raise_to: total,
+    min_raise_to: Math.min(view.current_bet + view.min_raise, total),
+    max_raise_to: total,
   };
 }
 

@@ -10,12 +10,32 @@ import { isLineConditioned } from "./solver";
 const kConfig = { num_seats: 6, small_blind: 1, big_blind: 2, ante: 0, starting_stack: 200 };
 
 /** A view with an opponent (seat 2) to act, tagged so tests can tell views apart. */
-const botTurn = (tag = 0): GameView => ({ ...cashView(), hero_to_act: false, to_act: 2, legal: null, hand_number: tag });
-const heroTurn = (stage: Street = "Preflop", tag = 0): GameView => ({
-  ...cashView(), stage, board: stage === "Preflop" ? [] : cashView().board, hand_number: tag,
+const botTurn = (tag = 0): GameView => ({
+  ...cashView(),
+  hero_to_act: false,
+  to_act: 2,
+  legal: null,
+  hand_number: tag,
 });
-const finished = (tag = 0): GameView => ({ ...cashView(), hero_to_act: false, hand_complete: true, to_act: null, hand_number: tag });
-const solve = (label: string): SolveOutput => ({ actions: [{ label, freq: 1, ev: 0 }], hero_equity: 0.5, exploitability: 0, facing_bet: null });
+const heroTurn = (stage: Street = "Preflop", tag = 0): GameView => ({
+  ...cashView(),
+  stage,
+  board: stage === "Preflop" ? [] : cashView().board,
+  hand_number: tag,
+});
+const finished = (tag = 0): GameView => ({
+  ...cashView(),
+  hero_to_act: false,
+  hand_complete: true,
+  to_act: null,
+  hand_number: tag,
+});
+const solve = (label: string): SolveOutput => ({
+  actions: [{ label, freq: 1, ev: 0 }],
+  hero_equity: 0.5,
+  exploitability: 0,
+  facing_bet: null,
+});
 
 function setup(over: Partial<CommandClient>, draw = 0.5) {
   const clock = new FakeClock();
@@ -47,8 +67,11 @@ describe("bot pacing", () => {
   });
 
   it.each([
-    ["Fast", 0, 400], ["Fast", 0.5, 650], ["Fast", 0.999, 899.5],
-    ["Realistic", 0, 1000], ["Realistic", 0.5, 1700],
+    ["Fast", 0, 400],
+    ["Fast", 0.5, 650],
+    ["Fast", 0.999, 899.5],
+    ["Realistic", 0, 1000],
+    ["Realistic", 0.5, 1700],
   ] as const)("%s with draw %d waits %d ms", async (speed, draw, ms) => {
     expect(pacing_delay_ms(speed, draw)).toBeCloseTo(ms);
     const { clock, c, random } = setup({ startSession: async () => botTurn() }, draw);
@@ -103,7 +126,11 @@ describe("bot pacing", () => {
 
   it("end clears the controller and arms nothing", async () => {
     const stepBot = vi.fn(async () => ({ acted: true, view: botTurn(1) }));
-    const { clock, c } = setup({ startSession: async () => botTurn(0), stepBot, endSession: () => Promise.reject("x") });
+    const { clock, c } = setup({
+      startSession: async () => botTurn(0),
+      stepBot,
+      endSession: () => Promise.reject("x"),
+    });
     await c.start(kConfig, 0, "Medium");
     const ended = await c.end();
     expect(ended).toMatchObject({ hands: botTurn(0).stats.hands_played, list: null, failure: "x" });
@@ -222,12 +249,20 @@ describe("solver requests", () => {
     try {
       const answers = [deferred<SolveOutput | null>(), deferred<SolveOutput | null>(), deferred<SolveOutput | null>()];
       const solvePostflop = vi.fn(() => answers[solvePostflop.mock.calls.length - 1]!.promise);
-      const { c } = setup({ startSession: async () => heroTurn("Flop", 1), getView: async () => heroTurn("Flop", 2), solvePostflop });
+      const { c } = setup({
+        startSession: async () => heroTurn("Flop", 1),
+        getView: async () => heroTurn("Flop", 2),
+        solvePostflop,
+      });
       await c.start(kConfig, 0, "Medium");
       expect(c.snapshot()).toMatchObject({ solving: true, solveStarted: 50_000, solveError: null });
       answers[0]!.reject(new Error("game: Memory usage exceeds the budget"));
       await vi.advanceTimersByTimeAsync(0);
-      expect(c.snapshot()).toMatchObject({ solving: false, solveStarted: 50_000, solveError: "game: Memory usage exceeds the budget" });
+      expect(c.snapshot()).toMatchObject({
+        solving: false,
+        solveStarted: 50_000,
+        solveError: "game: Memory usage exceeds the budget",
+      });
       // A new view clears the failure and restarts the clock.
       vi.setSystemTime(53_000);
       await c.read(1, "Nit");
@@ -292,7 +327,11 @@ describe("solver requests", () => {
 
 describe("tournament controller", () => {
   const tBot = (over: Partial<TournamentView> = {}): TournamentView => ({
-    ...tournamentView(), hero_to_act: false, to_act: 3, legal: null, ...over,
+    ...tournamentView(),
+    hero_to_act: false,
+    to_act: 3,
+    legal: null,
+    ...over,
   });
 
   it("paces opponents, stops once the hero is busted, and never solves", async () => {
@@ -300,7 +339,12 @@ describe("tournament controller", () => {
     const replies = [tBot({ hands_played: 65 }), tBot({ hero_busted: true })];
     const stepBot = vi.fn(async () => ({ acted: true, view: replies.shift()! }));
     const solvePostflop = vi.fn(async () => null);
-    const client = { ...createCommandClient(false), startTournament: async () => tBot(), tournamentStepBot: stepBot, solvePostflop };
+    const client = {
+      ...createCommandClient(false),
+      startTournament: async () => tBot(),
+      tournamentStepBot: stepBot,
+      solvePostflop,
+    };
     const t = new TournamentController(client, { clock, random: () => 0 });
     await t.start({ field_size: 45, starting_stack: 15000, seats_per_table: 9, minutes_per_level: 8 }, "Medium");
     await clock.advance(400);

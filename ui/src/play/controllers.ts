@@ -3,8 +3,17 @@
 import type { CommandClient } from "../commands/client";
 import { useSyncExternalStore } from "react";
 import type {
-  Action, CoarseStyle, Difficulty, GameView, ReadResult, SolveOutput, StepReply,
-  Style, TableConfig, TournamentConfig, TournamentView,
+  Action,
+  CoarseStyle,
+  Difficulty,
+  GameView,
+  ReadResult,
+  SolveOutput,
+  StepReply,
+  Style,
+  TableConfig,
+  TournamentConfig,
+  TournamentView,
 } from "../commands/types";
 import { BotPacer, kPageClock, type Clock, type RandomSource, type Speed } from "./pacing";
 import { markLineConditioned, type PostflopAnswer } from "./solver";
@@ -57,7 +66,11 @@ abstract class TableController<V, S extends { view: V | null; busy: boolean; spe
   private pacer: BotPacer<V>;
 
   constructor(
-    initial: S, private commands: TableCommands<V>, paused: (v: V) => boolean, private hands: (v: V) => number, deps: PlayDeps,
+    initial: S,
+    private commands: TableCommands<V>,
+    paused: (v: V) => boolean,
+    private hands: (v: V) => number,
+    deps: PlayDeps,
   ) {
     this.state = new Store(initial);
     this.pacer = new BotPacer<V>({
@@ -154,9 +167,21 @@ abstract class TableController<V, S extends { view: V | null; busy: boolean; spe
 
 /** Holds the live cash table and is the only sender of its play commands; asks the solver. */
 export class CashSessionController extends TableController<GameView, CashSnapshot> {
-  constructor(private client: CommandClient, deps: PlayDeps = {}) {
+  constructor(
+    private client: CommandClient,
+    deps: PlayDeps = {},
+  ) {
     super(
-      { view: null, config: null, busy: false, postflop: null, solving: false, solveStarted: null, solveError: null, speed: "Fast" },
+      {
+        view: null,
+        config: null,
+        busy: false,
+        postflop: null,
+        solving: false,
+        solveStarted: null,
+        solveError: null,
+        speed: "Fast",
+      },
       {
         act: (a) => client.heroAction(a),
         next: () => client.nextHand(),
@@ -215,7 +240,10 @@ export class CashSessionController extends TableController<GameView, CashSnapsho
 
 /** Holds the live tournament table; never asks the solver. */
 export class TournamentController extends TableController<TournamentView, TournamentSnapshot> {
-  constructor(private client: CommandClient, deps: PlayDeps = {}) {
+  constructor(
+    private client: CommandClient,
+    deps: PlayDeps = {},
+  ) {
     super(
       { view: null, busy: false, speed: "Fast" },
       {

@@ -3,16 +3,33 @@ import type { LegalActions, SolveOutput } from "../commands/types";
 import { recommended_for, solver_action_to_play } from "./solver";
 
 const legal = (over: Partial<LegalActions>): LegalActions => ({
-  seat: 0, can_fold: true, can_check: false, can_call: true, call_amount: 100, can_raise: true,
-  min_raise_to: 300, max_raise_to: 1000, ...over,
+  seat: 0,
+  can_fold: true,
+  can_check: false,
+  can_call: true,
+  call_amount: 100,
+  can_raise: true,
+  min_raise_to: 300,
+  max_raise_to: 1000,
+  ...over,
 });
 const rows = (...labels: string[]): SolveOutput => ({
-  actions: labels.map((label) => ({ label, freq: 0.5, ev: 1 })), hero_equity: 0.5, exploitability: 0, facing_bet: null,
+  actions: labels.map((label) => ({ label, freq: 0.5, ev: 1 })),
+  hero_equity: 0.5,
+  exploitability: 0,
+  facing_bet: null,
 });
 
 describe("solver_action_to_play", () => {
   const facing = legal({});
-  const open = legal({ can_fold: false, can_check: true, can_call: false, call_amount: 0, min_raise_to: 100, max_raise_to: 1000 });
+  const open = legal({
+    can_fold: false,
+    can_check: true,
+    can_call: false,
+    call_amount: 0,
+    min_raise_to: 100,
+    max_raise_to: 1000,
+  });
   it.each([
     ["Raise 260 facing a bet: raised to the minimum", rows("Raise 260"), facing, { kind: "Raise", to: 300 }],
     ["All-in 1450: lowered to the maximum", rows("All-in 1450", "Call"), facing, { kind: "Raise", to: 1000 }],

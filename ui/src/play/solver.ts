@@ -16,7 +16,10 @@ export function isLineConditioned(answer: PostflopAnswer | null | undefined): bo
 }
 
 /** The solver's most frequent action as one the hero may play now, or null. */
-export function solver_action_to_play(result: SolveOutput | null | undefined, legal: LegalActions | null | undefined): Action | null {
+export function solver_action_to_play(
+  result: SolveOutput | null | undefined,
+  legal: LegalActions | null | undefined,
+): Action | null {
   if (!result || !legal || result.actions.length === 0) return null;
   const label = result.actions[0]!.label;
   if (label.startsWith("Check")) return legal.can_check ? { kind: "Check" } : null;
@@ -33,6 +36,10 @@ export function solver_action_to_play(result: SolveOutput | null | undefined, le
 }
 
 /** What the cash table and the lab offer the hero: the solver's action, else the view's. */
-export function recommended_for(result: SolveOutput | null | undefined, legal: LegalActions | null, fallback: Action | null): Action | null {
+export function recommended_for(
+  result: SolveOutput | null | undefined,
+  legal: LegalActions | null,
+  fallback: Action | null,
+): Action | null {
   return solver_action_to_play(result, legal) ?? fallback;
 }

@@ -45,7 +45,9 @@ describe("PlaySetup", () => {
     await pick("Players", "6");
     unmount();
     render(<PlaySetup onStartCash={vi.fn()} onStartTournament={vi.fn()} error="no seats left" />);
-    expect(within(screen.getByRole("group", { name: "Players" })).getByRole("button", { pressed: true }).textContent).toBe("9");
+    expect(
+      within(screen.getByRole("group", { name: "Players" })).getByRole("button", { pressed: true }).textContent,
+    ).toBe("9");
     expect(screen.getByRole("alert").textContent).toBe("no seats left");
   });
 });

@@ -1,8 +1,22 @@
 import { useState, type ReactNode } from "react";
 import type { Difficulty, TableConfig, TournamentConfig } from "../commands/types";
 import {
-  cash_start_args, field_line, kDefaultChoices, kFieldSizes, kGameTypes, kPlayers, kRakeCaps, kRakePercents,
-  kSkills, kSkillText, kStacks, kStakes, kStraddles, tournament_start_args, type Option, type SetupChoices,
+  cash_start_args,
+  field_line,
+  kDefaultChoices,
+  kFieldSizes,
+  kGameTypes,
+  kPlayers,
+  kRakeCaps,
+  kRakePercents,
+  kSkills,
+  kSkillText,
+  kStacks,
+  kStakes,
+  kStraddles,
+  tournament_start_args,
+  type Option,
+  type SetupChoices,
 } from "./choices";
 
 interface Props {
@@ -16,7 +30,10 @@ interface Props {
 export function PlaySetup({ onStartCash, onStartTournament, error }: Props) {
   // Fresh defaults on every showing: the card remembers nothing between visits.
   const [c, setC] = useState<SetupChoices>(kDefaultChoices);
-  const set = <K extends keyof SetupChoices>(key: K) => (value: SetupChoices[K]) => setC((s) => ({ ...s, [key]: value }));
+  const set =
+    <K extends keyof SetupChoices>(key: K) =>
+    (value: SetupChoices[K]) =>
+      setC((s) => ({ ...s, [key]: value }));
   const cash = c.gameType === "cash";
 
   const start = () => {
@@ -43,7 +60,11 @@ export function PlaySetup({ onStartCash, onStartTournament, error }: Props) {
               <Choices options={kPlayers} value={c.players} onChange={set("players")} />
             </Section>
             <Section title="Stakes">
-              <Choices options={kStakes.map((o, i) => ({ label: o.label, value: i }))} value={c.stakes} onChange={set("stakes")} />
+              <Choices
+                options={kStakes.map((o, i) => ({ label: o.label, value: i }))}
+                value={c.stakes}
+                onChange={set("stakes")}
+              />
             </Section>
             <Section title="Starting stack">
               <Choices options={kStacks} value={c.stackBb} onChange={set("stackBb")} />
@@ -58,7 +79,10 @@ export function PlaySetup({ onStartCash, onStartTournament, error }: Props) {
                 </Labelled>
               </div>
             </Section>
-            <Section title="Straddle" note="UTG posts 2bb blind and acts last preflop — the live-game format; stakes effectively double.">
+            <Section
+              title="Straddle"
+              note="UTG posts 2bb blind and acts last preflop — the live-game format; stakes effectively double."
+            >
               <Choices options={kStraddles} value={c.straddle} onChange={set("straddle")} />
             </Section>
           </>

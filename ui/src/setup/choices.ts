@@ -2,7 +2,10 @@
 import type { Difficulty, TableConfig, TournamentConfig } from "../commands/types";
 
 export type GameType = "cash" | "tournament";
-export interface Option<T> { label: string; value: T }
+export interface Option<T> {
+  label: string;
+  value: T;
+}
 
 export const kGameTypes: Option<GameType>[] = [
   { label: "Cash game", value: "cash" },
@@ -51,8 +54,15 @@ export interface SetupChoices {
 }
 
 export const kDefaultChoices: SetupChoices = {
-  gameType: "cash", players: 9, stakes: 0, stackBb: 100, rakeBps: 0, rakeCapBb: 0, straddle: false,
-  fieldSize: 45, skill: "Medium",
+  gameType: "cash",
+  players: 9,
+  stakes: 0,
+  stackBb: 100,
+  rakeBps: 0,
+  rakeCapBb: 0,
+  straddle: false,
+  fieldSize: 45,
+  skill: "Medium",
 };
 
 /** The cash table's configuration, keys in the command's order; the hero sits in seat 0. */
@@ -60,8 +70,14 @@ export function cash_start_args(c: SetupChoices): { config: TableConfig; heroSea
   const { sb, bb } = kStakes[c.stakes]!.value;
   return {
     config: {
-      num_seats: c.players, small_blind: sb, big_blind: bb, ante: 0, starting_stack: c.stackBb * bb,
-      rake_bps: c.rakeBps, rake_cap: c.rakeCapBb * bb, straddle: c.straddle,
+      num_seats: c.players,
+      small_blind: sb,
+      big_blind: bb,
+      ante: 0,
+      starting_stack: c.stackBb * bb,
+      rake_bps: c.rakeBps,
+      rake_cap: c.rakeCapBb * bb,
+      straddle: c.straddle,
     },
     heroSeat: 0,
     difficulty: c.skill,

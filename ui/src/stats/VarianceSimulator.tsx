@@ -11,8 +11,13 @@ export function VarianceSimulator({ defaultWinrate }: { defaultWinrate?: number 
   const field = (label: string, value: string, set: (v: string) => void, extra: { min?: number; step?: number }) => (
     <label className="flex-1 text-xs text-muted">
       {label}
-      <input type="number" value={value} onChange={(e) => set(e.target.value)} {...extra}
-        className="mt-0.5 w-full rounded-lg border border-line bg-canvas px-2 py-1 text-sm text-ink" />
+      <input
+        type="number"
+        value={value}
+        onChange={(e) => set(e.target.value)}
+        {...extra}
+        className="mt-0.5 w-full rounded-lg border border-line bg-canvas px-2 py-1 text-sm text-ink"
+      />
     </label>
   );
   return (

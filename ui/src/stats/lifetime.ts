@@ -1,7 +1,15 @@
 // Lifetime statistics of the two logs, merged in the page from the stored records' summaries and
 // the aggregate of the older ones. Every figure and text the Session Log shows is made here.
 import type {
-  CashOverflow, FreqBucket, MdfBucket, Num, OverflowPerf, PositionPerf, SessionRecord, SkillPerf, VillainPerf,
+  CashOverflow,
+  FreqBucket,
+  MdfBucket,
+  Num,
+  OverflowPerf,
+  PositionPerf,
+  SessionRecord,
+  SkillPerf,
+  VillainPerf,
 } from "../commands/types";
 import type { Trend } from "../dashboard/stats";
 import { chip_net, one_decimal, signed, whole } from "../format/numbers";
@@ -13,13 +21,26 @@ const n0 = (x: Num | undefined): number => x ?? 0;
 // ---- Cash totals ---------------------------------------------------------------------------
 
 export interface CashTotals {
-  sessions: number; hands: number; bb_per_100: number; accuracy_pct: number;
-  allin_count: number; allin_luck_bb: number; has_ev: boolean; ev_bb_per_100: number;
+  sessions: number;
+  hands: number;
+  bb_per_100: number;
+  accuracy_pct: number;
+  allin_count: number;
+  allin_luck_bb: number;
+  has_ev: boolean;
+  ev_bb_per_100: number;
 }
 
 export function lifetime_cash_totals(history: readonly SessionRecord[], overflow: CashOverflow | null): CashTotals {
-  let sessions = 0, hands = 0, rate = 0, decisions = 0, acc = 0;
-  let allinCount = 0, luck = 0, evSum = 0, evHands = 0;
+  let sessions = 0,
+    hands = 0,
+    rate = 0,
+    decisions = 0,
+    acc = 0;
+  let allinCount = 0,
+    luck = 0,
+    evSum = 0,
+    evHands = 0;
   for (const { summary: s } of history) {
     sessions += 1;
     hands += s.hands_played;
@@ -43,19 +64,28 @@ export function lifetime_cash_totals(history: readonly SessionRecord[], overflow
     acc += n0(overflow.acc_weighted);
   }
   return {
-    sessions, hands,
+    sessions,
+    hands,
     bb_per_100: hands > 0 ? rate / hands : 0,
     accuracy_pct: decisions > 0 ? acc / decisions : 0,
-    allin_count: allinCount, allin_luck_bb: luck,
-    has_ev: evHands > 0, ev_bb_per_100: evHands > 0 ? evSum / evHands : 0,
+    allin_count: allinCount,
+    allin_luck_bb: luck,
+    has_ev: evHands > 0,
+    ev_bb_per_100: evHands > 0 ? evSum / evHands : 0,
   };
 }
 
 // ---- Breakdown rows ------------------------------------------------------------------------
 
 export interface BreakdownRec {
-  name: string; key?: string; decisions: number; accuracy_pct: number; ev_lost_bb: number;
-  hands: number; net_chips: number; bb_per_100: number;
+  name: string;
+  key?: string;
+  decisions: number;
+  accuracy_pct: number;
+  ev_lost_bb: number;
+  hands: number;
+  net_chips: number;
+  bb_per_100: number;
 }
 
 type StoredPerf = VillainPerf | SkillPerf | PositionPerf;
@@ -63,15 +93,24 @@ type StoredPerf = VillainPerf | SkillPerf | PositionPerf;
 export function perf_row(r: StoredPerf): BreakdownRec {
   const name = "style" in r ? r.style : "skill" in r ? r.skill : r.position;
   return {
-    name, decisions: r.decisions, accuracy_pct: n0(r.accuracy_pct), ev_lost_bb: n0(r.ev_lost_bb),
-    hands: r.hands, net_chips: r.net_chips, bb_per_100: n0(r.bb_per_100),
+    name,
+    decisions: r.decisions,
+    accuracy_pct: n0(r.accuracy_pct),
+    ev_lost_bb: n0(r.ev_lost_bb),
+    hands: r.hands,
+    net_chips: r.net_chips,
+    bb_per_100: n0(r.bb_per_100),
   };
 }
 
 export function overflow_row(r: OverflowPerf): BreakdownRec {
   return {
-    name: r.key, decisions: r.decisions, accuracy_pct: r.decisions === 0 ? 0 : n0(r.acc_weighted) / r.decisions,
-    ev_lost_bb: n0(r.ev_lost_bb), hands: r.hands, net_chips: 0,
+    name: r.key,
+    decisions: r.decisions,
+    accuracy_pct: r.decisions === 0 ? 0 : n0(r.acc_weighted) / r.decisions,
+    ev_lost_bb: n0(r.ev_lost_bb),
+    hands: r.hands,
+    net_chips: 0,
     bb_per_100: r.hands === 0 ? 0 : (n0(r.net_bb) / r.hands) * 100,
   };
 }
@@ -85,8 +124,18 @@ export function merge_breakdowns(lists: readonly (readonly BreakdownRec[])[]): B
       const m = byName.get(r.name);
       if (!m) {
         byName.set(r.name, {
-          row: { name: r.name, key: r.name, decisions: r.decisions, accuracy_pct: 0, ev_lost_bb: r.ev_lost_bb, hands: r.hands, net_chips: r.net_chips, bb_per_100: 0 },
-          acc: r.accuracy_pct * r.decisions, rate: r.bb_per_100 * r.hands,
+          row: {
+            name: r.name,
+            key: r.name,
+            decisions: r.decisions,
+            accuracy_pct: 0,
+            ev_lost_bb: r.ev_lost_bb,
+            hands: r.hands,
+            net_chips: r.net_chips,
+            bb_per_100: 0,
+          },
+          acc: r.accuracy_pct * r.decisions,
+          rate: r.bb_per_100 * r.hands,
         });
         continue;
       }
@@ -108,7 +157,7 @@ export function merge_breakdowns(lists: readonly (readonly BreakdownRec[])[]): B
 // clang-format off
 const kCombinedGroups: readonly [string, readonly string[]][] = [
   ["vs Aggressive", ["LAG", "Reg"]],
-  ["vs Tight",      ["Nit", "TAG"]],
+  ["vs Tight", ["Nit", "TAG"]],
 ];
 // clang-format on
 
@@ -122,13 +171,26 @@ export function combined_rows(styles: readonly BreakdownRec[]): BreakdownRec[] {
 
 // clang-format off
 const kPositionRank: Record<string, number> = {
-  UTG: 0, "UTG+1": 1, "UTG+2": 2, MP: 3, "MP+1": 4, LJ: 5, HJ: 6, CO: 7, BTN: 8, SB: 9, BB: 10,
+  UTG: 0,
+  "UTG+1": 1,
+  "UTG+2": 2,
+  MP: 3,
+  "MP+1": 4,
+  LJ: 5,
+  HJ: 6,
+  CO: 7,
+  BTN: 8,
+  SB: 9,
+  BB: 10,
 };
 // clang-format on
 const kUnknownPositionRank = 11;
 
 /** Table order, then the user's collation among names of one rank (the unknown ones). */
-export function sort_positions(rows: readonly BreakdownRec[], collator: Intl.Collator = new Intl.Collator()): BreakdownRec[] {
+export function sort_positions(
+  rows: readonly BreakdownRec[],
+  collator: Intl.Collator = new Intl.Collator(),
+): BreakdownRec[] {
   const rank = (name: string) => kPositionRank[name] ?? kUnknownPositionRank;
   return [...rows].sort((a, b) => rank(a.name) - rank(b.name) || collator.compare(a.name, b.name));
 }
@@ -170,20 +232,35 @@ export function merge_mdf(lists: readonly (readonly MdfBucket[] | undefined)[]):
 
 /** What both logs' records and aggregates carry for the breakdowns. */
 export interface BreakdownSource {
-  by_style?: StoredPerf[]; by_skill?: StoredPerf[]; by_position?: StoredPerf[]; freq?: FreqBucket[]; mdf?: MdfBucket[];
+  by_style?: StoredPerf[];
+  by_skill?: StoredPerf[];
+  by_position?: StoredPerf[];
+  freq?: FreqBucket[];
+  mdf?: MdfBucket[];
 }
 export interface OverflowSource {
-  by_style: OverflowPerf[]; by_skill: OverflowPerf[]; by_position: OverflowPerf[]; freq: FreqBucket[]; mdf: MdfBucket[];
+  by_style: OverflowPerf[];
+  by_skill: OverflowPerf[];
+  by_position: OverflowPerf[];
+  freq: FreqBucket[];
+  mdf: MdfBucket[];
 }
 
 export interface Lifetime {
-  combined: BreakdownRec[]; style: BreakdownRec[]; skill: BreakdownRec[]; position: BreakdownRec[];
-  freq: FreqBucket[]; mdf: MdfBucket[]; empty: boolean;
+  combined: BreakdownRec[];
+  style: BreakdownRec[];
+  skill: BreakdownRec[];
+  position: BreakdownRec[];
+  freq: FreqBucket[];
+  mdf: MdfBucket[];
+  empty: boolean;
 }
 
 /** The merged lifetime lists; style and skill in merge order (the view sorts them). */
 export function lifetime_breakdowns(
-  history: readonly { summary: BreakdownSource }[], overflow: OverflowSource | null, collator?: Intl.Collator,
+  history: readonly { summary: BreakdownSource }[],
+  overflow: OverflowSource | null,
+  collator?: Intl.Collator,
 ): Lifetime {
   const lists = (pick: (s: BreakdownSource) => StoredPerf[] | undefined, over: OverflowPerf[] | undefined) => [
     ...history.map((h) => (pick(h.summary) ?? []).map(perf_row)),
@@ -195,7 +272,12 @@ export function lifetime_breakdowns(
   const freq = merge_freq([...history.map((h) => h.summary.freq), overflow?.freq]);
   const mdf = merge_mdf([...history.map((h) => h.summary.mdf), overflow?.mdf]);
   return {
-    combined: combined_rows(style), style, skill, position, freq, mdf,
+    combined: combined_rows(style),
+    style,
+    skill,
+    position,
+    freq,
+    mdf,
     empty: style.length + skill.length + position.length + freq.length + mdf.length === 0,
   };
 }
@@ -210,7 +292,11 @@ export const by_accuracy = (rows: readonly BreakdownRec[]): BreakdownRec[] =>
 export function normal_cdf(z: number): number {
   const x = z / Math.SQRT2;
   const t = 1 / (1 + 0.3275911 * Math.abs(x));
-  const e = 1 - t * (0.254829592 + t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429)))) * Math.exp(-x * x);
+  const e =
+    1 -
+    t *
+      (0.254829592 + t * (-0.284496736 + t * (1.421413741 + t * (-1.453152027 + t * 1.061405429)))) *
+      Math.exp(-x * x);
   return z >= 0 ? 0.5 * (1 + e) : 0.5 * (1 - e);
 }
 
@@ -228,7 +314,12 @@ export function field_number(text: string): number {
   return Number.isFinite(x) ? x : 0;
 }
 
-export interface VarianceFigures { mean: string; meanGood: boolean; spread: string; rows: [string, string][] }
+export interface VarianceFigures {
+  mean: string;
+  meanGood: boolean;
+  spread: string;
+  rows: [string, string][];
+}
 
 export function variance_figures(winrate: number, stdDev: number, hands: number): VarianceFigures {
   const h = Math.max(hands, 1) / 100;
@@ -268,37 +359,70 @@ export function session_log_tiles(t: CashTotals): Tile[] {
     ["Sessions", String(t.sessions), "", null],
     ["Hands", String(t.hands), "", null],
     ["Lifetime win rate", signed(t.bb_per_100), "bb/100", t.bb_per_100 >= 0 ? "good" : "bad"],
-    ["GTO accuracy", `${whole(t.accuracy_pct)}%`, "", t.accuracy_pct >= 85 ? "good" : t.accuracy_pct >= 70 ? null : "bad"],
+    [
+      "GTO accuracy",
+      `${whole(t.accuracy_pct)}%`,
+      "",
+      t.accuracy_pct >= 85 ? "good" : t.accuracy_pct >= 70 ? null : "bad",
+    ],
   ];
 }
 
-export interface TrendLine { tone: Tone | null; arrow: string; text: string; delta: string | null }
+export interface TrendLine {
+  tone: Tone | null;
+  arrow: string;
+  text: string;
+  delta: string | null;
+}
 
 export function log_trend_line(t: Trend): TrendLine {
   const [arrow, word, tn]: [string, string, Tone | null] =
-    t.dir === "up" ? ["↑", "Improving", "good"] : t.dir === "down" ? ["↓", "Declining", "bad"] : ["→", "Holding steady", null];
+    t.dir === "up"
+      ? ["↑", "Improving", "good"]
+      : t.dir === "down"
+        ? ["↓", "Declining", "bad"]
+        : ["→", "Holding steady", null];
   return {
-    tone: tn, arrow, text: `${word} over your last ${t.n} sessions`,
+    tone: tn,
+    arrow,
+    text: `${word} over your last ${t.n} sessions`,
     delta: t.dir === "flat" ? null : `· ${signed(t.accDelta)}% GTO accuracy`,
   };
 }
 
-export interface LuckLine { luck: { head: string; value: string; good: boolean } | null; ev: { sep: string; value: string; good: boolean } | null }
+export interface LuckLine {
+  luck: { head: string; value: string; good: boolean } | null;
+  ev: { sep: string; value: string; good: boolean } | null;
+}
 
 /** The all-in luck line's parts, or null when neither part is there. */
 export function log_luck_line(t: CashTotals): LuckLine | null {
   if (t.allin_count <= 0 && !t.has_ev) return null;
-  const luck = t.allin_count > 0
-    ? { head: `All-in luck: ${t.allin_count} all-in${t.allin_count === 1 ? "" : "s"}, running `, value: `${signed(t.allin_luck_bb, 1)} bb`, good: t.allin_luck_bb >= 0 }
-    : null;
+  const luck =
+    t.allin_count > 0
+      ? {
+          head: `All-in luck: ${t.allin_count} all-in${t.allin_count === 1 ? "" : "s"}, running `,
+          value: `${signed(t.allin_luck_bb, 1)} bb`,
+          good: t.allin_luck_bb >= 0,
+        }
+      : null;
   const ev = t.has_ev
-    ? { sep: luck ? " · " : "", value: `EV-adjusted win rate ${signed(t.ev_bb_per_100, 1)} bb/100`, good: t.ev_bb_per_100 >= 0 }
+    ? {
+        sep: luck ? " · " : "",
+        value: `EV-adjusted win rate ${signed(t.ev_bb_per_100, 1)} bb/100`,
+        good: t.ev_bb_per_100 >= 0,
+      }
     : null;
   return { luck, ev };
 }
 
 /** A row's title: its trimmed name, else "{difficulty} · {short date}". */
-export function record_title(rec: { name: string | null; ts_ms: number }, difficulty: string, locale?: string, timeZone?: string): string {
+export function record_title(
+  rec: { name: string | null; ts_ms: number },
+  difficulty: string,
+  locale?: string,
+  timeZone?: string,
+): string {
   const name = (rec.name ?? "").trim();
   return name !== "" ? name : `${difficulty} · ${short_date_text(rec.ts_ms, locale, timeZone)}`;
 }
@@ -319,8 +443,10 @@ export function session_row_texts(s: SessionRecord["summary"]) {
     accGood: acc >= 85,
     netGood: s.net_result_chips >= 0,
     details: [
-      ["Net", chip_net(s.net_result_chips)], ["Decisions", String(s.decisions)],
-      ["EV lost", `${one_decimal(n0(s.ev_lost_bb))} bb`], ["Optimal", `${whole(n0(s.optimal_pct))}%`],
+      ["Net", chip_net(s.net_result_chips)],
+      ["Decisions", String(s.decisions)],
+      ["EV lost", `${one_decimal(n0(s.ev_lost_bb))} bb`],
+      ["Optimal", `${whole(n0(s.optimal_pct))}%`],
     ] as [string, string][],
   };
 }

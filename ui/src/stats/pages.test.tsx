@@ -18,8 +18,10 @@ afterEach(() => {
 
 describe("SessionLogPage", () => {
   it("sends both reads at once and takes each reply as it comes", async () => {
-    const list = deferred<SessionRecord[]>(), over = deferred<CashOverflow>();
-    const sessionHistoryFn = vi.fn(() => list.promise), lifetimeOverflow = vi.fn(() => over.promise);
+    const list = deferred<SessionRecord[]>(),
+      over = deferred<CashOverflow>();
+    const sessionHistoryFn = vi.fn(() => list.promise),
+      lifetimeOverflow = vi.fn(() => over.promise);
     render(<SessionLogPage client={client({ sessionHistory: sessionHistoryFn, lifetimeOverflow })} />);
     expect([sessionHistoryFn.mock.calls.length, lifetimeOverflow.mock.calls.length]).toEqual([1, 1]);
     expect(screen.getByTestId("log-empty").textContent).toBe(kNoSessions);
@@ -29,13 +31,19 @@ describe("SessionLogPage", () => {
     expect(texts("log-tile")).toEqual(["Sessions10", "Hands693", "Lifetime win rate+26bb/100", "GTO accuracy90%"]);
     expect(texts("row-title")).toEqual(["Evening grindMedium", "Medium · Nov 13", "Crushed the Hard tableMedium"]);
     expect(texts("row-right")[1]).toBe("41h86%-73 bb/100");
-    expect(screen.getByTestId("log-trend").textContent).toBe("↑ Improving over your last 3 sessions · +2% GTO accuracy");
+    expect(screen.getByTestId("log-trend").textContent).toBe(
+      "↑ Improving over your last 3 sessions · +2% GTO accuracy",
+    );
     expect(screen.getByTestId("log-luck").textContent).toBe("EV-adjusted win rate +93.3 bb/100");
     expect(screen.getByLabelText("Win rate (bb/100)")).toHaveValue(26);
   });
 
   it("shows the empty text when both reads fail", async () => {
-    render(<SessionLogPage client={client({ sessionHistory: () => Promise.reject("x"), lifetimeOverflow: () => Promise.reject("y") })} />);
+    render(
+      <SessionLogPage
+        client={client({ sessionHistory: () => Promise.reject("x"), lifetimeOverflow: () => Promise.reject("y") })}
+      />,
+    );
     await act(async () => {});
     expect(screen.getByTestId("log-empty").textContent).toBe(kNoSessions);
     expect(screen.queryByText("Clear all")).toBeNull();
@@ -43,7 +51,8 @@ describe("SessionLogPage", () => {
 
   it("reads the profile name once and writes every keystroke; blanks title it Session Log", async () => {
     localStorage.setItem("pokerProfileName", "Ann");
-    const get = vi.spyOn(Storage.prototype, "getItem"), set = vi.spyOn(Storage.prototype, "setItem");
+    const get = vi.spyOn(Storage.prototype, "getItem"),
+      set = vi.spyOn(Storage.prototype, "setItem");
     render(<SessionLogPage client={client({})} />);
     expect(screen.getByTestId("log-title").textContent).toBe("Ann's Session Log");
     const field = screen.getByPlaceholderText("Add your name / profile (optional)");
@@ -58,8 +67,12 @@ describe("SessionLogPage", () => {
   });
 
   it("ignores storage that cannot be read or written", async () => {
-    vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => { throw new Error("denied"); });
-    vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => { throw new Error("full"); });
+    vi.spyOn(Storage.prototype, "getItem").mockImplementation(() => {
+      throw new Error("denied");
+    });
+    vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new Error("full");
+    });
     render(<SessionLogPage client={client({})} />);
     expect(screen.getByTestId("log-title").textContent).toBe("Session Log");
     await userEvent.type(screen.getByPlaceholderText("Add your name / profile (optional)"), "Cy");
@@ -68,14 +81,20 @@ describe("SessionLogPage", () => {
 
   it("opens one row at a time; a changed name is sent raw on leaving, an unchanged one not at all", async () => {
     const renamed = sessionHistory().map((s, i) => (i === 1 ? { ...s, name: "Late" } : s));
-    const renameSession = vi.fn(async () => renamed), setSessionNotes = vi.fn(async () => renamed);
+    const renameSession = vi.fn(async () => renamed),
+      setSessionNotes = vi.fn(async () => renamed);
     render(<SessionLogPage client={client({ renameSession, setSessionNotes })} />);
     const rows = await screen.findAllByTestId("log-row");
     await userEvent.click(within(rows[0]!).getAllByRole("button")[0]!);
     await userEvent.click(within(rows[1]!).getAllByRole("button")[0]!);
     expect(screen.getAllByTestId("row-body")).toHaveLength(1);
     const body = screen.getByTestId("row-body");
-    expect([...body.firstElementChild!.children].map((s) => s.textContent)).toEqual(["Net −60", "Decisions 66", "EV lost 6.0 bb", "Optimal 66%"]);
+    expect([...body.firstElementChild!.children].map((s) => s.textContent)).toEqual([
+      "Net −60",
+      "Decisions 66",
+      "EV lost 6.0 bb",
+      "Optimal 66%",
+    ]);
     const name = within(body).getByPlaceholderText("e.g. Evening grind");
     const notes = within(body).getByPlaceholderText("What did you work on / notice this session?");
     fireEvent.blur(name);
@@ -111,7 +130,8 @@ describe("SessionLogPage", () => {
   });
 
   it("Clear all asks, Cancel keeps, Yes, clear empties the list without reading the aggregate again", async () => {
-    const lifetimeOverflow = vi.fn(async () => zeroCashOverflow()), clearHistory = vi.fn(async () => []);
+    const lifetimeOverflow = vi.fn(async () => zeroCashOverflow()),
+      clearHistory = vi.fn(async () => []);
     render(<SessionLogPage client={client({ lifetimeOverflow, clearHistory })} />);
     await userEvent.click(await screen.findByRole("button", { name: "Clear all" }));
     expect(screen.getByTestId("clear-confirm").textContent).toBe("Clear all sessions?Yes, clearCancel");
@@ -130,7 +150,11 @@ describe("SessionLogPage", () => {
     await userEvent.clear(rate);
     await userEvent.type(rate, "5");
     expect(screen.getByTestId("variance-mean").textContent).toBe("Expected result: +2500 bb ± 2012 bb (1σ)");
-    expect(texts("variance-row")).toEqual(["P(net loss over these hands)10.7%", "P(finish ≥5 buy-ins below EV)40.2%", "P(finish ≥10 buy-ins below EV)31.0%"]);
+    expect(texts("variance-row")).toEqual([
+      "P(net loss over these hands)10.7%",
+      "P(finish ≥5 buy-ins below EV)40.2%",
+      "P(finish ≥10 buy-ins below EV)31.0%",
+    ]);
     await userEvent.clear(screen.getByLabelText("Std dev (bb/100)"));
     await userEvent.clear(rate);
     expect(texts("variance-row")[0]).toBe("P(net loss over these hands)—");
@@ -142,17 +166,29 @@ describe("TournamentLogPage", () => {
     render(<TournamentLogPage client={client({})} />);
     await screen.findAllByTestId("log-row");
     expect(texts("log-tile")).toEqual([
-      "Tournaments3206 hands", "ITM67%2 cashes", "ROI+460%small sample", "Net+13.8buy-ins",
-      "Avg finish14%of field (lower better)", "Wins · final tables1 · 21 deep run", "P/F accuracy87%vs Nash+ICM", "Deep-run rate33%top 10% of field",
+      "Tournaments3206 hands",
+      "ITM67%2 cashes",
+      "ROI+460%small sample",
+      "Net+13.8buy-ins",
+      "Avg finish14%of field (lower better)",
+      "Wins · final tables1 · 21 deep run",
+      "P/F accuracy87%vs Nash+ICM",
+      "Deep-run rate33%top 10% of field",
     ]);
-    expect(screen.getByTestId("finish-dist").textContent).toBe("Finish distribution1 win1 final table0 ITM1 out of money");
+    expect(screen.getByTestId("finish-dist").textContent).toBe(
+      "Finish distribution1 win1 final table0 ITM1 out of money",
+    );
     expect(screen.getByTitle("1 final tables")).toHaveStyle({ width: `${100 / 3}%` });
     expect(texts("row-title")).toEqual(["Won it!MediumWON", "Medium · Nov 12OUT", "Deep runMediumITM"]);
     expect(texts("row-right")).toEqual(["1 / 4592h+1250%", "12 / 4544h-100%", "4 / 3070h+230%"]);
     await userEvent.click(within(screen.getAllByTestId("log-row")[1]!).getAllByRole("button")[0]!);
     const body = screen.getByTestId("row-body");
     expect([...body.firstElementChild!.children].map((e) => e.textContent)).toEqual([
-      "Beat field 75%", "Cash —", "Levels 4", "P/F acc 79%", "Stack journey (bb) start 150 → peak 64 → final 0",
+      "Beat field 75%",
+      "Cash —",
+      "Levels 4",
+      "P/F acc 79%",
+      "Stack journey (bb) start 150 → peak 64 → final 0",
     ]);
     expect(within(body).getByText("final 0")).toHaveClass("text-bad");
     expect(within(body).getByPlaceholderText("e.g. Sunday Major")).toHaveValue("");
@@ -160,7 +196,8 @@ describe("TournamentLogPage", () => {
   });
 
   it("renames, deletes and clears through the tournament commands", async () => {
-    const renameTournament = vi.fn(async () => tournamentHistory()), deleteTournament = vi.fn(async () => tournamentHistory().slice(0, 1));
+    const renameTournament = vi.fn(async () => tournamentHistory()),
+      deleteTournament = vi.fn(async () => tournamentHistory().slice(0, 1));
     const clearTournamentHistory = vi.fn(async () => []);
     render(<TournamentLogPage client={client({ renameTournament, deleteTournament, clearTournamentHistory })} />);
     await userEvent.click(within((await screen.findAllByTestId("log-row"))[1]!).getAllByRole("button")[0]!);

@@ -2,13 +2,29 @@ import { describe, expect, it } from "vitest";
 import { tournamentHistory, zeroTourneyOverflow } from "../commands/preview";
 import type { TournamentRecord } from "../commands/types";
 import {
-  deep_run_place, distribution_segments, finish_distribution, is_final_table, lifetime_tournament_totals,
-  tournament_row_texts, tournament_tag, tournament_tiles,
+  deep_run_place,
+  distribution_segments,
+  finish_distribution,
+  is_final_table,
+  lifetime_tournament_totals,
+  tournament_row_texts,
+  tournament_tag,
+  tournament_tiles,
 } from "./tournamentLog";
 
 const base = tournamentHistory()[1]!;
 const tour = (over: Partial<TournamentRecord["summary"]>): TournamentRecord => ({
-  ...base, summary: { ...base.summary, field_size: 45, finish_place: 20, completed: true, won: false, in_the_money: false, cash_buyins: 0, ...over },
+  ...base,
+  summary: {
+    ...base.summary,
+    field_size: 45,
+    finish_place: 20,
+    completed: true,
+    won: false,
+    in_the_money: false,
+    cash_buyins: 0,
+    ...over,
+  },
 });
 
 describe("lifetime_tournament_totals", () => {
@@ -19,9 +35,13 @@ describe("lifetime_tournament_totals", () => {
     expect(tiles[2]).toEqual(["ROI", "+50%", "small sample", "good"]);
     expect(tiles[3]).toEqual(["Net", "+1.5", "buy-ins", "good"]);
   });
-  it.each([[45, 5], [9, 1], [5, 1], [100, 10], [101, 11]])("a field of %i: deep runs to place %i", (field, place) =>
-    expect(deep_run_place(field)).toBe(place),
-  );
+  it.each([
+    [45, 5],
+    [9, 1],
+    [5, 1],
+    [100, 10],
+    [101, 11],
+  ])("a field of %i: deep runs to place %i", (field, place) => expect(deep_run_place(field)).toBe(place));
   it("a win in a field of 45 is a win, a final table and a deep run; in the distribution only won", () => {
     const list = [tour({ won: true, finish_place: 1, in_the_money: true, cash_buyins: 13 })];
     const t = lifetime_tournament_totals(list, null);
@@ -29,19 +49,35 @@ describe("lifetime_tournament_totals", () => {
     expect(finish_distribution(list, null)).toEqual({ won: 1, ft: 0, itm: 0, bust: 0, total: 1 });
   });
   it("the distribution's classes in order: 5th ITM is a final table, 12th ITM is in the money", () => {
-    const list = [tour({ finish_place: 5, in_the_money: true }), tour({ finish_place: 12, in_the_money: true }), tour({ finish_place: 30 }), tour({ completed: false, finish_place: 2 })];
+    const list = [
+      tour({ finish_place: 5, in_the_money: true }),
+      tour({ finish_place: 12, in_the_money: true }),
+      tour({ finish_place: 30 }),
+      tour({ completed: false, finish_place: 2 }),
+    ];
     const over = { ...zeroTourneyOverflow(), completed: 10, dist_won: 1, dist_ft: 2, dist_itm: 3, dist_bust: 4 };
     expect(finish_distribution(list, null)).toEqual({ won: 0, ft: 1, itm: 1, bust: 1, total: 3 });
     expect(finish_distribution(list, over)).toEqual({ won: 1, ft: 3, itm: 4, bust: 5, total: 13 });
-    expect(distribution_segments({ won: 1, ft: 1, itm: 1, bust: 1, total: 4 }).map((s) => [s.width, s.title, s.legend])).toEqual([
-      [25, "1 wins", "1 win"], [25, "1 final tables", "1 final table"], [25, "1 in the money", "1 ITM"], [25, "1 out of the money", "1 out of money"],
+    expect(
+      distribution_segments({ won: 1, ft: 1, itm: 1, bust: 1, total: 4 }).map((s) => [s.width, s.title, s.legend]),
+    ).toEqual([
+      [25, "1 wins", "1 win"],
+      [25, "1 final tables", "1 final table"],
+      [25, "1 in the money", "1 ITM"],
+      [25, "1 out of the money", "1 out of money"],
     ]);
   });
   it.each([
     // field, place, in the money → class; a field of one table has no final table to reach.
     // The last column: the final tables the tiles count.
-    [9, 9, false, "bust", 0], [9, 2, true, "itm", 0], [9, 1, true, "won", 0], [6, 5, false, "bust", 0],
-    [10, 9, false, "ft", 1], [10, 10, false, "bust", 0], [45, 9, false, "ft", 1], [45, 10, true, "itm", 0],
+    [9, 9, false, "bust", 0],
+    [9, 2, true, "itm", 0],
+    [9, 1, true, "won", 0],
+    [6, 5, false, "bust", 0],
+    [10, 9, false, "ft", 1],
+    [10, 10, false, "bust", 0],
+    [45, 9, false, "ft", 1],
+    [45, 10, true, "itm", 0],
     [45, 1, true, "won", 1],
   ])("a field of %i, place %i, in the money %s: %s", (field, place, itm, cls, tables) => {
     const rec = tour({ field_size: field, finish_place: place, in_the_money: itm, won: place === 1 });
@@ -51,51 +87,117 @@ describe("lifetime_tournament_totals", () => {
     expect(is_final_table(rec.summary)).toBe(cls === "ft" || (cls === "won" && tables === 1));
   });
   it.each([
-    [0, "0 cashes", "0 deep runs"], [1, "1 cash", "1 deep run"], [2, "2 cashes", "2 deep runs"],
+    [0, "0 cashes", "0 deep runs"],
+    [1, "1 cash", "1 deep run"],
+    [2, "2 cashes", "2 deep runs"],
   ])("%i cashes and deep runs, singular and plural", (k, cashes, deep) => {
     const list = Array.from({ length: k }, () => tour({ finish_place: 2, in_the_money: true }));
     const tiles = tournament_tiles(lifetime_tournament_totals([...list, tour({})], null));
     expect([tiles[1]![2], tiles[5]![2]]).toEqual([cashes, deep]);
   });
   it("a tournament left early counts only its hands and preflop decisions", () => {
-    const list = [tour({ completed: false, hands_played: 40, pf_decisions: 10, pf_accuracy: 80 }), tour({ hands_played: 10, pf_decisions: 10, pf_accuracy: 60 })];
+    const list = [
+      tour({ completed: false, hands_played: 40, pf_decisions: 10, pf_accuracy: 80 }),
+      tour({ hands_played: 10, pf_decisions: 10, pf_accuracy: 60 }),
+    ];
     const t = lifetime_tournament_totals(list, null);
     expect([t.n, t.hands, t.pfAccuracy, t.avgFinishPct]).toEqual([1, 50, 70, (100 * 20) / 45]);
   });
   it("only early exits with an empty aggregate", () => {
     const list = [tour({ completed: false }), tour({ completed: false })];
     const t = lifetime_tournament_totals(list, zeroTourneyOverflow());
-    expect(tournament_tiles(t).map((x) => x[1])).toEqual(["0", "0%", "+0%", "+0.0", "0%", "0 · 0", expect.any(String), "0%"]);
+    expect(tournament_tiles(t).map((x) => x[1])).toEqual([
+      "0",
+      "0%",
+      "+0%",
+      "+0.0",
+      "0%",
+      "0 · 0",
+      expect.any(String),
+      "0%",
+    ]);
     expect(finish_distribution(list, zeroTourneyOverflow()).total).toBe(0);
   });
   it("adds the aggregate", () => {
-    const over = { ...zeroTourneyOverflow(), completed: 29, itm: 5, wins: 1, final_tables: 3, deep_runs: 2, cash_buyins_sum: 20, finish_place_pct_sum: 1500, pf_decisions: 100, pf_correct: 90, hands_played: 1000 };
-    const t = lifetime_tournament_totals([tour({ finish_place: 9, field_size: 90, in_the_money: true, cash_buyins: 10, pf_decisions: 0 })], over);
-    expect([t.n, t.cashes, t.wins, t.finalTables, t.deepRuns, t.netBuyins, t.pfAccuracy]).toEqual([30, 6, 1, 4, 3, 0, 90]);
+    const over = {
+      ...zeroTourneyOverflow(),
+      completed: 29,
+      itm: 5,
+      wins: 1,
+      final_tables: 3,
+      deep_runs: 2,
+      cash_buyins_sum: 20,
+      finish_place_pct_sum: 1500,
+      pf_decisions: 100,
+      pf_correct: 90,
+      hands_played: 1000,
+    };
+    const t = lifetime_tournament_totals(
+      [tour({ finish_place: 9, field_size: 90, in_the_money: true, cash_buyins: 10, pf_decisions: 0 })],
+      over,
+    );
+    expect([t.n, t.cashes, t.wins, t.finalTables, t.deepRuns, t.netBuyins, t.pfAccuracy]).toEqual([
+      30, 6, 1, 4, 3, 0, 90,
+    ]);
     expect([t.itmPct, t.avgFinishPct, t.deepRunPct]).toEqual([20, 1510 / 30, 10]);
     expect(tournament_tiles(t).map((x) => [x[1], x[2], x[3]])).toEqual([
-      ["30", `${44 + 1000} hands`, null], ["20%", "6 cashes", "good"], ["+0%", "per buy-in", "good"], ["+0.0", "buy-ins", "good"],
-      ["50%", "of field (lower better)", null], ["1 · 4", "3 deep runs", null], ["90%", "vs Nash+ICM", "good"], ["10%", "top 10% of field", null],
+      ["30", `${44 + 1000} hands`, null],
+      ["20%", "6 cashes", "good"],
+      ["+0%", "per buy-in", "good"],
+      ["+0.0", "buy-ins", "good"],
+      ["50%", "of field (lower better)", null],
+      ["1 · 4", "3 deep runs", null],
+      ["90%", "vs Nash+ICM", "good"],
+      ["10%", "top 10% of field", null],
     ]);
   });
 });
 
 describe("tournament rows", () => {
   it.each<[Partial<TournamentRecord["summary"]>, string]>([
-    [{ won: true, in_the_money: true }, "WON"], [{ in_the_money: true }, "ITM"], [{}, "OUT"], [{ completed: false }, "LEFT"],
+    [{ won: true, in_the_money: true }, "WON"],
+    [{ in_the_money: true }, "ITM"],
+    [{}, "OUT"],
+    [{ completed: false }, "LEFT"],
   ])("tag of %j is %s", (over, tag) => expect(tournament_tag(tour(over).summary)[0]).toBe(tag));
   it("a tournament left early: no ROI, left · 30 of 45", () => {
     const t = tournament_row_texts(tour({ completed: false, finish_place: 30 }).summary);
     expect([t.finish, t.roi]).toEqual(["left · 30 of 45", null]);
   });
   it("finish, cash, accuracy and the stack journey", () => {
-    const t = tournament_row_texts(tour({ finish_place: 4, in_the_money: true, cash_buyins: 3.3, roi_pct: 230, finish_pct: 93.18, levels_reached: 6, pf_decisions: 5, pf_accuracy: 86.6, start_stack_bb: 150, peak_stack_bb: 145.5, final_stack_bb: 0, hands_played: 70 }).summary);
+    const t = tournament_row_texts(
+      tour({
+        finish_place: 4,
+        in_the_money: true,
+        cash_buyins: 3.3,
+        roi_pct: 230,
+        finish_pct: 93.18,
+        levels_reached: 6,
+        pf_decisions: 5,
+        pf_accuracy: 86.6,
+        start_stack_bb: 150,
+        peak_stack_bb: 145.5,
+        final_stack_bb: 0,
+        hands_played: 70,
+      }).summary,
+    );
     expect([t.finish, t.hands, t.roi, t.details, t.journey]).toEqual([
-      "4 / 45", "70h", { text: "+230%", good: true },
-      [["Beat field", "93%"], ["Cash", "3.30 buy-ins"], ["Levels", "6"], ["P/F acc", "87%"]],
+      "4 / 45",
+      "70h",
+      { text: "+230%", good: true },
+      [
+        ["Beat field", "93%"],
+        ["Cash", "3.30 buy-ins"],
+        ["Levels", "6"],
+        ["P/F acc", "87%"],
+      ],
       { start: "start 150", peak: "peak 146", final: "final 0", finalBad: true },
     ]);
     const out = tournament_row_texts(tour({ pf_decisions: 0, roi_pct: -100 }).summary);
-    expect([out.details[1], out.details[3], out.roi]).toEqual([["Cash", "—"], ["P/F acc", "—"], { text: "-100%", good: false }]);
+    expect([out.details[1], out.details[3], out.roi]).toEqual([
+      ["Cash", "—"],
+      ["P/F acc", "—"],
+      { text: "-100%", good: false },
+    ]);
   });
 });

@@ -18,12 +18,34 @@ export const is_final_table = (s: { finish_place: number; field_size: number }):
 export const deep_run_place = (field: number): number => Math.max(1, Math.ceil(field * 0.1));
 
 export interface TourneyTotals {
-  n: number; cashes: number; wins: number; finalTables: number; deepRuns: number; netBuyins: number;
-  roiPct: number; itmPct: number; avgFinishPct: number; pfAccuracy: number; hands: number; deepRunPct: number;
+  n: number;
+  cashes: number;
+  wins: number;
+  finalTables: number;
+  deepRuns: number;
+  netBuyins: number;
+  roiPct: number;
+  itmPct: number;
+  avgFinishPct: number;
+  pfAccuracy: number;
+  hands: number;
+  deepRunPct: number;
 }
 
-export function lifetime_tournament_totals(history: readonly TournamentRecord[], overflow: TourneyOverflow | null): TourneyTotals {
-  let n = 0, cashes = 0, wins = 0, ft = 0, deep = 0, cash = 0, finish = 0, pfDec = 0, pfOk = 0, hands = 0;
+export function lifetime_tournament_totals(
+  history: readonly TournamentRecord[],
+  overflow: TourneyOverflow | null,
+): TourneyTotals {
+  let n = 0,
+    cashes = 0,
+    wins = 0,
+    ft = 0,
+    deep = 0,
+    cash = 0,
+    finish = 0,
+    pfDec = 0,
+    pfOk = 0,
+    hands = 0;
   for (const { summary: s } of history) {
     pfDec += s.pf_decisions;
     pfOk += (n0(s.pf_accuracy) / 100) * s.pf_decisions;
@@ -52,15 +74,33 @@ export function lifetime_tournament_totals(history: readonly TournamentRecord[],
   const net = cash - n;
   const per = (x: number) => (n > 0 ? x / n : 0);
   return {
-    n, cashes, wins, finalTables: ft, deepRuns: deep, netBuyins: net, roiPct: per(net) * 100,
-    itmPct: per(100 * cashes), avgFinishPct: per(finish), pfAccuracy: pfDec > 0 ? (100 * pfOk) / pfDec : 0,
-    hands, deepRunPct: per(100 * deep),
+    n,
+    cashes,
+    wins,
+    finalTables: ft,
+    deepRuns: deep,
+    netBuyins: net,
+    roiPct: per(net) * 100,
+    itmPct: per(100 * cashes),
+    avgFinishPct: per(finish),
+    pfAccuracy: pfDec > 0 ? (100 * pfOk) / pfDec : 0,
+    hands,
+    deepRunPct: per(100 * deep),
   };
 }
 
-export interface FinishDist { won: number; ft: number; itm: number; bust: number; total: number }
+export interface FinishDist {
+  won: number;
+  ft: number;
+  itm: number;
+  bust: number;
+  total: number;
+}
 
-export function finish_distribution(history: readonly TournamentRecord[], overflow: TourneyOverflow | null): FinishDist {
+export function finish_distribution(
+  history: readonly TournamentRecord[],
+  overflow: TourneyOverflow | null,
+): FinishDist {
   const d: FinishDist = { won: 0, ft: 0, itm: 0, bust: 0, total: 0 };
   for (const { summary: s } of history) {
     if (!s.completed) continue;
@@ -89,21 +129,56 @@ export function tournament_tiles(t: TourneyTotals): TourneyTile[] {
     ["ITM", `${whole(t.itmPct)}%`, `${t.cashes} ${t.cashes === 1 ? "cash" : "cashes"}`, t.itmPct >= 15 ? "good" : null],
     ["ROI", `${signed(t.roiPct)}%`, t.n < kSmallSample ? "small sample" : "per buy-in", gb(t.roiPct)],
     ["Net", signed(t.netBuyins, 1), "buy-ins", gb(t.netBuyins)],
-    ["Avg finish", `${whole(t.avgFinishPct)}%`, "of field (lower better)", t.avgFinishPct <= 35 ? "good" : t.avgFinishPct <= 55 ? null : "bad"],
-    ["Wins · final tables", `${t.wins} · ${t.finalTables}`, `${t.deepRuns} deep run${t.deepRuns === 1 ? "" : "s"}`, null],
-    ["P/F accuracy", `${whole(t.pfAccuracy)}%`, "vs Nash+ICM", t.pfAccuracy >= 85 ? "good" : t.pfAccuracy >= 70 ? null : "bad"],
+    [
+      "Avg finish",
+      `${whole(t.avgFinishPct)}%`,
+      "of field (lower better)",
+      t.avgFinishPct <= 35 ? "good" : t.avgFinishPct <= 55 ? null : "bad",
+    ],
+    [
+      "Wins · final tables",
+      `${t.wins} · ${t.finalTables}`,
+      `${t.deepRuns} deep run${t.deepRuns === 1 ? "" : "s"}`,
+      null,
+    ],
+    [
+      "P/F accuracy",
+      `${whole(t.pfAccuracy)}%`,
+      "vs Nash+ICM",
+      t.pfAccuracy >= 85 ? "good" : t.pfAccuracy >= 70 ? null : "bad",
+    ],
     ["Deep-run rate", `${whole(t.deepRunPct)}%`, "top 10% of field", null],
   ];
 }
 
 /** The four segments: width in percent, tooltip, legend text, colour. */
-export function distribution_segments(d: FinishDist): { width: number; title: string; legend: string; bar: string; text: string }[] {
+export function distribution_segments(
+  d: FinishDist,
+): { width: number; title: string; legend: string; bar: string; text: string }[] {
   const w = (c: number) => (100 * c) / Math.max(d.total, 1);
   return [
     { width: w(d.won), title: `${d.won} wins`, legend: `${d.won} win`, bar: "bg-caution", text: "text-caution" },
-    { width: w(d.ft), title: `${d.ft} final tables`, legend: `${d.ft} final table`, bar: "bg-emerald", text: "text-emerald" },
-    { width: w(d.itm), title: `${d.itm} in the money`, legend: `${d.itm} ITM`, bar: "bg-sky-400", text: "text-sky-400" },
-    { width: w(d.bust), title: `${d.bust} out of the money`, legend: `${d.bust} out of money`, bar: "bg-bad/45", text: "text-bad" },
+    {
+      width: w(d.ft),
+      title: `${d.ft} final tables`,
+      legend: `${d.ft} final table`,
+      bar: "bg-emerald",
+      text: "text-emerald",
+    },
+    {
+      width: w(d.itm),
+      title: `${d.itm} in the money`,
+      legend: `${d.itm} ITM`,
+      bar: "bg-sky-400",
+      text: "text-sky-400",
+    },
+    {
+      width: w(d.bust),
+      title: `${d.bust} out of the money`,
+      legend: `${d.bust} out of money`,
+      bar: "bg-bad/45",
+      text: "text-bad",
+    },
   ];
 }
 
@@ -127,9 +202,10 @@ export function tournament_row_texts(s: TournamentRecord["summary"]) {
       ["P/F acc", s.pf_decisions > 0 ? `${whole(n0(s.pf_accuracy))}%` : "—"],
     ] as [string, string][],
     journey: {
-      start: `start ${whole(n0(s.start_stack_bb))}`, peak: `peak ${whole(n0(s.peak_stack_bb))}`,
-      final: `final ${whole(n0(s.final_stack_bb))}`, finalBad: n0(s.final_stack_bb) <= 0,
+      start: `start ${whole(n0(s.start_stack_bb))}`,
+      peak: `peak ${whole(n0(s.peak_stack_bb))}`,
+      final: `final ${whole(n0(s.final_stack_bb))}`,
+      finalBad: n0(s.final_stack_bb) <= 0,
     },
   };
 }
-

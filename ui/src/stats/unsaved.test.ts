@@ -3,7 +3,13 @@ import { kClockSlackMs, kNotSaved, stored_at_head, unsaved_notice, type EndOutco
 
 const sent = 1_800_000_000_000;
 const rec = (ts_ms: number, hands_played: number) => ({ ts_ms, summary: { hands_played } });
-const outcome = (over: Partial<EndOutcome>): EndOutcome => ({ hands: 12, sentAt: sent, list: [], failure: null, ...over });
+const outcome = (over: Partial<EndOutcome>): EndOutcome => ({
+  hands: 12,
+  sentAt: sent,
+  list: [],
+  failure: null,
+  ...over,
+});
 
 describe("the ended game's record at the head", () => {
   it.each<[string, Partial<EndOutcome>, boolean]>([
@@ -26,12 +32,28 @@ describe("the notice", () => {
     ["stored: none", "session", { list: [rec(sent + 1, 12)] }, null],
     ["no hand played: none", "session", { hands: 0, list: [] }, null],
     ["no hand played and a failure: none", "tournament", { hands: 0, list: null, failure: "boom" }, null],
-    ["a session missing from the list", "session", { list: [rec(sent - 86_400_000, 40)] },
-      { game: "session", text: "This session could not be saved to your history.", reason: null }],
-    ["a tournament missing from the list", "tournament", { list: [] },
-      { game: "tournament", text: "This tournament could not be saved to your history.", reason: null }],
-    ["the end failed: its text is the reason", "session", { list: null, failure: "Command end_session not found" },
-      { game: "session", text: "This session could not be saved to your history.", reason: "Command end_session not found" }],
+    [
+      "a session missing from the list",
+      "session",
+      { list: [rec(sent - 86_400_000, 40)] },
+      { game: "session", text: "This session could not be saved to your history.", reason: null },
+    ],
+    [
+      "a tournament missing from the list",
+      "tournament",
+      { list: [] },
+      { game: "tournament", text: "This tournament could not be saved to your history.", reason: null },
+    ],
+    [
+      "the end failed: its text is the reason",
+      "session",
+      { list: null, failure: "Command end_session not found" },
+      {
+        game: "session",
+        text: "This session could not be saved to your history.",
+        reason: "Command end_session not found",
+      },
+    ],
   ])("%s", (_what, game, over, want) => {
     expect(unsaved_notice(game, outcome(over))).toEqual(want);
   });

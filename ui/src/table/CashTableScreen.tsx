@@ -25,11 +25,24 @@ interface Props {
 }
 
 /** The live cash table, once its controller holds a view. */
-export function CashTableScreen({ controller, client, flags, statsOpen, handsOpen, setStatsOpen, setHandsOpen, onExit, sendToLab }: Props) {
+export function CashTableScreen({
+  controller,
+  client,
+  flags,
+  statsOpen,
+  handsOpen,
+  setStatsOpen,
+  setHandsOpen,
+  onExit,
+  sendToLab,
+}: Props) {
   const { view, config, busy, postflop, solving, solveStarted, solveError, speed } = useSnapshot(controller);
   const rangeSource = useCallback(() => client.rangeSnapshot(), [client]);
   const onRead = useCallback((seat: number, guess: Style) => controller.read(seat, guess), [controller]);
-  const onReadCoarse = useCallback((seat: number, guess: CoarseStyle) => controller.readCoarse(seat, guess), [controller]);
+  const onReadCoarse = useCallback(
+    (seat: number, guess: CoarseStyle) => controller.readCoarse(seat, guess),
+    [controller],
+  );
   if (view === null) return null;
   const pill = pnl_pill(view.session_pnl);
 
@@ -38,7 +51,9 @@ export function CashTableScreen({ controller, client, flags, statsOpen, handsOpe
       <header className="flex items-center gap-3 border-b border-line bg-panel/80 px-5 py-2.5">
         <span className="text-lg font-extrabold tracking-tight text-primary">Veldrin</span>
         {/* One line at every width: the line gives way (an ellipsis) before the buttons do. */}
-        <span data-testid="table-line" className="min-w-0 truncate text-sm whitespace-nowrap text-muted">{cash_header_line(view, config)}</span>
+        <span data-testid="table-line" className="min-w-0 truncate text-sm whitespace-nowrap text-muted">
+          {cash_header_line(view, config)}
+        </span>
         <span
           data-testid="pnl"
           title={kTooltips.pnl}
@@ -74,16 +89,23 @@ export function CashTableScreen({ controller, client, flags, statsOpen, handsOpe
           />
         }
       >
-          <PokerTable view={view} revealTypes={flags.revealTypes} />
-          <PlayArea
-            view={view}
-            busy={busy}
-            act={(a) => void controller.act(a)}
-            next={() => void controller.next()}
-            recommended={recommended_for(postflop, view.legal, view.recommended_action)}
-          />
+        <PokerTable view={view} revealTypes={flags.revealTypes} />
+        <PlayArea
+          view={view}
+          busy={busy}
+          act={(a) => void controller.act(a)}
+          next={() => void controller.next()}
+          recommended={recommended_for(postflop, view.legal, view.recommended_action)}
+        />
       </TableBody>
-      {statsOpen && <SessionDashboard stats={view.stats} bigBlind={view.big_blind} client={client} onClose={() => setStatsOpen(false)} />}
+      {statsOpen && (
+        <SessionDashboard
+          stats={view.stats}
+          bigBlind={view.big_blind}
+          client={client}
+          onClose={() => setStatsOpen(false)}
+        />
+      )}
       {handsOpen && <HandHistoryDrawer client={client} onClose={() => setHandsOpen(false)} sendToLab={sendToLab} />}
     </div>
   );

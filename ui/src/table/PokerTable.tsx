@@ -27,7 +27,15 @@ const kButtonPlace: Record<BetSide, string> = {
  *  The box is a size container and everything in it is sized in its em, so the whole table
  *  shrinks as one piece below its full size. Memoised: a solver answer redraws the coach column,
  *  not the felt. */
-export const PokerTable = memo(function PokerTable({ view, revealTypes, exact = false }: { view: GameView; revealTypes: boolean; exact?: boolean }) {
+export const PokerTable = memo(function PokerTable({
+  view,
+  revealTypes,
+  exact = false,
+}: {
+  view: GameView;
+  revealTypes: boolean;
+  exact?: boolean;
+}) {
   const n = view.seats.length;
   return (
     <div
@@ -36,7 +44,10 @@ export const PokerTable = memo(function PokerTable({ view, revealTypes, exact = 
       style={{ maxWidth: "min(64rem, (100vh - 22rem) * 1.6)" }}
     >
       <div className="absolute inset-0" style={{ fontSize: kTableFont }}>
-        <Felt inset="5%" rail="border-[12px] border-[color-mix(in_oklab,var(--rail)_70%,transparent)] shadow-[inset_0_0_40px_rgba(0,0,0,0.55)]" />
+        <Felt
+          inset="5%"
+          rail="border-[12px] border-[color-mix(in_oklab,var(--rail)_70%,transparent)] shadow-[inset_0_0_40px_rgba(0,0,0,0.55)]"
+        />
         <div className="absolute top-1/2 left-1/2 flex -translate-x-1/2 -translate-y-1/2 flex-col items-center gap-[0.5em]">
           <div data-testid="pot" className="rounded-full bg-black/40 px-[0.75em] py-[0.25em] text-[0.875em] font-bold">
             <span className="mr-1.5 text-[0.75em] tracking-widest text-muted uppercase">Pot</span>
@@ -74,7 +85,13 @@ export const PokerTable = memo(function PokerTable({ view, revealTypes, exact = 
               className="absolute z-20 -translate-x-1/2 -translate-y-1/2 hover:z-40"
               style={{ left: `${place.x}%`, top: `calc(${place.y}% + ${place.lift}em)` }}
             >
-              <SeatPlate seat={seat} revealTypes={revealTypes} exact={exact} hudBelow={hud.below} hudAlign={hud.align} />
+              <SeatPlate
+                seat={seat}
+                revealTypes={revealTypes}
+                exact={exact}
+                hudBelow={hud.below}
+                hudAlign={hud.align}
+              />
               {bet && (
                 <div className={`absolute z-10 ${kBetPlace[place.bet]}`} style={betStyle}>
                   <ChipStack amount={seat.committed_street} exact={exact} />

@@ -29,7 +29,10 @@ export function TournamentTableScreen({ controller, flags, onExit, clock }: Prop
   const table = useMemo(() => (view ? tournament_table_state(view) : null), [view]);
   const over = view !== null && tournament_over(view);
   const onRead = useCallback((seat: number, guess: Style) => controller.read(seat, guess), [controller]);
-  const onReadCoarse = useCallback((seat: number, guess: CoarseStyle) => controller.readCoarse(seat, guess), [controller]);
+  const onReadCoarse = useCallback(
+    (seat: number, guess: CoarseStyle) => controller.readCoarse(seat, guess),
+    [controller],
+  );
   useAutoAdvance(view !== null && view.hand_complete && !over, flags.autoAdvance, () => void controller.next(), clock);
 
   if (view === null || table === null) return <LoadingScreen text={kSeatingTheField} />;
@@ -52,17 +55,21 @@ export function TournamentTableScreen({ controller, flags, onExit, clock }: Prop
           <TournamentStatusStrip view={view} />
         </div>
       </header>
-      <TableBody coach={<TournamentCoachPanel view={view} adapted={table} over={over} onRead={onRead} onReadCoarse={onReadCoarse} />}>
-          <PokerTable view={table} revealTypes={flags.revealTypes} exact />
-          <PlayArea
-            view={table}
-            busy={busy}
-            act={(a) => void controller.act(a)}
-            next={() => void controller.next()}
-            recommended={view.recommended_action}
-            exact
-            over={over ? <TournamentFinishPanel view={view} onExit={onExit} /> : undefined}
-          />
+      <TableBody
+        coach={
+          <TournamentCoachPanel view={view} adapted={table} over={over} onRead={onRead} onReadCoarse={onReadCoarse} />
+        }
+      >
+        <PokerTable view={table} revealTypes={flags.revealTypes} exact />
+        <PlayArea
+          view={table}
+          busy={busy}
+          act={(a) => void controller.act(a)}
+          next={() => void controller.next()}
+          recommended={view.recommended_action}
+          exact
+          over={over ? <TournamentFinishPanel view={view} onExit={onExit} /> : undefined}
+        />
       </TableBody>
     </div>
   );

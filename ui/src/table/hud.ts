@@ -1,7 +1,11 @@
 // The observed-statistics pop-up's rows, as texts.
 import type { ObservedStats } from "../commands/types";
 
-export interface HudRow { label: string; value: string; pct: string | null }
+export interface HudRow {
+  label: string;
+  value: string;
+  pct: string | null;
+}
 
 const kMinHandsForPct = 10;
 

@@ -13,7 +13,17 @@ export interface TableFlags {
   setAutoAdvance: (on: boolean) => void;
 }
 
-export function HeaderButton({ children, onClick, title, active }: { children: ReactNode; onClick: () => void; title?: string; active?: boolean }) {
+export function HeaderButton({
+  children,
+  onClick,
+  title,
+  active,
+}: {
+  children: ReactNode;
+  onClick: () => void;
+  title?: string;
+  active?: boolean;
+}) {
   return (
     <button
       type="button"
@@ -30,10 +40,18 @@ export function HeaderButton({ children, onClick, title, active }: { children: R
 export function TableToggles({ flags }: { flags: TableFlags }) {
   return (
     <>
-      <HeaderButton title={kTooltips.types} active={flags.revealTypes} onClick={() => flags.setRevealTypes(!flags.revealTypes)}>
+      <HeaderButton
+        title={kTooltips.types}
+        active={flags.revealTypes}
+        onClick={() => flags.setRevealTypes(!flags.revealTypes)}
+      >
         {types_toggle_text(flags.revealTypes)}
       </HeaderButton>
-      <HeaderButton title={kTooltips.auto} active={flags.autoAdvance} onClick={() => flags.setAutoAdvance(!flags.autoAdvance)}>
+      <HeaderButton
+        title={kTooltips.auto}
+        active={flags.autoAdvance}
+        onClick={() => flags.setAutoAdvance(!flags.autoAdvance)}
+      >
         {auto_toggle_text(flags.autoAdvance)}
       </HeaderButton>
     </>
@@ -116,7 +134,11 @@ export function PlayArea({ view, busy, act, next, recommended, exact = false, ov
 
 export function NextHandButton({ onClick }: { onClick: () => void }) {
   return (
-    <button type="button" onClick={onClick} className="rounded-xl bg-primary px-8 py-3 text-base font-bold text-ink-dark shadow-lg hover:brightness-110">
+    <button
+      type="button"
+      onClick={onClick}
+      className="rounded-xl bg-primary px-8 py-3 text-base font-bold text-ink-dark shadow-lg hover:brightness-110"
+    >
       Next hand →
     </button>
   );
@@ -134,7 +156,9 @@ export const ExitButton = ({ onExit, title }: { onExit: () => void; title?: stri
 export function TableBody({ children, coach }: { children: ReactNode; coach?: ReactNode }) {
   return (
     <div className="flex min-h-0 flex-1">
-      <main className="flex min-w-0 flex-1 flex-col justify-center-safe gap-3 overflow-y-auto px-6 py-4 [--play-area:13.5rem]">{children}</main>
+      <main className="flex min-w-0 flex-1 flex-col justify-center-safe gap-3 overflow-y-auto px-6 py-4 [--play-area:13.5rem]">
+        {children}
+      </main>
       <aside data-slot="coach" className="hidden w-80 shrink-0 overflow-y-auto border-l border-line lg:block">
         {coach}
       </aside>
@@ -144,7 +168,19 @@ export function TableBody({ children, coach }: { children: ReactNode; coach?: Re
 
 /** A drawer's frame over the dimmed, blurred table, modal (the table behind is inert and the
  *  focus comes back to the opener); Escape and a click outside close it. */
-export function Overlay({ children, onClose, width, label, escape = true }: { children: ReactNode; onClose: () => void; width: string; label: string; escape?: boolean }) {
+export function Overlay({
+  children,
+  onClose,
+  width,
+  label,
+  escape = true,
+}: {
+  children: ReactNode;
+  onClose: () => void;
+  width: string;
+  label: string;
+  escape?: boolean;
+}) {
   const dialog = useRef<HTMLDivElement>(null);
   useModal(dialog);
   useEffect(() => {

@@ -22,7 +22,12 @@ async function register(c: CommandClient, clock: FakeClock) {
 
 describe("tournament screen", () => {
   const done = (over: Partial<TournamentView> = {}): TournamentView => ({
-    ...tournamentView(), hero_to_act: false, hand_complete: true, to_act: null, legal: null, ...over,
+    ...tournamentView(),
+    hero_to_act: false,
+    hand_complete: true,
+    to_act: null,
+    legal: null,
+    ...over,
   });
 
   it("advances 2,500 ms after a finished hand; waits with Auto: Off", async () => {
@@ -80,7 +85,12 @@ describe("cash screen", () => {
   it("shows Next hand → on a finished hand and the waiting line while opponents act", async () => {
     const finished: GameView = { ...cashView(), hero_to_act: false, hand_complete: true, to_act: null };
     const nextHand = vi.fn(async () => ({ ...cashView(), hero_to_act: false, to_act: 3, legal: null }));
-    render(<App client={client({ startSession: async () => finished, nextHand })} deps={{ clock: new FakeClock(), random: () => 0 }} />);
+    render(
+      <App
+        client={client({ startSession: async () => finished, nextHand })}
+        deps={{ clock: new FakeClock(), random: () => 0 }}
+      />,
+    );
     await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
     await userEvent.click(await screen.findByRole("button", { name: "Next hand →" }));
     expect(await screen.findByText("Opponents acting…")).toBeInTheDocument();
@@ -120,7 +130,11 @@ describe("seats", () => {
   const table = (seats: SeatView[]) => render(<PokerTable view={{ ...cashView(), seats }} revealTypes={false} />);
 
   it("opens the statistics on hover, pins on click; none for the hero or without hands", async () => {
-    table([cashView().seats[0]!, seat({ seat: 1 }), seat({ seat: 2, observed: { ...seat({}).observed!, hands_dealt: 0 } })]);
+    table([
+      cashView().seats[0]!,
+      seat({ seat: 1 }),
+      seat({ seat: 2, observed: { ...seat({}).observed!, hands_dealt: 0 } }),
+    ]);
     const opp = document.querySelector('[data-seat="1"]')!;
     expect(screen.queryByTestId("seat-hud")).toBeNull();
     fireEvent.mouseEnter(opp);
@@ -142,8 +156,13 @@ describe("seats", () => {
 
   it("a folded hero keeps the cards; a folded opponent shows Folded even with known cards", () => {
     const hole = cashView().seats[0]!.hole;
-    table([{ ...cashView().seats[0]!, status: "Folded" }, seat({ seat: 1, status: "Folded", hole }), seat({ seat: 2, status: "AllIn" })]);
-    const cards = (s: number) => [...document.querySelectorAll(`[data-seat="${s}"] [data-card]`)].map((e) => e.getAttribute("data-card"));
+    table([
+      { ...cashView().seats[0]!, status: "Folded" },
+      seat({ seat: 1, status: "Folded", hole }),
+      seat({ seat: 2, status: "AllIn" }),
+    ]);
+    const cards = (s: number) =>
+      [...document.querySelectorAll(`[data-seat="${s}"] [data-card]`)].map((e) => e.getAttribute("data-card"));
     expect(cards(0)).toEqual(["Ace-Spades", "King-Spades"]);
     expect(cards(1)).toEqual([]);
     expect(within(document.querySelector<HTMLElement>('[data-seat="1"]')!).getByText("Folded")).toBeInTheDocument();

@@ -24,7 +24,8 @@ export function type_badge(seat: SeatView, revealTypes: boolean): { text: string
   if (seat.is_hero || seat.style === null || !(revealTypes || seat.read_correct)) return null;
   const type = seat.skill ? `${seat.skill} ${seat.style}` : seat.style;
   if (seat.read_correct) return { text: `✓ ${type}`, title: `You read this player: ${type}`, tone: "emerald" };
-  const tone = seat.skill === "Elite" ? "emerald" : seat.skill === "Solid" ? "sky" : seat.skill === "Weak" ? "amber" : "primary";
+  const tone =
+    seat.skill === "Elite" ? "emerald" : seat.skill === "Solid" ? "sky" : seat.skill === "Weak" ? "amber" : "primary";
   return { text: type, title: type, tone };
 }
 

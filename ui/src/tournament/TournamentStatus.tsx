@@ -8,9 +8,16 @@ import { finish_headline, review_texts, status_items } from "./status";
  *  widths, inside the strip's fixed height, so items that appear later move nothing below. */
 export function TournamentStatusStrip({ view }: { view: TournamentView }) {
   return (
-    <ul data-testid="tournament-strip" className="flex h-12 flex-wrap content-center items-baseline gap-x-3.5 gap-y-0.5 overflow-hidden">
+    <ul
+      data-testid="tournament-strip"
+      className="flex h-12 flex-wrap content-center items-baseline gap-x-3.5 gap-y-0.5 overflow-hidden"
+    >
       {status_items(view).map((it) => (
-        <li key={it.caption} data-status={it.caption} className="flex max-w-[26rem] min-w-0 items-baseline gap-1 overflow-hidden leading-5 whitespace-nowrap">
+        <li
+          key={it.caption}
+          data-status={it.caption}
+          className="flex max-w-[26rem] min-w-0 items-baseline gap-1 overflow-hidden leading-5 whitespace-nowrap"
+        >
           <div className="text-[11px] tracking-wide text-muted uppercase">{it.caption}</div>
           <div className={`text-sm font-semibold ${it.tone ? tone(it.tone).text : ""}`}>{it.value}</div>
           {it.line !== null && <div className="text-[11px] text-muted">{it.line}</div>}
@@ -35,7 +42,11 @@ export function TournamentFinishPanel({ view, onExit }: { view: TournamentView |
         {head.text}
       </h2>
       {view.decisions_graded > 0 && <TournamentReview view={view} />}
-      <button type="button" onClick={onExit} className="rounded-xl bg-primary px-6 py-2.5 text-sm font-bold text-ink-dark">
+      <button
+        type="button"
+        onClick={onExit}
+        className="rounded-xl bg-primary px-6 py-2.5 text-sm font-bold text-ink-dark"
+      >
         Back to setup →
       </button>
     </div>
@@ -45,7 +56,10 @@ export function TournamentFinishPanel({ view, onExit }: { view: TournamentView |
 export function TournamentReview({ view }: { view: TournamentView }) {
   const t = review_texts(view);
   return (
-    <section data-testid="tournament-review" className="max-h-[40vh] w-full max-w-[28rem] overflow-y-auto rounded-xl border border-line bg-panel p-4 text-xs">
+    <section
+      data-testid="tournament-review"
+      className="max-h-[40vh] w-full max-w-[28rem] overflow-y-auto rounded-xl border border-line bg-panel p-4 text-xs"
+    >
       <div className="flex items-baseline">
         <h3 className="text-sm font-bold">Your tournament, reviewed</h3>
         <span className="ml-auto text-muted">{t.right}</span>

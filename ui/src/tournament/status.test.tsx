@@ -12,8 +12,23 @@ const captions = (v: TournamentView) => status_items(v, "en-US").map((i) => i.ca
 
 describe("ordinal_text", () => {
   it.each([
-    [1, "1st"], [2, "2nd"], [3, "3rd"], [4, "4th"], [11, "11th"], [12, "12th"], [13, "13th"], [21, "21st"],
-    [22, "22nd"], [23, "23rd"], [101, "101st"], [111, "111th"], [112, "112th"], [213, "213th"], [0, "—"], [null, "—"], [undefined, "—"],
+    [1, "1st"],
+    [2, "2nd"],
+    [3, "3rd"],
+    [4, "4th"],
+    [11, "11th"],
+    [12, "12th"],
+    [13, "13th"],
+    [21, "21st"],
+    [22, "22nd"],
+    [23, "23rd"],
+    [101, "101st"],
+    [111, "111th"],
+    [112, "112th"],
+    [213, "213th"],
+    [0, "—"],
+    [null, "—"],
+    [undefined, "—"],
   ])("%s → %s", (place, text) => expect(ordinal_text(place)).toBe(text));
 });
 
@@ -24,7 +39,12 @@ describe("status strip", () => {
     [15_000, 30_000, 30_000, "15k/30k (a30k)"],
   ])("level line %s/%s ante %s", (s, b, a, text) => expect(level_line(s, b, a)).toBe(text));
 
-  it.each([[40, "good"], [39.9, "caution"], [15, "caution"], [14.9, "bad"]])("stack tone at %s bb", (bb, t) => {
+  it.each([
+    [40, "good"],
+    [39.9, "caution"],
+    [15, "caution"],
+    [14.9, "bad"],
+  ])("stack tone at %s bb", (bb, t) => {
     expect(stack_tone(bb)).toBe(t);
     expect(item(view({ hero_stack_bb: bb }), "Your stack")!.tone).toBe(t);
   });
@@ -60,7 +80,14 @@ describe("status strip", () => {
   it.each([
     // The leak's own row, not the 6.1 bb total; a leak named without a row falls back to the total.
     [{}, "−3.4 bb spilled"],
-    [{ biggest_leak: "Push/fold", leaks: [{ category: "Push/fold", decisions: 9, mistakes: 2, ev_lost_bb: 1.1 }], ev_lost_bb: 1.4 }, "−1.1 bb spilled"],
+    [
+      {
+        biggest_leak: "Push/fold",
+        leaks: [{ category: "Push/fold", decisions: 9, mistakes: 2, ev_lost_bb: 1.1 }],
+        ev_lost_bb: 1.4,
+      },
+      "−1.1 bb spilled",
+    ],
     [{ biggest_leak: "Missed steals" }, "−1.8 bb spilled"],
     [{ biggest_leak: "Unlisted" }, "−6.1 bb spilled"],
   ])("biggest leak line %#", (over, line) => {
@@ -79,15 +106,29 @@ describe("status strip", () => {
 
   it("your stack is the seat's stack mid-hand, with its bb and tone", () => {
     const base = view();
-    const seats = base.seats.map((s) => (s.is_hero ? { ...s, stack: 14_000, committed_street: 2800, committed_total: 2800 } : s));
-    expect(item({ ...base, seats }, "Your stack")).toEqual({ caption: "Your stack", value: "14,000", tone: "bad", line: "10 bb" });
+    const seats = base.seats.map((s) =>
+      s.is_hero ? { ...s, stack: 14_000, committed_street: 2800, committed_total: 2800 } : s,
+    );
+    expect(item({ ...base, seats }, "Your stack")).toEqual({
+      caption: "Your stack",
+      value: "14,000",
+      tone: "bad",
+      line: "10 bb",
+    });
     const deep = base.seats.map((s) => (s.is_hero ? { ...s, stack: 70_000 } : s));
-    expect(item({ ...base, seats: deep }, "Your stack")).toEqual({ caption: "Your stack", value: "70,000", tone: "good", line: "50 bb" });
+    expect(item({ ...base, seats: deep }, "Your stack")).toEqual({
+      caption: "Your stack",
+      value: "70,000",
+      tone: "good",
+      line: "50 bb",
+    });
     expect(item({ ...base, seats: [] }, "Your stack")!.value).toBe("16,800");
   });
 
   it("items hidden by their conditions", () => {
-    const c = captions(view({ decisions_graded: 0, ev_lost_bb: 0.5, allin: { count: 0, expected_chips: 0, actual_chips: 0 } }));
+    const c = captions(
+      view({ decisions_graded: 0, ev_lost_bb: 0.5, allin: { count: 0, expected_chips: 0, actual_chips: 0 } }),
+    );
     expect(c).toEqual(["Level", "Players", "Bubble", "Your stack", "Avg stack", "ICM equity", "Level up in"]);
     expect(captions(view({ biggest_leak: null }))).not.toContain("Biggest leak");
     expect(captions(view({ ev_lost_bb: 0.51 }))).toContain("Biggest leak");
@@ -100,7 +141,11 @@ describe("status strip", () => {
   ])("all-in luck: count %s at big blind %s", (count, bb, value, t, line) => {
     const v = view({ big_blind: bb, allin: { count, expected_chips: 10_000, actual_chips: 7655 } });
     expect(item(v, "All-in luck")).toEqual({ caption: "All-in luck", value, tone: t, line });
-    expect(review_texts(v).allin).toEqual({ left: `All-in EV · ${line.split(" · ")[0]}`, right: `${value} below expectation`, good: false });
+    expect(review_texts(v).allin).toEqual({
+      left: `All-in EV · ${line.split(" · ")[0]}`,
+      right: `${value} below expectation`,
+      good: false,
+    });
   });
 
   it("even all-ins ran good", () => {
@@ -144,17 +189,27 @@ describe("finish and review", () => {
 
   it.each([
     [{ ev_lost_bb: 0.5 }, "leak", null],
-    [{ leaks: [{ category: "Push/fold", decisions: 3, mistakes: 0, ev_lost_bb: 0.05 }] }, "leaks", [{ category: "Push/fold", spots: "3", misplays: "0", lost: null }]],
+    [
+      { leaks: [{ category: "Push/fold", decisions: 3, mistakes: 0, ev_lost_bb: 0.05 }] },
+      "leaks",
+      [{ category: "Push/fold", spots: "3", misplays: "0", lost: null }],
+    ],
     [{ regime_stats: [{ category: "Off the bubble", decisions: 5, mistakes: 1, ev_lost_bb: 0 }] }, "regimes", null],
-    [{ regime_stats: [
-      { category: "A", decisions: 10, mistakes: 3, ev_lost_bb: 0.06 },
-      { category: "B", decisions: 0, mistakes: 0, ev_lost_bb: 0 },
-      { category: "C", decisions: 1, mistakes: 0, ev_lost_bb: 0 },
-    ] }, "regimes", [
-      { category: "A", acc: "70%", tone: "caution", rest: " · 10 spots · −0.1 bb" },
-      { category: "B", acc: "0%", tone: "bad", rest: " · 0 spots" },
-      { category: "C", acc: "100%", tone: "good", rest: " · 1 spot" },
-    ]],
+    [
+      {
+        regime_stats: [
+          { category: "A", decisions: 10, mistakes: 3, ev_lost_bb: 0.06 },
+          { category: "B", decisions: 0, mistakes: 0, ev_lost_bb: 0 },
+          { category: "C", decisions: 1, mistakes: 0, ev_lost_bb: 0 },
+        ],
+      },
+      "regimes",
+      [
+        { category: "A", acc: "70%", tone: "caution", rest: " · 10 spots · −0.1 bb" },
+        { category: "B", acc: "0%", tone: "bad", rest: " · 0 spots" },
+        { category: "C", acc: "100%", tone: "good", rest: " · 1 spot" },
+      ],
+    ],
   ])("review part %#", (over, key, value) => {
     expect(review_texts(view(over as Partial<TournamentView>))[key as "leak"]).toEqual(value);
   });
@@ -163,13 +218,20 @@ describe("finish and review", () => {
     const { container, rerender } = render(<TournamentFinishPanel view={null} onExit={vi.fn()} />);
     expect(container.innerHTML).toBe("");
     const onExit = vi.fn();
-    rerender(<TournamentFinishPanel view={view({ hero_busted: true, finish_place: 9, decisions_graded: 0 })} onExit={onExit} />);
+    rerender(
+      <TournamentFinishPanel
+        view={view({ hero_busted: true, finish_place: 9, decisions_graded: 0 })}
+        onExit={onExit}
+      />,
+    );
     expect(screen.getByTestId("finish-headline").textContent).toBe("Busted — finished 9th");
     expect(screen.queryByTestId("tournament-review")).toBeNull();
     await userEvent.click(screen.getByRole("button", { name: "Back to setup →" }));
     expect(onExit).toHaveBeenCalledOnce();
     rerender(<TournamentFinishPanel view={view({ hero_busted: true, finish_place: 9 })} onExit={onExit} />);
-    expect(screen.getByTestId("tournament-review").textContent).toContain("Your tournament, reviewed38 decisions · 84% GTO");
+    expect(screen.getByTestId("tournament-review").textContent).toContain(
+      "Your tournament, reviewed38 decisions · 84% GTO",
+    );
     expect(screen.getByTestId("review-leaks").querySelectorAll("tbody tr")).toHaveLength(3);
   });
 });

@@ -12,7 +12,8 @@ const per_bb = (chips: number, bb: number): number => chips / Math.max(bb, 1);
 export function ordinal_text(place: number | null | undefined): string {
   if (!place) return "—";
   const r = place % 100;
-  const suffix = r >= 11 && r <= 13 ? "th" : ({ 1: "st", 2: "nd", 3: "rd" } as Record<number, string>)[place % 10] ?? "th";
+  const suffix =
+    r >= 11 && r <= 13 ? "th" : (({ 1: "st", 2: "nd", 3: "rd" } as Record<number, string>)[place % 10] ?? "th");
   return `${place}${suffix}`;
 }
 
@@ -72,15 +73,35 @@ export function status_items(v: TournamentView, locale?: string): StatusItem[] {
   const stack = hero_live_stack(v);
   const stackBb = stack === v.hero_stack ? n(v.hero_stack_bb) : per_bb(stack, v.big_blind);
   items.push(
-    { caption: "Your stack", value: chip_text_exact(stack, locale), tone: stack_tone(stackBb), line: `${whole(stackBb)} bb` },
-    { caption: "Avg stack", value: chip_text_exact(v.avg_stack, locale), tone: null, line: `${whole(per_bb(v.avg_stack, v.big_blind))} bb` },
+    {
+      caption: "Your stack",
+      value: chip_text_exact(stack, locale),
+      tone: stack_tone(stackBb),
+      line: `${whole(stackBb)} bb`,
+    },
+    {
+      caption: "Avg stack",
+      value: chip_text_exact(v.avg_stack, locale),
+      tone: null,
+      line: `${whole(per_bb(v.avg_stack, v.big_blind))} bb`,
+    },
     { caption: "ICM equity", value: `${two_decimals(n(v.hero_icm_share) * 100)}%`, tone: null, line: "of prizes" },
   );
   const acc = n(v.decision_accuracy);
   if (v.decisions_graded > 0)
-    items.push({ caption: "Decision acc", value: `${whole(acc)}%`, tone: acc >= 85 ? "good" : null, line: `${v.decisions_graded} graded` });
+    items.push({
+      caption: "Decision acc",
+      value: `${whole(acc)}%`,
+      tone: acc >= 85 ? "good" : null,
+      line: `${v.decisions_graded} graded`,
+    });
   if (shows_leak(v))
-    items.push({ caption: "Biggest leak", value: v.biggest_leak!, tone: "bad", line: `${loss_text(biggest_leak_bb(v), 1)} bb spilled` });
+    items.push({
+      caption: "Biggest leak",
+      value: v.biggest_leak!,
+      tone: "bad",
+      line: `${loss_text(biggest_leak_bb(v), 1)} bb spilled`,
+    });
   if (v.allin.count > 0) {
     const luck = allin_luck_bb(v);
     const good = luck >= 0;
@@ -101,7 +122,8 @@ export const finish_headline = (v: TournamentView): { text: string; won: boolean
     : { text: `Busted — finished ${ordinal_text(v.finish_place)}`, won: false };
 
 /** 100 × (decisions − mistakes) / decisions; 0 without decisions. */
-export const regime_accuracy = (r: TourneyLeakRow): number => (r.decisions > 0 ? (100 * (r.decisions - r.mistakes)) / r.decisions : 0);
+export const regime_accuracy = (r: TourneyLeakRow): number =>
+  r.decisions > 0 ? (100 * (r.decisions - r.mistakes)) / r.decisions : 0;
 
 export const regime_tone = (acc: number): Tone => (acc >= 85 ? "good" : acc >= 70 ? "caution" : "bad");
 
@@ -119,13 +141,23 @@ export function review_texts(v: TournamentView): ReviewTexts {
   return {
     right: `${v.decisions_graded} decisions · ${whole(n(v.decision_accuracy))}% GTO`,
     leak: shows_leak(v) ? `${v.biggest_leak} · ${loss_text(n(v.ev_lost_bb), 1)} bb spilled total` : null,
-    leaks: v.leaks.map((r) => ({ category: r.category, spots: String(r.decisions), misplays: String(r.mistakes), lost: lost(r.ev_lost_bb) })),
+    leaks: v.leaks.map((r) => ({
+      category: r.category,
+      spots: String(r.decisions),
+      misplays: String(r.mistakes),
+      lost: lost(r.ev_lost_bb),
+    })),
     regimes:
       v.regime_stats.length > 1
         ? v.regime_stats.map((r) => {
             const acc = regime_accuracy(r);
             const ev = lost(r.ev_lost_bb);
-            return { category: r.category, acc: `${whole(acc)}%`, tone: regime_tone(acc), rest: ` · ${counted(r.decisions, "spot")}${ev ? ` · ${ev} bb` : ""}` };
+            return {
+              category: r.category,
+              acc: `${whole(acc)}%`,
+              tone: regime_tone(acc),
+              rest: ` · ${counted(r.decisions, "spot")}${ev ? ` · ${ev} bb` : ""}`,
+            };
           })
         : null,
     allin:

@@ -7,7 +7,13 @@ import { banner_package_manager_parts, banner_parts, kUpdateButton, kUpdating, u
 type Phase = "idle" | "installing" | "failed";
 
 /** Bottom-right card offering a found update; shows nothing without one. */
-export function UpdateBanner({ services = shell, domain = kSiteDomain }: { services?: ShellServices; domain?: string }) {
+export function UpdateBanner({
+  services = shell,
+  domain = kSiteDomain,
+}: {
+  services?: ShellServices;
+  domain?: string;
+}) {
   const [update, setUpdate] = useState<UpdateInfo | null>(null);
   const [phase, setPhase] = useState<Phase>("idle");
   const mounted = useRef(true);

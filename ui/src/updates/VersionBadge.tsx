@@ -1,7 +1,12 @@
 import { useEffect, useRef, useState } from "react";
 import { installAndRestart, shell, type ShellServices, type UpdateInfo } from "../shell/services";
 import {
-  badge_text, badge_tooltip, kLatest, package_manager_pill_title, update_pill_text, update_pill_title,
+  badge_text,
+  badge_tooltip,
+  kLatest,
+  package_manager_pill_title,
+  update_pill_text,
+  update_pill_title,
 } from "./texts";
 
 /** The version pill at the right of the home bar; turns into an update button when one is out. */

@@ -32,7 +32,11 @@ export function update_pill_title(current: string, next: string): string {
 
 /** The banner's card for a copy the system's package manager owns: no install button. */
 export function banner_package_manager_parts(version: string): { before: string; version: string; after: string } {
-  return { before: "Veldrin ", version: `v${version}`, after: " is out — update it with your system's package manager" };
+  return {
+    before: "Veldrin ",
+    version: `v${version}`,
+    after: " is out — update it with your system's package manager",
+  };
 }
 
 export function package_manager_pill_title(current: string, next: string): string {

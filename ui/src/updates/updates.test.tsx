@@ -3,8 +3,14 @@ import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { ShellServices } from "../shell/services";
 import {
-  badge_text, badge_tooltip, banner_package_manager_parts, banner_parts, package_manager_pill_title, update_failed_text,
-  update_pill_text, update_pill_title,
+  badge_text,
+  badge_tooltip,
+  banner_package_manager_parts,
+  banner_parts,
+  package_manager_pill_title,
+  update_failed_text,
+  update_pill_text,
+  update_pill_title,
 } from "./texts";
 import { UpdateBanner } from "./UpdateBanner";
 import { VersionBadge } from "./VersionBadge";
@@ -67,7 +73,9 @@ describe("UpdateBanner", () => {
     await userEvent.click(screen.getByRole("button", { name: "Update & restart" }));
     expect(screen.getByRole("button", { name: "Updating…" })).toBeDisabled();
     await act(async () => fail("signature mismatch"));
-    expect(screen.getByTestId("update-banner")).toHaveTextContent(/^Update failed — download the latest from veldrin\.example$/);
+    expect(screen.getByTestId("update-banner")).toHaveTextContent(
+      /^Update failed — download the latest from veldrin\.example$/,
+    );
     expect(s.restart).not.toHaveBeenCalled();
   });
 
@@ -115,7 +123,9 @@ describe("VersionBadge", () => {
   it("names the update of a packaged copy and installs nothing on a click", async () => {
     const s = fakeShell({ checkUpdate: vi.fn(async () => ({ version: "0.2.0", package_manager: true })) });
     render(<VersionBadge services={s} />);
-    await waitFor(() => expect(screen.getByTestId("version-badge")).toHaveTextContent(/^v0\.1\.5 → v0\.2\.0 available$/));
+    await waitFor(() =>
+      expect(screen.getByTestId("version-badge")).toHaveTextContent(/^v0\.1\.5 → v0\.2\.0 available$/),
+    );
     const pill = screen.getByTestId("version-badge");
     expect(pill).toHaveAttribute("title", "You're on v0.1.5 — update to v0.2.0 with your system's package manager");
     expect(screen.queryByRole("button")).toBeNull();

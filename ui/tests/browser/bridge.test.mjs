@@ -72,7 +72,10 @@ describe("page inside a fake shell", () => {
     assert.equal(await banner.getByRole("button").count(), 0);
     const pill = page.getByTestId("version-badge");
     assert.equal(await pill.textContent(), "v0.1.5 → v0.2.0 available");
-    assert.equal(await pill.getAttribute("title"), "You're on v0.1.5 — update to v0.2.0 with your system's package manager");
+    assert.equal(
+      await pill.getAttribute("title"),
+      "You're on v0.1.5 — update to v0.2.0 with your system's package manager",
+    );
     await pill.click();
     assert.equal((await calls(page, "updater.download_and_install")).length, 0);
     await page.close();
@@ -84,7 +87,8 @@ describe("page inside a fake shell", () => {
     await page.getByRole("button", { name: "v0.1.5 → v0.2.0 available" }).click();
     await page.waitForFunction(() => window.__calls.some((c) => c[0] === "process.restart"));
     assert.deepEqual((await page.evaluate(() => window.__calls.map((c) => c[0]))).slice(-2), [
-      "updater.download_and_install", "process.restart",
+      "updater.download_and_install",
+      "process.restart",
     ]);
     await page.close();
 
@@ -100,11 +104,35 @@ describe("page inside a fake shell", () => {
   });
 
   it("checks twice on every return to the home screen", async () => {
-    const question = { hand: "JJ", cards: [], position: "CO", situation: "Facing a raise", scenario: "CO · 100bb",
-      num_seats: 9, stack_bb: 100, actions: [], seats: [], bubble_factor: 1, icm_context: "" };
-    const stats = { total: 0, optimal: 0, in_range: 0, mistakes: 0, accuracy_pct: 0, optimal_pct: 0, streak: 0,
-      best_streak: 0, per_situation: [] };
-    const answers = { ...kLatest, drill_next: { ok: JSON.stringify(question) }, drill_stats: { ok: JSON.stringify(stats) } };
+    const question = {
+      hand: "JJ",
+      cards: [],
+      position: "CO",
+      situation: "Facing a raise",
+      scenario: "CO · 100bb",
+      num_seats: 9,
+      stack_bb: 100,
+      actions: [],
+      seats: [],
+      bubble_factor: 1,
+      icm_context: "",
+    };
+    const stats = {
+      total: 0,
+      optimal: 0,
+      in_range: 0,
+      mistakes: 0,
+      accuracy_pct: 0,
+      optimal_pct: 0,
+      streak: 0,
+      best_streak: 0,
+      per_situation: [],
+    };
+    const answers = {
+      ...kLatest,
+      drill_next: { ok: JSON.stringify(question) },
+      drill_stats: { ok: JSON.stringify(stats) },
+    };
     const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, answers]);
     await page.getByText("· latest").waitFor();
     assert.equal((await calls(page, "updater.check")).length, 2);
@@ -121,23 +149,31 @@ describe("page inside a fake shell", () => {
   });
 
   it("sends a cash start through the bridge and shows its refusal under the button", async () => {
-    const answers = { ...kLatest, start_session: { err: "invalid args `config` for command `start_session`: missing field `ante`" } };
+    const answers = {
+      ...kLatest,
+      start_session: { err: "invalid args `config` for command `start_session`: missing field `ante`" },
+    };
     const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, answers]);
     await page.getByRole("button", { name: "Sit down →" }).click();
     const alert = page.getByRole("alert");
     await alert.waitFor();
     assert.equal(await alert.textContent(), "invalid args `config` for command `start_session`: missing field `ante`");
     assert.deepEqual(await activeTabs(page), ["Play"]);
-    assert.deepEqual(await calls(page, "start_session"), [[
-      "start_session",
-      '{"config":{"num_seats":9,"small_blind":1,"big_blind":2,"ante":0,"starting_stack":200,"rake_bps":0,"rake_cap":0,"straddle":false},"heroSeat":0,"difficulty":"Medium"}',
-    ]]);
+    assert.deepEqual(await calls(page, "start_session"), [
+      [
+        "start_session",
+        '{"config":{"num_seats":9,"small_blind":1,"big_blind":2,"ante":0,"starting_stack":200,"rake_bps":0,"rake_cap":0,"straddle":false},"heroSeat":0,"difficulty":"Medium"}',
+      ],
+    ]);
     await page.close();
   });
 
   it("shows the loading lines until the first views arrive", async () => {
     const view = { hold: { err: "no active session" } };
-    const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, { ...kLatest, start_session: view }]);
+    const { page } = await openHome(env.browser.context, env.server.url, [
+      kFakeBridge,
+      { ...kLatest, start_session: view },
+    ]);
     await page.getByRole("button", { name: "Sit down →" }).click();
     const line = page.locator("p", { hasText: "Dealing in" });
     assert.equal(await line.textContent(), "Dealing in…");

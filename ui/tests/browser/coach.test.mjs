@@ -19,7 +19,10 @@ describe("cash coach column on preview data", () => {
     const coach = page.locator('[data-slot="coach"]');
     assert.equal(await coach.getByTestId("coach-header").textContent(), "GTO CoachLive");
     assert.deepEqual(await coach.locator('[data-testid="coach-tiles"] > div').allTextContents(), [
-      "PositionUTG", "StreetPreflop", "Pot3", "To call2",
+      "PositionUTG",
+      "StreetPreflop",
+      "Pot3",
+      "To call2",
     ]);
     assert.equal(await coach.getByTestId("your-hand").textContent(), "Your handA♠K♠");
     const mix = coach.getByTestId("gto-mix");
@@ -27,7 +30,10 @@ describe("cash coach column on preview data", () => {
     assert.equal(await mix.getByText("100%").textContent(), "100%");
     assert.equal(await coach.getByText("Read the table").textContent(), "Read the table");
     await coach.getByRole("button", { name: /^Ranges/ }).click();
-    assert.equal(await coach.getByText("Range matrix is live in the desktop app.").textContent(), "Range matrix is live in the desktop app.");
+    assert.equal(
+      await coach.getByText("Range matrix is live in the desktop app.").textContent(),
+      "Range matrix is live in the desktop app.",
+    );
     const box = await coach.boundingBox();
     assert.equal(Math.round(box.width), 320);
     // A wrong family guess on the preview's Nit (seat 2) marks the row.
@@ -49,14 +55,27 @@ describe("Session Dashboard on preview data", () => {
     const d = page.getByRole("dialog", { name: "Session Dashboard" });
     assert.equal(await d.getByText("38 hands played").textContent(), "38 hands played");
     assert.deepEqual(await d.getByTestId("dash-tile").allTextContents(), [
-      "Win rate+31.6bb/100", "Net+24chips", "GTO accuracy91%64% optimal", "EV spilled−8.4bb total",
+      "Win rate+31.6bb/100",
+      "Net+24chips",
+      "GTO accuracy91%64% optimal",
+      "EV spilled−8.4bb total",
     ]);
-    assert.equal(await d.getByTestId("ci-line").textContent(), "95% CI [-24, 87] bb/100 · within noise — need more hands");
+    assert.equal(
+      await d.getByTestId("ci-line").textContent(),
+      "95% CI [-24, 87] bb/100 · within noise — need more hands",
+    );
     assert.equal(await d.getByTestId("trend").textContent(), "↑ Improving · +2% accuracy over 3 sessions");
     const past = d.getByTestId("past-sessions");
     assert.equal(await past.locator("h3 + span").textContent(), "last 3");
     assert.equal(await past.locator("li").count(), 3);
-    assert.equal(await d.getByTestId("decision-mix").locator("span").allTextContents().then((t) => t.join("|")), "41 optimal|17 in range|6 mistakes");
+    assert.equal(
+      await d
+        .getByTestId("decision-mix")
+        .locator("span")
+        .allTextContents()
+        .then((t) => t.join("|")),
+      "41 optimal|17 in range|6 mistakes",
+    );
     assert.equal(await d.getByTestId("recent").locator("li").count(), 3);
     await page.keyboard.press("Escape");
     assert.equal(await d.count(), 0);
@@ -66,9 +85,17 @@ describe("Session Dashboard on preview data", () => {
 });
 
 // The backend's full tournament view (its writer's golden text), served by a fake shell.
-const kFullTournamentView = readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden/tournament_view_full.json"), "utf8");
+const kFullTournamentView = readFileSync(
+  join(import.meta.dirname, "../../../app/records/tests/golden/tournament_view_full.json"),
+  "utf8",
+);
 const kFakeTournamentShell = (viewText) => {
-  const answer = { "app.version": '"0.1.5"', "updater.check": "null", start_tournament: viewText, tournament_view: viewText };
+  const answer = {
+    "app.version": '"0.1.5"',
+    "updater.check": "null",
+    start_tournament: viewText,
+    tournament_view: viewText,
+  };
   window.__VELDRIN_SHELL__ = true;
   window.__VELDRIN_INTERNALS__ = {
     invoke: (name) => Promise.resolve(name in answer ? { ok: answer[name] } : { err: `Command ${name} not found` }),
@@ -106,7 +133,10 @@ describe("tournament coach column", () => {
   });
 
   it("draws every card of the backend's full view", async () => {
-    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, kFullTournamentView]);
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [
+      kFakeTournamentShell,
+      kFullTournamentView,
+    ]);
     await register(page);
     const coach = page.locator('[data-slot="coach"]');
     assert.equal(await coach.getByTestId("your-hand").textContent(), "Your handGutshot (4 outs)");
@@ -124,8 +154,14 @@ describe("tournament coach column", () => {
       await defence.getByText(/semi-bluff raise to/).textContent(),
       "Flush draw · 9 outs · ~8 clean (1 pairs the board) — a semi-bluff raise to ~3.0× adds fold equity to your outs.",
     );
-    assert.equal(await defence.getByTestId("defence-exploit").textContent(), "Exploit · read TAGFoldFold more — TAGs under-bluff");
-    assert.equal(await coach.getByTestId("icm-betting").textContent(), "ICM · bubble factor 1.4size ~50% potSmaller bets, fewer bluffs");
+    assert.equal(
+      await defence.getByTestId("defence-exploit").textContent(),
+      "Exploit · read TAGFoldFold more — TAGs under-bluff",
+    );
+    assert.equal(
+      await coach.getByTestId("icm-betting").textContent(),
+      "ICM · bubble factor 1.4size ~50% potSmaller bets, fewer bluffs",
+    );
     assert.equal(await coach.getByTestId("betting-card").count(), 1);
     assert.equal(await coach.getByTestId("gto-mix").count(), 1);
     assert.deepEqual(errors, []);
@@ -139,9 +175,16 @@ describe("tournament status strip and finish", () => {
     await register(page);
     const strip = page.locator('[data-slot="tournament-status"]');
     assert.deepEqual(await strip.locator("li").allTextContents(), [
-      "Level9700/1.4k (a1.4k)", "Players12of 45", "Bubble5 to the money7 paid", "Your stack16,80012 bb",
-      "Avg stack56,25040 bb", "ICM equity4.12%of prizes", "Decision acc84%38 graded",
-      "Biggest leakCalling jams too wide−3.4 bb spilled", "All-in luck+4 bb3 all-ins · ran good", "Level up in5hands",
+      "Level9700/1.4k (a1.4k)",
+      "Players12of 45",
+      "Bubble5 to the money7 paid",
+      "Your stack16,80012 bb",
+      "Avg stack56,25040 bb",
+      "ICM equity4.12%of prizes",
+      "Decision acc84%38 graded",
+      "Biggest leakCalling jams too wide−3.4 bb spilled",
+      "All-in luck+4 bb3 all-ins · ran good",
+      "Level up in5hands",
     ]);
     assert.deepEqual(errors, []);
     await page.close();
@@ -150,7 +193,12 @@ describe("tournament status strip and finish", () => {
   it("counts the players without a busted hero, his stack mid-hand and the leak's own loss", async () => {
     // The backend's view with the hero busted 9th of 9; Push/fold lost 3.5 of the 4.25 bb.
     const busted = JSON.stringify({
-      ...JSON.parse(kFullTournamentView), players_remaining: 9, field_size: 9, hero_busted: true, finish_place: 9, hero_to_act: false,
+      ...JSON.parse(kFullTournamentView),
+      players_remaining: 9,
+      field_size: 9,
+      hero_busted: true,
+      finish_place: 9,
+      hero_to_act: false,
       regime_stats: [
         { category: "Off the bubble", decisions: 1, mistakes: 0, ev_lost_bb: 0 },
         { category: "Bubble pressure", decisions: 12, mistakes: 2, ev_lost_bb: 3.0 },
@@ -160,11 +208,18 @@ describe("tournament status strip and finish", () => {
     await register(page);
     const strip = page.locator('[data-slot="tournament-status"]');
     assert.equal(await strip.locator('[data-status="Players"]').textContent(), "Players8of 9");
-    assert.equal(await strip.locator('[data-status="Biggest leak"]').textContent(), "Biggest leakPush/fold−3.5 bb spilled");
+    assert.equal(
+      await strip.locator('[data-status="Biggest leak"]').textContent(),
+      "Biggest leakPush/fold−3.5 bb spilled",
+    );
     const review = page.getByTestId("tournament-review");
-    assert.equal(await review.getByTestId("review-leak").textContent(), "Biggest leakPush/fold · −4.3 bb spilled total");
+    assert.equal(
+      await review.getByTestId("review-leak").textContent(),
+      "Biggest leakPush/fold · −4.3 bb spilled total",
+    );
     assert.deepEqual(await review.getByTestId("review-regimes").locator("li").allTextContents(), [
-      "Off the bubble100% · 1 spot", "Bubble pressure83% · 12 spots · −3.0 bb",
+      "Off the bubble100% · 1 spot",
+      "Bubble pressure83% · 12 spots · −3.0 bb",
     ]);
     assert.deepEqual(errors, []);
     await page.close();
@@ -175,21 +230,35 @@ describe("tournament status strip and finish", () => {
     const second = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, live]);
     await register(second.page);
     assert.equal(await second.page.locator('[data-status="Your stack"]').textContent(), "Your stack2,80014 bb");
-    assert.equal(await second.page.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class"), "text-sm font-semibold text-bad");
+    assert.equal(
+      await second.page.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class"),
+      "text-sm font-semibold text-bad",
+    );
     assert.deepEqual(second.errors, []);
     await second.page.close();
   });
 
   it("puts the finish panel and review in place of the action bar once busted", async () => {
-    const busted = JSON.stringify({ ...JSON.parse(kFullTournamentView), hero_busted: true, finish_place: 12, hero_to_act: false });
+    const busted = JSON.stringify({
+      ...JSON.parse(kFullTournamentView),
+      hero_busted: true,
+      finish_place: 12,
+      hero_to_act: false,
+    });
     const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, busted]);
     await register(page);
     const finish = page.locator('[data-slot="tournament-finish"]');
     assert.equal(await finish.getByTestId("finish-headline").textContent(), "Busted — finished 12th");
     const review = finish.getByTestId("tournament-review");
     assert.equal(await review.locator("h3 + span").textContent(), "30 decisions · 80% GTO");
-    assert.equal(await review.getByTestId("review-leak").textContent(), "Biggest leakPush/fold · −4.3 bb spilled total");
-    assert.deepEqual(await review.locator("tbody tr").allTextContents(), ["Push/fold92−3.5", "Postflop call/fold61−0.8"]);
+    assert.equal(
+      await review.getByTestId("review-leak").textContent(),
+      "Biggest leakPush/fold · −4.3 bb spilled total",
+    );
+    assert.deepEqual(await review.locator("tbody tr").allTextContents(), [
+      "Push/fold92−3.5",
+      "Postflop call/fold61−0.8",
+    ]);
     // One regime row: no accuracy-by-pressure section.
     assert.equal(await review.getByTestId("review-regimes").count(), 0);
     assert.equal(await review.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in-6 bb below expectation");

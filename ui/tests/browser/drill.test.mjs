@@ -6,27 +6,49 @@ import { activeTabs, browserSuite, openHome } from "./harness.mjs";
 const env = browserSuite();
 
 const chips = (page) =>
-  page.locator("[data-testid=drill-toolbar] [data-chip]").evaluateAll((els) =>
-    els.map((e) => [e.children[0].textContent, e.children[1].textContent]),
-  );
+  page
+    .locator("[data-testid=drill-toolbar] [data-chip]")
+    .evaluateAll((els) => els.map((e) => [e.children[0].textContent, e.children[1].textContent]));
 
 describe("preflop drill", () => {
   it("intro, three answers by keyboard, the toolbar chips and the situation drawer", async () => {
     const { page, errors } = await openHome(env.browser.context, env.server.url);
     await page.getByRole("tab", { name: "Drill" }).click();
     assert.equal(await page.getByRole("heading", { name: "Preflop Drill" }).textContent(), "Preflop Drill");
-    assert.ok(await page.getByText("· Weakness-biased: your lifetime frequency leaks steer which spots come up.", { exact: true }).isVisible());
+    assert.ok(
+      await page
+        .getByText("· Weakness-biased: your lifetime frequency leaks steer which spots come up.", { exact: true })
+        .isVisible(),
+    );
     await page.getByRole("button", { name: "Start drilling →" }).click();
     await page.getByTestId("drill-spot").waitFor();
-    assert.deepEqual(await chips(page), [["Streak", "0"], ["Best", "0"], ["Accuracy", "—"], ["Optimal", "—"], ["Reps", "0"]]);
-    assert.deepEqual(await page.locator("[data-testid=drill-spot] [data-pill]").allTextContents(), ["9-handed", "CO", "100bb", "Facing a raise"]);
+    assert.deepEqual(await chips(page), [
+      ["Streak", "0"],
+      ["Best", "0"],
+      ["Accuracy", "—"],
+      ["Optimal", "—"],
+      ["Reps", "0"],
+    ]);
+    assert.deepEqual(await page.locator("[data-testid=drill-spot] [data-pill]").allTextContents(), [
+      "9-handed",
+      "CO",
+      "100bb",
+      "Facing a raise",
+    ]);
     assert.equal(await page.getByTestId("drill-mini-table").locator("[data-plate]").last().textContent(), "★YOU · CO");
 
     const banners = [];
-    for (const [k, next] of [["r", " "], ["c", "Enter"], ["F", null]]) {
+    for (const [k, next] of [
+      ["r", " "],
+      ["c", "Enter"],
+      ["F", null],
+    ]) {
       await page.keyboard.press(k);
       await page.getByTestId("drill-banner").waitFor();
-      banners.push([await page.getByTestId("drill-verdict").textContent(), await page.getByTestId("drill-banner").textContent()]);
+      banners.push([
+        await page.getByTestId("drill-verdict").textContent(),
+        await page.getByTestId("drill-banner").textContent(),
+      ]);
       if (next) {
         await page.keyboard.press(next);
         await page.getByRole("button", { name: "Next spot" }).waitFor({ state: "detached" });
@@ -38,13 +60,27 @@ describe("preflop drill", () => {
       ["In range", "In range — 5% fold (the unlisted remainder)"],
     ]);
     assert.equal(await page.getByRole("button", { name: "Next spot" }).textContent(), "Next spot (Space)");
-    assert.deepEqual(await chips(page), [["Streak", "3"], ["Best", "3"], ["Accuracy", "100%"], ["Optimal", "33%"], ["Reps", "3"]]);
+    assert.deepEqual(await chips(page), [
+      ["Streak", "3"],
+      ["Best", "3"],
+      ["Accuracy", "100%"],
+      ["Optimal", "33%"],
+      ["Reps", "3"],
+    ]);
 
     await page.getByRole("button", { name: "By situation" }).click();
     const card = page.locator("[data-testid=drill-drawer] [data-situation]");
-    assert.deepEqual(await card.locator("span").allTextContents(), ["Facing a raise", "3/3", "100% in-range", "33% optimal"]);
+    assert.deepEqual(await card.locator("span").allTextContents(), [
+      "Facing a raise",
+      "3/3",
+      "100% in-range",
+      "33% optimal",
+    ]);
     // The drawer narrows the drill's column: the mini table must not cover the spot card.
-    const [mini, spot] = await Promise.all([page.getByTestId("drill-mini-table").boundingBox(), page.getByTestId("drill-spot").boundingBox()]);
+    const [mini, spot] = await Promise.all([
+      page.getByTestId("drill-mini-table").boundingBox(),
+      page.getByTestId("drill-spot").boundingBox(),
+    ]);
     const apart = mini.x + mini.width <= spot.x || mini.y + mini.height <= spot.y;
     assert.ok(apart, `mini table ${JSON.stringify(mini)} over the spot card ${JSON.stringify(spot)}`);
     await page.getByRole("button", { name: "Close" }).click();
@@ -56,7 +92,10 @@ describe("preflop drill", () => {
     await page.close();
   });
 
-  for (const [w, h] of [[1100, 720], [1440, 900]]) {
+  for (const [w, h] of [
+    [1100, 720],
+    [1440, 900],
+  ]) {
     it(`at ${w}x${h}: the mini table's texts are 11 px or more and the grade is in the window`, async () => {
       const { page, errors } = await openHome(env.browser.context, env.server.url);
       await page.setViewportSize({ width: w, height: h });
@@ -67,7 +106,8 @@ describe("preflop drill", () => {
         [...root.querySelectorAll("*")]
           .filter((e) => [...e.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim() !== ""))
           .map((e) => [e.textContent, parseFloat(getComputedStyle(e).fontSize)])
-          .filter(([, size]) => size < 11));
+          .filter(([, size]) => size < 11),
+      );
       assert.deepEqual(small, []);
       // The answered spot's grade banner lies inside the window without scrolling.
       await page.getByTestId("drill-spot").locator("button").first().click();

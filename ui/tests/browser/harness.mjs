@@ -7,8 +7,11 @@ import { after, before } from "node:test";
 import { chromium } from "playwright-core";
 
 const kMime = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
-  ".svg": "image/svg+xml", ".png": "image/png",
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
 };
 
 export const distDir = resolve(process.env.VELDRIN_UI_DIST ?? join(import.meta.dirname, "../../dist"));
@@ -28,10 +31,14 @@ export function serveDist() {
     res.writeHead(200, { "content-type": kMime[extname(file)] ?? "application/octet-stream" });
     res.end(readFileSync(file));
   });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
-  })));
+  return new Promise((ok) =>
+    server.listen(0, "127.0.0.1", () =>
+      ok({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((done) => server.close(done)),
+      }),
+    ),
+  );
 }
 
 export async function launch() {
@@ -44,8 +51,12 @@ export async function launch() {
     locale: "en-US",
     timezoneId: "UTC",
     args: [
-      "--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-      "--disable-sync", "--no-first-run",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
     ],
   });
   return {
@@ -109,9 +120,34 @@ export const kFakeBridge = (script) => {
 
 /** A session's statistics before any hand. */
 export const kZeroStats = {
-  hands_played: 0, decisions: 0, optimal: 0, in_range: 0, mistakes: 0, accuracy_pct: 0, optimal_pct: 0, ev_lost_bb: 0,
-  net_result_chips: 0, bb_per_100: 0,
-  winrate: { bb_per_100: 0, std_dev_per_100: 0, std_error: null, ci_low: 0, ci_high: 0, ci_level: 0.95, hands: 0, is_significant_winner: false, is_significant_loser: false },
-  recent: [], by_villain: [], by_position: [], by_skill: [], leaks: [], freq_discipline: [], mdf_discipline: [],
-  allin: { count: 0, expected_chips: 0, actual_chips: 0 }, ev_bb_per_100: null,
+  hands_played: 0,
+  decisions: 0,
+  optimal: 0,
+  in_range: 0,
+  mistakes: 0,
+  accuracy_pct: 0,
+  optimal_pct: 0,
+  ev_lost_bb: 0,
+  net_result_chips: 0,
+  bb_per_100: 0,
+  winrate: {
+    bb_per_100: 0,
+    std_dev_per_100: 0,
+    std_error: null,
+    ci_low: 0,
+    ci_high: 0,
+    ci_level: 0.95,
+    hands: 0,
+    is_significant_winner: false,
+    is_significant_loser: false,
+  },
+  recent: [],
+  by_villain: [],
+  by_position: [],
+  by_skill: [],
+  leaks: [],
+  freq_discipline: [],
+  mdf_discipline: [],
+  allin: { count: 0, expected_chips: 0, actual_chips: 0 },
+  ev_bb_per_100: null,
 };

@@ -22,7 +22,10 @@ describe("lab builder", () => {
     assert.equal(await page.getByRole("dialog").getAttribute("aria-label"), "Seat 2 — card 1");
     await page.getByRole("button", { name: "Ace-Spades" }).click();
     await page.getByRole("button", { name: "Play this spot →" }).click();
-    assert.equal(await page.getByRole("alert").textContent(), "Seat 2 needs both hole cards or neither — leave both empty to deal it random.");
+    assert.equal(
+      await page.getByRole("alert").textContent(),
+      "Seat 2 needs both hole cards or neither — leave both empty to deal it random.",
+    );
 
     await rows.nth(1).locator(".group").hover();
     await rows.nth(1).getByTitle("Clear").click();

@@ -10,7 +10,14 @@ const env = browserSuite();
 const kLabBridge = ([first, queue]) => {
   window.__calls = [];
   window.__queue = queue;
-  const fixed = { "app.version": { ok: '"0.1.5"' }, "updater.check": { ok: "null" }, start_lab: { ok: first }, solve_lab_postflop: { ok: "null" }, lab_range_snapshot: { ok: "[]" }, end_lab: { ok: "null" } };
+  const fixed = {
+    "app.version": { ok: '"0.1.5"' },
+    "updater.check": { ok: "null" },
+    start_lab: { ok: first },
+    solve_lab_postflop: { ok: "null" },
+    lab_range_snapshot: { ok: "[]" },
+    end_lab: { ok: "null" },
+  };
   window.__VELDRIN_SHELL__ = true;
   window.__VELDRIN_INTERNALS__ = {
     invoke(name, args) {
@@ -21,13 +28,29 @@ const kLabBridge = ([first, queue]) => {
   };
 };
 
-const heroLegal = { seat: 0, can_fold: true, can_check: false, can_call: true, call_amount: 1, can_raise: true, min_raise_to: 4, max_raise_to: 200 };
+const heroLegal = {
+  seat: 0,
+  can_fold: true,
+  can_check: false,
+  can_call: true,
+  call_amount: 1,
+  can_raise: true,
+  min_raise_to: 4,
+  max_raise_to: 200,
+};
 const view = (over) => JSON.stringify({ ...kBaseView, ...over });
 const kHero = view({ to_act: 0, hero_to_act: true, legal: heroLegal });
 const kQueue = [
   { ok: view({ to_act: 2, current_bet: 2 }) },
   { err: "RaiseTooSmall" },
-  { ok: view({ to_act: null, hand_complete: true, stage: "Complete", pots: [{ amount: 101, eligible: [0, 2], winners: [0, 2] }] }) },
+  {
+    ok: view({
+      to_act: null,
+      hand_complete: true,
+      stage: "Complete",
+      pots: [{ amount: 101, eligible: [0, 2], winners: [0, 2] }],
+    }),
+  },
 ];
 const labCalls = (page) => page.evaluate(() => window.__calls.filter((c) => c[0] === "lab_action").map((c) => c[1]));
 
@@ -40,7 +63,10 @@ describe("lab screen", () => {
     assert.equal(await page.getByTestId("lab-line").textContent(), "Preflop · 1/2");
     await page.getByRole("button", { name: /^Call/ }).click();
     await page.getByTestId("scripting-bar").waitFor();
-    assert.equal(await page.getByTestId("scripting-bar").locator("p").first().textContent(), "ScriptingSeat 3 · UTG — choose this opponent's action");
+    assert.equal(
+      await page.getByTestId("scripting-bar").locator("p").first().textContent(),
+      "ScriptingSeat 3 · UTG — choose this opponent's action",
+    );
     await page.getByRole("button", { name: /^Raise/ }).click();
     await page.getByTestId("lab-error").waitFor();
     assert.equal(await page.getByTestId("lab-error").textContent(), "RaiseTooSmall×");

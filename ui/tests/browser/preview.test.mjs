@@ -9,7 +9,8 @@ const env = browserSuite();
 const kFaultInjector = () => {
   const map = Array.prototype.map;
   Array.prototype.map = function (...a) {
-    if (window.__breakTabs && this.length === 4 && this[3]?.label === "Stats & History") throw new Error("injected fault");
+    if (window.__breakTabs && this.length === 4 && this[3]?.label === "Stats & History")
+      throw new Error("injected fault");
     return map.apply(this, a);
   };
 };
@@ -58,7 +59,10 @@ describe("page on preview data", () => {
     );
     assert.match(await page.getByTestId("crash-detail").textContent(), /injected fault/);
     assert.equal(await page.getByRole("tab").count(), 0);
-    assert.ok(errors.some((e) => e.startsWith("Render crash:")), errors.join("\n"));
+    assert.ok(
+      errors.some((e) => e.startsWith("Render crash:")),
+      errors.join("\n"),
+    );
     await page.getByRole("button", { name: "Reload" }).click();
     await page.waitForSelector("[data-veldrin-ready]");
     assert.equal(await page.evaluate(() => window.__breakTabs), undefined);

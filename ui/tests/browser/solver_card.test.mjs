@@ -12,7 +12,13 @@ const env = browserSuite();
 const kHeldSolveBridge = ([first, views]) => {
   window.__solves = [];
   window.__views = views;
-  const fixed = { "app.version": '"0.1.5"', "updater.check": "null", start_session: first, range_snapshot: "[]", end_session: "[]" };
+  const fixed = {
+    "app.version": '"0.1.5"',
+    "updater.check": "null",
+    start_session: first,
+    range_snapshot: "[]",
+    end_session: "[]",
+  };
   window.__VELDRIN_SHELL__ = true;
   window.__VELDRIN_INTERNALS__ = {
     invoke(name) {
@@ -25,14 +31,42 @@ const kHeldSolveBridge = ([first, views]) => {
 const answerSolve = (page, answer) => page.evaluate((a) => window.__solves.shift()(a), answer);
 
 const card = (rank, suit) => ({ rank, suit });
-const legal = { seat: 0, can_fold: false, can_check: true, can_call: false, call_amount: 0, can_raise: true, min_raise_to: 2, max_raise_to: 200 };
+const legal = {
+  seat: 0,
+  can_fold: false,
+  can_check: true,
+  can_call: false,
+  call_amount: 0,
+  can_raise: true,
+  min_raise_to: 2,
+  max_raise_to: 200,
+};
 const heads_up = kBaseView.seats.map((s, i) => (i === 0 || i === 5 ? s : { ...s, status: "Folded" }));
-const flop = (hand) => JSON.stringify({
-  ...kBaseView, seats: heads_up, hand_number: hand, stage: "Flop", board: [card("King", "Diamonds"), card("Eight", "Spades"), card("Three", "Clubs")],
-  current_bet: 0, to_act: 0, hero_to_act: true, legal, recommended_action: null, postflop_opponents: 1, total_pot: 4,
-});
+const flop = (hand) =>
+  JSON.stringify({
+    ...kBaseView,
+    seats: heads_up,
+    hand_number: hand,
+    stage: "Flop",
+    board: [card("King", "Diamonds"), card("Eight", "Spades"), card("Three", "Clubs")],
+    current_bet: 0,
+    to_act: 0,
+    hero_to_act: true,
+    legal,
+    recommended_action: null,
+    postflop_opponents: 1,
+    total_pot: 4,
+  });
 const preflop = (hand) => JSON.stringify({ ...kBaseView, hand_number: hand });
-const kSolved = JSON.stringify({ actions: [{ label: "Check", freq: 0.6, ev: 1.0 }, { label: "Bet 2", freq: 0.4, ev: 1.2 }], hero_equity: 0.55, exploitability: 0.02, facing_bet: null });
+const kSolved = JSON.stringify({
+  actions: [
+    { label: "Check", freq: 0.6, ev: 1.0 },
+    { label: "Bet 2", freq: 0.4, ev: 1.2 },
+  ],
+  hero_equity: 0.55,
+  exploitability: 0.02,
+  facing_bet: null,
+});
 const kRefusal = "game: Memory usage exceeds the budget: the game needs at least 18.96 GB, the budget is 1.72 GB";
 
 async function sitDown(page) {
@@ -42,7 +76,10 @@ async function sitDown(page) {
 
 describe("solver card", () => {
   it("counts the seconds of a running solve, then says a spot is too large for this machine", async () => {
-    const { page, errors } = await openHome(env.browser.context, env.server.url, [kHeldSolveBridge, [flop(1), [flop(2)]]]);
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [
+      kHeldSolveBridge,
+      [flop(1), [flop(2)]],
+    ]);
     await sitDown(page);
     const coach = page.locator('[data-slot="coach"]');
     const refining = coach.getByTestId("refining-card");
@@ -68,19 +105,28 @@ describe("solver card", () => {
     assert.equal(await refining.getByTestId("solve-elapsed").textContent(), "Solver running · 0 s");
     await answerSolve(page, { err: "solve task failed: unknown error" });
     await refused.waitFor();
-    assert.deepEqual(await refused.locator("p").allTextContents(), ["Solver error", "solve task failed: unknown error"]);
+    assert.deepEqual(await refused.locator("p").allTextContents(), [
+      "Solver error",
+      "solve task failed: unknown error",
+    ]);
     assert.deepEqual(errors, []);
     await page.close();
   });
 
   it("never shows the answer of a solve whose hand has moved on", async () => {
-    const { page, errors } = await openHome(env.browser.context, env.server.url, [kHeldSolveBridge, [flop(1), [preflop(2), flop(3)]]]);
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [
+      kHeldSolveBridge,
+      [flop(1), [preflop(2), flop(3)]],
+    ]);
     await sitDown(page);
     const coach = page.locator('[data-slot="coach"]');
     await coach.getByTestId("refining-card").waitFor();
     // Hand 2 comes while hand 1's solve runs; its answer then arrives and is dropped.
     await page.getByRole("button", { name: "New hand" }).click();
-    await page.getByTestId("table-line").getByText(/^Hand #2/).waitFor();
+    await page
+      .getByTestId("table-line")
+      .getByText(/^Hand #2/)
+      .waitFor();
     await answerSolve(page, { ok: kSolved });
     await page.waitForTimeout(200);
     assert.equal(await coach.getByTestId("solver-panel").count(), 0);

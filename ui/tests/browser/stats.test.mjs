@@ -19,26 +19,51 @@ describe("statistics pages", () => {
     const { page, errors } = await openHome(env.browser.context, env.server.url);
     await openStats(page, "Cash");
     assert.equal(await page.getByTestId("log-title").textContent(), "Session Log");
-    assert.deepEqual(await texts(page, "log-tile"), ["Sessions3", "Hands193", "Lifetime win rate+93bb/100", "GTO accuracy90%"]);
-    assert.equal(await page.getByTestId("log-trend").textContent(), "↑ Improving over your last 3 sessions · +2% GTO accuracy");
+    assert.deepEqual(await texts(page, "log-tile"), [
+      "Sessions3",
+      "Hands193",
+      "Lifetime win rate+93bb/100",
+      "GTO accuracy90%",
+    ]);
+    assert.equal(
+      await page.getByTestId("log-trend").textContent(),
+      "↑ Improving over your last 3 sessions · +2% GTO accuracy",
+    );
     assert.equal(await page.getByTestId("log-luck").textContent(), "EV-adjusted win rate +93.3 bb/100");
-    assert.deepEqual(await page.getByTestId("combined-rows").locator("li").allTextContents(), ["vs Aggressive72d88%+13 bb/100", "vs Tight90d90%+50 bb/100"]);
-    assert.deepEqual(await page.getByTestId("breakdown-list").locator("h3").allTextContents(), ["Vs opponent style (lifetime)", "Vs skill tier (lifetime)"]);
+    assert.deepEqual(await page.getByTestId("combined-rows").locator("li").allTextContents(), [
+      "vs Aggressive72d88%+13 bb/100",
+      "vs Tight90d90%+50 bb/100",
+    ]);
+    assert.deepEqual(await page.getByTestId("breakdown-list").locator("h3").allTextContents(), [
+      "Vs opponent style (lifetime)",
+      "Vs skill tier (lifetime)",
+    ]);
     assert.deepEqual(await page.getByTestId("breakdown-list").first().locator("li").allTextContents(), [
-      "Station54d86%-25 bb/100", "Reg72d88%+13 bb/100", "TAG90d90%+50 bb/100",
+      "Station54d86%-25 bb/100",
+      "Reg72d88%+13 bb/100",
+      "TAG90d90%+50 bb/100",
     ]);
     assert.equal(await page.getByTitle("decisions graded").count(), 8);
     assert.equal(await page.getByTestId("variance-mean").textContent(), "Expected result: +46500 bb ± 2012 bb (1σ)");
     await page.getByLabel("Win rate (bb/100)").fill("5");
     assert.deepEqual(await texts(page, "variance-row"), [
-      "P(net loss over these hands)10.7%", "P(finish ≥5 buy-ins below EV)40.2%", "P(finish ≥10 buy-ins below EV)31.0%",
+      "P(net loss over these hands)10.7%",
+      "P(finish ≥5 buy-ins below EV)40.2%",
+      "P(finish ≥10 buy-ins below EV)31.0%",
     ]);
-    assert.deepEqual(await texts(page, "row-title"), ["Evening grindMedium", "Medium · Nov 13", "Crushed the Hard tableMedium"]);
+    assert.deepEqual(await texts(page, "row-title"), [
+      "Evening grindMedium",
+      "Medium · Nov 13",
+      "Crushed the Hard tableMedium",
+    ]);
     assert.deepEqual(await texts(page, "row-right"), ["64h92%+141 bb/100", "41h86%-73 bb/100", "88h90%+136 bb/100"]);
 
     await page.getByTestId("log-row").nth(1).locator("button").first().click();
     assert.deepEqual(await page.getByTestId("row-body").locator("> div").first().locator("> span").allTextContents(), [
-      "Net −60", "Decisions 66", "EV lost 6.0 bb", "Optimal 66%",
+      "Net −60",
+      "Decisions 66",
+      "EV lost 6.0 bb",
+      "Optimal 66%",
     ]);
     assert.equal(await page.getByPlaceholder("What did you work on / notice this session?").count(), 1);
     assert.equal(await page.getByRole("button", { name: "Delete session" }).count(), 1);
@@ -56,8 +81,10 @@ describe("statistics pages", () => {
     await page.getByRole("button", { name: "Clear all" }).click();
     assert.equal(await page.getByTestId("clear-confirm").textContent(), "Clear all sessions?Yes, clearCancel");
     await page.getByRole("button", { name: "Yes, clear" }).click();
-    assert.equal(await page.getByTestId("log-empty").textContent(),
-      "No sessions saved yet. Play a hand or two and your session is logged here automatically — win-rate, GTO accuracy, leaks, and whether you're improving over time.");
+    assert.equal(
+      await page.getByTestId("log-empty").textContent(),
+      "No sessions saved yet. Play a hand or two and your session is logged here automatically — win-rate, GTO accuracy, leaks, and whether you're improving over time.",
+    );
     await page.getByRole("tab", { name: "Tournaments" }).click();
     await page.getByRole("tab", { name: "Cash" }).click();
     await page.getByTestId("log-row").first().waitFor();
@@ -72,16 +99,29 @@ describe("statistics pages", () => {
     assert.equal(await page.getByTestId("log-title").textContent(), "Tournament Log");
     assert.equal(await page.getByText("MTT results — finish, ITM, and ROI (in buy-ins)").count(), 1);
     assert.deepEqual(await texts(page, "log-tile"), [
-      "Tournaments3206 hands", "ITM67%2 cashes", "ROI+460%small sample", "Net+13.8buy-ins",
-      "Avg finish14%of field (lower better)", "Wins · final tables1 · 21 deep run", "P/F accuracy87%vs Nash+ICM", "Deep-run rate33%top 10% of field",
+      "Tournaments3206 hands",
+      "ITM67%2 cashes",
+      "ROI+460%small sample",
+      "Net+13.8buy-ins",
+      "Avg finish14%of field (lower better)",
+      "Wins · final tables1 · 21 deep run",
+      "P/F accuracy87%vs Nash+ICM",
+      "Deep-run rate33%top 10% of field",
     ]);
-    assert.equal(await page.getByTestId("finish-dist").textContent(), "Finish distribution1 win1 final table0 ITM1 out of money");
+    assert.equal(
+      await page.getByTestId("finish-dist").textContent(),
+      "Finish distribution1 win1 final table0 ITM1 out of money",
+    );
     assert.deepEqual(await texts(page, "row-title"), ["Won it!MediumWON", "Medium · Nov 12OUT", "Deep runMediumITM"]);
     assert.deepEqual(await texts(page, "row-right"), ["1 / 4592h+1250%", "12 / 4544h-100%", "4 / 3070h+230%"]);
     assert.equal(await page.getByTitle("finish / field").count(), 3);
     await page.getByTestId("log-row").nth(2).locator("button").first().click();
     assert.deepEqual(await page.getByTestId("row-body").locator("> div").first().locator("> *").allTextContents(), [
-      "Beat field 90%", "Cash 3.30 buy-ins", "Levels 6", "P/F acc 87%", "Stack journey (bb) start 150 → peak 145 → final 0",
+      "Beat field 90%",
+      "Cash 3.30 buy-ins",
+      "Levels 6",
+      "P/F acc 87%",
+      "Stack journey (bb) start 150 → peak 145 → final 0",
     ]);
     assert.equal(await page.getByPlaceholder("e.g. Sunday Major").inputValue(), "Deep run");
     await page.getByRole("button", { name: "Clear all" }).click();
@@ -90,16 +130,26 @@ describe("statistics pages", () => {
     assert.equal(await page.getByRole("button", { name: "Clear all" }).count(), 1);
     await page.getByRole("button", { name: "Clear all" }).click();
     await page.getByRole("button", { name: "Yes, clear" }).click();
-    assert.match(await page.getByTestId("log-empty").textContent(), /^No tournaments saved yet\. Play one and hit Exit/);
+    assert.match(
+      await page.getByTestId("log-empty").textContent(),
+      /^No tournaments saved yet\. Play one and hit Exit/,
+    );
     assert.deepEqual(errors, []);
     await page.close();
   });
 });
 
 // The backend's stored tournament, served by a fake shell: one table of nine, two paid.
-const kStoredTournament = JSON.parse(readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden/tournament_history.json"), "utf8"))[0];
+const kStoredTournament = JSON.parse(
+  readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden/tournament_history.json"), "utf8"),
+)[0];
 const kFakeHistoryShell = (historyText) => {
-  const answer = { "app.version": '"0.1.5"', "updater.check": "null", tournament_history: historyText, tournament_lifetime_overflow: "null" };
+  const answer = {
+    "app.version": '"0.1.5"',
+    "updater.check": "null",
+    tournament_history: historyText,
+    tournament_lifetime_overflow: "null",
+  };
   window.__VELDRIN_SHELL__ = true;
   window.__VELDRIN_INTERNALS__ = {
     invoke: (name) => Promise.resolve(name in answer ? { ok: answer[name] } : { err: `Command ${name} not found` }),
@@ -109,8 +159,18 @@ const kFakeHistoryShell = (historyText) => {
 describe("Tournament Log of single-table tournaments", () => {
   it("files 9th of 9 as out of the money and 2nd of 9 in the money, not as final tables", async () => {
     const nine = (id, place, itm) => ({
-      ...kStoredTournament, id, name: null,
-      summary: { ...kStoredTournament.summary, field_size: 9, paid_places: 2, finish_place: place, completed: true, won: false, in_the_money: itm },
+      ...kStoredTournament,
+      id,
+      name: null,
+      summary: {
+        ...kStoredTournament.summary,
+        field_size: 9,
+        paid_places: 2,
+        finish_place: place,
+        completed: true,
+        won: false,
+        in_the_money: itm,
+      },
     });
     const history = JSON.stringify([nine(2, 9, false), nine(1, 2, true)]);
     const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeHistoryShell, history]);
@@ -119,8 +179,10 @@ describe("Tournament Log of single-table tournaments", () => {
     assert.equal(await dist.textContent(), "Finish distribution0 win0 final table1 ITM1 out of money");
     const bars = dist.locator("div > div");
     assert.deepEqual(await bars.evaluateAll((els) => els.map((e) => [e.title, e.className, e.style.width])), [
-      ["0 wins", "bg-caution", "0%"], ["0 final tables", "bg-emerald", "0%"],
-      ["1 in the money", "bg-sky-400", "50%"], ["1 out of the money", "bg-bad/45", "50%"],
+      ["0 wins", "bg-caution", "0%"],
+      ["0 final tables", "bg-emerald", "0%"],
+      ["1 in the money", "bg-sky-400", "50%"],
+      ["1 out of the money", "bg-bad/45", "50%"],
     ]);
     const tiles = await texts(page, "log-tile");
     assert.deepEqual([tiles[1], tiles[5]], ["ITM50%1 cash", "Wins · final tables0 · 00 deep runs"]);

@@ -20,7 +20,9 @@ describe("cash table on preview data", () => {
     await page.waitForTimeout(400); // the cards' fade-in ends 8 px higher than it starts
     const [header, top] = await page.evaluate(() => [
       document.querySelector("header").getBoundingClientRect().bottom,
-      Math.min(...[...document.querySelectorAll("[data-testid=poker-table] *")].map((e) => e.getBoundingClientRect().top)),
+      Math.min(
+        ...[...document.querySelectorAll("[data-testid=poker-table] *")].map((e) => e.getBoundingClientRect().top),
+      ),
     ]);
     assert.ok(top >= header + 8, `table content at ${top}, header ends at ${header}`);
     await page.close();
@@ -33,7 +35,15 @@ describe("cash table on preview data", () => {
     assert.equal(await page.getByTestId("pnl").textContent(), "+24");
     assert.equal(await page.getByTestId("pnl").getAttribute("title"), "Session profit / loss");
     assert.deepEqual(await buttons(page, "header"), [
-      "Instant", "Fast", "Realistic", "Stats 91%", "Hands", "Types: Hidden", "Auto: On", "New hand", "Exit",
+      "Instant",
+      "Fast",
+      "Realistic",
+      "Stats 91%",
+      "Hands",
+      "Types: Hidden",
+      "Auto: On",
+      "New hand",
+      "Exit",
     ]);
     assert.equal(await page.getByRole("button", { name: "Fast" }).getAttribute("aria-pressed"), "true");
     const seats = await texts(page.locator("[data-seat]"));
@@ -41,7 +51,10 @@ describe("cash table on preview data", () => {
     assert.deepEqual(await texts(page.getByTestId("dealer-button")), ["D"]);
     assert.deepEqual(await texts(page.getByTestId("chip-stack")), ["1", "2"]);
     assert.equal(await page.getByTestId("pot").textContent(), "Pot3");
-    assert.deepEqual(await page.locator('[data-seat="0"] [data-card]').evaluateAll((e) => e.map((x) => x.textContent)), ["A♠", "K♠"]);
+    assert.deepEqual(
+      await page.locator('[data-seat="0"] [data-card]').evaluateAll((e) => e.map((x) => x.textContent)),
+      ["A♠", "K♠"],
+    );
     assert.equal(await page.locator('[data-slot="coach"]').count(), 1);
     assert.deepEqual(errors, []);
     await page.close();
@@ -52,7 +65,16 @@ describe("cash table on preview data", () => {
     await sitDown(page);
     const bar = page.getByTestId("action-bar");
     assert.deepEqual(await buttons(page, '[data-testid="action-bar"]'), [
-      "2bb", "2.5bb", "3bb", "4bb", "All-in", "GTO", "★ Play GTO · Raise 5", "Fold", "Call 2", "Raise 4",
+      "2bb",
+      "2.5bb",
+      "3bb",
+      "4bb",
+      "All-in",
+      "GTO",
+      "★ Play GTO · Raise 5",
+      "Fold",
+      "Call 2",
+      "Raise 4",
     ]);
     assert.equal(await bar.getByText("Raise to").textContent(), "Raise to");
     assert.equal(await page.getByTestId("size-bb").textContent(), "2.0bb");
@@ -75,13 +97,19 @@ describe("cash table on preview data", () => {
     await page.getByRole("button", { name: "Types: Hidden" }).click();
     assert.equal(await page.getByRole("button", { name: "Types: Shown" }).textContent(), "Types: Shown");
     assert.deepEqual(await texts(page.locator("[data-seat] span[title]")), [
-      "Solid Nit", "Elite LAG", "Solid TAG", "Weak Station", "Elite Reg",
+      "Solid Nit",
+      "Elite LAG",
+      "Solid TAG",
+      "Weak Station",
+      "Elite Reg",
     ]);
     await page.getByRole("button", { name: "Hands" }).click();
     const drawer = page.getByRole("dialog", { name: "Hand History" });
     await drawer.getByText("No completed hands yet.", { exact: false }).waitFor();
-    assert.equal(await drawer.locator("p").nth(1).textContent(),
-      "No completed hands yet. Play a hand or two and each one lands here for step-by-step review.");
+    assert.equal(
+      await drawer.locator("p").nth(1).textContent(),
+      "No completed hands yet. Play a hand or two and each one lands here for step-by-step review.",
+    );
     assert.equal(await drawer.locator("p").first().textContent(), "0 hands · click to replay");
     await page.keyboard.press("Escape");
     await drawer.waitFor({ state: "detached" });
@@ -99,15 +127,31 @@ describe("tournament table on preview data", () => {
     await page.getByRole("button", { name: "Register →" }).click();
     await page.getByTestId("poker-table").waitFor();
     assert.equal(await page.locator("header > div > span").first().textContent(), "Tournament · 45-runner");
-    assert.deepEqual(await buttons(page, "header"), ["Instant", "Fast", "Realistic", "Types: Hidden", "Auto: On", "Exit"]);
+    assert.deepEqual(await buttons(page, "header"), [
+      "Instant",
+      "Fast",
+      "Realistic",
+      "Types: Hidden",
+      "Auto: On",
+      "Exit",
+    ]);
     assert.equal(await page.getByTestId("pot").textContent(), "Pot3,500");
     assert.equal(await page.locator('[data-seat="0"] [data-testid="seat-stack"]').textContent(), "16,800");
     assert.deepEqual(await texts(page.getByTestId("chip-stack")), ["1,400", "700"]);
     assert.deepEqual((await buttons(page, '[data-testid="action-bar"]')).slice(-4), [
-      "★ Play GTO · Raise 16,800", "Fold", "Call 1,400", "Raise 2,800",
+      "★ Play GTO · Raise 16,800",
+      "Fold",
+      "Call 1,400",
+      "Raise 2,800",
     ]);
     for (const name of ["Stats", "Hands", "New hand"]) {
-      assert.equal(await page.getByRole("button", { name, exact: false }).filter({ hasText: new RegExp(`^${name}`) }).count(), 0);
+      assert.equal(
+        await page
+          .getByRole("button", { name, exact: false })
+          .filter({ hasText: new RegExp(`^${name}`) })
+          .count(),
+        0,
+      );
     }
     assert.deepEqual(errors, []);
     await page.close();
@@ -119,36 +163,109 @@ describe("tournament table on preview data", () => {
 const card = (rank, suit) => ({ rank, suit });
 function seat(i, stack, committed, over = {}) {
   return {
-    seat: i, stack, committed_street: committed, committed_total: committed, status: "Active",
-    hole: i === 0 ? [card("Ace", "Spades"), card("King", "Spades")] : null, style: null, skill: null,
-    is_button: i === 2, is_hero: i === 0, is_to_act: false, read_correct: false, read_level: "None", coarse_style: null,
-    exploit: null, observed: null, ...over,
+    seat: i,
+    stack,
+    committed_street: committed,
+    committed_total: committed,
+    status: "Active",
+    hole: i === 0 ? [card("Ace", "Spades"), card("King", "Spades")] : null,
+    style: null,
+    skill: null,
+    is_button: i === 2,
+    is_hero: i === 0,
+    is_to_act: false,
+    read_correct: false,
+    read_level: "None",
+    coarse_style: null,
+    exploit: null,
+    observed: null,
+    ...over,
   };
 }
 function view(over) {
   return {
-    seats: [seat(0, 199, 1), seat(1, 198, 2), seat(2, 200, 0)], board: [], stage: "Preflop", current_bet: 2, min_raise: 2,
-    big_blind: 2, total_pot: 3, to_act: 2, hero_seat: 0, button: 2, hand_number: 1, legal: null, recommended_action: null,
-    pots: [], hero_to_act: false, hand_complete: false, coach: null, feedback: null, session_pnl: 0, stats,
-    defence: null, defence_exploit: null, betting: null, betting_exploit: null, preflop_exploit: null, preflop_steal: null,
-    postflop_opponents: 0, hero_hand: null, ...over,
+    seats: [seat(0, 199, 1), seat(1, 198, 2), seat(2, 200, 0)],
+    board: [],
+    stage: "Preflop",
+    current_bet: 2,
+    min_raise: 2,
+    big_blind: 2,
+    total_pot: 3,
+    to_act: 2,
+    hero_seat: 0,
+    button: 2,
+    hand_number: 1,
+    legal: null,
+    recommended_action: null,
+    pots: [],
+    hero_to_act: false,
+    hand_complete: false,
+    coach: null,
+    feedback: null,
+    session_pnl: 0,
+    stats,
+    defence: null,
+    defence_exploit: null,
+    betting: null,
+    betting_exploit: null,
+    preflop_exploit: null,
+    preflop_steal: null,
+    postflop_opponents: 0,
+    hero_hand: null,
+    ...over,
   };
 }
 const ok = (v) => ({ ok: JSON.stringify(v) });
-const heroLegal = { seat: 0, can_fold: true, can_check: false, can_call: true, call_amount: 1, can_raise: true, min_raise_to: 4, max_raise_to: 200 };
+const heroLegal = {
+  seat: 0,
+  can_fold: true,
+  can_check: false,
+  can_call: true,
+  call_amount: 1,
+  can_raise: true,
+  min_raise_to: 4,
+  max_raise_to: 200,
+};
 const kScript = {
   "app.version": { ok: '"0.1.5"' },
   "updater.check": { ok: "null" },
   start_session: ok(view({})),
   step_bot: [
-    ok({ acted: true, view: view({ to_act: 0, hero_to_act: true, legal: heroLegal, seats: [seat(0, 199, 1, { is_to_act: true }), seat(1, 198, 2), seat(2, 200, 0, { status: "Folded" })] }) }),
-    ok({ acted: true, view: view({
-      to_act: null, hand_complete: true, stage: "Complete", total_pot: 0, session_pnl: 2,
-      board: [card("Ace", "Hearts"), card("Seven", "Clubs"), card("Two", "Diamonds"), card("Nine", "Spades"), card("Four", "Hearts")],
-      seats: [seat(0, 202, 0), seat(1, 198, 0, { hole: [card("King", "Hearts"), card("Queen", "Clubs")] }), seat(2, 200, 0, { status: "Folded" })],
-    }) }),
+    ok({
+      acted: true,
+      view: view({
+        to_act: 0,
+        hero_to_act: true,
+        legal: heroLegal,
+        seats: [seat(0, 199, 1, { is_to_act: true }), seat(1, 198, 2), seat(2, 200, 0, { status: "Folded" })],
+      }),
+    }),
+    ok({
+      acted: true,
+      view: view({
+        to_act: null,
+        hand_complete: true,
+        stage: "Complete",
+        total_pot: 0,
+        session_pnl: 2,
+        board: [
+          card("Ace", "Hearts"),
+          card("Seven", "Clubs"),
+          card("Two", "Diamonds"),
+          card("Nine", "Spades"),
+          card("Four", "Hearts"),
+        ],
+        seats: [
+          seat(0, 202, 0),
+          seat(1, 198, 0, { hole: [card("King", "Hearts"), card("Queen", "Clubs")] }),
+          seat(2, 200, 0, { status: "Folded" }),
+        ],
+      }),
+    }),
   ],
-  hero_action: ok(view({ to_act: 1, seats: [seat(0, 198, 2), seat(1, 198, 2), seat(2, 200, 0, { status: "Folded" })], total_pot: 4 })),
+  hero_action: ok(
+    view({ to_act: 1, seats: [seat(0, 198, 2), seat(1, 198, 2), seat(2, 200, 0, { status: "Folded" })], total_pot: 4 }),
+  ),
   next_hand: ok(view({ hand_number: 2, to_act: 0, hero_to_act: true, legal: heroLegal })),
   solve_postflop: ok(null),
   end_session: ok([]),
@@ -163,7 +280,10 @@ describe("cash table with a fake shell", () => {
     await page.getByRole("button", { name: "Next hand →" }).waitFor();
     assert.equal(await page.getByTestId("table-line").textContent(), "Hand #1 · Hand complete · 1/2");
     assert.equal(await page.getByTestId("pnl").textContent(), "+2");
-    assert.deepEqual(await page.locator('[data-seat="1"] [data-card]').evaluateAll((e) => e.map((x) => x.textContent)), ["K♥", "Q♣"]);
+    assert.deepEqual(
+      await page.locator('[data-seat="1"] [data-card]').evaluateAll((e) => e.map((x) => x.textContent)),
+      ["K♥", "Q♣"],
+    );
     assert.equal(await page.locator('[data-seat="2"]').getByText("Folded").textContent(), "Folded");
     assert.equal(await page.getByTestId("board").locator("[data-card]").count(), 5);
     await page.getByRole("button", { name: "Next hand →" }).click();
@@ -179,9 +299,19 @@ describe("cash table with a fake shell", () => {
 
   it("replays a recorded hand and keeps a refused lab start in the footer", async () => {
     const record = {
-      hand_number: 4, button: 2, hero_seat: 0, small_blind: 1, big_blind: 2, ante: 0, straddle: false, rake_bps: 0, rake_cap: 0,
-      stacks: [200, 200, 200], holes: [[card("Ace", "Spades"), card("Ten", "Spades")], [card("King", "Hearts"), card("Queen", "Clubs")], null],
-      shown: [true, true, false], board: [card("Ace", "Hearts"), card("Seven", "Clubs"), card("Two", "Diamonds")],
+      hand_number: 4,
+      button: 2,
+      hero_seat: 0,
+      small_blind: 1,
+      big_blind: 2,
+      ante: 0,
+      straddle: false,
+      rake_bps: 0,
+      rake_cap: 0,
+      stacks: [200, 200, 200],
+      holes: [[card("Ace", "Spades"), card("Ten", "Spades")], [card("King", "Hearts"), card("Queen", "Clubs")], null],
+      shown: [true, true, false],
+      board: [card("Ace", "Hearts"), card("Seven", "Clubs"), card("Two", "Diamonds")],
       actions: [
         { seat: 2, stage: "Preflop", action: { kind: "Fold" }, pot_after: 3 },
         { seat: 0, stage: "Preflop", action: { kind: "Raise", to: 6 }, pot_after: 8 },
@@ -189,11 +319,26 @@ describe("cash table with a fake shell", () => {
         { seat: 1, stage: "Flop", action: { kind: "Check" }, pot_after: 12 },
       ],
       net: [6, -6, 0],
-      decisions: [{ hand_number: 4, street: "Preflop", position: "SB", situation: "Unopened", action: "Raise 6", verdict: "Mistake", ev_lost_bb: 0.4, note: "Limp more." }],
+      decisions: [
+        {
+          hand_number: 4,
+          street: "Preflop",
+          position: "SB",
+          situation: "Unopened",
+          action: "Raise 6",
+          verdict: "Mistake",
+          ev_lost_bb: 0.4,
+          note: "Limp more.",
+        },
+      ],
       styles: [null, "Nit", "Reg"],
     };
-    const script = { ...kScript, start_session: ok(view({ to_act: 0, hero_to_act: true, legal: heroLegal })), hand_history: ok([record]),
-      start_lab: { err: "lab deal refused: card used twice" } };
+    const script = {
+      ...kScript,
+      start_session: ok(view({ to_act: 0, hero_to_act: true, legal: heroLegal })),
+      hand_history: ok([record]),
+      start_lab: { err: "lab deal refused: card used twice" },
+    };
     const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
     await sitDown(page);
     await page.getByRole("button", { name: "Hands" }).click();
@@ -207,7 +352,10 @@ describe("cash table with a fake shell", () => {
     await page.keyboard.press("ArrowRight");
     assert.equal(await page.getByTestId("replay-step").textContent(), "Preflop · step 2/4");
     assert.equal(await page.getByTestId("replay-action").textContent(), "You · +1 Raise to 6 pot 8");
-    assert.equal(await page.getByTestId("replay-coach").textContent(), "Coach · Preflop · UnopenedMistakeYou: Raise 6 — Limp more.−0.4bb");
+    assert.equal(
+      await page.getByTestId("replay-coach").textContent(),
+      "Coach · Preflop · UnopenedMistakeYou: Raise 6 — Limp more.−0.4bb",
+    );
     // With the slider focused an arrow moves one step, not two.
     await page.getByRole("slider", { name: "Replay step" }).focus();
     await page.keyboard.press("ArrowRight");
@@ -220,10 +368,12 @@ describe("cash table with a fake shell", () => {
     assert.equal(await page.getByTestId("replay-footer").textContent(), "lab deal refused: card used twice");
     assert.equal(await page.getByRole("button", { name: "Send to Lab →" }).isEnabled(), true);
     const sent = await page.evaluate(() => window.__calls.find((c) => c[0] === "start_lab")[1]);
-    assert.equal(sent,
+    assert.equal(
+      sent,
       '{"config":{"num_seats":3,"small_blind":1,"big_blind":2,"ante":0,"starting_stack":200,"straddle":false,"rake_bps":0,"rake_cap":0},' +
-      '"heroSeat":0,"button":2,"stacks":[200,200,200],"deal":{"holes":[[{"rank":"Ace","suit":"Spades"},{"rank":"Ten","suit":"Spades"}],' +
-      '[{"rank":"King","suit":"Hearts"},{"rank":"Queen","suit":"Clubs"}],null],"board":[{"rank":"Ace","suit":"Hearts"},{"rank":"Seven","suit":"Clubs"},{"rank":"Two","suit":"Diamonds"}]}}');
+        '"heroSeat":0,"button":2,"stacks":[200,200,200],"deal":{"holes":[[{"rank":"Ace","suit":"Spades"},{"rank":"Ten","suit":"Spades"}],' +
+        '[{"rank":"King","suit":"Hearts"},{"rank":"Queen","suit":"Clubs"}],null],"board":[{"rank":"Ace","suit":"Hearts"},{"rank":"Seven","suit":"Clubs"},{"rank":"Two","suit":"Diamonds"}]}}',
+    );
     await page.close();
   });
 });

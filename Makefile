@@ -117,16 +117,20 @@ bench: build
 	@for b in $(UI_BENCHES); do VELDRIN_UI_DIST=$(BUILD)/ui/dist node bench/ui/$$b.mjs || exit 1; done
 	cd ui && node node_modules/vitest/vitest.mjs bench --run
 
-# clang-format (the repository's .clang-format) over every tracked C++ file; the check also runs
-# the page's lint (ESLint, ui/eslint.config.js).
-format: setup
+# clang-format (the repository's .clang-format) over every tracked C++ file and Prettier
+# (ui/.prettierrc.json) over the page; the check also runs the page's lint (ESLint,
+# ui/eslint.config.js).
+format: setup $(UI_PACKAGES)
 	$(CXX_FILES) | xargs clang-format -i
+	cd ui && node node_modules/prettier/bin/prettier.cjs --write --log-level=warn .
 
 format-check: setup $(UI_PACKAGES)
 	@$(CXX_FILES) | xargs clang-format --dry-run --Werror \
 	  || { echo "format-check: run 'make format'"; exit 1; }
 	@cd ui && node node_modules/eslint/bin/eslint.js . \
 	  || { echo "format-check: the page's lint failed"; exit 1; }
+	@cd ui && node node_modules/prettier/bin/prettier.cjs --check --log-level=warn . \
+	  || { echo "format-check: run 'make format' (the page's Prettier)"; exit 1; }
 
 # The page's packages from the committed lock, for its lint before any build.
 $(UI_PACKAGES): ui/package-lock.json

@@ -11,6 +11,7 @@
 #include "trelvane/pool.hpp"
 
 #include "game/node_rows.hpp"
+#include "row_kernels.hpp"
 #include "strategy_rows.hpp"
 
 namespace trelvane {
@@ -97,13 +98,7 @@ struct RegretWalk {
         float* fill = frame.take<float>(opp_hands).data();
         float* reaches = frame.take<float>(actions * opp_hands).data();
         with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float) {
-            strategy_parts(regrets, actions, opp_hands, divisor, fill);
-            for (std::size_t a = 0; a < actions; ++a) {
-                const auto* __restrict r = regrets + a * opp_hands;
-                float* __restrict row = reaches + a * opp_hands;
-                for (std::size_t h = 0; h < opp_hands; ++h)
-                    row[h] = strategy_of(r[h], divisor[h], fill[h]) * reach[h];
-            }
+            row_kernels().reach(regrets, actions, opp_hands, reach, divisor, fill, reaches);
         });
         // Child 0 writes straight into the output; the others are added in action order.
         float* values = frame.take<float>((actions - 1) * hands).data();
@@ -136,52 +131,26 @@ struct RegretWalk {
         float* __restrict sigma = frame.take<float>(hands).data();
         with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float scale) {
             with_stored_rows(game, node, NodeRows::Strategy, [&](const auto* cumulative, float cs) {
-                update_own_rows(out, values, regrets, scale, cumulative, cs, actions, hands,
-                                divisor, fill, sigma, next_regrets.data(), next_cumulative.data());
+                const OwnRowsUpdate u{actions,
+                                      hands,
+                                      values,
+                                      regrets,
+                                      scale * discount.alpha,
+                                      scale * discount.beta,
+                                      cumulative,
+                                      cs * discount.gamma,
+                                      out,
+                                      divisor,
+                                      fill,
+                                      sigma,
+                                      next_regrets.data(),
+                                      next_cumulative.data()};
+                // Only the pairs of one storage format are ever called.
+                if constexpr (requires { row_kernels().update(u); }) row_kernels().update(u);
             });
         });
         write_rows(game, node, NodeRows::Strategy, next_cumulative);
         write_rows(game, node, NodeRows::Regrets, next_regrets);
-    }
-
-    // The current strategy σ from the regrets, out = Σ σ × v, cumulative c × gamma + σ and
-    // regrets r × (alpha, or beta where negative) + v − out, each stored element being its
-    // value over `scale`. A zero regret keeps its value whichever factor it takes, so testing
-    // r < 0 gives the same result as testing the sign bit.
-    template <class Regret, class Cumulative>
-    void update_own_rows(float* __restrict out, const float* values,
-                         const Regret* __restrict regrets, float regret_scale,
-                         const Cumulative* __restrict cumulative, float cumulative_scale,
-                         std::size_t actions, std::size_t hands, float* divisor, float* fill,
-                         float* __restrict sigma, float* __restrict next_regrets,
-                         float* __restrict next_cumulative) const {
-        strategy_parts(regrets, actions, hands, divisor, fill);
-        const float gamma = cumulative_scale * discount.gamma;
-        for (std::size_t a = 0; a < actions; ++a) {
-            strategy_row(regrets + a * hands, divisor, fill, hands, sigma);
-            const float* __restrict v = values + a * hands;
-            const Cumulative* __restrict c = cumulative + a * hands;
-            float* __restrict next = next_cumulative + a * hands;
-            if (a == 0) {
-                for (std::size_t h = 0; h < hands; ++h) out[h] = sigma[h] * v[h];
-            } else {
-                for (std::size_t h = 0; h < hands; ++h) out[h] += sigma[h] * v[h];
-            }
-            for (std::size_t h = 0; h < hands; ++h)
-                next[h] = static_cast<float>(c[h]) * gamma + sigma[h];
-        }
-        const float alpha = regret_scale * discount.alpha;
-        const float beta = regret_scale * discount.beta;
-        for (std::size_t a = 0; a < actions; ++a) {
-            const Regret* __restrict r = regrets + a * hands;
-            const float* __restrict v = values + a * hands;
-            float* __restrict next = next_regrets + a * hands;
-            for (std::size_t h = 0; h < hands; ++h) {
-                const float discounted =
-                    static_cast<float>(r[h]) * (r[h] < Regret{0} ? beta : alpha) + v[h];
-                next[h] = discounted - out[h];
-            }
-        }
     }
 };
 

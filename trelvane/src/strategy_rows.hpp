@@ -3,19 +3,22 @@
 // (the positive regrets) and the average strategy (the cumulative strategy). Rows are actions ×
 // hands, action-major, as f32 or as a scaled slice's integers: one scale per slice cancels in
 // every quotient, so the integers are divided as they are.
+//
+// Internal linkage throughout: the row kernels compile this header once per processor level, and
+// an out-of-line copy must never be shared between the levels by the linker.
 #include <cstddef>
 
 namespace trelvane {
 
 template <class Part>
-float positive_part(Part x) {
+static float positive_part(Part x) {
     return static_cast<float>(x > Part{0} ? x : Part{0});
 }
 
 // Per hand, the sum of the positive parts in action order. Sums of at most a few hundred
 // 16-bit integers are exact in f32.
 template <class Part>
-void positive_sums(const Part* parts, std::size_t actions, std::size_t hands, float* sums) {
+static void positive_sums(const Part* parts, std::size_t actions, std::size_t hands, float* sums) {
     for (std::size_t h = 0; h < hands; ++h) sums[h] = positive_part(parts[h]);
     for (std::size_t a = 1; a < actions; ++a) {
         const Part* row = parts + a * hands;
@@ -28,8 +31,8 @@ void positive_sums(const Part* parts, std::size_t actions, std::size_t hands, fl
 // never -0.0); a hand without one has only zeros to divide, by 1, and adds 1/n. So one loop per
 // action without a select gives the quotient-or-uniform, and no division sees a zero.
 template <class Part>
-void strategy_parts(const Part* parts, std::size_t actions, std::size_t hands,
-                    float* __restrict divisor, float* __restrict fill) {
+static void strategy_parts(const Part* parts, std::size_t actions, std::size_t hands,
+                           float* __restrict divisor, float* __restrict fill) {
     positive_sums(parts, actions, hands, divisor);
     const float uniform = 1.0f / static_cast<float>(actions);
     for (std::size_t h = 0; h < hands; ++h) {
@@ -40,14 +43,14 @@ void strategy_parts(const Part* parts, std::size_t actions, std::size_t hands,
 }
 
 template <class Part>
-float strategy_of(Part x, float divisor, float fill) {
+static float strategy_of(Part x, float divisor, float fill) {
     return positive_part(x) / divisor + fill;
 }
 
 // One action's row of the strategy.
 template <class Part>
-void strategy_row(const Part* __restrict parts, const float* __restrict divisor,
-                  const float* __restrict fill, std::size_t hands, float* __restrict out) {
+static void strategy_row(const Part* __restrict parts, const float* __restrict divisor,
+                         const float* __restrict fill, std::size_t hands, float* __restrict out) {
     for (std::size_t h = 0; h < hands; ++h) out[h] = strategy_of(parts[h], divisor[h], fill[h]);
 }
 

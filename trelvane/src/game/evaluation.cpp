@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "game/node_rows.hpp"
+#include "row_kernels.hpp"
 #include "sliceop.hpp"
 #include "strategy_rows.hpp"
 
@@ -188,6 +189,13 @@ void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored
 void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,
                         std::span<const float> reach);
 
+// Whether the node's average strategy is divided from the slice's integers: scaled rows, unless
+// their scale is NaN (f32 rows, and a scaled row holding a NaN so that it stays visible, are
+// normalised as stored).
+bool divides_scaled_rows(const SolverGame& g, const std::uint16_t* slice) {
+    return g.storage_format == StorageFormat::Scaled16 && !std::isnan(slice_scale(slice));
+}
+
 // Calls body(sigma) with sigma(a, h), a node's average strategy of action a for hand h. Scaled
 // rows are divided as their integers, without decoding: the quotient rounds once instead of
 // after the decode and the sum. f32 rows (and a scaled row holding a NaN, so that it stays
@@ -198,7 +206,7 @@ void with_average_strategy(ScratchFrame& frame, const SolverGame& g, const TreeN
     const std::size_t actions = node.num_children;
     const std::size_t hands = node.num_elements / actions;
     const std::uint16_t* slice = g.strategy_words.data() + node.storage_offset;
-    if (g.storage_format == StorageFormat::Scaled16 && !std::isnan(slice_scale(slice))) {
+    if (divides_scaled_rows(g, slice)) {
         const std::uint16_t* words = slice + kScaleWords;
         float* divisor = frame.take<float>(hands).data();
         float* fill = frame.take<float>(hands).data();
@@ -252,12 +260,20 @@ void opponent_node(std::span<float> out, const SolverGame& g, std::uint64_t inde
     const std::size_t opp_hands = reach.size();
     ScratchFrame frame;
     const std::span<float> reaches = frame.take<float>(n * opp_hands);
-    with_average_strategy(frame, g, node, [&](auto sigma) {
-        for (std::size_t a = 0; a < n; ++a) {
-            float* __restrict to = reaches.data() + a * opp_hands;
-            for (std::size_t h = 0; h < opp_hands; ++h) to[h] = sigma(a, h) * reach[h];
-        }
-    });
+    const std::uint16_t* slice = g.strategy_words.data() + node.storage_offset;
+    if (divides_scaled_rows(g, slice)) {
+        float* divisor = frame.take<float>(opp_hands).data();
+        float* fill = frame.take<float>(opp_hands).data();
+        row_kernels().reach(slice + kScaleWords, n, opp_hands, reach.data(), divisor, fill,
+                            reaches.data());
+    } else {
+        with_average_strategy(frame, g, node, [&](auto sigma) {
+            for (std::size_t a = 0; a < n; ++a) {
+                float* __restrict to = reaches.data() + a * opp_hands;
+                for (std::size_t h = 0; h < opp_hands; ++h) to[h] = sigma(a, h) * reach[h];
+            }
+        });
+    }
     const std::span<float> values = frame.take<float>(n * hands);
     for_each_child(node, [&](std::size_t a) {
         walk(node.child_index(index, static_cast<std::uint32_t>(a)),

@@ -1,0 +1,171 @@
+// The row kernels of one processor level. Built as it is for the program's level, and once more
+// through row_kernels_avx2.cpp with TRELVANE_ROW_LEVEL set and -march=x86-64-v3. Everything
+// here has internal linkage but the level's table, so the two builds share no code.
+#include "row_kernels.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "game/scaled_rows.hpp"
+#include "strategy_rows.hpp"
+
+#ifndef TRELVANE_ROW_LEVEL
+#define TRELVANE_ROW_LEVEL portable
+#define TRELVANE_ROW_LEVEL_NAME "x86-64-v2"
+#endif
+
+namespace trelvane {
+
+namespace {
+
+template <class Part>
+void reach_rows(const Part* parts, std::size_t actions, std::size_t hands,
+                const float* __restrict reach, float* divisor, float* fill, float* out) {
+    strategy_parts(parts, actions, hands, divisor, fill);
+    for (std::size_t a = 0; a < actions; ++a) {
+        const Part* __restrict p = parts + a * hands;
+        const float* __restrict d = divisor;
+        const float* __restrict f = fill;
+        float* __restrict row = out + a * hands;
+        for (std::size_t h = 0; h < hands; ++h) row[h] = strategy_of(p[h], d[h], f[h]) * reach[h];
+    }
+}
+
+// A zero regret keeps its value whichever factor it takes, so testing r < 0 gives the same
+// result as testing the sign bit.
+template <class Regret, class Cumulative>
+void update_rows(const OwnRowsUpdate<Regret, Cumulative>& u) {
+    const std::size_t hands = u.hands;
+    float* __restrict out = u.out;
+    float* __restrict sigma = u.sigma;
+    strategy_parts(u.regrets, u.actions, hands, u.divisor, u.fill);
+    for (std::size_t a = 0; a < u.actions; ++a) {
+        strategy_row(u.regrets + a * hands, u.divisor, u.fill, hands, sigma);
+        const float* __restrict v = u.values + a * hands;
+        const Cumulative* __restrict c = u.cumulative + a * hands;
+        float* __restrict next = u.next_cumulative + a * hands;
+        if (a == 0) {
+            for (std::size_t h = 0; h < hands; ++h) out[h] = sigma[h] * v[h];
+        } else {
+            for (std::size_t h = 0; h < hands; ++h) out[h] += sigma[h] * v[h];
+        }
+        for (std::size_t h = 0; h < hands; ++h)
+            next[h] = static_cast<float>(c[h]) * u.gamma + sigma[h];
+    }
+    const float alpha = u.alpha;
+    const float beta = u.beta;
+    for (std::size_t a = 0; a < u.actions; ++a) {
+        const Regret* __restrict r = u.regrets + a * hands;
+        const float* __restrict v = u.values + a * hands;
+        float* __restrict next = u.next_regrets + a * hands;
+        for (std::size_t h = 0; h < hands; ++h) {
+            const float discounted =
+                static_cast<float>(r[h]) * (r[h] < Regret{0} ? beta : alpha) + v[h];
+            next[h] = discounted - out[h];
+        }
+    }
+}
+
+// slice_scale's own copy, not shared between the levels.
+template <class Word>
+float scale_of(const Word* slice) {
+    float scale;
+    std::memcpy(&scale, slice, sizeof scale);
+    return scale;
+}
+
+// The largest |x| of the row. Non-negative floats order like their bit patterns as unsigned
+// integers, so the maximum is taken over the bits with the sign cleared: an integer max the
+// compiler vectorises, where a float max under strict semantics stays scalar. A NaN has the
+// largest pattern of all and so wins, as does an infinity over every finite value.
+float largest_magnitude(const float* in, std::size_t n) {
+    std::uint32_t top = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(in[i]) & 0x7FFF'FFFFu;
+        top = bits > top ? bits : top;
+    }
+    return std::bit_cast<float>(top);
+}
+
+// in[i] × inverse rounded to nearest (ties to even) and clamped to [low, high]. The products
+// are at most the top of the range in magnitude (by the choice of the scale), so the clamp only
+// matters for NaN, which the first comparison sends to `low`.
+template <class Word>
+void quantize(const float* __restrict in, std::size_t n, float inverse, float low, float high,
+              Word* __restrict out) {
+    for (std::size_t i = 0; i < n; ++i) {
+        float q = std::nearbyint(in[i] * inverse);
+        q = q > low ? q : low;
+        q = q < high ? q : high;
+        out[i] = static_cast<Word>(static_cast<std::int32_t>(q));
+    }
+}
+
+template <class Word, int kTop, int kLow>
+void encode(const float* in, std::size_t n, Word* slice) {
+    constexpr float top = kTop;
+    const float largest = largest_magnitude(in, n);
+    // A zero row keeps scale 0 and zero words. A row holding a NaN gets a NaN scale, so it
+    // decodes as NaN and the fault stays visible.
+    const float scale = largest / top;
+    const float inverse = largest > 0.0f ? top / largest : 0.0f;
+    std::memcpy(slice, &scale, sizeof scale);
+    quantize(in, n, inverse, float(kLow), top, slice + kScaleWords);
+}
+
+// out[i] = word[i] × scale.
+template <class Word>
+void decode(const Word* slice, std::size_t n, float* __restrict out) {
+    const float scale = scale_of(slice);
+    const Word* __restrict words = slice + kScaleWords;
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(words[i]) * scale;
+}
+
+} // namespace
+
+namespace TRELVANE_ROW_LEVEL {
+
+extern const RowKernels kRowKernels;
+const RowKernels kRowKernels = {
+    TRELVANE_ROW_LEVEL_NAME,
+    reach_rows<std::int16_t>,
+    reach_rows<std::uint16_t>,
+    reach_rows<float>,
+    update_rows<std::int16_t, std::uint16_t>,
+    update_rows<float, float>,
+    encode<std::int16_t, 32767, -32767>,
+    encode<std::uint16_t, 65535, 0>,
+    decode<std::int16_t>,
+    decode<std::uint16_t>,
+};
+
+} // namespace TRELVANE_ROW_LEVEL
+
+#ifndef TRELVANE_ROW_KERNELS_AVX2
+namespace avx2 {
+extern const RowKernels kRowKernels;
+}
+
+const RowKernels& portable_row_kernels() {
+    return portable::kRowKernels;
+}
+
+const RowKernels* avx2_row_kernels() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("x86-64-v3") != 0;
+    }();
+    return supported ? &avx2::kRowKernels : nullptr;
+}
+
+const RowKernels& row_kernels() {
+    static const RowKernels& chosen = [] () -> const RowKernels& {
+        const RowKernels* wide = avx2_row_kernels();
+        return wide ? *wide : portable::kRowKernels;
+    }();
+    return chosen;
+}
+#endif
+
+} // namespace trelvane

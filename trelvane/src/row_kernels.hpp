@@ -1,0 +1,86 @@
+#pragma once
+// The walks' elementwise loops over a node's rows, compiled for two processor levels.
+//
+// The program is built for x86-64-v2 (four f32 lanes); these loops are most of what a regret
+// walk does outside the terminal payoffs, so they are compiled a second time for x86-64-v3
+// (AVX2, eight lanes) and one of the two tables is chosen once, from the processor. Both levels
+// do the same IEEE operations on each element in the same order (no contraction into fused
+// multiply-adds, no reassociation), so every result is the same bit for bit on either.
+//
+// Rows are actions × hands, action-major (element a × hands + h), as f32 or as a scaled slice's
+// integers (see game/scaled_rows.hpp); `divisor` and `fill` are the caller's scratch of `hands`
+// floats (see strategy_rows.hpp).
+#include <cstddef>
+#include <cstdint>
+
+namespace trelvane {
+
+// One own-node update of the regret walk: σ from the regrets, out = Σ σ × v, the next
+// cumulative strategy c × gamma + σ and the next regrets r × (alpha, or beta where negative) +
+// v − out. The discount factors carry the stored rows' scales.
+template <class Regret, class Cumulative>
+struct OwnRowsUpdate {
+    std::size_t actions;
+    std::size_t hands;
+    const float* values; // the children's values, actions × hands
+    const Regret* regrets;
+    float alpha;
+    float beta;
+    const Cumulative* cumulative;
+    float gamma;
+    float* out; // hands
+    float* divisor;
+    float* fill;
+    float* sigma; // hands of scratch
+    float* next_regrets;
+    float* next_cumulative;
+};
+
+struct RowKernels {
+    template <class Part>
+    using ReachFn = void (*)(const Part* parts, std::size_t actions, std::size_t hands,
+                             const float* reach, float* divisor, float* fill, float* out);
+    template <class Regret, class Cumulative>
+    using UpdateFn = void (*)(const OwnRowsUpdate<Regret, Cumulative>& u);
+    template <class Word>
+    using EncodeFn = void (*)(const float* in, std::size_t n, Word* slice);
+    template <class Word>
+    using DecodeFn = void (*)(const Word* slice, std::size_t n, float* out);
+
+    const char* level;
+    // out[a][h] = σ[a][h] × reach[h], σ the strategy of the parts: regret matching over
+    // regrets, the average strategy over cumulative strategies.
+    ReachFn<std::int16_t> reach_i16;
+    ReachFn<std::uint16_t> reach_u16;
+    ReachFn<float> reach_f32;
+    UpdateFn<std::int16_t, std::uint16_t> update_scaled;
+    UpdateFn<float, float> update_f32;
+    EncodeFn<std::int16_t> encode_i16;
+    EncodeFn<std::uint16_t> encode_u16;
+    DecodeFn<std::int16_t> decode_i16;
+    DecodeFn<std::uint16_t> decode_u16;
+
+    void reach(const std::int16_t* p, std::size_t a, std::size_t h, const float* r, float* d,
+               float* f, float* o) const {
+        reach_i16(p, a, h, r, d, f, o);
+    }
+    void reach(const std::uint16_t* p, std::size_t a, std::size_t h, const float* r, float* d,
+               float* f, float* o) const {
+        reach_u16(p, a, h, r, d, f, o);
+    }
+    void reach(const float* p, std::size_t a, std::size_t h, const float* r, float* d, float* f,
+               float* o) const {
+        reach_f32(p, a, h, r, d, f, o);
+    }
+    void update(const OwnRowsUpdate<std::int16_t, std::uint16_t>& u) const { update_scaled(u); }
+    void update(const OwnRowsUpdate<float, float>& u) const { update_f32(u); }
+};
+
+// The table for this processor, chosen on the first call.
+const RowKernels& row_kernels();
+
+// Both levels, for the tests; the x86-64-v3 one is null on a processor without it.
+const RowKernels& portable_row_kernels();
+const RowKernels* avx2_row_kernels();
+
+} // namespace trelvane

@@ -1,0 +1,169 @@
+#include "row_kernels.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace trelvane;
+
+// Hand counts around the vector widths (tails of 1 to 7 elements) and a full range; one to five
+// actions.
+// clang-format off
+constexpr std::size_t kHands[] = {1, 3, 4, 7, 8, 9, 15, 16, 17, 33, 1326};
+constexpr std::size_t kActions[] = {1, 2, 3, 5};
+// clang-format on
+
+template <class T>
+bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// Values a walk meets: zeros of both signs, hands whose every part is zero or negative,
+// subnormals, large and tiny magnitudes.
+float awkward(std::mt19937& rng) {
+    // clang-format off
+    static const float kSpecial[] = {0.0f, -0.0f, 1e-40f, -1e-40f, 3e30f, -3e30f, 1e-20f, 1.0f,
+                                     -1.0f, 0.5f};
+    // clang-format on
+    const std::uint32_t pick = rng() % 16;
+    if (pick < 10) return kSpecial[pick];
+    return std::uniform_real_distribution<float>(-1000.0f, 1000.0f)(rng);
+}
+
+template <class T>
+std::vector<T> random_parts(std::mt19937& rng, std::size_t n) {
+    std::vector<T> out(n);
+    for (auto& x : out) {
+        if constexpr (std::is_same_v<T, float>) {
+            x = awkward(rng);
+        } else {
+            // A third of the elements zero, so whole hands have no positive part.
+            const auto r = static_cast<std::int32_t>(rng() % 3 == 0 ? 0 : rng());
+            x = static_cast<T>(r);
+        }
+    }
+    return out;
+}
+
+std::vector<float> random_floats(std::mt19937& rng, std::size_t n) {
+    return random_parts<float>(rng, n);
+}
+
+class RowKernelLevels : public testing::Test {
+  protected:
+    void SetUp() override {
+        wide = avx2_row_kernels();
+        if (!wide) GTEST_SKIP() << "this processor has no x86-64-v3";
+    }
+    const RowKernels& narrow = portable_row_kernels();
+    const RowKernels* wide = nullptr;
+};
+
+template <class Part>
+void expect_same_reach(const RowKernels& a, const RowKernels& b, std::mt19937& rng) {
+    for (std::size_t hands : kHands) {
+        for (std::size_t actions : kActions) {
+            const std::vector<Part> parts = random_parts<Part>(rng, actions * hands);
+            const std::vector<float> reach = random_floats(rng, hands);
+            std::vector<float> scratch(2 * hands);
+            std::vector<float> out_a(actions * hands), out_b(actions * hands);
+            a.reach(parts.data(), actions, hands, reach.data(), scratch.data(),
+                    scratch.data() + hands, out_a.data());
+            b.reach(parts.data(), actions, hands, reach.data(), scratch.data(),
+                    scratch.data() + hands, out_b.data());
+            EXPECT_TRUE(same_bits(out_a, out_b)) << actions << " x " << hands;
+        }
+    }
+}
+
+TEST_F(RowKernelLevels, ReachProductsAreBitIdentical) {
+    std::mt19937 rng(11);
+    expect_same_reach<std::int16_t>(narrow, *wide, rng);
+    expect_same_reach<std::uint16_t>(narrow, *wide, rng);
+    expect_same_reach<float>(narrow, *wide, rng);
+}
+
+template <class Regret, class Cumulative>
+void expect_same_update(const RowKernels& a, const RowKernels& b, std::mt19937& rng) {
+    for (std::size_t hands : kHands) {
+        for (std::size_t actions : kActions) {
+            const std::size_t n = actions * hands;
+            const std::vector<float> values = random_floats(rng, n);
+            const std::vector<Regret> regrets = random_parts<Regret>(rng, n);
+            const std::vector<Cumulative> cumulative = random_parts<Cumulative>(rng, n);
+            struct Result {
+                std::vector<float> out, next_regrets, next_cumulative;
+            };
+            const auto run = [&](const RowKernels& k) {
+                Result r{std::vector<float>(hands), std::vector<float>(n), std::vector<float>(n)};
+                std::vector<float> scratch(3 * hands);
+                k.update(OwnRowsUpdate<Regret, Cumulative>{
+                    actions, hands, values.data(), regrets.data(), 0.75f * 1.3e-3f,
+                    0.5f * 1.3e-3f, cumulative.data(), 0.9f * 2.1e-5f, r.out.data(),
+                    scratch.data(), scratch.data() + hands, scratch.data() + 2 * hands,
+                    r.next_regrets.data(), r.next_cumulative.data()});
+                return r;
+            };
+            const Result ra = run(a), rb = run(b);
+            EXPECT_TRUE(same_bits(ra.out, rb.out)) << actions << " x " << hands;
+            EXPECT_TRUE(same_bits(ra.next_regrets, rb.next_regrets)) << actions << " x " << hands;
+            EXPECT_TRUE(same_bits(ra.next_cumulative, rb.next_cumulative))
+                << actions << " x " << hands;
+        }
+    }
+}
+
+TEST_F(RowKernelLevels, OwnNodeUpdatesAreBitIdentical) {
+    std::mt19937 rng(12);
+    expect_same_update<std::int16_t, std::uint16_t>(narrow, *wide, rng);
+    expect_same_update<float, float>(narrow, *wide, rng);
+}
+
+TEST_F(RowKernelLevels, EncodeAndDecodeAreBitIdentical) {
+    std::mt19937 rng(13);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<std::vector<float>> rows = {{}, {0.0f}, {-0.0f, 0.0f}, {nan, 1.0f}, {inf, -2.0f}};
+    for (std::size_t n : kHands) rows.push_back(random_floats(rng, n * 3));
+    // Exact halves of a step, where rounding to nearest even decides.
+    std::vector<float> halves;
+    for (int i = -40; i <= 40; ++i) halves.push_back(float(i) + 0.5f);
+    halves.push_back(32767.0f);
+    rows.push_back(halves);
+    for (const auto& row : rows) {
+        std::vector<std::int16_t> sa(row.size() + 2), sb(row.size() + 2);
+        narrow.encode_i16(row.data(), row.size(), sa.data());
+        wide->encode_i16(row.data(), row.size(), sb.data());
+        EXPECT_TRUE(same_bits(sa, sb)) << row.size();
+        std::vector<std::uint16_t> ua(row.size() + 2), ub(row.size() + 2);
+        narrow.encode_u16(row.data(), row.size(), ua.data());
+        wide->encode_u16(row.data(), row.size(), ub.data());
+        EXPECT_TRUE(same_bits(ua, ub)) << row.size();
+
+        std::vector<float> da(row.size()), db(row.size());
+        narrow.decode_i16(sa.data(), row.size(), da.data());
+        wide->decode_i16(sa.data(), row.size(), db.data());
+        EXPECT_TRUE(same_bits(da, db)) << row.size();
+        narrow.decode_u16(ua.data(), row.size(), da.data());
+        wide->decode_u16(ua.data(), row.size(), db.data());
+        EXPECT_TRUE(same_bits(da, db)) << row.size();
+    }
+}
+
+TEST(RowKernels, TheWidestLevelTheProcessorHasIsChosen) {
+    const RowKernels* wide = avx2_row_kernels();
+    EXPECT_EQ(&row_kernels(), wide ? wide : &portable_row_kernels());
+    EXPECT_STREQ(portable_row_kernels().level, "x86-64-v2");
+    if (wide) {
+        EXPECT_STREQ(wide->level, "x86-64-v3");
+    }
+}
+
+} // namespace

@@ -160,7 +160,7 @@ const RowKernels* avx2_row_kernels() {
 }
 
 const RowKernels& row_kernels() {
-    static const RowKernels& chosen = [] () -> const RowKernels& {
+    static const RowKernels& chosen = []() -> const RowKernels& {
         const RowKernels* wide = avx2_row_kernels();
         return wide ? *wide : portable::kRowKernels;
     }();

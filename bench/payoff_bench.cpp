@@ -19,12 +19,14 @@ SolverGame river_game(double rake_rate, double rake_cap) {
     return std::move(*game);
 }
 
-// Reaches as they look mid-solve: a quarter of the hands never take the line.
+// Reaches as they look mid-solve: in the small flop solve's thirty iterations 53 % of the
+// opponent reaches at showdowns are exactly 0 (regret matching gives exact zeros), so about
+// half the hands never take the line.
 std::vector<float> reach_of(std::size_t hands) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     std::vector<float> reach(hands);
-    for (float& r : reach) r = u(rng) < 0.25f ? 0.0f : u(rng);
+    for (float& r : reach) r = u(rng) < 0.53f ? 0.0f : u(rng);
     return reach;
 }
 

@@ -35,7 +35,7 @@ struct CardMass {
 };
 
 // An opponent entry of a strength list with its reach and cards gathered next to it, so the
-// raked sweep reads one sequential array. The sentinels keep their strengths and carry no reach.
+// raked sweep reads one sequential array.
 struct OpponentEntry {
     float reach;
     std::uint8_t c1;
@@ -44,18 +44,25 @@ struct OpponentEntry {
 };
 static_assert(sizeof(OpponentEntry) == 8);
 
-std::span<OpponentEntry> gather_opponent(ScratchFrame& frame, const std::vector<StrengthItem>& opp,
-                                         const std::vector<HolePair>& cards,
-                                         std::span<const float> reach) {
+// The opponent's entries that it reaches, in list order between the two sentinels (which keep
+// their strengths and carry no reach). Entries of reach 0 add nothing to any sum, and about
+// half the reaches are 0 mid-solve: dropping them here, without a branch (every entry is
+// written, the end moves only past a reached one), spares the sweep their steps.
+std::span<OpponentEntry> gather_reached(ScratchFrame& frame, const std::vector<StrengthItem>& opp,
+                                        const std::vector<HolePair>& cards,
+                                        std::span<const float> reach) {
     const std::size_t n = opp.size();
     std::span<OpponentEntry> out = frame.take<OpponentEntry>(n);
     out[0] = {0.0f, 0, 0, opp[0].strength};
-    out[n - 1] = {0.0f, 0, 0, opp[n - 1].strength};
+    std::size_t end = 1;
     for (std::size_t j = 1; j + 1 < n; ++j) {
         const std::uint16_t o = opp[j].position;
-        out[j] = {reach[o], cards[o].c1, cards[o].c2, opp[j].strength};
+        const float r = reach[o];
+        out[end] = {r, cards[o].c1, cards[o].c2, opp[j].strength};
+        end += r != 0.0f;
     }
-    return out;
+    out[end] = {0.0f, 0, 0, opp[n - 1].strength};
+    return out.first(end + 1);
 }
 
 const PositionLists& valid_lists(const SolverGame& g, const TreeNode& node) {
@@ -365,7 +372,7 @@ void terminal_payoff(std::span<float> out, const SolverGame& g, const TreeNode& 
     }
     ScratchFrame frame;
     const std::span<const OpponentEntry> opp =
-        gather_opponent(frame, lists[1 - p], g.private_cards[1 - p], reach);
+        gather_reached(frame, lists[1 - p], g.private_cards[1 - p], reach);
     showdown_raked(out, frame, g, p, own, opp, reach, win, lose, rake * 0.5 / n);
 }
 

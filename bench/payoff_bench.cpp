@@ -21,13 +21,17 @@ SolverGame river_game(double rake_rate, double rake_cap) {
 
 // Reaches as they look mid-solve: in the small flop solve's thirty iterations 53 % of the
 // opponent reaches at showdowns are exactly 0 (regret matching gives exact zeros), so about
-// half the hands never take the line.
-std::vector<float> reach_of(std::size_t hands) {
+// half the hands never take the line. Which ones changes from call to call: the benchmark
+// cycles through several draws, so that no branch predictor learns one draw by heart.
+constexpr std::size_t kReachDraws = 32;
+
+std::vector<std::vector<float>> reaches_of(std::size_t hands) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
-    std::vector<float> reach(hands);
-    for (float& r : reach) r = u(rng) < 0.53f ? 0.0f : u(rng);
-    return reach;
+    std::vector<std::vector<float>> draws(kReachDraws, std::vector<float>(hands));
+    for (auto& reach : draws)
+        for (float& r : reach) r = u(rng) < 0.53f ? 0.0f : u(rng);
+    return draws;
 }
 
 void payoff_benchmark(benchmark::State& state, bool fold, double rake_rate, double rake_cap) {
@@ -36,10 +40,11 @@ void payoff_benchmark(benchmark::State& state, bool fold, double rake_rate, doub
     for (const TreeNode& n : g.nodes)
         if (n.is_terminal() && n.is_fold() == fold) node = &n;
     if (!node) throw std::runtime_error("no such terminal");
-    const std::vector<float> reach = reach_of(g.num_hands(1));
+    const std::vector<std::vector<float>> reaches = reaches_of(g.num_hands(1));
     std::vector<float> out(g.num_hands(0));
+    std::size_t draw = 0;
     for (auto _ : state) {
-        terminal_payoff(out, g, *node, 0, reach);
+        terminal_payoff(out, g, *node, 0, reaches[draw++ % kReachDraws]);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

@@ -35,7 +35,7 @@ struct CardMass {
 };
 
 // An opponent entry of a strength list with its reach and cards gathered next to it, so the
-// raked sweep reads one sequential array.
+// sweeps read one sequential array.
 struct OpponentEntry {
     float reach;
     std::uint8_t c1;
@@ -47,7 +47,7 @@ static_assert(sizeof(OpponentEntry) == 8);
 // The opponent's entries that it reaches, in list order between the two sentinels (which keep
 // their strengths and carry no reach). Entries of reach 0 add nothing to any sum, and about
 // half the reaches are 0 mid-solve: dropping them here, without a branch (every entry is
-// written, the end moves only past a reached one), spares the sweep their steps.
+// written, the end moves only past a reached one), spares the sweeps an unpredictable test.
 std::span<OpponentEntry> gather_reached(ScratchFrame& frame, const std::vector<StrengthItem>& opp,
                                         const std::vector<HolePair>& cards,
                                         std::span<const float> reach) {
@@ -114,11 +114,13 @@ void fold_payoff(std::span<float> out, const SolverGame& g, const TreeNode& node
     }
 }
 
+// `opp` holds the reached opponent entries only (gather_reached), so the sweeps add every entry
+// they pass. Without any, every value is 0 and the output already says so.
 void showdown_unraked(std::span<float> out, const SolverGame& g, int p,
-                      const std::vector<StrengthItem>& own, const std::vector<StrengthItem>& opp,
-                      std::span<const float> reach, double win, double lose) {
+                      const std::vector<StrengthItem>& own, std::span<const OpponentEntry> opp,
+                      double win, double lose) {
+    if (opp.size() == 2) return;
     const auto& cards = g.private_cards[p];
-    const auto& opp_cards = g.private_cards[1 - p];
     const std::size_t last_own = own.size() - 2;
     const std::size_t last_opp = opp.size() - 2;
 
@@ -126,10 +128,7 @@ void showdown_unraked(std::span<float> out, const SolverGame& g, int p,
     std::size_t j = 1;
     for (std::size_t i = 1; i <= last_own; ++i) {
         const StrengthItem item = own[i];
-        for (; opp[j].strength < item.strength; ++j) {
-            const float r = reach[opp[j].position];
-            if (r != 0.0f) below.add(opp_cards[opp[j].position], r);
-        }
+        for (; opp[j].strength < item.strength; ++j) below.add(opp[j].c1, opp[j].c2, opp[j].reach);
         out[item.position] = static_cast<float>(below.excluding(cards[item.position]) * win);
     }
 
@@ -137,10 +136,7 @@ void showdown_unraked(std::span<float> out, const SolverGame& g, int p,
     std::size_t k = last_opp;
     for (std::size_t i = last_own; i >= 1; --i) {
         const StrengthItem item = own[i];
-        for (; opp[k].strength > item.strength; --k) {
-            const float r = reach[opp[k].position];
-            if (r != 0.0f) above.add(opp_cards[opp[k].position], r);
-        }
+        for (; opp[k].strength > item.strength; --k) above.add(opp[k].c1, opp[k].c2, opp[k].reach);
         out[item.position] += static_cast<float>(above.excluding(cards[item.position]) * lose);
     }
 }
@@ -366,13 +362,13 @@ void terminal_payoff(std::span<float> out, const SolverGame& g, const TreeNode& 
     const auto& lists = g.strength_tables[pair_index(node.turn, node.river)];
     const auto& own = lists[p];
     if (own.size() <= 2 || lists[1 - p].size() < 2) return;
-    if (rake == 0.0) {
-        showdown_unraked(out, g, p, own, lists[1 - p], reach, win, lose);
-        return;
-    }
     ScratchFrame frame;
     const std::span<const OpponentEntry> opp =
         gather_reached(frame, lists[1 - p], g.private_cards[1 - p], reach);
+    if (rake == 0.0) {
+        showdown_unraked(out, g, p, own, opp, win, lose);
+        return;
+    }
     showdown_raked(out, frame, g, p, own, opp, reach, win, lose, rake * 0.5 / n);
 }
 

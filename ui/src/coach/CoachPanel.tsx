@@ -7,7 +7,7 @@ import { BettingCard, DefenceCard, ExploitNote, GtoMixCard, MultiwayBadge } from
 import { RangesPanel } from "./RangesPanel";
 import { ReadsPanel, type OnRead, type OnReadCoarse } from "./ReadsPanel";
 import { SolverPanel } from "./SolverPanel";
-import { elapsed_seconds, solve_failure, solving_elapsed_text } from "./solver_status";
+import { elapsed_seconds, ms_to_next_second, solve_failure, solving_elapsed_text } from "./solver_status";
 import { blocker_note, checked_to_hero, kNoSolveText, solver_skips_spot } from "./texts";
 
 interface Props {
@@ -58,20 +58,39 @@ export function Tiles({ tiles }: { tiles: [string, string][] }) {
   );
 }
 
-/** Whole seconds since `started`, redrawn every second while shown. */
-function useElapsedSeconds(started: number | null): number | null {
-  const [now, setNow] = useState(() => Date.now());
+/** Whole seconds since `started`; a render only when the whole second changes (a timer for the
+ *  next second's edge, not a fixed interval that drifts across it). */
+function useElapsedSeconds(started: number): number {
+  const [seconds, setSeconds] = useState(() => elapsed_seconds(started, Date.now()));
   useEffect(() => {
-    if (started === null) return;
-    setNow(Date.now());
-    const timer = setInterval(() => setNow(Date.now()), 1000);
-    return () => clearInterval(timer);
+    let timer: ReturnType<typeof setTimeout>;
+    const tick = () => {
+      const now = Date.now();
+      setSeconds(elapsed_seconds(started, now));
+      timer = setTimeout(tick, ms_to_next_second(started, now));
+    };
+    tick();
+    return () => clearTimeout(timer);
   }, [started]);
-  return started === null ? null : elapsed_seconds(started, now);
+  return seconds;
+}
+
+/** The solve's running line, the only part of the card a tick renders. Its box is fixed and
+ *  contained (one line's height, tabular digits), so a tick lays out and repaints that line and
+ *  nothing else; under a software compositor each repainted frame costs tens of milliseconds. */
+function SolveElapsed({ started }: { started: number }) {
+  const seconds = useElapsedSeconds(started);
+  return (
+    <p
+      data-testid="solve-elapsed"
+      className="mt-1 h-4 overflow-hidden font-semibold whitespace-nowrap text-primary tabular-nums [contain:strict]"
+    >
+      {solving_elapsed_text(seconds)}
+    </p>
+  );
 }
 
 export function RefiningCard({ started = null }: { started?: number | null }) {
-  const seconds = useElapsedSeconds(started);
   return (
     <section data-testid="refining-card" className="rounded-xl border border-primary/50 p-3 text-xs">
       <div className="flex items-center gap-1.5">
@@ -84,11 +103,7 @@ export function RefiningCard({ started = null }: { started?: number | null }) {
         The heuristic read above is live now — the exact heads-up solver is computing the precise mix and will become
         the headline in a moment.
       </p>
-      {seconds !== null && (
-        <p data-testid="solve-elapsed" className="mt-1 font-semibold text-primary tabular-nums">
-          {solving_elapsed_text(seconds)}
-        </p>
-      )}
+      {started !== null && <SolveElapsed started={started} />}
     </section>
   );
 }

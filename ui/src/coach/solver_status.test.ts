@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { elapsed_seconds, memory_refusal, solve_failure, solving_elapsed_text } from "./solver_status";
+import {
+  elapsed_seconds,
+  memory_refusal,
+  ms_to_next_second,
+  solve_failure,
+  solving_elapsed_text,
+} from "./solver_status";
 
 describe("elapsed time of a running solve", () => {
   it.each([
@@ -9,6 +15,19 @@ describe("elapsed time of a running solve", () => {
     [0, 61_500, 61],
     [5000, 4000, 0], // a clock that stepped back shows 0, never a negative count
   ])("elapsed_seconds(%i, %i) = %i", (start, now, want) => expect(elapsed_seconds(start, now)).toBe(want));
+
+  // The timer lands on the edge where the shown second changes, so every tick changes the text.
+  it.each([
+    [1000, 1000, 1000],
+    [1000, 1001, 999],
+    [1000, 1999, 1],
+    [1000, 2000, 1000],
+    [0, 61_500, 500],
+    [5000, 4000, 1000], // a clock that stepped back waits a whole second, never longer
+  ])("ms_to_next_second(%i, %i) = %i", (start, now, want) => {
+    expect(ms_to_next_second(start, now)).toBe(want);
+    expect(elapsed_seconds(start, now + want)).toBe(elapsed_seconds(start, now) + (now >= start ? 1 : 0));
+  });
 
   it.each([
     [0, "Solver running · 0 s"],

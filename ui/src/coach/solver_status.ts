@@ -5,6 +5,11 @@ export function elapsed_seconds(startedMs: number, nowMs: number): number {
   return Math.max(0, Math.floor((nowMs - startedMs) / 1000));
 }
 
+/** Milliseconds from `nowMs` to the next whole second of the solve's running time (1–1000). */
+export function ms_to_next_second(startedMs: number, nowMs: number): number {
+  return 1000 - (Math.max(0, nowMs - startedMs) % 1000);
+}
+
 /** The refining card's running line. */
 export function solving_elapsed_text(seconds: number): string {
   return `Solver running · ${seconds} s`;

@@ -103,7 +103,8 @@ export function RefiningCard({ started = null }: { started?: number | null }) {
         The heuristic read above is live now — the exact heads-up solver is computing the precise mix and will become
         the headline in a moment.
       </p>
-      {started !== null && <SolveElapsed started={started} />}
+      {/* Keyed by the solve, so a new solve's line never shows the last one's count. */}
+      {started !== null && <SolveElapsed key={started} started={started} />}
     </section>
   );
 }

@@ -103,6 +103,31 @@ describe("CoachPanel", () => {
     expect(screen.queryByTestId("reads-panel")).toBeNull();
   });
 
+  it("the solve's seconds line counts each whole second once, and a new solve starts at 0 s", () => {
+    vi.useFakeTimers();
+    try {
+      vi.setSystemTime(100_000);
+      const panel = (started: number) => (
+        <CoachPanel state={flop()} postflop={null} solving solveStarted={started} rangeSource={never} />
+      );
+      const { rerender } = render(panel(99_600));
+      const line = () => screen.getByTestId("solve-elapsed").textContent;
+      expect(line()).toBe("Solver running · 0 s");
+      act(() => void vi.advanceTimersByTime(599));
+      expect(line()).toBe("Solver running · 0 s");
+      act(() => void vi.advanceTimersByTime(1));
+      expect(line()).toBe("Solver running · 1 s");
+      act(() => void vi.advanceTimersByTime(12_000));
+      expect(line()).toBe("Solver running · 13 s");
+      rerender(panel(Date.now()));
+      expect(line()).toBe("Solver running · 0 s");
+      act(() => void vi.advanceTimersByTime(1000));
+      expect(line()).toBe("Solver running · 1 s");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it.each([
     ["solving heads-up", true, 1, "refining-card"],
     ["solving multiway", true, 2, "idle-card"],

@@ -257,6 +257,8 @@ TEST_F(UpdaterFlow, AnyFaultRefusesAndReplacesNothing) {
     renamed.id[7] ^= 0x80;
     std::string edited = shell::base64_decode(signer_.sign(archive_));
     edited[edited.find("timestamp:") + 10] = '2';
+    // Made once: the gzip header holds the time, so two builds a second apart differ.
+    const std::string no_window = make_archive({{"veldrin", new_}});
     const struct {
         const char* what;
         std::string program, signature;
@@ -275,11 +277,7 @@ TEST_F(UpdaterFlow, AnyFaultRefusesAndReplacesNothing) {
         {"server error", archive_, signer_.sign(archive_), {500, "", "", 0}, "failed"},
         // Signed, but not an archive of the program: refused before anything is written.
         {"bare executable", new_, signer_.sign(new_), {}, "not a tar archive"},
-        {"no window half",
-         make_archive({{"veldrin", new_}}),
-         signer_.sign(make_archive({{"veldrin", new_}})),
-         {},
-         "has no veldrin-window.so"},
+        {"no window half", no_window, signer_.sign(no_window), {}, "has no veldrin-window.so"},
     };
     for (const auto& c : cases) {
         publish("0.2.0", c.program, c.signature, c.download);

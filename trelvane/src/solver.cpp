@@ -59,7 +59,7 @@ struct RegretWalk {
             terminal_payoff({out, game.num_hands(p)}, game, node, p,
                             {reach, game.num_hands(1 - p)});
         } else if (node.is_chance()) {
-            chance_node(out, index, node, reach);
+            chance_node(out, index, reach);
         } else if (node.player_bits() == p) {
             own_node(out, index, node, reach);
         } else {
@@ -67,25 +67,11 @@ struct RegretWalk {
         }
     }
 
-    void chance_node(float* out, std::size_t index, const TreeNode& node,
-                     const float* reach) const {
-        const std::size_t hands = game.num_hands(p);
-        const std::size_t opp_hands = game.num_hands(1 - p);
-        ScratchFrame frame;
-        float* chance_reach = frame.take<float>(opp_hands).data();
-        const float factor = 1.0f / (node.turn == kNoCard ? 45.0f : 44.0f);
-        for (std::size_t h = 0; h < opp_hands; ++h) chance_reach[h] = reach[h] * factor;
-        const std::span<float> values = frame.take<float>(node.num_children * hands);
-        for_each_child(node, [&](std::size_t k) {
-            float* child = values.data() + k * hands;
-            // A stopped solve deals no more cards; its iteration is never answered.
-            if (game.stop_raised()) {
-                std::fill_n(child, hands, 0.0f);
-                return;
-            }
-            visit(child, node.child_index(index, std::uint32_t(k)), chance_reach);
-        });
-        sum_chance_children({out, hands}, game, node, p, values);
+    void chance_node(float* out, std::size_t index, const float* reach) const {
+        walk_chance_node({out, game.num_hands(p)}, game, index, p, {reach, game.num_hands(1 - p)},
+                         [this](std::uint64_t child, std::span<float> o, std::span<const float> r) {
+                             visit(o.data(), child, r.data());
+                         });
     }
 
     void opponent_node(float* out, std::size_t index, const TreeNode& node,

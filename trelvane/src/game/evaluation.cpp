@@ -414,14 +414,6 @@ float measure_exploitability(const SolverGame& game) {
     return (best[0] + best[1]) * 0.5f;
 }
 
-std::uint64_t skip_single_action_nodes(const SolverGame& game, std::uint64_t node) {
-    while (true) {
-        const TreeNode& n = game.nodes[node];
-        if (!n.is_player_node() || n.num_children != 1) return node;
-        node = n.child_index(node, 0);
-    }
-}
-
 void fill_chance_reach(std::span<float> out, const TreeNode& node, std::span<const float> reach) {
     const float divisor = node.turn == kNoCard ? 45.0f : 44.0f;
     scale_slice(out, reach, 1.0f / divisor);

@@ -39,8 +39,14 @@ float measure_exploitability(const SolverGame& game);
 // --- Walk helpers ------------------------------------------------------------------------
 
 // The first node at or below `node` that is a chance node, a terminal or has more than one
-// child (single-action decisions are passed through).
-std::uint64_t skip_single_action_nodes(const SolverGame& game, std::uint64_t node);
+// child (single-action decisions are passed through). Inline: every visit of both walks asks.
+inline std::uint64_t skip_single_action_nodes(const SolverGame& game, std::uint64_t node) {
+    while (true) {
+        const TreeNode& n = game.nodes[node];
+        if (!n.is_player_node() || n.num_children != 1) return node;
+        node = n.child_index(node, 0);
+    }
+}
 
 // Runs body(k) for every child k: as a parallel loop at chance nodes and at flop and turn
 // decision nodes, in order at river decision nodes. Each body writes only its own slice.

@@ -122,6 +122,10 @@ void decode(const Word* slice, std::size_t n, float* __restrict out) {
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<float>(words[i]) * scale;
 }
 
+void add_floats(double* __restrict sum, const float* __restrict values, std::size_t n) {
+    for (std::size_t h = 0; h < n; ++h) sum[h] += static_cast<double>(values[h]);
+}
+
 } // namespace
 
 namespace TRELVANE_ROW_LEVEL {
@@ -138,6 +142,7 @@ const RowKernels kRowKernels = {
     encode<std::uint16_t, 65535, 0>,
     decode<std::int16_t>,
     decode<std::uint16_t>,
+    add_floats,
 };
 
 } // namespace TRELVANE_ROW_LEVEL

@@ -59,6 +59,8 @@ struct RowKernels {
     EncodeFn<std::uint16_t> encode_u16;
     DecodeFn<std::int16_t> decode_i16;
     DecodeFn<std::uint16_t> decode_u16;
+    // sum[h] += values[h] in f64: a chance node's sum of its children.
+    void (*add_to_sum)(double* sum, const float* values, std::size_t n);
 
     void reach(const std::int16_t* p, std::size_t a, std::size_t h, const float* r, float* d,
                float* f, float* o) const {

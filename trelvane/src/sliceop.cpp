@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "row_kernels.hpp"
+
 namespace trelvane {
 
 namespace {
@@ -84,7 +86,7 @@ void apply_swaps(std::span<float> values, const SwapList& swaps) {
 }
 
 void add_to_sum(std::span<double> sum, std::span<const float> values) {
-    for (std::size_t h = 0; h < sum.size(); ++h) sum[h] += values[h];
+    row_kernels().add_to_sum(sum.data(), values.data(), sum.size());
 }
 
 } // namespace trelvane

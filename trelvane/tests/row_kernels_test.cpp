@@ -157,6 +157,19 @@ TEST_F(RowKernelLevels, EncodeAndDecodeAreBitIdentical) {
     }
 }
 
+TEST_F(RowKernelLevels, ChanceSumsAreBitIdentical) {
+    std::mt19937 rng(14);
+    for (std::size_t hands : kHands) {
+        std::vector<double> sa(hands, 0.0), sb(hands, 0.0);
+        for (int child = 0; child < 48; ++child) {
+            const std::vector<float> values = random_floats(rng, hands);
+            narrow.add_to_sum(sa.data(), values.data(), hands);
+            wide->add_to_sum(sb.data(), values.data(), hands);
+        }
+        EXPECT_TRUE(same_bits(sa, sb)) << hands;
+    }
+}
+
 TEST(RowKernels, TheWidestLevelTheProcessorHasIsChosen) {
     const RowKernels* wide = avx2_row_kernels();
     EXPECT_EQ(&row_kernels(), wide ? wide : &portable_row_kernels());

@@ -82,6 +82,7 @@ void on_self_test_done(GObject* view, GAsyncResult* result, gpointer data) {
         g_clear_error(&error);
         shell.exit_status = 1;
     } else {
+        trace_start("self-test answered");
         char* text = jsc_value_to_string(value);
         std::printf("%s\n", text);
         std::fflush(stdout);
@@ -108,9 +109,13 @@ void resize_for_self_test(Shell& shell) {
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
+    constexpr const char* kLoadSteps[] = {"load started", "load redirected", "load committed",
+                                          "load finished"}; // by WebKitLoadEvent
+    trace_start(kLoadSteps[event]);
     if (event != WEBKIT_LOAD_FINISHED || !shell.options.self_test_script || shell.self_test_started)
         return;
     shell.self_test_started = true;
+    trace_start("self-test started");
     resize_for_self_test(shell);
     const std::string body = kSelfTestPrologue + shell.self_test_source + kSelfTestEpilogue;
     webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr,
@@ -140,6 +145,13 @@ GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
     return pixbuf;
 }
 
+gboolean on_first_draw(GtkWidget* window, cairo_t*, gpointer) {
+    trace_start("window drawn");
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_first_draw),
+                                         nullptr);
+    return FALSE;
+}
+
 GtkWidget* create_window(Shell& shell) {
     const WindowConfig& config = shell.context.window;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -158,6 +170,7 @@ GtkWidget* create_window(Shell& shell) {
     g_object_unref(icon);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &shell);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), &shell);
+    g_signal_connect(window, "draw", G_CALLBACK(on_first_draw), nullptr);
     return window;
 }
 
@@ -169,6 +182,7 @@ void request_close(Shell& shell) {
 
 int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& options, int argc,
               char** argv) {
+    trace_start("shell entered");
     Shell shell{context,
                 std::move(hooks),
                 options,
@@ -192,9 +206,11 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
                              "display for the window\n");
         return 101;
     }
+    trace_start("gtk ready");
 
     shell.window = create_window(shell);
     shell.view = create_web_view(shell);
+    trace_start("web view created");
     g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
     gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
     // SIGTERM and SIGINT close the window the normal way, so the close handling archives.
@@ -206,6 +222,7 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     webkit_web_view_load_uri(shell.view, context.page_url.c_str());
     gtk_widget_show_all(shell.window);
     gtk_widget_grab_focus(GTK_WIDGET(shell.view));
+    trace_start("window shown");
     gtk_main();
 
     g_source_remove(term);

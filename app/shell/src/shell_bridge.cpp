@@ -61,6 +61,7 @@ class PageResponder final : public Responder {
   private:
     void answer(bool ok, std::string text) {
         if (answered_.exchange(true)) return;
+        trace_start("command answered", name_.c_str());
         g_main_context_invoke(nullptr, deliver, new Answer{reply_, context_, ok, std::move(text)});
     }
 
@@ -133,6 +134,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         responder->err("invalid bridge message");
         return TRUE;
     }
+    trace_start("command received", name->c_str());
     switch (route_of(*name)) {
     case Route::Command: {
         bool handled = false;

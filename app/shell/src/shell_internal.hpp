@@ -28,6 +28,9 @@ struct Shell {
     int exit_status = 0;
 };
 
+// One line on stderr for a step of the start when VELDRIN_TRACE_START is set (start_trace.cpp).
+void trace_start(const char* step, const char* detail = nullptr);
+
 // Raises the window's close request, as the title bar's close button does.
 void request_close(Shell& shell);
 

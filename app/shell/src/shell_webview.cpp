@@ -23,6 +23,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     if (uri != nullptr && is_app_uri(uri)) {
         const char* path = webkit_uri_scheme_request_get_path(request);
+        trace_start("asset requested", path);
         try {
             response = serve_asset(shell.context.assets, path != nullptr ? path : "/");
         } catch (const std::exception& e) {

@@ -31,14 +31,17 @@ Session lab(std::size_t seats, std::string_view holes, std::string_view board,
 
 // ---- Preflop: one advice row drawn -----------------------------------------------------------
 
-// The suggestion the rule gives: u from a generator seeded with hand × 0xA24BAED4 +
-// decisions × 0x9E3779B1 + the current bet; the first row whose running frequency exceeds
+// u of the spot's draw, worked from the rule alone: one 64-bit draw of the generator seeded with
+// hand × 0xA24BAED4 + decisions × 0x9E3779B1 + the current bet, its top 53 bits times 2^-53.
+double spot_draw(std::uint64_t hand, std::uint64_t decisions, Chips current_bet) {
+    Rng rng = Rng::from_u64(hand * 0xA24BAED4ull + decisions * 0x9E3779B1ull + current_bet);
+    return static_cast<double>(rng.next_u64() >> 11) * 0x1p-53;
+}
+
+// The suggestion the rule gives from that draw: the first row whose running frequency exceeds
 // u × S (u alone when S is at most 0.95).
 Action drawn_row(const Session& s, const GameView& v) {
-    const std::uint64_t seed =
-        s.hand_number * 0xA24BAED4ull + s.stats.decisions * 0x9E3779B1ull + s.game.current_bet;
-    Rng rng = Rng::from_u64(seed);
-    const double u = static_cast<double>(rng.next_u64() >> 11) * 0x1p-53;
+    const double u = spot_draw(s.hand_number, s.stats.decisions, s.game.current_bet);
     double total = 0.0;
     for (const auto& row : v.coach->actions) total += row.freq;
     const double r = total > 0.95 ? u * total : u;
@@ -82,6 +85,55 @@ TEST(ViewSuggestion, PreflopRowDrawnFromTheSpotsSeed) {
         return;
     }
     FAIL() << "no mixed hand";
+}
+
+TEST(ViewSuggestion, ShortMixScalesTheDrawOnlyAboveNinetyFivePercent) {
+    // Aces on the button, folded to: one "Raise" row at 1. Both blinds read by family scale it
+    // by V = (mean steal_mult − 1) × 0.5 + 1: Loose (0.85) gives 0.925, Aggressive (0.95) 0.975,
+    // and an underfull mix is not renormalised. At or below 0.95 the draw is taken as it is, so
+    // u ≥ 0.925 falls past every row and the hero, facing the big blind, is told to fold; above
+    // 0.95 the draw is scaled by the sum and always lands on the raise.
+    struct Row {
+        std::string name;
+        Style blinds;
+        double sum;
+        double u_from, u_to; // the draw's window
+        bool raise;
+    };
+    const Row rows[] = {
+        {"loose blinds, draw below the sum", Style::Station, 0.925, 0.0, 0.925, true},
+        {"loose blinds, draw past the sum", Style::Station, 0.925, 0.925, 0.95, false},
+        {"aggressive blinds, draw past the sum", Style::Lag, 0.975, 0.975, 1.0, true},
+    };
+    for (const Row& r : rows) {
+        std::uint64_t hand = 1;
+        while (hand < 5000 &&
+               !(spot_draw(hand, 0, 100) >= r.u_from && spot_draw(hand, 0, 100) < r.u_to))
+            ++hand;
+        ASSERT_LT(hand, 5000u) << r.name;
+        Session s = lab(4, "AhAd 7c2d 8d3h 9c4s", "");
+        s.hand_number = hand;
+        for (const std::size_t blind : {1u, 2u}) {
+            s.profiles[blind].style = r.blinds;
+            s.read_levels[blind] = ReadLevel::Coarse;
+        }
+        play(s, "f");
+        ASSERT_EQ(s.game.to_act, 0u);
+        ASSERT_EQ(s.game.current_bet, 100u);
+        const GameView v = build_game_view(s);
+        ASSERT_TRUE(v.coach) << r.name;
+        double sum = 0.0;
+        std::string raise_label;
+        for (const auto& row : v.coach->actions) {
+            sum += row.freq;
+            if (row.freq > 0.0) raise_label = row.label;
+        }
+        ASSERT_NEAR(sum, r.sum, 1e-12) << r.name;
+        ASSERT_EQ(action_category(raise_label), "raise") << r.name;
+        EXPECT_EQ(v.recommended_action,
+                  r.raise ? action_text(raise_label, *v.legal, 100) : Action::fold())
+            << r.name << " hand " << hand;
+    }
 }
 
 // ---- Postflop: opening the betting -----------------------------------------------------------

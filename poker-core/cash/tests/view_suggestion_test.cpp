@@ -171,6 +171,13 @@ TEST(ViewSuggestion, BetSizeIsTheAdvicesShareOfThePot) {
               Action::bet(round_chips(v.betting_exploit->adjusted_size_frac * 600.0)));
 }
 
+TEST(ViewSuggestion, BluffBreakEvenOfATwoThirdsPotBet) {
+    // The betting advice reports the fold share a bet of 0.66 pot needs: 0.66 / 1.66 heads-up.
+    const GameView v = build_game_view(hero_checked_to("QhQc", "Qd7h2c5s8d"));
+    ASSERT_TRUE(v.betting);
+    EXPECT_NEAR(v.betting->bluff_per_player_fold, 0.397590, 1e-6);
+}
+
 TEST(ViewSuggestion, AirDemotesTheReadBasedValueBet) {
     // King-queen on a board of trips is air; against a read station the read-based advice
     // alone would bet it for value. The view shows a check.

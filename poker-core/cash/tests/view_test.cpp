@@ -136,6 +136,30 @@ TEST(GameViewTest, DefenceMathCases) {
     EXPECT_EQ(sure.implied_break_even, 0.0);
 }
 
+TEST(GameViewTest, DefenceRaisesFromThreeQuartersOrWithEightOuts) {
+    // A raise for value from 75% equity; below it, eight outs or more make it a semi-bluff raise
+    // and need no margin over the price (pot odds 0.25 at half the pot), fewer need 2.5 points.
+    struct Case {
+        double equity;
+        std::uint32_t outs;
+        bool value, semi_bluff, go_on;
+    };
+    const Case cases[] = {
+        {0.7499, 0, false, false, true},  {0.75, 0, true, false, true},
+        {0.7499, 7, false, false, true},  {0.7499, 8, false, true, true},
+        {0.75, 8, true, false, true},     {0.2501, 8, false, true, true},
+        {0.2501, 7, false, false, false}, {0.2749, 7, false, false, false},
+        {0.2751, 7, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const DefenceMath d = build_defence_math(0.5, 1, c.equity, Outs{c.outs, 0}, 0, 100, 200);
+        const std::string name = std::to_string(c.equity) + " " + std::to_string(c.outs);
+        EXPECT_EQ(d.raise_for_value, c.value) << name;
+        EXPECT_EQ(d.semi_bluff_raise, c.semi_bluff) << name;
+        EXPECT_EQ(d.should_continue, c.go_on) << name;
+    }
+}
+
 TEST(GameViewTest, BettingAdviceOutOfPositionAndWithAir) {
     BettingAdvice a;
     a.opponents = 3;

@@ -310,6 +310,18 @@ TEST(ReadAdjustedPreflopNote, TightenAgainstANitRaiserWithoutRenormalising) {
     EXPECT_EQ(a.note, "Base note. · Read-adjusted (read Nit): call/raise ×0.78 — play tighter");
 }
 
+TEST(ReadAdjustedPreflopNote, ABarelyOverfullMixIsRenormalised) {
+    // A TAG big blind (steal 1.15): V = 1.075, so a 10% raise grows to 0.1075 and the mix sums
+    // to 1.0075, just above 1: both rows are divided by that sum.
+    Reads reads(6);
+    reads.set(2, Style::Tag);
+    PreflopAdvice a = advice_of({{"Raise 2.5bb", 0.1, false}, {"Fold", 0.9, true}});
+    read_adjusted_preflop_note(a, facing(100, 2), 5, kBb, reads.levels, reads.profiles);
+    EXPECT_NEAR(a.actions[0].freq, 0.1075 / 1.0075, 1e-12);
+    EXPECT_NEAR(a.actions[1].freq, 0.9 / 1.0075, 1e-12);
+    EXPECT_EQ(a.note, "Base note. · Read-adjusted (read blinds): raise ×1.07 — play wider");
+}
+
 TEST(ReadAdjustedPreflopNote, NoChangeCases) {
     const PreflopAdvice base = advice_of({{"Raise 2.5bb", 0.6, true}, {"Fold", 0.4, false}});
     struct Case {

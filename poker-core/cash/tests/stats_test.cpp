@@ -123,6 +123,18 @@ TEST(SessionStats, SignificantWinnerAndLoser) {
     EXPECT_FALSE(l.is_significant_winner);
 }
 
+TEST(SessionStats, BreakingEvenEveryHandIsNeitherWinnerNorLoser) {
+    // Every hand at 0: no spread, so the interval is the single point 0, which is no proof of
+    // winning or losing.
+    SessionStats even;
+    for (int i = 0; i < 5; ++i) record_hand_result(even, 0, std::nullopt, std::nullopt, "CO");
+    const WinrateEstimate w = build_live_stats(even, {}, 10).winrate;
+    EXPECT_EQ(w.ci_low, 0.0);
+    EXPECT_EQ(w.ci_high, 0.0);
+    EXPECT_FALSE(w.is_significant_winner);
+    EXPECT_FALSE(w.is_significant_loser);
+}
+
 TEST(SessionStats, SignificanceFollowsTheIntervalNotTheMean) {
     // 20 hands of `up` and 20 of `down` chips at a big blind of 1: mean m = (up + down)/2,
     // every hand m ± d with d = (up − down)/2, so sd = d × √(40/39) and the interval is
@@ -270,6 +282,19 @@ TEST(SessionStats, LeaksKeepTheEightCostliestTiesInKeyOrder) {
     for (const auto& row : live.leaks)
         got.push_back(row.category.substr(std::string("River · ").size()));
     EXPECT_EQ(got, (std::vector<std::string>{"a", "g", "e", "c", "d", "i", "f", "b"}));
+}
+
+TEST(SessionStats, LeakRowsFromAThousandthOfABigBlind) {
+    // Only a cost above 0.001 bb makes a leak row.
+    SessionStats stats;
+    for (const auto& [situation, cost] : std::vector<std::pair<std::string, double>>{
+             {"at", 0.001}, {"above", 0.0011}, {"below a hundredth", 0.009}})
+        record_decision(stats, decision("River", "BTN", situation, Verdict::Mistake, cost),
+                        std::nullopt, std::nullopt);
+    const LiveStats live = build_live_stats(stats, {}, 10);
+    std::vector<std::string> got;
+    for (const auto& row : live.leaks) got.push_back(row.category);
+    EXPECT_EQ(got, (std::vector<std::string>{"River · below a hundredth", "River · above"}));
 }
 
 TEST(SessionStats, DecisionLogKeepsTheNewestSixty) {

@@ -1,5 +1,7 @@
 #include "poker/preflop/advice.hpp"
 
+#include "testutil/case_names.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -397,6 +399,102 @@ TEST(AdviseShortStack, UnopenedSteals) {
     expect_rows(a, {{"Raise 2.5bb", 1.0, true}});
     EXPECT_EQ(a.note, "Standard open from BTN. Antes sweeten the steal — open a touch wider.");
 }
+
+// One rule of the depth rewrite per row, each on the side of its limit that changes the mix.
+struct ShortStackCase {
+    std::string name;
+    PreflopAdvice advice;
+    double stack_bb;
+    bool antes;
+    bool steal_position;
+    std::string situation;
+    std::vector<Row> rows;
+    std::string note;
+};
+
+class AdviseShortStackRule : public ::testing::TestWithParam<ShortStackCase> {};
+
+TEST_P(AdviseShortStackRule, RowsSituationAndNote) {
+    const ShortStackCase& c = GetParam();
+    const PreflopAdvice a =
+        advise_short_stack(c.advice, c.stack_bb, 1.0, c.antes, c.steal_position, false);
+    EXPECT_EQ(a.situation, c.situation);
+    expect_rows(a, c.rows);
+    EXPECT_EQ(a.note, c.note);
+}
+
+const std::string kMidStack =
+    "N. Mid-stack — prefer 3-bet or fold; flatting is largely dominated here.";
+const std::string kShallow =
+    "N. Shallow — open tighter; you can't profitably open-fold to reshoves.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, AdviseShortStackRule,
+    ::testing::Values(
+        // Limpers are a facing spot: at 30 bb (w = 0.75) 65s loses 0.25 × w of its over-limp.
+        ShortStackCase{
+            "limpers are faced",
+            make("65s", "Facing 2 limpers", {{"Over-limp", 0.4, true}, {"Fold", 0.6, false}}),
+            30,
+            false,
+            false,
+            "Facing 2 limpers · Standard 30bb",
+            {{"Fold", 0.6 + 0.1875 * 0.4, true}, {"Over-limp", 0.4 * 0.8125, false}},
+            kMidStack},
+        // Suited below ten with a gap of two shrinks by q = 0.25 × 3/20 at 42 bb; a gap of three
+        // keeps its mix.
+        ShortStackCase{"suited gap of two",
+                       make("86s", "Facing a raise",
+                            {{"3-bet", 0.1, false}, {"Call", 0.5, true}, {"Fold", 0.4, false}}),
+                       42,
+                       false,
+                       false,
+                       "Facing a raise · Deep 42bb",
+                       {{"Call", 0.5 * 0.9625, true},
+                        {"Fold", 0.4 + 0.0375 * 0.6, false},
+                        {"3-bet", 0.1 * 0.9625, false}},
+                       "N."},
+        ShortStackCase{"suited gap of three",
+                       make("85s", "Facing a raise",
+                            {{"3-bet", 0.1, false}, {"Call", 0.5, true}, {"Fold", 0.4, false}}),
+                       42,
+                       false,
+                       false,
+                       "Facing a raise · Deep 42bb",
+                       {{"Call", 0.5, true}, {"Fold", 0.4, false}, {"3-bet", 0.1, false}},
+                       "N."},
+        // Outside the steal seats an open just under 22 bb folds (0.4 / 22) × 0.5 of itself; at
+        // 2 bb the share (20 / 22) × 0.5 stops at 0.4: 0.24 of the 0.6.
+        ShortStackCase{
+            "shallow open at 21.6 bb",
+            make("K8o", "Unopened (RFI)", {{"Raise 2.0bb", 0.6, true}, {"Fold", 0.4, false}}),
+            21.6,
+            false,
+            false,
+            "Unopened (RFI) · Reshove 22bb",
+            {{"Raise 2.0bb", 0.6 - 0.6 * (0.4 / 22.0 * 0.5), true},
+             {"Fold", 0.4 + 0.6 * (0.4 / 22.0 * 0.5), false}},
+            kShallow},
+        ShortStackCase{
+            "shallow open at 2 bb",
+            make("K8o", "Unopened (RFI)", {{"Raise 2.0bb", 0.6, true}, {"Fold", 0.4, false}}),
+            2,
+            false,
+            false,
+            "Unopened (RFI) · Reshove 2bb",
+            {{"Fold", 0.4 + 0.24, true}, {"Raise 2.0bb", 0.6 - 0.24, false}},
+            kShallow},
+        // Antes in a steal seat: 0.18 × 0.8 = 0.144 of the fold would join the raise, at most 0.12.
+        ShortStackCase{
+            "antes widen at most 0.12",
+            make("K8o", "Unopened (RFI)", {{"Raise 2.5bb", 0.2, false}, {"Fold", 0.8, true}}),
+            60,
+            true,
+            true,
+            "Unopened (RFI) · Deep 60bb",
+            {{"Fold", 0.68, true}, {"Raise 2.5bb", 0.32, false}},
+            "N. Antes sweeten the steal — open a touch wider."}),
+    testutil::CaseName{});
 
 TEST(AdviseShortStack, IcmAndBigBlind) {
     const auto jj = advise_facing_raise(cls("JJ"), "CO", false);

@@ -223,8 +223,9 @@ struct CallCase {
     BotProfile profile;
     double pc; // worked by hand below
     Equity equity = kAnyEquity;
-    double u3_half = 0.03; // the window on u3 around 0.5
+    double u3_half = 0.03; // the window on u3 around u3_mid
     double u4_width = 0.004;
+    double u3_mid = 0.5;
 };
 
 TEST(BotPolicyFacingBet, CallChanceOnBothSides) {
@@ -239,6 +240,17 @@ TEST(BotPolicyFacingBet, CallChanceOnBothSides) {
         {"station, half-pot bet", {.bet = 100}, weak_station(), 0.711761},
         // The same with 200 behind the call: x = 0.5 adds 0.2 × (0.072 + 0.18) to thr.
         {"station, half the stack", {.bet = 100, .bot_stack = 300}, weak_station(), 0.608323},
+        // A third of the stack, just over the 0.3 where big calls start to cost: thr + 0.0084.
+        {"station, a third of the stack", {.bet = 100, .bot_stack = 400}, weak_station(), 0.695650},
+        // The noise at u3 near 1: 0.05 × 0.4775 more strength, σ(9.2 × 0.12214).
+        {"station, a high noise draw",
+         {.bet = 100},
+         weak_station(),
+         0.754656,
+         kAnyEquity,
+         0.0225,
+         0.004,
+         0.9775},
         // Raised pot 600, bet 100: r = 1/6, k = 0.85 − 0.07 − 0.15 × 1.066 = 0.6201,
         // R2 = 0.108 + 0.892 × (0.5 − 0.3799)/0.6201 = 0.28076; thr = 100/800 + 0.0425 + 0.08
         // + 0.085 × 0.96^1.2 + 0.17 × 0.55² − 0.0012 = 0.37866; pc = σ(13.76 × −0.0979).
@@ -300,7 +312,7 @@ TEST(BotPolicyFacingBet, CallChanceOnBothSides) {
     for (const CallCase& c : cases) {
         const Game g = table_spot(c.spot);
         const Window u1{0, 0.1, 1.0}; // above every raise chance here
-        const Window u3{1, 0.5 - c.u3_half, 0.5 + c.u3_half};
+        const Window u3{1, c.u3_mid - c.u3_half, c.u3_mid + c.u3_half};
         const double lo = c.equity.lo, hi = c.equity.hi;
         EXPECT_EQ(
             decide_with(g, c.profile, {u1, u3, {2, c.pc - tol - c.u4_width, c.pc - tol}}, lo, hi),
@@ -354,6 +366,14 @@ TEST(BotPolicyFacingBet, RaiseChanceAndSize) {
     maniac.bluff_raise_freq = 1.0;
     EXPECT_EQ(decide_with(table_spot({.preflop_to = 300, .bet = 150}), maniac, {{0, 0.0, 0.6}}),
               Action::raise(870));
+
+    // The LAG with the nuts facing 100 into a raised 600: R2 = 1, smooth(1) × (1.35 × 0.7^1.5
+    // + 0.24) = 1.0307, so the chance is its cap 0.93. The size: T = 0.76 + 0.25 (river, strength
+    // of 0.85 and more), round(200 + 1.01 × 700) = 907.
+    const Game nuts =
+        table_spot({.board = kRoyalBoard, .preflop_to = 300, .bet = 100, .hole = "AsKs"});
+    EXPECT_EQ(decide_with(nuts, solid_lag(), {{0, 0.925, 0.9295}}), Action::raise(907));
+    EXPECT_NE(decide_with(nuts, solid_lag(), {{0, 0.9305, 0.935}}).kind, ActionKind::Raise);
 
     const Game limped = table_spot({.bet = 100});
     const double lag_praise = 0.049444;

@@ -22,7 +22,9 @@ constexpr std::size_t kActions[] = {1, 2, 3, 5};
 
 template <class T>
 bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+    // memcmp may not be given the null data of an empty vector, even for no bytes.
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 // Values a walk meets: zeros of both signs, hands whose every part is zero or negative,

@@ -158,8 +158,11 @@ const RowKernels& portable_row_kernels() {
 
 const RowKernels* avx2_row_kernels() {
     static const bool supported = [] {
+        // The level's features one by one: clang before 19 knows no "x86-64-v3" here. Every
+        // processor with AVX2, FMA and BMI2 also has the level's LZCNT, MOVBE and F16C.
         __builtin_cpu_init();
-        return __builtin_cpu_supports("x86-64-v3") != 0;
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+               __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     }();
     return supported ? &avx2::kRowKernels : nullptr;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include "trelvane/game/base.hpp"
 #include "trelvane/game/evaluation.hpp"
@@ -117,20 +118,23 @@ struct RegretWalk {
         float* __restrict sigma = frame.take<float>(hands).data();
         with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float scale) {
             with_stored_rows(game, node, NodeRows::Strategy, [&](const auto* cumulative, float cs) {
-                const OwnRowsUpdate u{actions,
-                                      hands,
-                                      values,
-                                      regrets,
-                                      scale * discount.alpha,
-                                      scale * discount.beta,
-                                      cumulative,
-                                      cs * discount.gamma,
-                                      out,
-                                      divisor,
-                                      fill,
-                                      sigma,
-                                      next_regrets.data(),
-                                      next_cumulative.data()};
+                // Arguments spelt out: clang before 17 deduces none for an aggregate.
+                using Regret = std::remove_cvref_t<decltype(*regrets)>;
+                using Cumulative = std::remove_cvref_t<decltype(*cumulative)>;
+                const OwnRowsUpdate<Regret, Cumulative> u{actions,
+                                                          hands,
+                                                          values,
+                                                          regrets,
+                                                          scale * discount.alpha,
+                                                          scale * discount.beta,
+                                                          cumulative,
+                                                          cs * discount.gamma,
+                                                          out,
+                                                          divisor,
+                                                          fill,
+                                                          sigma,
+                                                          next_regrets.data(),
+                                                          next_cumulative.data()};
                 // Only the pairs of one storage format are ever called.
                 if constexpr (requires { row_kernels().update(u); }) row_kernels().update(u);
             });

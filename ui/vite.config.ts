@@ -13,8 +13,8 @@ export default defineConfig({
     emptyOutDir: true,
     target: "es2022",
     reportCompressedSize: false,
-    // One module script: the page loads everything at once from the embedded table anyway.
-    rolldownOptions: { output: { codeSplitting: false } },
+    // The screens behind a click are chunks of their own (src/app/screens.tsx): the start
+    // parses only the home screen's code.
   },
   define: {
     __VELDRIN_SITE_DOMAIN__: JSON.stringify(process.env.VELDRIN_SITE_DOMAIN ?? "veldrin.brenhold.com"),

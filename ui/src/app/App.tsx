@@ -1,8 +1,6 @@
-import { useMemo, useReducer, useRef, useState } from "react";
+import { useEffect, useMemo, useReducer, useRef, useState } from "react";
 import { commands, type CommandClient } from "../commands/client";
-import { DrillScreen } from "../drill/DrillScreen";
 import { HomeScreen } from "../home/HomeScreen";
-import { LabScreen } from "../lab/LabScreen";
 import { kDealingIn, LoadingScreen } from "../loading/LoadingScreen";
 import { createControllers, useSnapshot, type PlayDeps } from "../play/controllers";
 import { useAutoAdvance } from "../play/useAutoAdvance";
@@ -11,8 +9,11 @@ import type { TableFlags } from "../table/parts";
 import { TournamentTableScreen } from "../table/TournamentTableScreen";
 import { createAppOps } from "./appOps";
 import { appReducer, initialAppState } from "./appState";
+import { DrillScreen, LabScreen, loadScreens } from "./screens";
 
 export { kAutoAdvanceMs } from "../play/pacing";
+
+const kLoadScreensAfterMs = 200;
 
 interface Props {
   client?: CommandClient;
@@ -32,6 +33,12 @@ export function App({ client = commands, notices, deps }: Props) {
     [controllers, client],
   );
   const cashView = useSnapshot(controllers.cash).view;
+  // The other screens' code follows a little after the first paint, so its parse competes with
+  // neither that paint nor the home screen's first clicks; a screen wanted earlier loads itself.
+  useEffect(() => {
+    const timer = setTimeout(() => void loadScreens(), kLoadScreensAfterMs);
+    return () => clearTimeout(timer);
+  }, []);
 
   // The cash table's auto-advance belongs to the root; the tournament screen owns its own.
   useAutoAdvance(
@@ -75,10 +82,18 @@ export function App({ client = commands, notices, deps }: Props) {
         />
       );
     case "drill":
-      return <DrillScreen drill={controllers.drill} onExit={ops.exitDrill} clock={deps?.clock} />;
+      return (
+        <DrillScreen
+          fallback={<LoadingScreen text="" />}
+          drill={controllers.drill}
+          onExit={ops.exitDrill}
+          clock={deps?.clock}
+        />
+      );
     case "lab":
       return (
         <LabScreen
+          fallback={<LoadingScreen text="" />}
           controller={controllers.lab}
           spec={state.lastLabSpec}
           client={client}

@@ -1,12 +1,17 @@
 import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, it, vi } from "vitest";
+import { beforeAll, describe, expect, it, vi } from "vitest";
 
 vi.mock("../bridge/bridge", () => ({ hasBridge: () => false, inShell: () => false, invokeBridge: vi.fn() }));
 
 import { createCommandClient, kLabNeedsDesktop, type CommandClient } from "../commands/client";
 import { App } from "./App";
 import { appReducer, initialAppState, type AppEvent, type AppState } from "./appState";
+import { loadScreens } from "./screens";
+
+// The page fetches the other screens' code after its first paint; a loaded machine must not turn
+// the on-demand fetch of a test that clicks at once into a find time-out.
+beforeAll(() => loadScreens());
 
 const tabNames = () =>
   within(screen.getAllByRole("tablist")[0]!)

@@ -8,7 +8,7 @@ import { useSnapshot, type CashSessionController } from "../play/controllers";
 import type { LabSpec } from "../lab/labSpec";
 import { recommended_for } from "../play/solver";
 import { SpeedSwitch } from "../play/SpeedSwitch";
-import { ExitButton, HeaderButton, PlayArea, TableBody, TableToggles, type TableFlags } from "./parts";
+import { ExitButton, HeaderButton, kStatsWidth, PlayArea, TableBody, TableToggles, type TableFlags } from "./parts";
 import { PokerTable } from "./PokerTable";
 import { cash_header_line, kTooltips, pnl_pill, stats_button_text } from "./texts";
 
@@ -63,7 +63,7 @@ export function CashTableScreen({
         </span>
         <div className="ml-auto flex shrink-0 items-center gap-2">
           <SpeedSwitch speed={speed} onChange={(s) => controller.setSpeed(s)} />
-          <HeaderButton title={kTooltips.stats} onClick={() => setStatsOpen(true)}>
+          <HeaderButton title={kTooltips.stats} onClick={() => setStatsOpen(true)} width={kStatsWidth}>
             {stats_button_text(view.stats.accuracy_pct)}
           </HeaderButton>
           <HeaderButton title={kTooltips.hands} onClick={() => setHandsOpen(true)}>

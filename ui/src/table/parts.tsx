@@ -18,18 +18,22 @@ export function HeaderButton({
   onClick,
   title,
   active,
+  width = "",
 }: {
   children: ReactNode;
   onClick: () => void;
   title?: string;
   active?: boolean;
+  /** A text that changes (a count, a toggle's state) keeps one width, so the buttons beside it stay put. */
+  width?: string;
 }) {
+  const fixed = width && `box-content text-center tabular-nums ${width}`;
   return (
     <button
       type="button"
       title={title}
       onClick={onClick}
-      className={`rounded-lg border px-3 py-1.5 text-xs font-semibold whitespace-nowrap ${active ? "border-primary/60 text-primary" : "border-line text-ink hover:bg-line/40"}`}
+      className={`rounded-lg border px-3 py-1.5 text-xs font-semibold whitespace-nowrap ${fixed} ${active ? "border-primary/60 text-primary" : "border-line text-ink hover:bg-line/40"}`}
     >
       {children}
     </button>
@@ -37,6 +41,12 @@ export function HeaderButton({
 }
 
 /** The "Types: " and "Auto: " toggles of both tables. */
+// The widest of each button's texts ("Stats 100%", "Types: Hidden", "Auto: Off") in zero widths
+// of the font in use, with a little to spare for fonts whose letters run wider than their digits.
+export const kStatsWidth = "w-[9.75ch]";
+const kTypesWidth = "w-[12.25ch]";
+const kAutoWidth = "w-[7.75ch]";
+
 export function TableToggles({ flags }: { flags: TableFlags }) {
   return (
     <>
@@ -44,6 +54,7 @@ export function TableToggles({ flags }: { flags: TableFlags }) {
         title={kTooltips.types}
         active={flags.revealTypes}
         onClick={() => flags.setRevealTypes(!flags.revealTypes)}
+        width={kTypesWidth}
       >
         {types_toggle_text(flags.revealTypes)}
       </HeaderButton>
@@ -51,6 +62,7 @@ export function TableToggles({ flags }: { flags: TableFlags }) {
         title={kTooltips.auto}
         active={flags.autoAdvance}
         onClick={() => flags.setAutoAdvance(!flags.autoAdvance)}
+        width={kAutoWidth}
       >
         {auto_toggle_text(flags.autoAdvance)}
       </HeaderButton>

@@ -344,6 +344,54 @@ describe("nothing moves when the turn changes hands", () => {
   }
 });
 
+// The header's buttons as [text, x, y, width], and whether each one's text fits its box.
+const headerButtons = (page) =>
+  page.locator("header button").evaluateAll((els) =>
+    els.map((e) => {
+      const r = e.getBoundingClientRect();
+      return {
+        text: e.textContent,
+        box: [Math.round(r.x), Math.round(r.y), Math.round(r.width)],
+        fits: e.scrollWidth <= e.clientWidth,
+      };
+    }),
+  );
+
+describe("the cash header's buttons keep their place when their texts change", () => {
+  for (const [w, h] of [
+    [1100, 720],
+    [1440, 900],
+  ]) {
+    it(`at ${w}x${h}: "Stats 0%" to "Stats 100%", then both toggles`, async () => {
+      const graded = {
+        ...riverView(6, 3, { heroToAct: false, handComplete: true }),
+        stats: { ...kZeroStats, accuracy_pct: 100 },
+      };
+      const script = shell([riverView(6, 3)], { hero_action: ok(graded) });
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
+      await page.setViewportSize({ width: w, height: h });
+      await sitDown(page);
+      const before = await headerButtons(page);
+      assert.ok(before.some((b) => b.text === "Stats 0%"));
+      const boxes = (list) => list.map((b) => b.box);
+      const steps = [
+        ["Call 900", "Stats 100%"],
+        ["Types: Hidden", "Types: Shown"],
+        ["Auto: On", "Auto: Off"],
+      ];
+      for (const [click, shown] of steps) {
+        await page.getByRole("button", { name: click, exact: true }).click();
+        await page.getByRole("button", { name: shown, exact: true }).waitFor();
+        const now = await headerButtons(page);
+        assert.deepEqual(boxes(now), boxes(before), `after "${click}"`);
+        for (const b of now) assert.ok(b.fits, `"${b.text}" overflows its button`);
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
 const kGolden = JSON.parse(
   readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden/tournament_view_full.json"), "utf8"),
 );

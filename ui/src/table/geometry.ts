@@ -27,8 +27,10 @@ export const kBetShare = 0.56;
 export const kButtonShare = 0.8;
 
 /** The table box's font size: 1 rem from 54.8 rem (876.8 px, the box at 1440×900) up, and in
- *  proportion below it (100cqw / 54.8 = 1.8248cqw). */
-export const kTableFont = "min(1rem, 1.8248cqw)";
+ *  proportion below it (100cqw / 54.8 = 1.82482cqw). Rounded up, not down: 1.8248cqw gave the
+ *  box at 1440×900 15.9998 px, so every text on the felt got a size of its own and WebKit made a
+ *  font for each one (about 5 ms apiece) on the first table of a start. */
+export const kTableFont = "min(1rem, 1.8249cqw)";
 
 /** Cards row above a plate: 3 em (small cards), 4 em for the hero's, plus a 0.25 em gap. */
 export const cards_height_em = (hero: boolean): number => (hero ? 4 : 3) + 0.25;

@@ -186,6 +186,35 @@ describe("table layout at every window size", () => {
   }
 });
 
+describe("the felt's texts at full size", () => {
+  for (const [w, h] of [
+    [1440, 900],
+    [1920, 1080],
+  ]) {
+    it(`at ${w}x${h} the table's em is 16 px and no text gets a size a hair off its own`, async () => {
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [
+        kFakeBridge,
+        shell([riverView(9, 3)]),
+      ]);
+      await page.setViewportSize({ width: w, height: h });
+      await sitDown(page);
+      const sizes = await page.getByTestId("poker-table").evaluate((t) => {
+        const all = new Set([getComputedStyle(t.firstElementChild).fontSize]);
+        for (const e of t.querySelectorAll("*")) all.add(getComputedStyle(e).fontSize);
+        return [...all];
+      });
+      assert.equal(sizes[0], "16px");
+      // 15.9998 px tables gave 13.9998, 11.9998 … px texts: a font of their own for each.
+      for (const s of sizes) {
+        const tenths = parseFloat(s) * 10;
+        assert.ok(Math.abs(tenths - Math.round(tenths)) < 1e-6, `text at ${s}`);
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
 // ---- A seat's statistics pop-up and a folded seat -------------------------------------------------
 
 const kObserved = {

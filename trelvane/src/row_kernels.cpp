@@ -3,6 +3,7 @@
 // here has internal linkage but the level's table, so the two builds share no code.
 #include "row_kernels.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -90,16 +91,26 @@ float largest_magnitude(const float* in, std::size_t n) {
 
 // in[i] × inverse rounded to nearest (ties to even) and clamped to [low, high]. The products
 // are at most the top of the range in magnitude (by the choice of the scale), so the clamp only
-// matters for NaN, which the first comparison sends to `low`.
+// matters for NaN, which the first comparison sends to `low`, and for the infinities of a row
+// too small for its inverse. std::max(low, q) is q > low ? q : low and std::min(high, q) is
+// q < high ? q : high: the vector max and min, one instruction each.
 template <class Word>
 void quantize(const float* __restrict in, std::size_t n, float inverse, float low, float high,
               Word* __restrict out) {
     for (std::size_t i = 0; i < n; ++i) {
         float q = std::nearbyint(in[i] * inverse);
-        q = q > low ? q : low;
-        q = q < high ? q : high;
+        q = std::max(low, q);
+        q = std::min(high, q);
         out[i] = static_cast<Word>(static_cast<std::int32_t>(q));
     }
+}
+
+// x, as a value the compiler cannot see. With the bounds of quantize known, g++ 12 moves the
+// clamp past the conversion and makes it compares and blends on the narrowed words: 40
+// instructions per 16 elements at AVX2 width, 14 with the max and min.
+float opaque(float x) {
+    volatile float v = x;
+    return v;
 }
 
 template <class Word, int kTop, int kLow>
@@ -111,7 +122,7 @@ void encode(const float* in, std::size_t n, Word* slice) {
     const float scale = largest / top;
     const float inverse = largest > 0.0f ? top / largest : 0.0f;
     std::memcpy(slice, &scale, sizeof scale);
-    quantize(in, n, inverse, float(kLow), top, slice + kScaleWords);
+    quantize(in, n, inverse, opaque(float(kLow)), opaque(top), slice + kScaleWords);
 }
 
 // out[i] = word[i] × scale.

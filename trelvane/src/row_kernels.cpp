@@ -33,26 +33,39 @@ void reach_rows(const Part* parts, std::size_t actions, std::size_t hands,
     }
 }
 
+// One action's row of an own-node update: σ, its share σ × v of out (the first action's
+// product, or added to the earlier ones) and the next cumulative strategy c × gamma + σ, in one
+// pass that keeps σ in a register. Parameters, not locals, carry the restrict: g++ vectorises
+// the f32 form only so.
+template <bool kFirst, class Regret, class Cumulative>
+void own_action_row(std::size_t hands, const Regret* __restrict r, const float* __restrict divisor,
+                    const float* __restrict fill, const float* __restrict v,
+                    const Cumulative* __restrict c, float gamma, float* __restrict out,
+                    float* __restrict next) {
+    for (std::size_t h = 0; h < hands; ++h) {
+        const float sigma = strategy_of(r[h], divisor[h], fill[h]);
+        if constexpr (kFirst) {
+            out[h] = sigma * v[h];
+        } else {
+            out[h] += sigma * v[h];
+        }
+        next[h] = static_cast<float>(c[h]) * gamma + sigma;
+    }
+}
+
 // A zero regret keeps its value whichever factor it takes, so testing r < 0 gives the same
 // result as testing the sign bit.
 template <class Regret, class Cumulative>
 void update_rows(const OwnRowsUpdate<Regret, Cumulative>& u) {
     const std::size_t hands = u.hands;
     float* __restrict out = u.out;
-    float* __restrict sigma = u.sigma;
     strategy_parts(u.regrets, u.actions, hands, u.divisor, u.fill);
     for (std::size_t a = 0; a < u.actions; ++a) {
-        strategy_row(u.regrets + a * hands, u.divisor, u.fill, hands, sigma);
-        const float* __restrict v = u.values + a * hands;
-        const Cumulative* __restrict c = u.cumulative + a * hands;
-        float* __restrict next = u.next_cumulative + a * hands;
-        if (a == 0) {
-            for (std::size_t h = 0; h < hands; ++h) out[h] = sigma[h] * v[h];
-        } else {
-            for (std::size_t h = 0; h < hands; ++h) out[h] += sigma[h] * v[h];
-        }
-        for (std::size_t h = 0; h < hands; ++h)
-            next[h] = static_cast<float>(c[h]) * u.gamma + sigma[h];
+        const std::size_t at = a * hands;
+        const auto row = a == 0 ? own_action_row<true, Regret, Cumulative>
+                                : own_action_row<false, Regret, Cumulative>;
+        row(hands, u.regrets + at, u.divisor, u.fill, u.values + at, u.cumulative + at, u.gamma,
+            out, u.next_cumulative + at);
     }
     const float alpha = u.alpha;
     const float beta = u.beta;

@@ -31,7 +31,6 @@ struct OwnRowsUpdate {
     float* out; // hands
     float* divisor;
     float* fill;
-    float* sigma; // hands of scratch
     float* next_regrets;
     float* next_cumulative;
 };

@@ -115,7 +115,6 @@ struct RegretWalk {
         const std::span<float> next_cumulative = frame.take<float>(actions * hands);
         float* divisor = frame.take<float>(hands).data();
         float* fill = frame.take<float>(hands).data();
-        float* __restrict sigma = frame.take<float>(hands).data();
         with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float scale) {
             with_stored_rows(game, node, NodeRows::Strategy, [&](const auto* cumulative, float cs) {
                 // Arguments spelt out: clang before 17 deduces none for an aggregate.
@@ -132,7 +131,6 @@ struct RegretWalk {
                                                           out,
                                                           divisor,
                                                           fill,
-                                                          sigma,
                                                           next_regrets.data(),
                                                           next_cumulative.data()};
                 // Only the pairs of one storage format are ever called.

@@ -105,12 +105,11 @@ void expect_same_update(const RowKernels& a, const RowKernels& b, std::mt19937& 
             };
             const auto run = [&](const RowKernels& k) {
                 Result r{std::vector<float>(hands), std::vector<float>(n), std::vector<float>(n)};
-                std::vector<float> scratch(3 * hands);
+                std::vector<float> scratch(2 * hands);
                 k.update(OwnRowsUpdate<Regret, Cumulative>{
                     actions, hands, values.data(), regrets.data(), 0.75f * 1.3e-3f, 0.5f * 1.3e-3f,
                     cumulative.data(), 0.9f * 2.1e-5f, r.out.data(), scratch.data(),
-                    scratch.data() + hands, scratch.data() + 2 * hands, r.next_regrets.data(),
-                    r.next_cumulative.data()});
+                    scratch.data() + hands, r.next_regrets.data(), r.next_cumulative.data()});
                 return r;
             };
             const Result ra = run(a), rb = run(b);

@@ -1,0 +1,82 @@
+// The regret walk's own-node update as one call of it meets its rows: the biggest decision node
+// of the river spot after twenty iterations (its regrets' mix of zeros and positive values as a
+// solve under way has them), the update on the processor's level and the encode of both rows.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "game/scaled_rows.hpp"
+#include "row_kernels.hpp"
+#include "testutil/solver_spots.hpp"
+#include "trelvane/game/base.hpp"
+#include "trelvane/pool.hpp"
+#include "trelvane/solver.hpp"
+
+using namespace trelvane;
+
+namespace {
+
+SolverGame solved_river_game(std::uint32_t iterations) {
+    auto built = gto::build_spot_game(testutil::river_spot());
+    if (!built) throw std::runtime_error(built.error());
+    SolverGame game = std::move(*built);
+    WorkerPool pool(1, "bench-rows-");
+    pool.run([&] {
+        allocate_storage(game);
+        std::array<std::vector<float>, 2> values{std::vector<float>(game.num_hands(0)),
+                                                 std::vector<float>(game.num_hands(1))};
+        for (std::uint32_t t = 0; t < iterations; ++t)
+            for (int p = 0; p < 2; ++p)
+                solve_node(values[p], game, 0, p, game.initial_weights[1 - p], discount_for(t));
+    });
+    return game;
+}
+
+void BM_OwnNodeUpdate(benchmark::State& state) {
+    const SolverGame game = solved_river_game(20);
+    const TreeNode* node = nullptr;
+    for (const TreeNode& n : game.nodes)
+        if (n.is_player_node() && n.num_children > 1 &&
+            (!node || n.num_elements > node->num_elements))
+            node = &n;
+    if (!node || game.storage_format != StorageFormat::Scaled16)
+        throw std::runtime_error("no scaled decision node");
+    const std::size_t actions = node->num_children;
+    const std::size_t n = node->num_elements;
+    const std::size_t hands = n / actions;
+    const std::int16_t* regret_slice = game.regret_words.data() + node->storage_offset;
+    const std::uint16_t* cumulative_slice = game.strategy_words.data() + node->storage_offset;
+
+    // Child values within a pot either way.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pot(-100.0f, 100.0f);
+    std::vector<float> values(n);
+    for (float& v : values) v = pot(rng);
+    std::vector<float> out(hands), divisor(hands), fill(hands), next_regrets(n), next_cumulative(n);
+    std::vector<std::int16_t> regret_words(scaled_words(n));
+    std::vector<std::uint16_t> cumulative_words(scaled_words(n));
+    const DiscountSchedule d = discount_for(20);
+    const RowKernels& k = row_kernels();
+    for (auto _ : state) {
+        k.update(OwnRowsUpdate<std::int16_t, std::uint16_t>{
+            actions, hands, values.data(), regret_slice + kScaleWords,
+            slice_scale(regret_slice) * d.alpha, slice_scale(regret_slice) * d.beta,
+            cumulative_slice + kScaleWords, slice_scale(cumulative_slice) * d.gamma, out.data(),
+            divisor.data(), fill.data(), next_regrets.data(), next_cumulative.data()});
+        k.encode_u16(next_cumulative.data(), n, cumulative_words.data());
+        k.encode_i16(next_regrets.data(), n, regret_words.data());
+        benchmark::DoNotOptimize(regret_words.data());
+        benchmark::DoNotOptimize(cumulative_words.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["actions"] = double(actions);
+    state.counters["hands"] = double(hands);
+    state.SetItemsProcessed(state.iterations() * std::int64_t(n));
+}
+BENCHMARK(BM_OwnNodeUpdate);
+
+} // namespace

@@ -13,6 +13,7 @@
 
 #include "game/node_rows.hpp"
 #include "row_kernels.hpp"
+#include "showdown_batch.hpp"
 #include "strategy_rows.hpp"
 
 namespace trelvane {
@@ -61,6 +62,8 @@ struct RegretWalk {
                             {reach, game.num_hands(1 - p)});
         } else if (node.is_chance()) {
             chance_node(out, index, reach);
+        } else if (node.river != kNoCard) {
+            river_subtree(out, index, reach);
         } else if (node.player_bits() == p) {
             own_node(out, index, node, reach);
         } else {
@@ -81,22 +84,37 @@ struct RegretWalk {
         const std::size_t hands = game.num_hands(p);
         const std::size_t opp_hands = game.num_hands(1 - p);
         ScratchFrame frame;
+        const float* reaches = opponent_reaches(frame, node, reach);
+        float* values = frame.take<float>((actions - 1) * hands).data();
+        for_each_child(node, [&](std::size_t a) {
+            visit(a == 0 ? out : values + (a - 1) * hands,
+                  node.child_index(index, std::uint32_t(a)), reaches + a * opp_hands);
+        });
+        add_opponent_values(out, node, values);
+    }
+
+    // The opponent's reach of each child, actions × its hands: σ from its regrets × reach.
+    const float* opponent_reaches(ScratchFrame& frame, const TreeNode& node,
+                                  const float* reach) const {
+        const std::size_t actions = node.num_children;
+        const std::size_t opp_hands = game.num_hands(1 - p);
         float* divisor = frame.take<float>(opp_hands).data();
         float* fill = frame.take<float>(opp_hands).data();
         float* reaches = frame.take<float>(actions * opp_hands).data();
         with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float) {
             row_kernels().reach(regrets, actions, opp_hands, reach, divisor, fill, reaches);
         });
-        // Child 0 writes straight into the output; the others are added in action order.
-        float* values = frame.take<float>((actions - 1) * hands).data();
-        const auto slot = [&](std::size_t a) { return a == 0 ? out : values + (a - 1) * hands; };
-        for_each_child(node, [&](std::size_t a) {
-            visit(slot(a), node.child_index(index, std::uint32_t(a)), reaches + a * opp_hands);
-        });
-        for (std::size_t a = 1; a < actions; ++a) {
-            const float* __restrict v = slot(a);
-            float* __restrict o = out;
-            for (std::size_t h = 0; h < hands; ++h) o[h] += v[h];
+        return reaches;
+    }
+
+    // Child 0 wrote straight into the output; the others (in `values`, from action 1) are added
+    // in action order.
+    void add_opponent_values(float* __restrict out, const TreeNode& node,
+                             const float* values) const {
+        const std::size_t hands = game.num_hands(p);
+        for (std::size_t a = 1; a < node.num_children; ++a) {
+            const float* __restrict v = values + (a - 1) * hands;
+            for (std::size_t h = 0; h < hands; ++h) out[h] += v[h];
         }
     }
 
@@ -108,7 +126,15 @@ struct RegretWalk {
         for_each_child(node, [&](std::size_t a) {
             visit(values + a * hands, node.child_index(index, std::uint32_t(a)), reach);
         });
+        update_own_node(out, node, values);
+    }
 
+    // The own node's value from its children's (actions × hands), and its regrets and cumulative
+    // strategy updated.
+    void update_own_node(float* out, const TreeNode& node, const float* values) const {
+        const std::size_t actions = node.num_children;
+        const std::size_t hands = game.num_hands(p);
+        ScratchFrame frame;
         // The updated rows go to the frame and from there into storage (encoded when scaled),
         // so the loops read the stored elements once, integers converted on the way.
         const std::span<float> next_regrets = frame.take<float>(actions * hands);
@@ -139,6 +165,97 @@ struct RegretWalk {
         });
         write_rows(game, node, NodeRows::Strategy, next_cumulative);
         write_rows(game, node, NodeRows::Regrets, next_regrets);
+    }
+
+    // --- River subtrees ---------------------------------------------------------------------
+    // Below a dealt river the walk is in order on one thread and every showdown shares the
+    // board, so the subtree goes in three passes: down, every node's opponent reach (the
+    // opponent's regrets do not change during p's walk, so these are the reaches the node by
+    // node walk sees) and the folds' payoffs; the showdowns together (showdown_batch); up, in
+    // reverse visiting order so children come before parents, the own-node updates and the
+    // opponent sums. Every value is computed as the node by node walk computes it.
+
+    // A decision node of the subtree: its output and its children's value block.
+    struct RiverNode {
+        std::uint64_t index;
+        float* out;
+        float* values;
+    };
+    struct RiverPasses {
+        std::span<RiverNode> nodes;
+        std::span<ShowdownLane> showdowns;
+        std::size_t num_nodes = 0;
+        std::size_t num_showdowns = 0;
+    };
+
+    bool batched_showdown(const TreeNode& node) const {
+        return !node.is_fold() && terminal_stakes(game, node).rake == 0.0;
+    }
+
+    // Decision nodes and batched showdowns of the subtree (single-action nodes passed through).
+    void count_river(std::uint64_t index, RiverPasses& passes) const {
+        index = skip_single_action_nodes(game, index);
+        const TreeNode& node = game.nodes[index];
+        if (node.is_terminal()) {
+            passes.num_showdowns += batched_showdown(node);
+            return;
+        }
+        ++passes.num_nodes;
+        for (std::uint32_t a = 0; a < node.num_children; ++a)
+            count_river(node.child_index(index, a), passes);
+    }
+
+    void river_down(ScratchFrame& frame, RiverPasses& passes, std::uint64_t index, float* out,
+                    const float* reach) const {
+        index = skip_single_action_nodes(game, index);
+        const TreeNode& node = game.nodes[index];
+        const std::size_t hands = game.num_hands(p);
+        if (node.is_terminal()) {
+            if (batched_showdown(node)) {
+                const TerminalStakes stakes = terminal_stakes(game, node);
+                passes.showdowns[passes.num_showdowns++] = {out, reach, stakes.win, stakes.lose};
+            } else {
+                terminal_payoff({out, hands}, game, node, p, {reach, game.num_hands(1 - p)});
+            }
+            return;
+        }
+        const std::size_t actions = node.num_children;
+        if (node.player_bits() == p) {
+            float* values = frame.take<float>(actions * hands).data();
+            passes.nodes[passes.num_nodes++] = {index, out, values};
+            for (std::uint32_t a = 0; a < actions; ++a)
+                river_down(frame, passes, node.child_index(index, a), values + a * hands, reach);
+            return;
+        }
+        const std::size_t opp_hands = game.num_hands(1 - p);
+        const float* reaches = opponent_reaches(frame, node, reach);
+        float* values = frame.take<float>((actions - 1) * hands).data();
+        passes.nodes[passes.num_nodes++] = {index, out, values};
+        for (std::uint32_t a = 0; a < actions; ++a)
+            river_down(frame, passes, node.child_index(index, a),
+                       a == 0 ? out : values + (a - 1) * hands, reaches + a * opp_hands);
+    }
+
+    void river_subtree(float* out, std::uint64_t index, const float* reach) const {
+        ScratchFrame frame;
+        RiverPasses passes;
+        count_river(index, passes);
+        passes.nodes = frame.take<RiverNode>(passes.num_nodes);
+        passes.showdowns = frame.take<ShowdownLane>(passes.num_showdowns);
+        passes.num_nodes = 0;
+        passes.num_showdowns = 0;
+        river_down(frame, passes, index, out, reach);
+        const TreeNode& root = game.nodes[index];
+        showdown_batch(game, p, root.turn, root.river, passes.showdowns);
+        for (std::size_t k = passes.num_nodes; k-- > 0;) {
+            const RiverNode& r = passes.nodes[k];
+            const TreeNode& node = game.nodes[r.index];
+            if (node.player_bits() == p) {
+                update_own_node(r.out, node, r.values);
+            } else {
+                add_opponent_values(r.out, node, r.values);
+            }
+        }
     }
 };
 

@@ -6,9 +6,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <map>
 #include <random>
 
 #include "game_test_support.hpp"
+#include "showdown_batch.hpp"
 #include "trelvane/hand.hpp"
 
 using namespace trelvane;
@@ -228,6 +231,75 @@ TEST(TerminalPayoff, FoldAndTieEdgeCases) {
     terminal_payoff(ip_out, g, g.nodes[fold], 1, oop_reach);
     // IP's 8h7h folded against both OOP hands: it loses its half, 50, twice.
     EXPECT_FLOAT_EQ(ip_out[hand_position(g, 1, "8h", "7h")], static_cast<float>(-100.0 / n));
+}
+
+// The showdowns of one board swept together give each lane, bit for bit, what the single
+// terminal gives, on both processor levels: lane counts around the group widths, reaches with
+// zeros, a lane with no reached opponent hand and one with a single one, both players, river
+// boards and boards dealt below a turn. (Raked showdowns are evaluated one by one.)
+TEST(ShowdownBatch, EachLaneIsTheSingleTerminalBitForBit) {
+    using Batch = void (*)(const SolverGame&, int, CardId, CardId, std::span<const ShowdownLane>);
+    const Batch levels[] = {showdown_batch, portable_showdown_batch};
+    const std::size_t lane_counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 17};
+    std::mt19937 rng(23);
+    std::size_t compared = 0;
+    for (int round = 0; round < 6; ++round) {
+        const SolverGame g = random_game(rng, round < 4 ? 5 : 4, {0.0, 0.0}, 30 + round * 40);
+        std::map<std::pair<CardId, CardId>, std::vector<std::uint64_t>> boards;
+        for (std::uint64_t i = 0; i < g.nodes.size(); ++i) {
+            const TreeNode& n = g.nodes[i];
+            if (n.is_terminal() && !n.is_fold() && n.river != kNoCard)
+                boards[{n.turn, n.river}].push_back(i);
+        }
+        ASSERT_FALSE(boards.empty());
+        std::size_t board_count = 0;
+        for (const auto& [cards, showdowns] : boards) {
+            if (++board_count > 3) break;
+            for (int p = 0; p < 2; ++p) {
+                for (std::size_t count : lane_counts) {
+                    std::vector<std::vector<float>> reaches(count);
+                    std::vector<std::uint64_t> nodes(count);
+                    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+                    for (std::size_t l = 0; l < count; ++l) {
+                        nodes[l] = showdowns[rng() % showdowns.size()];
+                        std::vector<float>& r = reaches[l];
+                        r.assign(g.num_hands(1 - p), 0.0f);
+                        if (l == 1) continue; // no reached opponent hand
+                        if (l == 2) {
+                            r[rng() % r.size()] = 0.75f;
+                            continue;
+                        }
+                        // Magnitudes over 2^-30..1, so that the f64 sums round and their order
+                        // shows.
+                        const float zeros = u(rng);
+                        for (float& x : r)
+                            x = u(rng) < zeros ? 0.0f : std::ldexp(u(rng), -int(rng() % 31));
+                    }
+                    for (const Batch batch : levels) {
+                        std::vector<std::vector<float>> got(count);
+                        std::vector<ShowdownLane> lanes;
+                        for (std::size_t l = 0; l < count; ++l) {
+                            got[l].assign(g.num_hands(p), 123.0f);
+                            const TerminalStakes s = terminal_stakes(g, g.nodes[nodes[l]]);
+                            lanes.push_back({got[l].data(), reaches[l].data(), s.win, s.lose});
+                        }
+                        batch(g, p, cards.first, cards.second, lanes);
+                        for (std::size_t l = 0; l < count; ++l) {
+                            std::vector<float> want(g.num_hands(p));
+                            terminal_payoff(want, g, g.nodes[nodes[l]], p, reaches[l]);
+                            ASSERT_EQ(std::memcmp(got[l].data(), want.data(),
+                                                  want.size() * sizeof(float)),
+                                      0)
+                                << "round " << round << " player " << p << " lanes " << count
+                                << " lane " << l;
+                            ++compared;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000u);
 }
 
 TEST(Walks, AverageStrategyAndPassThrough) {

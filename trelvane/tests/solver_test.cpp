@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -366,6 +367,16 @@ std::vector<unsigned char> bytes_of(const Buffer& b) {
     return {p, p + b.size() * sizeof(*b.data())};
 }
 
+Solved solved(const SolverGame& g, float exploitability) {
+    if (g.storage_format == StorageFormat::Float32)
+        return {exploitability,
+                {bytes_of(g.regret_storage), bytes_of(g.strategy_storage),
+                 bytes_of(g.ip_value_storage), bytes_of(g.chance_storage)}};
+    return {exploitability,
+            {bytes_of(g.regret_words), bytes_of(g.strategy_words), bytes_of(g.ip_value_words),
+             bytes_of(g.chance_words)}};
+}
+
 Solved solve_with(std::size_t threads, StorageFormat format, const AbandonTest& abandon = {}) {
     SolverGame g = small_turn_game(format);
     WorkerPool pool(threads, "solver-test-");
@@ -373,13 +384,7 @@ Solved solve_with(std::size_t threads, StorageFormat format, const AbandonTest& 
         allocate_storage(g);
         return run_dcfr(g, 20, -1.0f, {}, {}, abandon);
     });
-    if (format == StorageFormat::Float32)
-        return {e,
-                {bytes_of(g.regret_storage), bytes_of(g.strategy_storage),
-                 bytes_of(g.ip_value_storage), bytes_of(g.chance_storage)}};
-    return {e,
-            {bytes_of(g.regret_words), bytes_of(g.strategy_words), bytes_of(g.ip_value_words),
-             bytes_of(g.chance_words)}};
+    return solved(g, e);
 }
 
 // Nor does an abandon test that never answers true, asked from every thread of the walks.
@@ -401,6 +406,66 @@ TEST(RunDcfr, ThreadCountDoesNotChangeASingleBit) {
             }
         }
         EXPECT_GT(one.exploitability, 0.0f);
+    }
+}
+
+// FNV-1a over the stored bits of a solve: the recorded values pin every bit of the regret walk's
+// arithmetic (its showdowns are evaluated per river subtree, and must add exactly as the
+// single-terminal payoff does).
+std::uint64_t digest_of(const Solved& s) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    const auto add = [&](unsigned char byte) {
+        h ^= byte;
+        h *= 0x100000001B3ull;
+    };
+    for (const auto& buffer : s.buffers)
+        for (unsigned char byte : buffer) add(byte);
+    for (unsigned char byte : std::bit_cast<std::array<unsigned char, 4>>(s.exploitability))
+        add(byte);
+    return h;
+}
+
+Solved solved_bits(SolverGame g, std::uint32_t iterations) {
+    allocate_storage(g);
+    const float e = run_dcfr(g, iterations, -1.0f);
+    return solved(g, e);
+}
+
+// A river spot with two sizes and raises, so each river subtree has many showdowns, folds and
+// both players' nodes; raked or not.
+SolverGame river_game(double rake_rate, double rake_cap, StorageFormat format) {
+    TreeSettings s;
+    s.starting_pot = 60;
+    s.effective_stack = 400;
+    s.initial_street = TreeStreet::River;
+    s.rake_rate = rake_rate;
+    s.rake_cap = rake_cap;
+    const StreetBetSizes two = sizes("40%, 110%", "70%");
+    s.flop_bet_sizes = s.turn_bet_sizes = s.river_bet_sizes = {two, two};
+    return make_game(s, "AA,KK,QQ,TT,88,AKs,AQs,KQs,QJs,JTs,T9s,AK,A5s,76s,K9o,QTo,65s",
+                     "JJ,TT,99,77,AQs,KJs,QTs,J9s,98s,87s,AJo,KQo,65s,54s,A2s,QJo",
+                     {card("Td"), card("9d"), card("6h")}, card("Qc"), card("2s"), format);
+}
+
+TEST(RunDcfr, StoredBitsAreTheRecordedOnes) {
+    struct Case {
+        const char* what;
+        SolverGame (*game)();
+        std::uint32_t iterations;
+        std::uint64_t recorded;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"turn, f32",          [] { return small_turn_game(StorageFormat::Float32); },  6, 0xa524bb5174f8446full},
+        {"turn, 16-bit",       [] { return small_turn_game(StorageFormat::Scaled16); }, 6, 0xe7e4714d355f22f3ull},
+        {"river, f32",         [] { return river_game(0.0, 0.0, StorageFormat::Float32); },   12, 0x10d74d21149fe94full},
+        {"river, 16-bit",      [] { return river_game(0.0, 0.0, StorageFormat::Scaled16); },  12, 0x37dd2346fe226772ull},
+        {"river raked, 16-bit", [] { return river_game(0.05, 4.0, StorageFormat::Scaled16); }, 12, 0xd067c09d58b3cb6cull},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::uint64_t got = digest_of(solved_bits(c.game(), c.iterations));
+        EXPECT_EQ(got, c.recorded) << c.what << std::hex << ": 0x" << got;
     }
 }
 

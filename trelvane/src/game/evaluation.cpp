@@ -7,6 +7,7 @@
 
 #include "game/node_rows.hpp"
 #include "row_kernels.hpp"
+#include "showdown_batch.hpp"
 #include "sliceop.hpp"
 #include "strategy_rows.hpp"
 
@@ -345,12 +346,7 @@ float weighted_total(const SolverGame& g, int p, std::span<const float> values) 
 
 void terminal_payoff(std::span<float> out, const SolverGame& g, const TreeNode& node, int p,
                      std::span<const float> reach) {
-    const TreeSettings& cfg = g.tree_config;
-    const double n = g.total_pair_weight;
-    const double pot = double(cfg.starting_pot) + 2.0 * double(node.amount);
-    const double rake = std::min(pot * cfg.rake_rate, cfg.rake_cap);
-    const double win = (0.5 * pot - rake) / n;
-    const double lose = -(0.5 * pot) / n;
+    const auto [win, lose, rake] = terminal_stakes(g, node);
     std::fill(out.begin(), out.end(), 0.0f);
 
     if (node.is_fold()) {
@@ -369,7 +365,7 @@ void terminal_payoff(std::span<float> out, const SolverGame& g, const TreeNode& 
         showdown_unraked(out, g, p, own, opp, win, lose);
         return;
     }
-    showdown_raked(out, frame, g, p, own, opp, reach, win, lose, rake * 0.5 / n);
+    showdown_raked(out, frame, g, p, own, opp, reach, win, lose, rake * 0.5 / g.total_pair_weight);
 }
 
 std::vector<float> average_strategy(std::span<const float> cumulative, std::size_t num_actions) {

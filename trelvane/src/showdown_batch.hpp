@@ -1,0 +1,51 @@
+#pragma once
+// The showdowns of one river board evaluated together.
+//
+// Every showdown terminal below a dealt river shares the board, so the strength lists and the
+// order the sweeps take through them. The sweeps' f64 sums (the running total and the per-card
+// masses) are serial chains of additions; swept once with one lane per terminal, the chains are
+// shared and the lanes are vectors. Each lane does exactly the additions of the single-terminal
+// sweep (terminal_payoff) in the same order; where that sweep skips an opponent entry of reach
+// 0, its lane adds +0.0, which leaves a sum that starts at +0.0 bit for bit as it was.
+#include <algorithm>
+#include <cstddef>
+#include <span>
+
+#include "trelvane/game/base.hpp"
+
+namespace trelvane {
+
+// What a terminal pays: p's share per unit of opponent reach for a win and a loss (already
+// divided by the pairs' total weight) and the rake taken from the pot in chips.
+struct TerminalStakes {
+    double win;
+    double lose;
+    double rake;
+};
+
+inline TerminalStakes terminal_stakes(const SolverGame& g, const TreeNode& node) {
+    const TreeSettings& cfg = g.tree_config;
+    const double n = g.total_pair_weight;
+    const double pot = double(cfg.starting_pot) + 2.0 * double(node.amount);
+    const double rake = std::min(pot * cfg.rake_rate, cfg.rake_cap);
+    return {(0.5 * pot - rake) / n, -(0.5 * pot) / n, rake};
+}
+
+// One unraked showdown terminal: its output (one value per hand of p, overwritten) and the
+// opponent's reach at it.
+struct ShowdownLane {
+    float* out;
+    const float* reach;
+    double win;
+    double lose;
+};
+
+// Each lane's payoffs on the river board (turn, river), bit for bit what terminal_payoff gives
+// for an unraked showdown with that reach.
+void showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
+                    std::span<const ShowdownLane> lanes);
+// The same on the program's own level (x86-64-v2) whatever the processor, for the tests.
+void portable_showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
+                             std::span<const ShowdownLane> lanes);
+
+} // namespace trelvane

@@ -16,7 +16,7 @@
 
 namespace trelvane {
 
-// One group of at most L showdowns, swept together.
+// One group of at most eight showdowns, swept together.
 struct ShowdownGroup {
     const SolverGame& g;
     int p;

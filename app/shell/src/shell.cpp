@@ -208,10 +208,14 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     }
     trace_start("gtk ready");
 
-    shell.window = create_window(shell);
+    // The page's load first: it spawns the page's process, whose start is the longest step
+    // before the first frame, and the window is built while that process starts.
     shell.view = create_web_view(shell);
-    trace_start("web view created");
     g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
+    trace_start("web view created");
+    webkit_web_view_load_uri(shell.view, context.page_url.c_str());
+    trace_start("load requested");
+    shell.window = create_window(shell);
     gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
     // SIGTERM and SIGINT close the window the normal way, so the close handling archives.
     const guint term = g_unix_signal_add(SIGTERM, on_terminate_signal, &shell);
@@ -219,7 +223,6 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     if (options.self_test_script)
         g_timeout_add_seconds(kSelfTestTimeoutS, on_self_test_timeout, &shell);
 
-    webkit_web_view_load_uri(shell.view, context.page_url.c_str());
     gtk_widget_show_all(shell.window);
     gtk_widget_grab_focus(GTK_WIDGET(shell.view));
     trace_start("window shown");

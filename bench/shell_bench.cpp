@@ -189,6 +189,9 @@ void time_window_self_test(benchmark::State& state, const char* self_test_script
             // The time is the CPU seconds per second of idling: 20 ms is 2 % of a core.
             state.SetIterationTime(*share);
             state.counters["cpu_pct"] = 100 * *share;
+            // A solve that ended inside the window leaves part of it truly idle: 1 only when
+            // the solve was still running at the window's end (postflop).
+            state.counters["solving"] = answer.find("\"solving\":true") != std::string::npos;
             continue;
         }
         char* end = nullptr;

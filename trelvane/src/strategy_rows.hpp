@@ -6,7 +6,10 @@
 //
 // Internal linkage throughout: the row kernels compile this header once per processor level, and
 // an out-of-line copy must never be shared between the levels by the linker.
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 namespace trelvane {
 
@@ -26,6 +29,43 @@ static void positive_sums(const Part* parts, std::size_t actions, std::size_t ha
     }
 }
 
+// Actions whose 16-bit parts the integer sums below may add: every partial f32 sum in action
+// order of at most 256 parts below 2^16 is an integer below 2^24, so exact, and the f32 sums
+// are the int32 ones, whatever the order.
+inline constexpr std::size_t kExactIntegerParts = 256;
+
+// strategy_parts of 16-bit parts: the sums in int32, two rows a pass, converted once in the
+// pass that picks the divisor and the fill. While they are added the sums live in `divisor` as
+// bit patterns; no float operation sees them before the conversion.
+template <class Part>
+static void integer_strategy_parts(const Part* parts, std::size_t actions, std::size_t hands,
+                                   float uniform, float* __restrict divisor,
+                                   float* __restrict fill) {
+    const auto positive = [](Part x) { return std::int32_t{x > Part{0} ? x : Part{0}}; };
+    const Part* __restrict first = parts;
+    for (std::size_t h = 0; h < hands; ++h) divisor[h] = std::bit_cast<float>(positive(first[h]));
+    std::size_t a = 1;
+    for (; a + 1 < actions; a += 2) {
+        const Part* __restrict r0 = parts + a * hands;
+        const Part* __restrict r1 = r0 + hands;
+        for (std::size_t h = 0; h < hands; ++h)
+            divisor[h] = std::bit_cast<float>(std::bit_cast<std::int32_t>(divisor[h]) +
+                                              positive(r0[h]) + positive(r1[h]));
+    }
+    if (a < actions) {
+        const Part* __restrict r0 = parts + a * hands;
+        for (std::size_t h = 0; h < hands; ++h)
+            divisor[h] =
+                std::bit_cast<float>(std::bit_cast<std::int32_t>(divisor[h]) + positive(r0[h]));
+    }
+    for (std::size_t h = 0; h < hands; ++h) {
+        const std::int32_t sum = std::bit_cast<std::int32_t>(divisor[h]);
+        const bool none = sum == 0;
+        fill[h] = none ? uniform : 0.0f;
+        divisor[h] = static_cast<float>(sum + std::int32_t{none}); // 1 for none
+    }
+}
+
 // What each hand's strategy is made of: σ[a] = positive(part[a]) / divisor + fill. A hand with
 // a positive part divides by their sum and adds +0.0, which keeps the quotient bit for bit (it is
 // never -0.0); a hand without one has only zeros to divide, by 1, and adds 1/n. So one loop per
@@ -33,8 +73,14 @@ static void positive_sums(const Part* parts, std::size_t actions, std::size_t ha
 template <class Part>
 static void strategy_parts(const Part* parts, std::size_t actions, std::size_t hands,
                            float* __restrict divisor, float* __restrict fill) {
-    positive_sums(parts, actions, hands, divisor);
     const float uniform = 1.0f / static_cast<float>(actions);
+    if constexpr (std::is_integral_v<Part>) {
+        if (actions <= kExactIntegerParts) {
+            integer_strategy_parts(parts, actions, hands, uniform, divisor, fill);
+            return;
+        }
+    }
+    positive_sums(parts, actions, hands, divisor);
     for (std::size_t h = 0; h < hands; ++h) {
         const bool none = divisor[h] == 0.0f; // the sums are never negative
         fill[h] = none ? uniform : 0.0f;

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "strategy_rows.hpp"
+
 namespace {
 
 using namespace trelvane;
@@ -169,6 +171,34 @@ TEST_F(RowKernelLevels, ChanceSumsAreBitIdentical) {
         }
         EXPECT_TRUE(same_bits(sa, sb)) << hands;
     }
+}
+
+// The 16-bit parts are summed as integers; the f32 sums of the same values in action order are
+// the oracle. Up to 256 actions (the bound of exact f32 sums), rows of the largest parts.
+template <class Part>
+void expect_integer_sums_as_float_sums(std::mt19937& rng) {
+    for (std::size_t hands : kHands) {
+        for (std::size_t actions :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{256}}) {
+            std::vector<Part> parts = random_parts<Part>(rng, actions * hands);
+            for (std::size_t h = 0; h < hands; h += 2)
+                for (std::size_t a = 0; a < actions; ++a)
+                    parts[a * hands + h] = std::numeric_limits<Part>::max();
+            const std::vector<float> as_floats(parts.begin(), parts.end());
+            std::vector<float> divisor(hands), fill(hands), float_divisor(hands), float_fill(hands);
+            strategy_parts(parts.data(), actions, hands, divisor.data(), fill.data());
+            strategy_parts(as_floats.data(), actions, hands, float_divisor.data(),
+                           float_fill.data());
+            EXPECT_TRUE(same_bits(divisor, float_divisor)) << actions << " x " << hands;
+            EXPECT_TRUE(same_bits(fill, float_fill)) << actions << " x " << hands;
+        }
+    }
+}
+
+TEST(StrategyParts, IntegerSumsAreTheFloatSums) {
+    std::mt19937 rng(15);
+    expect_integer_sums_as_float_sums<std::int16_t>(rng);
+    expect_integer_sums_as_float_sums<std::uint16_t>(rng);
 }
 
 TEST(RowKernels, TheWidestLevelTheProcessorHasIsChosen) {

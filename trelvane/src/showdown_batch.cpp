@@ -26,9 +26,20 @@ struct ShowdownGroup {
     std::size_t count; // lanes in use, 1 to L
 };
 
+// One group of at most eight folds.
+struct FoldGroup {
+    const SolverGame& g;
+    int p;
+    const PositionLists& valid;
+    const FoldLane* lanes;
+    std::size_t count;
+};
+
 struct ShowdownSweeps {
     void (*four)(const ShowdownGroup& group);
     void (*eight)(const ShowdownGroup& group);
+    void (*folds_four)(const FoldGroup& group);
+    void (*folds_eight)(const FoldGroup& group);
 };
 
 namespace TRELVANE_SHOWDOWN_LEVEL {
@@ -167,10 +178,76 @@ void sweep(const ShowdownGroup& group) {
     }
 }
 
+// The mass of the opponent's valid hands, added in list order as fold_payoff adds it (an
+// entry of reach 0 adds nothing), and out = f32(((same hand's reach + total) − mass on c1 −
+// mass on c2) × payoff) for each valid hand of p; a lane whose total is 0 keeps its zeros.
+template <std::size_t L>
+void fold_sweep(const FoldGroup& group) {
+    constexpr std::size_t R = Lanes<L>::kRegs;
+    const SolverGame& g = group.g;
+    const int p = group.p;
+    const auto& own_cards = g.private_cards[p];
+    const auto& opp_cards = g.private_cards[1 - p];
+    std::array<const float*, L> reach;
+    Lanes<L> payoff;
+    for (std::size_t l = 0; l < L; ++l) {
+        const FoldLane& lane = group.lanes[l < group.count ? l : 0];
+        reach[l] = lane.reach;
+        payoff.d[l / kWidth][l % kWidth] = lane.payoff;
+    }
+
+    alignas(64) std::array<Lanes<L>, kNumCards> per_card;
+    per_card.fill({});
+    Lanes<L> total{};
+    for (const std::uint16_t o : group.valid[1 - p]) {
+        Lanes<L>& a = per_card[opp_cards[o].c1];
+        Lanes<L>& b = per_card[opp_cards[o].c2];
+        for (std::size_t r = 0; r < R; ++r) {
+            Floats row;
+            for (std::size_t w = 0; w < kWidth; ++w) row[w] = reach[r * kWidth + w][o];
+            const Doubles x = __builtin_convertvector(row, Doubles);
+            total.d[r] += x;
+            a.d[r] += x;
+            b.d[r] += x;
+        }
+    }
+
+    std::array<float*, L> outs{};
+    std::size_t live = 0;
+    for (std::size_t l = 0; l < group.count; ++l) {
+        float* out = group.lanes[l].out;
+        std::fill(out, out + own_cards.size(), 0.0f);
+        if (total.d[l / kWidth][l % kWidth] != 0.0) outs[live++] = out;
+    }
+    if (live == 0) return;
+    std::array<std::size_t, L> lane_of{};
+    for (std::size_t l = 0, k = 0; l < group.count; ++l)
+        if (total.d[l / kWidth][l % kWidth] != 0.0) lane_of[k++] = l;
+
+    const std::vector<std::uint16_t>& same_hand = g.same_hand_index[p];
+    for (const std::uint16_t h : group.valid[p]) {
+        const std::uint16_t same = same_hand[h];
+        const HolePair hand = own_cards[h];
+        FloatLanes<L> value;
+        for (std::size_t r = 0; r < R; ++r) {
+            Floats same_reach = {};
+            if (same != kNoSameHand)
+                for (std::size_t w = 0; w < kWidth; ++w)
+                    same_reach[w] = reach[r * kWidth + w][same];
+            const Doubles v = ((__builtin_convertvector(same_reach, Doubles) + total.d[r]) -
+                               per_card[hand.c1].d[r]) -
+                              per_card[hand.c2].d[r];
+            value.f[r] = __builtin_convertvector(v * payoff.d[r], Floats);
+        }
+        for (std::size_t k = 0; k < live; ++k)
+            outs[k][h] = value.f[lane_of[k] / kWidth][lane_of[k] % kWidth];
+    }
+}
+
 } // namespace
 
 extern const ShowdownSweeps kShowdownSweeps;
-const ShowdownSweeps kShowdownSweeps{sweep<4>, sweep<8>};
+const ShowdownSweeps kShowdownSweeps{sweep<4>, sweep<8>, fold_sweep<4>, fold_sweep<8>};
 
 } // namespace TRELVANE_SHOWDOWN_LEVEL
 
@@ -181,6 +258,20 @@ extern const ShowdownSweeps kShowdownSweeps;
 
 namespace {
 
+// The processor's level, chosen with the row kernels'.
+const ShowdownSweeps& chosen_sweeps() {
+    static const ShowdownSweeps& sweeps =
+        avx2_row_kernels() ? avx2::kShowdownSweeps : portable::kShowdownSweeps;
+    return sweeps;
+}
+
+// Groups of eight, the last of four when that is enough.
+template <class Lane, class Sweep>
+void for_groups(std::span<const Lane> lanes, Sweep&& sweep) {
+    for (std::size_t first = 0; first < lanes.size(); first += 8)
+        sweep(lanes.data() + first, std::min<std::size_t>(8, lanes.size() - first));
+}
+
 void batch_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId turn, CardId river,
               std::span<const ShowdownLane> lanes) {
     const auto& lists = g.strength_tables[pair_index(turn, river)];
@@ -189,26 +280,41 @@ void batch_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId t
         for (const ShowdownLane& lane : lanes) std::fill(lane.out, lane.out + g.num_hands(p), 0.0f);
         return;
     }
-    // Groups of eight, the last of four when that is enough.
-    for (std::size_t first = 0; first < lanes.size(); first += 8) {
-        const std::size_t count = std::min<std::size_t>(8, lanes.size() - first);
-        const ShowdownGroup group{g, p, own, lists[1 - p], lanes.data() + first, count};
+    for_groups(lanes, [&](const ShowdownLane* first, std::size_t count) {
+        const ShowdownGroup group{g, p, own, lists[1 - p], first, count};
         (count <= 4 ? sweeps.four : sweeps.eight)(group);
-    }
+    });
+}
+
+void folds_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId turn, CardId river,
+              std::span<const FoldLane> lanes) {
+    const PositionLists& valid = g.valid_indices.river[pair_index(turn, river)];
+    for_groups(lanes, [&](const FoldLane* first, std::size_t count) {
+        const FoldGroup group{g, p, valid, first, count};
+        (count <= 4 ? sweeps.folds_four : sweeps.folds_eight)(group);
+    });
 }
 
 } // namespace
 
 void showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
                     std::span<const ShowdownLane> lanes) {
-    static const ShowdownSweeps& sweeps =
-        avx2_row_kernels() ? avx2::kShowdownSweeps : portable::kShowdownSweeps;
-    batch_on(sweeps, g, p, turn, river, lanes);
+    batch_on(chosen_sweeps(), g, p, turn, river, lanes);
 }
 
 void portable_showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
                              std::span<const ShowdownLane> lanes) {
     batch_on(portable::kShowdownSweeps, g, p, turn, river, lanes);
+}
+
+void fold_batch(const SolverGame& g, int p, CardId turn, CardId river,
+                std::span<const FoldLane> lanes) {
+    folds_on(chosen_sweeps(), g, p, turn, river, lanes);
+}
+
+void portable_fold_batch(const SolverGame& g, int p, CardId turn, CardId river,
+                         std::span<const FoldLane> lanes) {
+    folds_on(portable::kShowdownSweeps, g, p, turn, river, lanes);
 }
 #endif
 

@@ -1,12 +1,13 @@
 #pragma once
-// The showdowns of one river board evaluated together.
+// The showdowns (and the folds) of one river board evaluated together.
 //
 // Every showdown terminal below a dealt river shares the board, so the strength lists and the
 // order the sweeps take through them. The sweeps' f64 sums (the running total and the per-card
 // masses) are serial chains of additions; swept once with one lane per terminal, the chains are
 // shared and the lanes are vectors. Each lane does exactly the additions of the single-terminal
 // sweep (terminal_payoff) in the same order; where that sweep skips an opponent entry of reach
-// 0, its lane adds +0.0, which leaves a sum that starts at +0.0 bit for bit as it was.
+// 0, its lane adds +0.0, which leaves a sum that starts at +0.0 bit for bit as it was. The folds
+// of the board share its valid hand lists the same way.
 #include <algorithm>
 #include <cstddef>
 #include <span>
@@ -47,5 +48,19 @@ void showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
 // The same on the program's own level (x86-64-v2) whatever the processor, for the tests.
 void portable_showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
                              std::span<const ShowdownLane> lanes);
+
+// One fold terminal: its output, the opponent's reach at it and p's payoff per unit of it
+// (the win, or the loss when p folded).
+struct FoldLane {
+    float* out;
+    const float* reach;
+    double payoff;
+};
+
+// Each lane's payoffs on the river board, bit for bit what terminal_payoff gives for that fold.
+void fold_batch(const SolverGame& g, int p, CardId turn, CardId river,
+                std::span<const FoldLane> lanes);
+void portable_fold_batch(const SolverGame& g, int p, CardId turn, CardId river,
+                         std::span<const FoldLane> lanes);
 
 } // namespace trelvane

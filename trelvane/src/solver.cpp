@@ -168,12 +168,13 @@ struct RegretWalk {
     }
 
     // --- River subtrees ---------------------------------------------------------------------
-    // Below a dealt river the walk is in order on one thread and every showdown shares the
+    // Below a dealt river the walk is in order on one thread and every terminal shares the
     // board, so the subtree goes in three passes: down, every node's opponent reach (the
     // opponent's regrets do not change during p's walk, so these are the reaches the node by
-    // node walk sees) and the folds' payoffs; the showdowns together (showdown_batch); up, in
-    // reverse visiting order so children come before parents, the own-node updates and the
-    // opponent sums. Every value is computed as the node by node walk computes it.
+    // node walk sees); the folds and the unraked showdowns together (fold_batch,
+    // showdown_batch); up, in reverse visiting order so children come before parents, the
+    // own-node updates and the opponent sums. Every value is computed as the node by node walk
+    // computes it.
 
     // A decision node of the subtree: its output and its children's value block.
     struct RiverNode {
@@ -184,19 +185,23 @@ struct RegretWalk {
     struct RiverPasses {
         std::span<RiverNode> nodes;
         std::span<ShowdownLane> showdowns;
+        std::span<FoldLane> folds;
         std::size_t num_nodes = 0;
         std::size_t num_showdowns = 0;
+        std::size_t num_folds = 0;
     };
 
     bool batched_showdown(const TreeNode& node) const {
         return !node.is_fold() && terminal_stakes(game, node).rake == 0.0;
     }
 
-    // Decision nodes and batched showdowns of the subtree (single-action nodes passed through).
+    // Decision nodes, folds and batched showdowns of the subtree (single-action nodes passed
+    // through).
     void count_river(std::uint64_t index, RiverPasses& passes) const {
         index = skip_single_action_nodes(game, index);
         const TreeNode& node = game.nodes[index];
         if (node.is_terminal()) {
+            passes.num_folds += node.is_fold();
             passes.num_showdowns += batched_showdown(node);
             return;
         }
@@ -211,8 +216,11 @@ struct RegretWalk {
         const TreeNode& node = game.nodes[index];
         const std::size_t hands = game.num_hands(p);
         if (node.is_terminal()) {
-            if (batched_showdown(node)) {
-                const TerminalStakes stakes = terminal_stakes(game, node);
+            const TerminalStakes stakes = terminal_stakes(game, node);
+            if (node.is_fold()) {
+                const double payoff = node.player_bits() == p ? stakes.lose : stakes.win;
+                passes.folds[passes.num_folds++] = {out, reach, payoff};
+            } else if (batched_showdown(node)) {
                 passes.showdowns[passes.num_showdowns++] = {out, reach, stakes.win, stakes.lose};
             } else {
                 terminal_payoff({out, hands}, game, node, p, {reach, game.num_hands(1 - p)});
@@ -242,10 +250,13 @@ struct RegretWalk {
         count_river(index, passes);
         passes.nodes = frame.take<RiverNode>(passes.num_nodes);
         passes.showdowns = frame.take<ShowdownLane>(passes.num_showdowns);
+        passes.folds = frame.take<FoldLane>(passes.num_folds);
         passes.num_nodes = 0;
         passes.num_showdowns = 0;
+        passes.num_folds = 0;
         river_down(frame, passes, index, out, reach);
         const TreeNode& root = game.nodes[index];
+        fold_batch(game, p, root.turn, root.river, passes.folds);
         showdown_batch(game, p, root.turn, root.river, passes.showdowns);
         for (std::size_t k = passes.num_nodes; k-- > 0;) {
             const RiverNode& r = passes.nodes[k];

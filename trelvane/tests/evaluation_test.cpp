@@ -233,71 +233,120 @@ TEST(TerminalPayoff, FoldAndTieEdgeCases) {
     EXPECT_FLOAT_EQ(ip_out[hand_position(g, 1, "8h", "7h")], static_cast<float>(-100.0 / n));
 }
 
+namespace {
+
+// The opponent's reach of each lane of a batch: lane 1 reaches no hand, lane 2 a single one,
+// the others a random share of zeros and magnitudes over 2^-30..1 (so that the f64 sums round
+// and their order shows).
+std::vector<std::vector<float>> lane_reaches(std::mt19937& rng, const SolverGame& g, int p,
+                                             std::size_t count) {
+    std::vector<std::vector<float>> reaches(count);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (std::size_t l = 0; l < count; ++l) {
+        std::vector<float>& r = reaches[l];
+        r.assign(g.num_hands(1 - p), 0.0f);
+        if (l == 1) continue;
+        if (l == 2) {
+            r[rng() % r.size()] = 0.75f;
+            continue;
+        }
+        const float zeros = u(rng);
+        for (float& x : r) x = u(rng) < zeros ? 0.0f : std::ldexp(u(rng), -int(rng() % 31));
+    }
+    return reaches;
+}
+
+bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+template <class Lane>
+using Batch = void (*)(const SolverGame&, int, CardId, CardId, std::span<const Lane>);
+
+// For up to three boards of `g` and both players: lanes over random terminals of the board that
+// `batched` picks, run through each level's batch and compared with terminal_payoff bit for bit.
+// Returns the lanes compared.
+template <class Lane, class Batched, class MakeLane>
+std::size_t expect_batches_match(std::mt19937& rng, const SolverGame& g, Batched batched,
+                                 std::initializer_list<Batch<Lane>> levels, MakeLane make_lane) {
+    const std::size_t lane_counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 17};
+    std::map<std::pair<CardId, CardId>, std::vector<std::uint64_t>> boards;
+    for (std::uint64_t i = 0; i < g.nodes.size(); ++i) {
+        const TreeNode& n = g.nodes[i];
+        if (n.is_terminal() && n.river != kNoCard && batched(n))
+            boards[{n.turn, n.river}].push_back(i);
+    }
+    EXPECT_FALSE(boards.empty());
+    std::size_t compared = 0;
+    std::size_t board_count = 0;
+    for (const auto& [cards, terminals] : boards) {
+        if (++board_count > 3) break;
+        for (int p = 0; p < 2; ++p) {
+            for (std::size_t count : lane_counts) {
+                const std::vector<std::vector<float>> reaches = lane_reaches(rng, g, p, count);
+                std::vector<std::uint64_t> nodes(count);
+                for (std::uint64_t& n : nodes) n = terminals[rng() % terminals.size()];
+                for (const Batch<Lane> batch : levels) {
+                    std::vector<std::vector<float>> got(count);
+                    std::vector<Lane> lanes;
+                    for (std::size_t l = 0; l < count; ++l) {
+                        got[l].assign(g.num_hands(p), 123.0f);
+                        lanes.push_back(make_lane(g.nodes[nodes[l]], p, got[l], reaches[l]));
+                    }
+                    batch(g, p, cards.first, cards.second, lanes);
+                    for (std::size_t l = 0; l < count; ++l) {
+                        std::vector<float> want(g.num_hands(p));
+                        terminal_payoff(want, g, g.nodes[nodes[l]], p, reaches[l]);
+                        EXPECT_TRUE(same_bits(got[l], want))
+                            << "player " << p << " lanes " << count << " lane " << l;
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    return compared;
+}
+
+} // namespace
+
 // The showdowns of one board swept together give each lane, bit for bit, what the single
 // terminal gives, on both processor levels: lane counts around the group widths, reaches with
 // zeros, a lane with no reached opponent hand and one with a single one, both players, river
 // boards and boards dealt below a turn. (Raked showdowns are evaluated one by one.)
 TEST(ShowdownBatch, EachLaneIsTheSingleTerminalBitForBit) {
-    using Batch = void (*)(const SolverGame&, int, CardId, CardId, std::span<const ShowdownLane>);
-    const Batch levels[] = {showdown_batch, portable_showdown_batch};
-    const std::size_t lane_counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 17};
     std::mt19937 rng(23);
     std::size_t compared = 0;
     for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
         const SolverGame g = random_game(rng, round < 4 ? 5 : 4, {0.0, 0.0}, 30 + round * 40);
-        std::map<std::pair<CardId, CardId>, std::vector<std::uint64_t>> boards;
-        for (std::uint64_t i = 0; i < g.nodes.size(); ++i) {
-            const TreeNode& n = g.nodes[i];
-            if (n.is_terminal() && !n.is_fold() && n.river != kNoCard)
-                boards[{n.turn, n.river}].push_back(i);
-        }
-        ASSERT_FALSE(boards.empty());
-        std::size_t board_count = 0;
-        for (const auto& [cards, showdowns] : boards) {
-            if (++board_count > 3) break;
-            for (int p = 0; p < 2; ++p) {
-                for (std::size_t count : lane_counts) {
-                    std::vector<std::vector<float>> reaches(count);
-                    std::vector<std::uint64_t> nodes(count);
-                    std::uniform_real_distribution<float> u(0.0f, 1.0f);
-                    for (std::size_t l = 0; l < count; ++l) {
-                        nodes[l] = showdowns[rng() % showdowns.size()];
-                        std::vector<float>& r = reaches[l];
-                        r.assign(g.num_hands(1 - p), 0.0f);
-                        if (l == 1) continue; // no reached opponent hand
-                        if (l == 2) {
-                            r[rng() % r.size()] = 0.75f;
-                            continue;
-                        }
-                        // Magnitudes over 2^-30..1, so that the f64 sums round and their order
-                        // shows.
-                        const float zeros = u(rng);
-                        for (float& x : r)
-                            x = u(rng) < zeros ? 0.0f : std::ldexp(u(rng), -int(rng() % 31));
-                    }
-                    for (const Batch batch : levels) {
-                        std::vector<std::vector<float>> got(count);
-                        std::vector<ShowdownLane> lanes;
-                        for (std::size_t l = 0; l < count; ++l) {
-                            got[l].assign(g.num_hands(p), 123.0f);
-                            const TerminalStakes s = terminal_stakes(g, g.nodes[nodes[l]]);
-                            lanes.push_back({got[l].data(), reaches[l].data(), s.win, s.lose});
-                        }
-                        batch(g, p, cards.first, cards.second, lanes);
-                        for (std::size_t l = 0; l < count; ++l) {
-                            std::vector<float> want(g.num_hands(p));
-                            terminal_payoff(want, g, g.nodes[nodes[l]], p, reaches[l]);
-                            ASSERT_EQ(std::memcmp(got[l].data(), want.data(),
-                                                  want.size() * sizeof(float)),
-                                      0)
-                                << "round " << round << " player " << p << " lanes " << count
-                                << " lane " << l;
-                            ++compared;
-                        }
-                    }
-                }
-            }
-        }
+        compared += expect_batches_match<ShowdownLane>(
+            rng, g, [](const TreeNode& n) { return !n.is_fold(); },
+            {showdown_batch, portable_showdown_batch},
+            [&](const TreeNode& n, int, std::vector<float>& out, const std::vector<float>& reach) {
+                const TerminalStakes s = terminal_stakes(g, n);
+                return ShowdownLane{out.data(), reach.data(), s.win, s.lose};
+            });
+    }
+    EXPECT_GT(compared, 1000u);
+}
+
+// The same for the folds, raked or not (the rake only changes the winner's payoff).
+TEST(FoldBatch, EachLaneIsTheSingleTerminalBitForBit) {
+    std::mt19937 rng(29);
+    std::size_t compared = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const Rake rake = round % 2 ? Rake{0.05, 3.0} : Rake{0.0, 0.0};
+        const SolverGame g = random_game(rng, round < 4 ? 5 : 4, rake, 30 + round * 40);
+        compared += expect_batches_match<FoldLane>(
+            rng, g, [](const TreeNode& n) { return n.is_fold(); },
+            {fold_batch, portable_fold_batch},
+            [&](const TreeNode& n, int p, std::vector<float>& out,
+                const std::vector<float>& reach) {
+                const TerminalStakes s = terminal_stakes(g, n);
+                return FoldLane{out.data(), reach.data(), n.player_bits() == p ? s.lose : s.win};
+            });
     }
     EXPECT_GT(compared, 1000u);
 }

@@ -77,6 +77,22 @@ struct FloatLanes {
     std::array<Floats, L / kWidth> f;
 };
 
+// Each lane's output, zeroed; lanes past `count` and those not `stored` write their values into
+// a scratch row instead, so that the stores of every hand go without a branch.
+template <std::size_t L, class Lane, class Stored>
+std::array<float*, L> lane_outputs(ScratchFrame& frame, const Lane* lanes, std::size_t count,
+                                   std::size_t hands, Stored&& stored) {
+    float* sink = frame.take<float>(hands).data();
+    std::array<float*, L> outs;
+    for (std::size_t l = 0; l < L; ++l) {
+        outs[l] = sink;
+        if (l >= count) continue;
+        std::fill(lanes[l].out, lanes[l].out + hands, 0.0f);
+        if (stored(l)) outs[l] = lanes[l].out;
+    }
+    return outs;
+}
+
 template <std::size_t L>
 void sweep(const ShowdownGroup& group) {
     constexpr std::size_t R = Lanes<L>::kRegs;
@@ -159,11 +175,8 @@ void sweep(const ShowdownGroup& group) {
 
     // --- Down: the mass of strictly stronger opponent hands loses; each lane's values out ---
     // out = f32(win part) + f32(lose part), as the single sweep adds them.
-    std::array<float*, L> outs{};
-    for (std::size_t l = 0; l < group.count; ++l) {
-        outs[l] = group.lanes[l].out;
-        std::fill(outs[l], outs[l] + own_cards.size(), 0.0f);
-    }
+    const std::array<float*, L> outs = lane_outputs<L>(
+        frame, group.lanes, group.count, own_cards.size(), [](std::size_t) { return true; });
     total = {};
     per_card.fill({});
     std::size_t k = last_opp;
@@ -173,7 +186,7 @@ void sweep(const ShowdownGroup& group) {
         const HolePair hand = own_cards[item.position];
         FloatLanes<L> value;
         for (std::size_t r = 0; r < R; ++r) value.f[r] = won[i].f[r] + payoff(hand, lose, r);
-        for (std::size_t l = 0; l < group.count; ++l)
+        for (std::size_t l = 0; l < L; ++l)
             outs[l][item.position] = value.f[l / kWidth][l % kWidth];
     }
 }
@@ -212,17 +225,10 @@ void fold_sweep(const FoldGroup& group) {
         }
     }
 
-    std::array<float*, L> outs{};
-    std::size_t live = 0;
-    for (std::size_t l = 0; l < group.count; ++l) {
-        float* out = group.lanes[l].out;
-        std::fill(out, out + own_cards.size(), 0.0f);
-        if (total.d[l / kWidth][l % kWidth] != 0.0) outs[live++] = out;
-    }
-    if (live == 0) return;
-    std::array<std::size_t, L> lane_of{};
-    for (std::size_t l = 0, k = 0; l < group.count; ++l)
-        if (total.d[l / kWidth][l % kWidth] != 0.0) lane_of[k++] = l;
+    ScratchFrame frame;
+    const std::array<float*, L> outs =
+        lane_outputs<L>(frame, group.lanes, group.count, own_cards.size(),
+                        [&](std::size_t l) { return total.d[l / kWidth][l % kWidth] != 0.0; });
 
     const std::vector<std::uint16_t>& same_hand = g.same_hand_index[p];
     for (const std::uint16_t h : group.valid[p]) {
@@ -239,8 +245,7 @@ void fold_sweep(const FoldGroup& group) {
                               per_card[hand.c2].d[r];
             value.f[r] = __builtin_convertvector(v * payoff.d[r], Floats);
         }
-        for (std::size_t k = 0; k < live; ++k)
-            outs[k][h] = value.f[lane_of[k] / kWidth][lane_of[k] % kWidth];
+        for (std::size_t l = 0; l < L; ++l) outs[l][h] = value.f[l / kWidth][l % kWidth];
     }
 }
 

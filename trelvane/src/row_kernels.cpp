@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "game/scaled_rows.hpp"
 #include "strategy_rows.hpp"
@@ -102,16 +103,16 @@ float largest_magnitude(const float* in, std::size_t n) {
     return std::bit_cast<float>(top);
 }
 
-// in[i] × inverse rounded to nearest (ties to even) and clamped to [low, high]. The products
-// are at most the top of the range in magnitude (by the choice of the scale), so the clamp only
-// matters for NaN, which the first comparison sends to `low`, and for the infinities of a row
-// too small for its inverse. std::max(low, q) is q > low ? q : low and std::min(high, q) is
-// q < high ? q : high: the vector max and min, one instruction each.
-template <class Word>
-void quantize(const float* __restrict in, std::size_t n, float inverse, float low, float high,
+// scaled(in[i]), the element at the scale of the words, rounded to nearest (ties to even) and
+// clamped to [low, high]. Scaled elements are at most the top of the range in magnitude (by the
+// choice of the scale), so the clamp only matters for NaN, which the first comparison sends to
+// `low`. std::max(low, q) is q > low ? q : low and std::min(high, q) is q < high ? q : high:
+// the vector max and min, one instruction each.
+template <class Word, class Scaled>
+void quantize(const float* __restrict in, std::size_t n, Scaled scaled, float low, float high,
               Word* __restrict out) {
     for (std::size_t i = 0; i < n; ++i) {
-        float q = std::nearbyint(in[i] * inverse);
+        float q = std::nearbyint(scaled(in[i]));
         q = std::max(low, q);
         q = std::min(high, q);
         out[i] = static_cast<Word>(static_cast<std::int32_t>(q));
@@ -135,7 +136,18 @@ void encode(const float* in, std::size_t n, Word* slice) {
     const float scale = largest / top;
     const float inverse = largest > 0.0f ? top / largest : 0.0f;
     std::memcpy(slice, &scale, sizeof scale);
-    quantize(in, n, inverse, opaque(float(kLow)), opaque(top), slice + kScaleWords);
+    const float low = opaque(float(kLow));
+    Word* words = slice + kScaleWords;
+    // Below about 1e-34 the largest magnitude has no finite inverse, and x × inf would make
+    // every zero NaN, so the bottom of the range (a zero regret stored as minus the largest).
+    // Such a row divides by its largest instead; every other row keeps the product.
+    if (inverse > std::numeric_limits<float>::max()) {
+        quantize(
+            in, n, [=](float x) { return x / largest * top; }, low, opaque(top), words);
+        return;
+    }
+    quantize(
+        in, n, [=](float x) { return x * inverse; }, low, opaque(top), words);
 }
 
 // out[i] = word[i] × scale.

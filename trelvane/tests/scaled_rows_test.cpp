@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -71,6 +72,25 @@ TEST(ScaledRows, TheLargestMagnitudeTakesTheTopWord) {
     encode_row(std::vector<float>{0.5f, 2.0f}, u.data());
     EXPECT_EQ(u[kScaleWords], 16384); // 65535 / 4 = 16383.75
     EXPECT_EQ(u[kScaleWords + 1], 65535);
+}
+
+// A row whose largest magnitude is below about 1e-34 has no finite inverse of it: its words are
+// still the elements at its scale, the same words as the row a million million times larger
+// (a zero regret of such a row was stored as the bottom of the range).
+TEST(ScaledRows, TinyRowsTakeTheWordsOfTheirShape) {
+    const std::vector<float> shape = {1.0f, 0.0f, -0.5f, 0.25f};
+    std::vector<float> tiny;
+    for (float x : shape) tiny.push_back(x * 1e-35f);
+    std::vector<std::int16_t> a(kScaleWords + 4), b(kScaleWords + 4);
+    encode_row(shape, a.data());
+    encode_row(tiny, b.data());
+    EXPECT_EQ(std::vector<std::int16_t>(b.begin() + kScaleWords, b.end()),
+              (std::vector<std::int16_t>{32767, 0, -16384, 8192}));
+    EXPECT_TRUE(std::equal(a.begin() + kScaleWords, a.end(), b.begin() + kScaleWords));
+    std::vector<std::uint16_t> u(kScaleWords + 4);
+    encode_row(std::vector<float>{1e-35f, 0.0f, 0.5e-35f, 0.25e-35f}, u.data());
+    EXPECT_EQ(std::vector<std::uint16_t>(u.begin() + kScaleWords, u.end()),
+              (std::vector<std::uint16_t>{65535, 0, 32768, 16384}));
 }
 
 TEST(ScaledRows, ZeroRowsStayZeroWithScaleZero) {

@@ -333,9 +333,8 @@ TEST(RunDcfr, CumulativeStrategyRestartsAtPowersOfFour) {
     }
 }
 
-// A turn game small enough for the test suite, with a chance node, iso-free suits and both
-// parallel and river-sequential walks.
-SolverGame small_turn_game(StorageFormat format = kDefaultStorageFormat) {
+// A turn game with a chance node, iso-free suits and both parallel and river-sequential walks.
+SolverGame turn_game(StorageFormat format, const char* oop, const char* ip) {
     TreeSettings s;
     s.starting_pot = 100;
     s.effective_stack = 300;
@@ -345,14 +344,20 @@ SolverGame small_turn_game(StorageFormat format = kDefaultStorageFormat) {
     s.merging_threshold = 0.1;
     const StreetBetSizes two = sizes("50%, 100%", "60%");
     s.flop_bet_sizes = s.turn_bet_sizes = s.river_bet_sizes = {two, two};
-#ifdef VELDRIN_SANITIZED
-    const char* oop = "AA,KK,AKs,QJs,T9s";
-    const char* ip = "QQ,JJ,AQs,KJs,98s";
-#else
-    const char* oop = "AA,KK,QQ,AKs,AQs,KQs,QJs,JTs,T9s,AK,A5s,76s";
-    const char* ip = "JJ,TT,99,AQs,KJs,QTs,J9s,98s,87s,AJo,KQo,65s";
-#endif
     return make_game(s, oop, ip, {card("Td"), card("9d"), card("6h")}, card("Qc"), kNoCard, format);
+}
+
+constexpr const char* kNarrowOop = "AA,KK,AKs,QJs,T9s";
+constexpr const char* kNarrowIp = "QQ,JJ,AQs,KJs,98s";
+
+// The turn game at a size for the test suite (narrower under the sanitizers).
+SolverGame small_turn_game(StorageFormat format = kDefaultStorageFormat) {
+#ifdef VELDRIN_SANITIZED
+    return turn_game(format, kNarrowOop, kNarrowIp);
+#else
+    return turn_game(format, "AA,KK,QQ,AKs,AQs,KQs,QJs,JTs,T9s,AK,A5s,76s",
+                     "JJ,TT,99,AQs,KJs,QTs,J9s,98s,87s,AJo,KQo,65s");
+#endif
 }
 
 // The stored bits of a solve: the f32 buffers, or the word buffers, as bytes.
@@ -456,8 +461,8 @@ TEST(RunDcfr, StoredBitsAreTheRecordedOnes) {
     };
     // clang-format off
     const Case cases[] = {
-        {"turn, f32",          [] { return small_turn_game(StorageFormat::Float32); },  6, 0xa524bb5174f8446full},
-        {"turn, 16-bit",       [] { return small_turn_game(StorageFormat::Scaled16); }, 6, 0xe7e4714d355f22f3ull},
+        {"turn, f32",          [] { return turn_game(StorageFormat::Float32, kNarrowOop, kNarrowIp); },  6, 0x15100c7275aebe06ull},
+        {"turn, 16-bit",       [] { return turn_game(StorageFormat::Scaled16, kNarrowOop, kNarrowIp); }, 6, 0x8726e4da611f2921ull},
         {"river, f32",         [] { return river_game(0.0, 0.0, StorageFormat::Float32); },   12, 0x10d74d21149fe94full},
         {"river, 16-bit",      [] { return river_game(0.0, 0.0, StorageFormat::Scaled16); },  12, 0x37dd2346fe226772ull},
         {"river raked, 16-bit", [] { return river_game(0.05, 4.0, StorageFormat::Scaled16); }, 12, 0xd067c09d58b3cb6cull},

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -54,10 +53,23 @@ void BM_ServeEmbeddedScript(benchmark::State& state) {
 }
 BENCHMARK(BM_ServeEmbeddedScript)->Unit(benchmark::kMicrosecond);
 
-// What an iteration's time is: process start to the script's answer line, the milliseconds the
-// script measured inside the page and answered, or the page process's CPU time over the idle
-// window the script answered ({"from":…,"to":…}, epoch milliseconds), scaled to one second.
-enum class WindowTime { ToAnswer, Answered, PageCpu };
+// What an iteration's time is: process start to the script's answer line, the same with the
+// answer's split into the bots' pacing and the rest (ToTable), the milliseconds the script
+// measured inside the page and answered, or the page process's CPU time over the idle window the
+// script answered ({"from":…,"to":…}, epoch milliseconds), scaled to one second.
+enum class WindowTime { ToAnswer, ToTable, Answered, PageCpu };
+
+// A number member of the script's one-line JSON answer ("key":value).
+std::optional<double> answer_number(const std::string& answer, const char* key) {
+    const std::string quoted = std::string("\"") + key + "\":";
+    const auto at = answer.find(quoted);
+    if (at == std::string::npos) return std::nullopt;
+    const char* begin = answer.c_str() + at + quoted.size();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (end == begin) return std::nullopt;
+    return value;
+}
 
 // The CPU time (user + system, in seconds) of the window's page process: the child of `shell`
 // named WebKitWebProcess (its name cut to 15 characters by the kernel).
@@ -98,13 +110,8 @@ double epoch_ms() {
 // The page's CPU share (one core = 1) between the answer's "from" and "to", from the samples
 // taken inside that window; none when the answer or the samples do not cover it.
 std::optional<double> idle_share(const std::string& answer, const std::vector<CpuSample>& samples) {
-    const auto field = [&](const char* key) -> std::optional<double> {
-        const auto at = answer.find(key);
-        if (at == std::string::npos) return std::nullopt;
-        return std::strtod(answer.c_str() + at + std::strlen(key), nullptr);
-    };
-    const auto from = field("\"from\":");
-    const auto to = field("\"to\":");
+    const auto from = answer_number(answer, "from");
+    const auto to = answer_number(answer, "to");
     if (!from || !to) return std::nullopt;
     const CpuSample* first = nullptr;
     const CpuSample* last = nullptr;
@@ -176,8 +183,23 @@ void time_window_self_test(benchmark::State& state, const char* self_test_script
             state.SkipWithError("the window's self-test failed");
             break;
         }
+        const double total_s = std::chrono::duration<double>(ready - start).count();
         if (timing == WindowTime::ToAnswer) {
-            state.SetIterationTime(std::chrono::duration<double>(ready - start).count());
+            state.SetIterationTime(total_s);
+            continue;
+        }
+        if (timing == WindowTime::ToTable) {
+            const auto table = answer_number(answer, "table");
+            const auto bar = answer_number(answer, "ready");
+            if (!table || !bar || *bar < *table) {
+                state.SkipWithError("the self-test answered no table times");
+                break;
+            }
+            // From the first view's arrival to the hero's turn the page waits on the bots'
+            // pacing (their "Fast" delays and steps); the rest is the window's own.
+            state.SetIterationTime(total_s);
+            state.counters["bots_wait_ms"] = *bar - *table;
+            state.counters["window_ms"] = 1000 * total_s - (*bar - *table);
             continue;
         }
         if (timing == WindowTime::PageCpu) {
@@ -217,9 +239,10 @@ BENCHMARK(BM_WindowOpenToHome)
     ->ReportAggregatesOnly(true);
 
 // Process start to a cash table with its action bar clickable: the self-test clicks "Sit down →"
-// as soon as the home screen is ready. Needs the backend's session commands.
+// as soon as the home screen is ready. Needs the backend's session commands. "bots_wait_ms" is
+// the part spent waiting on the bots ahead of the hero, "window_ms" the rest.
 void BM_WindowOpenToTable(benchmark::State& state) {
-    time_window_self_test(state, VELDRIN_TABLE_SCRIPT);
+    time_window_self_test(state, VELDRIN_TABLE_SCRIPT, WindowTime::ToTable);
 }
 BENCHMARK(BM_WindowOpenToTable)
     ->Unit(benchmark::kMillisecond)

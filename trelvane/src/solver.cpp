@@ -12,8 +12,8 @@
 #include "trelvane/pool.hpp"
 
 #include "game/node_rows.hpp"
+#include "river_passes.hpp"
 #include "row_kernels.hpp"
-#include "showdown_batch.hpp"
 #include "strategy_rows.hpp"
 
 namespace trelvane {
@@ -90,7 +90,7 @@ struct RegretWalk {
             visit(a == 0 ? out : values + (a - 1) * hands,
                   node.child_index(index, std::uint32_t(a)), reaches + a * opp_hands);
         });
-        add_opponent_values(out, node, values);
+        river_passes::add_opponent_values(out, hands, node, values);
     }
 
     // The opponent's reach of each child, actions × its hands: σ from its regrets × reach.
@@ -105,17 +105,6 @@ struct RegretWalk {
             row_kernels().reach(regrets, actions, opp_hands, reach, divisor, fill, reaches);
         });
         return reaches;
-    }
-
-    // Child 0 wrote straight into the output; the others (in `values`, from action 1) are added
-    // in action order.
-    void add_opponent_values(float* __restrict out, const TreeNode& node,
-                             const float* values) const {
-        const std::size_t hands = game.num_hands(p);
-        for (std::size_t a = 1; a < node.num_children; ++a) {
-            const float* __restrict v = values + (a - 1) * hands;
-            for (std::size_t h = 0; h < hands; ++h) out[h] += v[h];
-        }
     }
 
     void own_node(float* out, std::size_t index, const TreeNode& node, const float* reach) const {
@@ -167,106 +156,14 @@ struct RegretWalk {
         write_rows(game, node, NodeRows::Regrets, next_regrets);
     }
 
-    // --- River subtrees ---------------------------------------------------------------------
-    // Below a dealt river the walk is in order on one thread and every terminal shares the
-    // board, so the subtree goes in three passes: down, every node's opponent reach (the
-    // opponent's regrets do not change during p's walk, so these are the reaches the node by
-    // node walk sees); the folds and the unraked showdowns together (fold_batch,
-    // showdown_batch); up, in reverse visiting order so children come before parents, the
-    // own-node updates and the opponent sums. Every value is computed as the node by node walk
-    // computes it.
-
-    // A decision node of the subtree: its output and its children's value block.
-    struct RiverNode {
-        std::uint64_t index;
-        float* out;
-        float* values;
-    };
-    struct RiverPasses {
-        std::span<RiverNode> nodes;
-        std::span<ShowdownLane> showdowns;
-        std::span<FoldLane> folds;
-        std::size_t num_nodes = 0;
-        std::size_t num_showdowns = 0;
-        std::size_t num_folds = 0;
-    };
-
-    bool batched_showdown(const TreeNode& node) const {
-        return !node.is_fold() && terminal_stakes(game, node).rake == 0.0;
-    }
-
-    // Decision nodes, folds and batched showdowns of the subtree (single-action nodes passed
-    // through).
-    void count_river(std::uint64_t index, RiverPasses& passes) const {
-        index = skip_single_action_nodes(game, index);
-        const TreeNode& node = game.nodes[index];
-        if (node.is_terminal()) {
-            passes.num_folds += node.is_fold();
-            passes.num_showdowns += batched_showdown(node);
-            return;
-        }
-        ++passes.num_nodes;
-        for (std::uint32_t a = 0; a < node.num_children; ++a)
-            count_river(node.child_index(index, a), passes);
-    }
-
-    void river_down(ScratchFrame& frame, RiverPasses& passes, std::uint64_t index, float* out,
-                    const float* reach) const {
-        index = skip_single_action_nodes(game, index);
-        const TreeNode& node = game.nodes[index];
-        const std::size_t hands = game.num_hands(p);
-        if (node.is_terminal()) {
-            const TerminalStakes stakes = terminal_stakes(game, node);
-            if (node.is_fold()) {
-                const double payoff = node.player_bits() == p ? stakes.lose : stakes.win;
-                passes.folds[passes.num_folds++] = {out, reach, payoff};
-            } else if (batched_showdown(node)) {
-                passes.showdowns[passes.num_showdowns++] = {out, reach, stakes.win, stakes.lose};
-            } else {
-                terminal_payoff({out, hands}, game, node, p, {reach, game.num_hands(1 - p)});
-            }
-            return;
-        }
-        const std::size_t actions = node.num_children;
-        if (node.player_bits() == p) {
-            float* values = frame.take<float>(actions * hands).data();
-            passes.nodes[passes.num_nodes++] = {index, out, values};
-            for (std::uint32_t a = 0; a < actions; ++a)
-                river_down(frame, passes, node.child_index(index, a), values + a * hands, reach);
-            return;
-        }
-        const std::size_t opp_hands = game.num_hands(1 - p);
-        const float* reaches = opponent_reaches(frame, node, reach);
-        float* values = frame.take<float>((actions - 1) * hands).data();
-        passes.nodes[passes.num_nodes++] = {index, out, values};
-        for (std::uint32_t a = 0; a < actions; ++a)
-            river_down(frame, passes, node.child_index(index, a),
-                       a == 0 ? out : values + (a - 1) * hands, reaches + a * opp_hands);
+    // Below a dealt river the subtree goes in the three passes of river_passes.hpp, its own
+    // nodes updated on the way up.
+    void own_node_value(float* out, const TreeNode& node, const float* values) const {
+        update_own_node(out, node, values);
     }
 
     void river_subtree(float* out, std::uint64_t index, const float* reach) const {
-        ScratchFrame frame;
-        RiverPasses passes;
-        count_river(index, passes);
-        passes.nodes = frame.take<RiverNode>(passes.num_nodes);
-        passes.showdowns = frame.take<ShowdownLane>(passes.num_showdowns);
-        passes.folds = frame.take<FoldLane>(passes.num_folds);
-        passes.num_nodes = 0;
-        passes.num_showdowns = 0;
-        passes.num_folds = 0;
-        river_down(frame, passes, index, out, reach);
-        const TreeNode& root = game.nodes[index];
-        fold_batch(game, p, root.turn, root.river, passes.folds);
-        showdown_batch(game, p, root.turn, root.river, passes.showdowns);
-        for (std::size_t k = passes.num_nodes; k-- > 0;) {
-            const RiverNode& r = passes.nodes[k];
-            const TreeNode& node = game.nodes[r.index];
-            if (node.player_bits() == p) {
-                update_own_node(r.out, node, r.values);
-            } else {
-                add_opponent_values(r.out, node, r.values);
-            }
-        }
+        walk_river_subtree(game, p, *this, index, out, reach);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "game/node_rows.hpp"
+#include "river_passes.hpp"
 #include "row_kernels.hpp"
 #include "showdown_batch.hpp"
 #include "sliceop.hpp"
@@ -253,16 +254,11 @@ std::span<float> own_child_values(ScratchFrame& frame, const TreeNode& node, std
     return values;
 }
 
-// The opponent plays its average strategy: child a is walked with reach σ̄[a] × reach and the
-// children's values are summed in action order.
-template <class Walk>
-void opponent_node(std::span<float> out, const SolverGame& g, std::uint64_t index,
-                   std::span<const float> reach, Walk&& walk) {
-    const TreeNode& node = g.nodes[index];
+// The opponent's reach of each child, n × its hands in the frame: σ̄[a] × reach.
+const float* average_reaches(ScratchFrame& frame, const SolverGame& g, const TreeNode& node,
+                             std::span<const float> reach) {
     const std::size_t n = node.num_children;
-    const std::size_t hands = out.size();
     const std::size_t opp_hands = reach.size();
-    ScratchFrame frame;
     const std::span<float> reaches = frame.take<float>(n * opp_hands);
     const std::uint16_t* slice = g.strategy_words.data() + node.storage_offset;
     if (divides_scaled_rows(g, slice)) {
@@ -278,13 +274,43 @@ void opponent_node(std::span<float> out, const SolverGame& g, std::uint64_t inde
             }
         });
     }
+    return reaches.data();
+}
+
+// The opponent plays its average strategy: child a is walked with reach σ̄[a] × reach and the
+// children's values are summed in action order.
+template <class Walk>
+void opponent_node(std::span<float> out, const SolverGame& g, std::uint64_t index,
+                   std::span<const float> reach, Walk&& walk) {
+    const TreeNode& node = g.nodes[index];
+    const std::size_t n = node.num_children;
+    const std::size_t hands = out.size();
+    const std::size_t opp_hands = reach.size();
+    ScratchFrame frame;
+    const float* reaches = average_reaches(frame, g, node, reach);
     const std::span<float> values = frame.take<float>(n * hands);
     for_each_child(node, [&](std::size_t a) {
         walk(node.child_index(index, static_cast<std::uint32_t>(a)),
-             values.subspan(a * hands, hands), reaches.subspan(a * opp_hands, opp_hands));
+             values.subspan(a * hands, hands), std::span(reaches + a * opp_hands, opp_hands));
     });
     sum_rows(out, values);
 }
+
+// The best response below a dealt river, in the three passes of river_passes.hpp: the
+// opponent's reaches from its average strategy, p's nodes the maximum over their children.
+struct BestResponseRiver {
+    const SolverGame& g;
+    int p;
+
+    const float* opponent_reaches(ScratchFrame& frame, const TreeNode& node,
+                                  const float* reach) const {
+        return average_reaches(frame, g, node, {reach, g.num_hands(1 - p)});
+    }
+    void own_node_value(float* out, const TreeNode& node, const float* values) const {
+        const std::size_t hands = g.num_hands(p);
+        max_rows({out, hands}, {values, node.num_children * hands});
+    }
+};
 
 void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored,
                    std::uint64_t index, int p, std::span<const float> reach) {
@@ -326,6 +352,8 @@ void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t
         terminal_payoff(out, g, node, p, reach);
     } else if (node.is_chance()) {
         walk_chance_node(out, g, index, p, reach, walk);
+    } else if (node.river != kNoCard) {
+        walk_river_subtree(g, p, BestResponseRiver{g, p}, index, out.data(), reach.data());
     } else if (node.player_bits() == p) {
         ScratchFrame frame;
         max_rows(out, own_child_values(frame, node, index, out.size(), reach, walk));

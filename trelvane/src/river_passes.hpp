@@ -1,0 +1,146 @@
+#pragma once
+// A walk's river subtree in three passes instead of node by node.
+//
+// Below a dealt river a walk runs in order on one thread and every terminal shares the board.
+// So the subtree goes:
+//   down  every node's opponent reach (by the walk's rule) and every terminal's lane;
+//   lanes the folds and the unraked showdowns together (fold_batch, showdown_batch); a raked
+//         showdown is paid alone on the way down;
+//   up    in reverse visiting order, so children come before parents: each own node's value
+//         from its children's (by the walk's rule), each opponent node's sum in action order.
+// The opponent's strategy does not change during one walk of p, so the reaches are the ones the
+// node by node walk sees, and every value is computed as it computes it.
+//
+// A walk supplies
+//   const float* opponent_reaches(ScratchFrame&, const TreeNode&, const float* reach) const;
+//       the opponent's reach of each child, actions × its hands, in the frame;
+//   void own_node_value(float* out, const TreeNode&, const float* values) const;
+//       the own node's value from its children's (child a at a × hands).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "trelvane/game/base.hpp"
+#include "trelvane/game/evaluation.hpp"
+#include "trelvane/pool.hpp"
+
+#include "showdown_batch.hpp"
+
+namespace trelvane {
+
+namespace river_passes {
+
+// A decision node of the subtree: its output and its children's value block (an opponent
+// node's child 0 writes straight into the output, the others from action 1 into the block).
+struct Node {
+    std::uint64_t index;
+    float* out;
+    float* values;
+};
+
+struct Passes {
+    std::span<Node> nodes;
+    std::span<ShowdownLane> showdowns;
+    std::span<FoldLane> folds;
+    std::size_t num_nodes = 0;
+    std::size_t num_showdowns = 0;
+    std::size_t num_folds = 0;
+};
+
+inline bool batched_showdown(const TreeNode& node, const TerminalStakes& stakes) {
+    return !node.is_fold() && stakes.rake == 0.0;
+}
+
+// Decision nodes, folds and batched showdowns of the subtree (single-action nodes passed
+// through).
+inline void count(const SolverGame& game, std::uint64_t index, Passes& passes) {
+    index = skip_single_action_nodes(game, index);
+    const TreeNode& node = game.nodes[index];
+    if (node.is_terminal()) {
+        passes.num_folds += node.is_fold();
+        passes.num_showdowns += batched_showdown(node, terminal_stakes(game, node));
+        return;
+    }
+    ++passes.num_nodes;
+    for (std::uint32_t a = 0; a < node.num_children; ++a)
+        count(game, node.child_index(index, a), passes);
+}
+
+template <class Walk>
+void down(ScratchFrame& frame, Passes& passes, const SolverGame& game, int p, const Walk& walk,
+          std::uint64_t index, float* out, const float* reach) {
+    index = skip_single_action_nodes(game, index);
+    const TreeNode& node = game.nodes[index];
+    const std::size_t hands = game.num_hands(p);
+    if (node.is_terminal()) {
+        const TerminalStakes stakes = terminal_stakes(game, node);
+        if (node.is_fold()) {
+            const double payoff = node.player_bits() == p ? stakes.lose : stakes.win;
+            passes.folds[passes.num_folds++] = {out, reach, payoff};
+        } else if (batched_showdown(node, stakes)) {
+            passes.showdowns[passes.num_showdowns++] = {out, reach, stakes.win, stakes.lose};
+        } else {
+            terminal_payoff({out, hands}, game, node, p, {reach, game.num_hands(1 - p)});
+        }
+        return;
+    }
+    const std::size_t actions = node.num_children;
+    if (node.player_bits() == p) {
+        float* values = frame.take<float>(actions * hands).data();
+        passes.nodes[passes.num_nodes++] = {index, out, values};
+        for (std::uint32_t a = 0; a < actions; ++a)
+            down(frame, passes, game, p, walk, node.child_index(index, a), values + a * hands,
+                 reach);
+        return;
+    }
+    const std::size_t opp_hands = game.num_hands(1 - p);
+    const float* reaches = walk.opponent_reaches(frame, node, reach);
+    float* values = frame.take<float>((actions - 1) * hands).data();
+    passes.nodes[passes.num_nodes++] = {index, out, values};
+    for (std::uint32_t a = 0; a < actions; ++a)
+        down(frame, passes, game, p, walk, node.child_index(index, a),
+             a == 0 ? out : values + (a - 1) * hands, reaches + a * opp_hands);
+}
+
+// An opponent node's value: child 0's (already in `out`) plus the others' in action order.
+inline void add_opponent_values(float* __restrict out, std::size_t hands, const TreeNode& node,
+                                const float* values) {
+    for (std::size_t a = 1; a < node.num_children; ++a) {
+        const float* __restrict v = values + (a - 1) * hands;
+        for (std::size_t h = 0; h < hands; ++h) out[h] += v[h];
+    }
+}
+
+} // namespace river_passes
+
+// p's values at the river decision node `index` into `out`, against the opponent's `reach`.
+template <class Walk>
+void walk_river_subtree(const SolverGame& game, int p, const Walk& walk, std::uint64_t index,
+                        float* out, const float* reach) {
+    using namespace river_passes;
+    ScratchFrame frame;
+    Passes passes;
+    count(game, index, passes);
+    passes.nodes = frame.take<Node>(passes.num_nodes);
+    passes.showdowns = frame.take<ShowdownLane>(passes.num_showdowns);
+    passes.folds = frame.take<FoldLane>(passes.num_folds);
+    passes.num_nodes = 0;
+    passes.num_showdowns = 0;
+    passes.num_folds = 0;
+    down(frame, passes, game, p, walk, index, out, reach);
+    const TreeNode& root = game.nodes[index];
+    fold_batch(game, p, root.turn, root.river, passes.folds);
+    showdown_batch(game, p, root.turn, root.river, passes.showdowns);
+    const std::size_t hands = game.num_hands(p);
+    for (std::size_t k = passes.num_nodes; k-- > 0;) {
+        const Node& r = passes.nodes[k];
+        const TreeNode& node = game.nodes[r.index];
+        if (node.player_bits() == p) {
+            walk.own_node_value(r.out, node, r.values);
+        } else {
+            add_opponent_values(r.out, hands, node, r.values);
+        }
+    }
+}
+
+} // namespace trelvane

@@ -5,6 +5,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "showdown_batch.hpp"
 #include "testutil/solver_spots.hpp"
 #include "trelvane/game/base.hpp"
 #include "trelvane/game/evaluation.hpp"
@@ -65,5 +66,46 @@ void BM_PayoffShowdownRaked(benchmark::State& state) {
     payoff_benchmark(state, false, 0.05, 3.0);
 }
 BENCHMARK(BM_PayoffShowdownRaked);
+
+// A river subtree's terminals swept together, as the regret walk does: `lanes` showdowns or
+// folds of the river spot, each with its own reach, on the processor's level.
+template <bool kFold>
+void lanes_benchmark(benchmark::State& state) {
+    const SolverGame g = river_game(0.0, 0.0);
+    const TreeNode* node = nullptr;
+    for (const TreeNode& n : g.nodes)
+        if (n.is_terminal() && n.is_fold() == kFold) node = &n;
+    if (!node) throw std::runtime_error("no such terminal");
+    const std::size_t count = std::size_t(state.range(0));
+    const TerminalStakes stakes = terminal_stakes(g, *node);
+    const std::vector<std::vector<float>> reaches = reaches_of(g.num_hands(1));
+    std::vector<std::vector<float>> outs(count, std::vector<float>(g.num_hands(0)));
+    std::vector<ShowdownLane> showdowns(count);
+    std::vector<FoldLane> folds(count);
+    std::size_t draw = 0;
+    for (auto _ : state) {
+        for (std::size_t l = 0; l < count; ++l) {
+            const float* reach = reaches[draw++ % kReachDraws].data();
+            showdowns[l] = {outs[l].data(), reach, stakes.win, stakes.lose};
+            folds[l] = {outs[l].data(), reach, l % 2 ? stakes.lose : stakes.win};
+        }
+        if constexpr (kFold)
+            fold_batch(g, 0, node->turn, node->river, folds);
+        else
+            showdown_batch(g, 0, node->turn, node->river, showdowns);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(count));
+}
+
+void BM_FoldLanes(benchmark::State& state) {
+    lanes_benchmark<true>(state);
+}
+BENCHMARK(BM_FoldLanes)->Arg(4)->Arg(8)->Arg(16);
+
+void BM_ShowdownLanes(benchmark::State& state) {
+    lanes_benchmark<false>(state);
+}
+BENCHMARK(BM_ShowdownLanes)->Arg(4)->Arg(8)->Arg(16);
 
 } // namespace

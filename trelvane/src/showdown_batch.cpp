@@ -1,11 +1,13 @@
 // The lane sweeps of one processor level, built like the row kernels: as it is for the program's
-// level, and once more through showdown_batch_avx2.cpp with -march=x86-64-v3. Only the level's
-// table has external linkage.
+// level, and once more through showdown_batch_avx2.cpp (-march=x86-64-v3) and
+// showdown_batch_avx512.cpp (-march=x86-64-v4). Only the level's table has external linkage.
 #include "showdown_batch.hpp"
 
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 
 #include "row_kernels.hpp"
 #include "trelvane/pool.hpp"
@@ -35,11 +37,14 @@ struct FoldGroup {
     std::size_t count;
 };
 
+// A level's sweeps: groups of up to `group` lanes (four or eight), the last of four when that is
+// enough.
 struct ShowdownSweeps {
+    std::size_t group;
     void (*four)(const ShowdownGroup& group);
-    void (*eight)(const ShowdownGroup& group);
+    void (*wide)(const ShowdownGroup& group);
     void (*folds_four)(const FoldGroup& group);
-    void (*folds_eight)(const FoldGroup& group);
+    void (*folds_wide)(const FoldGroup& group);
 };
 
 namespace TRELVANE_SHOWDOWN_LEVEL {
@@ -53,32 +58,126 @@ struct EntryCards {
     Strength strength;
 };
 
-// The lanes as the compiler's vector types, one register wide (four doubles on AVX2, two on
-// x86-64-v2): each operation is the IEEE operation on every lane, so the lanes stay vectors
-// whatever the vectoriser's cost model would choose.
-#ifdef TRELVANE_SHOWDOWN_AVX2
-constexpr std::size_t kWidth = 4;
-using Doubles = double __attribute__((vector_size(32)));
-using Floats = float __attribute__((vector_size(16)));
-#else
-constexpr std::size_t kWidth = 2;
-using Doubles = double __attribute__((vector_size(16)));
-using Floats = float __attribute__((vector_size(8)));
-#endif
-
-// L lanes as L / kWidth registers.
+// The L lanes as one of the compiler's vector types, L doubles (and L floats for one hand's
+// values): each operation is the IEEE operation on every lane. Variables of these types stay in
+// registers where arrays of one-register vectors went through the stack; the types are as wide
+// as a group and never cross an ABI boundary, so the files build without -Wpsabi's note.
 template <std::size_t L>
-struct Lanes {
-    static constexpr std::size_t kRegs = L / kWidth;
-    std::array<Doubles, kRegs> d;
+struct LaneTypes;
+template <>
+struct LaneTypes<4> {
+    typedef double doubles __attribute__((vector_size(32)));
+    typedef float floats __attribute__((vector_size(16)));
+    // The same at any float's address, for the lanes' own rows.
+    typedef float unaligned __attribute__((vector_size(16), aligned(4), may_alias));
+};
+template <>
+struct LaneTypes<8> {
+    typedef double doubles __attribute__((vector_size(64)));
+    typedef float floats __attribute__((vector_size(32)));
+    typedef float unaligned __attribute__((vector_size(32), aligned(4), may_alias));
 };
 template <std::size_t L>
-struct FloatLanes {
-    std::array<Floats, L / kWidth> f;
-};
+using Lanes = typename LaneTypes<L>::doubles;
+template <std::size_t L>
+using Row = typename LaneTypes<L>::floats;
+template <std::size_t L>
+using UnalignedRow = typename LaneTypes<L>::unaligned;
 
-// Each lane's output, zeroed; lanes past `count` and those not `stored` write their values into
-// a scratch row instead, so that the stores of every hand go without a branch.
+// f64 of each lane. (GCC 12 splits a four-wide widening __builtin_convertvector into halves;
+// the element loop becomes one conversion.)
+template <std::size_t L>
+Lanes<L> widen(const Row<L>& row) {
+    if constexpr (L == 8) {
+        return __builtin_convertvector(row, Lanes<L>);
+    } else {
+        Lanes<L> x;
+        for (std::size_t l = 0; l < L; ++l) x[l] = row[l];
+        return x;
+    }
+}
+
+// m[l][k] ↔ m[k][l] in registers: L rows of L hands become L hands of L lanes (and back).
+[[maybe_unused, gnu::always_inline]] inline void transpose(std::array<Row<4>, 4>& m) {
+    // clang-format off
+    const Row<4> t0 = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5); // a0 b0 a1 b1
+    const Row<4> t1 = __builtin_shufflevector(m[0], m[1], 2, 6, 3, 7); // a2 b2 a3 b3
+    const Row<4> t2 = __builtin_shufflevector(m[2], m[3], 0, 4, 1, 5); // c0 d0 c1 d1
+    const Row<4> t3 = __builtin_shufflevector(m[2], m[3], 2, 6, 3, 7); // c2 d2 c3 d3
+    m[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    m[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    m[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    m[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    // clang-format on
+}
+
+[[maybe_unused, gnu::always_inline]] inline void transpose(std::array<Row<8>, 8>& m) {
+    // clang-format off
+    // Pairs of rows interleaved: t0 = a0 b0 a1 b1 a4 b4 a5 b5, t1 = a2 b2 a3 b3 a6 b6 a7 b7, …
+    std::array<Row<8>, 8> t;
+    for (std::size_t r = 0; r < 8; r += 2) {
+        t[r]     = __builtin_shufflevector(m[r], m[r + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[r + 1] = __builtin_shufflevector(m[r], m[r + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    // Quads: s0 = a0 b0 c0 d0 a4 b4 c4 d4, s1 = hands 1 and 5, s2 = 2 and 6, s3 = 3 and 7.
+    std::array<Row<8>, 8> s;
+    for (std::size_t r = 0; r < 8; r += 4) {
+        s[r]     = __builtin_shufflevector(t[r], t[r + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        s[r + 1] = __builtin_shufflevector(t[r], t[r + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        s[r + 2] = __builtin_shufflevector(t[r + 1], t[r + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        s[r + 3] = __builtin_shufflevector(t[r + 1], t[r + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    // Halves of rows a–d with those of e–h.
+    for (std::size_t k = 0; k < 4; ++k) {
+        m[k]     = __builtin_shufflevector(s[k], s[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        m[k + 4] = __builtin_shufflevector(s[k], s[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+    // clang-format on
+}
+
+// out[h][l] = rows[l][h] for h < n: the lanes' reaches hand by hand, so that reading one hand
+// of every lane is one load instead of L.
+template <std::size_t L>
+void rows_to_hands(const std::array<const float*, L>& rows, std::size_t n, Row<L>* out) {
+    std::size_t h = 0;
+    for (; h + L <= n; h += L) {
+        std::array<Row<L>, L> m;
+        for (std::size_t l = 0; l < L; ++l)
+            m[l] = *reinterpret_cast<const UnalignedRow<L>*>(rows[l] + h);
+        transpose(m);
+        for (std::size_t k = 0; k < L; ++k) out[h + k] = m[k];
+    }
+    for (; h < n; ++h)
+        for (std::size_t l = 0; l < L; ++l) out[h][l] = rows[l][h];
+}
+
+// rows[l][h] = values[h][l] for h < n, the way back.
+template <std::size_t L>
+void hands_to_rows(const Row<L>* values, std::size_t n, const std::array<float*, L>& rows) {
+    std::size_t h = 0;
+    for (; h + L <= n; h += L) {
+        std::array<Row<L>, L> m;
+        for (std::size_t k = 0; k < L; ++k) m[k] = values[h + k];
+        transpose(m);
+        for (std::size_t l = 0; l < L; ++l) *reinterpret_cast<UnalignedRow<L>*>(rows[l] + h) = m[l];
+    }
+    for (; h < n; ++h)
+        for (std::size_t l = 0; l < L; ++l) rows[l][h] = values[h][l];
+}
+
+// Any set bit in the row: a −0.0 reach counts as reached too, and adding it leaves every sum as
+// it was.
+template <std::size_t L>
+bool any_bits(const Row<L>& row) {
+    const auto words = std::bit_cast<std::array<std::uint64_t, L / 2>>(row);
+    std::uint64_t bits = 0;
+    for (const std::uint64_t w : words) bits |= w;
+    return bits != 0;
+}
+
+// Each lane's output; lanes past `count` and those not `stored` write their values into a
+// scratch row instead (a lane not stored keeps its output zeroed), so that the stores go
+// without a branch.
 template <std::size_t L, class Lane, class Stored>
 std::array<float*, L> lane_outputs(ScratchFrame& frame, const Lane* lanes, std::size_t count,
                                    std::size_t hands, Stored&& stored) {
@@ -87,33 +186,49 @@ std::array<float*, L> lane_outputs(ScratchFrame& frame, const Lane* lanes, std::
     for (std::size_t l = 0; l < L; ++l) {
         outs[l] = sink;
         if (l >= count) continue;
-        std::fill(lanes[l].out, lanes[l].out + hands, 0.0f);
-        if (stored(l)) outs[l] = lanes[l].out;
+        if (stored(l))
+            outs[l] = lanes[l].out;
+        else
+            std::fill(lanes[l].out, lanes[l].out + hands, 0.0f);
     }
     return outs;
 }
 
+// The lanes' reaches hand by hand (lanes past `count` repeat lane 0), with `extra` rows of
+// zeros past the hands.
+template <std::size_t L, class Lane>
+Row<L>* reaches_by_hand(ScratchFrame& frame, const Lane* lanes, std::size_t count,
+                        std::size_t hands, std::size_t extra) {
+    std::array<const float*, L> reach;
+    for (std::size_t l = 0; l < L; ++l) reach[l] = lanes[l < count ? l : 0].reach;
+    Row<L>* by_hand = frame.take<Row<L>>(hands + extra).data();
+    rows_to_hands<L>(reach, hands, by_hand);
+    std::fill(by_hand + hands, by_hand + hands + extra, Row<L>{});
+    return by_hand;
+}
+
 template <std::size_t L>
 void sweep(const ShowdownGroup& group) {
-    constexpr std::size_t R = Lanes<L>::kRegs;
     const SolverGame& g = group.g;
     const int p = group.p;
     const std::vector<StrengthItem>& own = group.own;
     const std::vector<StrengthItem>& opp = group.opp;
     const auto& own_cards = g.private_cards[p];
     const auto& opp_cards = g.private_cards[1 - p];
-    // Lanes past `count` repeat lane 0; their results are never stored.
-    std::array<const float*, L> reach;
-    Lanes<L> win;
-    Lanes<L> lose;
+    std::array<double, L> wins;
+    std::array<double, L> losses;
     for (std::size_t l = 0; l < L; ++l) {
         const ShowdownLane& lane = group.lanes[l < group.count ? l : 0];
-        reach[l] = lane.reach;
-        win.d[l / kWidth][l % kWidth] = lane.win;
-        lose.d[l / kWidth][l % kWidth] = lane.lose;
+        wins[l] = lane.win;
+        losses[l] = lane.lose;
     }
+    const auto win = std::bit_cast<Lanes<L>>(wins);
+    const auto lose = std::bit_cast<Lanes<L>>(losses);
 
     ScratchFrame frame;
+    const Row<L>* by_hand =
+        reaches_by_hand<L>(frame, group.lanes, group.count, opp_cards.size(), 0);
+
     // --- Gather: the entries some lane reaches, between the two sentinels ---
     // Every entry is written and the end moves past it only when a lane's reach is not 0, so
     // the gather has no branch.
@@ -124,71 +239,64 @@ void sweep(const ShowdownGroup& group) {
     std::size_t end = 1;
     for (std::size_t j = 1; j + 1 < n; ++j) {
         const std::uint16_t o = opp[j].position;
-        // Any set bit: a −0.0 reach is kept too, and adding it leaves every sum as it was.
-        std::uint32_t bits = 0;
-        for (std::size_t r = 0; r < R; ++r) {
-            Floats row;
-            for (std::size_t w = 0; w < kWidth; ++w) {
-                row[w] = reach[r * kWidth + w][o];
-                bits |= std::bit_cast<std::uint32_t>(row[w]);
-            }
-            reaches[end].d[r] = __builtin_convertvector(row, Doubles);
-        }
+        const Row<L> row = by_hand[o];
+        reaches[end] = widen<L>(row);
         entries[end] = {opp_cards[o].c1, opp_cards[o].c2, opp[j].strength};
-        end += bits != 0;
+        end += any_bits<L>(row);
     }
     entries[end] = {0, 0, opp[n - 1].strength};
     const std::size_t last_opp = end - 1;
     const std::size_t last_own = own.size() - 2;
-    FloatLanes<L>* won = frame.take<FloatLanes<L>>(own.size()).data();
+    Row<L>* won = frame.take<Row<L>>(own.size()).data();
 
     // Per-lane reach mass on each card, [card][lane], and in all.
     alignas(64) std::array<Lanes<L>, kNumCards> per_card;
-    Lanes<L> total;
-    // total += r; per_card[c1] += r; per_card[c2] += r (c1 ≠ c2)
-    const auto add = [&](std::size_t e) {
-        Lanes<L>& a = per_card[entries[e].c1];
-        Lanes<L>& b = per_card[entries[e].c2];
-        for (std::size_t r = 0; r < R; ++r) {
-            const Doubles x = reaches[e].d[r];
-            total.d[r] += x;
-            a.d[r] += x;
-            b.d[r] += x;
-        }
-    };
-    // f32((total − mass on c1 − mass on c2) × stake), per lane
-    const auto payoff = [&](HolePair hand, const Lanes<L>& stake, std::size_t r) {
-        return __builtin_convertvector(
-            ((total.d[r] - per_card[hand.c1].d[r]) - per_card[hand.c2].d[r]) * stake.d[r], Floats);
-    };
 
     // --- Up: the mass of strictly weaker opponent hands wins ---
-    total = {};
-    per_card.fill({});
+    // total += r; per_card[c1] += r; per_card[c2] += r (c1 ≠ c2), then
+    // won = f32((total − mass on c1 − mass on c2) × win), per lane
+    Lanes<L> total = {};
+    per_card.fill(Lanes<L>{});
     std::size_t j = 1;
     for (std::size_t i = 1; i <= last_own; ++i) {
         const StrengthItem item = own[i];
-        for (; entries[j].strength < item.strength; ++j) add(j);
+        for (; entries[j].strength < item.strength; ++j) {
+            const Lanes<L> x = reaches[j];
+            total += x;
+            per_card[entries[j].c1] += x;
+            per_card[entries[j].c2] += x;
+        }
         const HolePair hand = own_cards[item.position];
-        for (std::size_t r = 0; r < R; ++r) won[i].f[r] = payoff(hand, win, r);
+        won[i] = __builtin_convertvector(((total - per_card[hand.c1]) - per_card[hand.c2]) * win,
+                                         Row<L>);
     }
 
-    // --- Down: the mass of strictly stronger opponent hands loses; each lane's values out ---
-    // out = f32(win part) + f32(lose part), as the single sweep adds them.
-    const std::array<float*, L> outs = lane_outputs<L>(
-        frame, group.lanes, group.count, own_cards.size(), [](std::size_t) { return true; });
-    total = {};
-    per_card.fill({});
+    // --- Down: the mass of strictly stronger opponent hands loses ---
+    // value = f32(win part) + f32(lose part), as the single sweep adds them; hands not in the
+    // list (not valid on the board) keep +0.0.
+    Row<L>* values = frame.take<Row<L>>(own_cards.size()).data();
+    std::fill(values, values + own_cards.size(), Row<L>{});
+    total = Lanes<L>{};
+    per_card.fill(Lanes<L>{});
     std::size_t k = last_opp;
     for (std::size_t i = last_own; i >= 1; --i) {
         const StrengthItem item = own[i];
-        for (; entries[k].strength > item.strength; --k) add(k);
+        for (; entries[k].strength > item.strength; --k) {
+            const Lanes<L> x = reaches[k];
+            total += x;
+            per_card[entries[k].c1] += x;
+            per_card[entries[k].c2] += x;
+        }
         const HolePair hand = own_cards[item.position];
-        FloatLanes<L> value;
-        for (std::size_t r = 0; r < R; ++r) value.f[r] = won[i].f[r] + payoff(hand, lose, r);
-        for (std::size_t l = 0; l < L; ++l)
-            outs[l][item.position] = value.f[l / kWidth][l % kWidth];
+        values[item.position] =
+            won[i] + __builtin_convertvector(
+                         ((total - per_card[hand.c1]) - per_card[hand.c2]) * lose, Row<L>);
     }
+
+    // --- Out: each lane's row ---
+    hands_to_rows<L>(values, own_cards.size(),
+                     lane_outputs<L>(frame, group.lanes, group.count, own_cards.size(),
+                                     [](std::size_t) { return true; }));
 }
 
 // The mass of the opponent's valid hands, added in list order as fold_payoff adds it (an
@@ -196,85 +304,114 @@ void sweep(const ShowdownGroup& group) {
 // mass on c2) × payoff) for each valid hand of p; a lane whose total is 0 keeps its zeros.
 template <std::size_t L>
 void fold_sweep(const FoldGroup& group) {
-    constexpr std::size_t R = Lanes<L>::kRegs;
     const SolverGame& g = group.g;
     const int p = group.p;
     const auto& own_cards = g.private_cards[p];
     const auto& opp_cards = g.private_cards[1 - p];
-    std::array<const float*, L> reach;
-    Lanes<L> payoff;
-    for (std::size_t l = 0; l < L; ++l) {
-        const FoldLane& lane = group.lanes[l < group.count ? l : 0];
-        reach[l] = lane.reach;
-        payoff.d[l / kWidth][l % kWidth] = lane.payoff;
-    }
-
-    alignas(64) std::array<Lanes<L>, kNumCards> per_card;
-    per_card.fill({});
-    Lanes<L> total{};
-    for (const std::uint16_t o : group.valid[1 - p]) {
-        Lanes<L>& a = per_card[opp_cards[o].c1];
-        Lanes<L>& b = per_card[opp_cards[o].c2];
-        for (std::size_t r = 0; r < R; ++r) {
-            Floats row;
-            for (std::size_t w = 0; w < kWidth; ++w) row[w] = reach[r * kWidth + w][o];
-            const Doubles x = __builtin_convertvector(row, Doubles);
-            total.d[r] += x;
-            a.d[r] += x;
-            b.d[r] += x;
-        }
-    }
+    std::array<double, L> payoffs;
+    for (std::size_t l = 0; l < L; ++l) payoffs[l] = group.lanes[l < group.count ? l : 0].payoff;
+    const auto payoff = std::bit_cast<Lanes<L>>(payoffs);
 
     ScratchFrame frame;
-    const std::array<float*, L> outs =
-        lane_outputs<L>(frame, group.lanes, group.count, own_cards.size(),
-                        [&](std::size_t l) { return total.d[l / kWidth][l % kWidth] != 0.0; });
+    // One row past the hands holds zeros: the same hand's reach where p's hand has none.
+    const std::size_t opp_hands = opp_cards.size();
+    const Row<L>* by_hand = reaches_by_hand<L>(frame, group.lanes, group.count, opp_hands, 1);
 
+    // Zeroed before the sums: a call while `total` is live would keep it in memory.
+    Row<L>* values = frame.take<Row<L>>(own_cards.size()).data();
+    std::fill(values, values + own_cards.size(), Row<L>{});
+
+    // --- The opponent's mass ---
+    // Hand lists ascend by first card: the first card's sum of each run stays in registers
+    // instead of waiting on its own store for every hand. No second card of the run is that
+    // card, so every sum sees the same additions in the same order.
+    alignas(64) std::array<Lanes<L>, kNumCards> per_card;
+    per_card.fill(Lanes<L>{});
+    Lanes<L> total = {};
+    const std::vector<std::uint16_t>& list = group.valid[1 - p];
+    for (std::size_t i = 0; i < list.size();) {
+        const std::uint8_t c1 = opp_cards[list[i]].c1;
+        Lanes<L> first = per_card[c1];
+        for (; i < list.size() && opp_cards[list[i]].c1 == c1; ++i) {
+            const std::uint16_t o = list[i];
+            const Lanes<L> x = widen<L>(by_hand[o]);
+            total += x;
+            first += x;
+            per_card[opp_cards[o].c2] += x;
+        }
+        per_card[c1] = first;
+    }
+    // (Through a bit_cast: a lane read at a variable index would keep `total` in memory, and
+    // every addition above would wait on its store.)
+    const auto reached = std::bit_cast<std::array<std::int64_t, L>>(total != 0.0);
+
+    // --- p's valid hands; the others keep +0.0 ---
     const std::vector<std::uint16_t>& same_hand = g.same_hand_index[p];
     for (const std::uint16_t h : group.valid[p]) {
         const std::uint16_t same = same_hand[h];
+        const Lanes<L> same_reach = widen<L>(by_hand[same == kNoSameHand ? opp_hands : same]);
         const HolePair hand = own_cards[h];
-        FloatLanes<L> value;
-        for (std::size_t r = 0; r < R; ++r) {
-            Floats same_reach = {};
-            if (same != kNoSameHand)
-                for (std::size_t w = 0; w < kWidth; ++w)
-                    same_reach[w] = reach[r * kWidth + w][same];
-            const Doubles v = ((__builtin_convertvector(same_reach, Doubles) + total.d[r]) -
-                               per_card[hand.c1].d[r]) -
-                              per_card[hand.c2].d[r];
-            value.f[r] = __builtin_convertvector(v * payoff.d[r], Floats);
-        }
-        for (std::size_t l = 0; l < L; ++l) outs[l][h] = value.f[l / kWidth][l % kWidth];
+        values[h] = __builtin_convertvector(
+            (((same_reach + total) - per_card[hand.c1]) - per_card[hand.c2]) * payoff, Row<L>);
     }
+
+    // --- Out: each lane's row ---
+    hands_to_rows<L>(values, own_cards.size(),
+                     lane_outputs<L>(frame, group.lanes, group.count, own_cards.size(),
+                                     [&](std::size_t l) { return reached[l] != 0; }));
 }
 
 } // namespace
 
+// Eight lanes as one vector only where they fit one register: on narrower levels GCC 12 keeps
+// such vectors in memory, and two groups of four are faster.
+#ifdef TRELVANE_SHOWDOWN_AVX512
+constexpr std::size_t kGroup = 8;
+#else
+constexpr std::size_t kGroup = 4;
+#endif
+
 extern const ShowdownSweeps kShowdownSweeps;
-const ShowdownSweeps kShowdownSweeps{sweep<4>, sweep<8>, fold_sweep<4>, fold_sweep<8>};
+const ShowdownSweeps kShowdownSweeps{kGroup, sweep<4>, sweep<kGroup>, fold_sweep<4>,
+                                     fold_sweep<kGroup>};
 
 } // namespace TRELVANE_SHOWDOWN_LEVEL
 
-#ifndef TRELVANE_SHOWDOWN_AVX2
+#if !defined(TRELVANE_SHOWDOWN_AVX2) && !defined(TRELVANE_SHOWDOWN_AVX512)
 namespace avx2 {
+extern const ShowdownSweeps kShowdownSweeps;
+}
+namespace avx512 {
 extern const ShowdownSweeps kShowdownSweeps;
 }
 
 namespace {
 
-// The processor's level, chosen with the row kernels'.
+const ShowdownSweeps& sweeps_of(SweepLevel level) {
+    if (!sweep_level_supported(level))
+        throw std::invalid_argument("The processor lacks this level of the lane sweeps");
+    switch (level) {
+    case SweepLevel::Avx512: return avx512::kShowdownSweeps;
+    case SweepLevel::Avx2: return avx2::kShowdownSweeps;
+    case SweepLevel::Portable: break;
+    }
+    return portable::kShowdownSweeps;
+}
+
+// The processor's best level.
 const ShowdownSweeps& chosen_sweeps() {
     static const ShowdownSweeps& sweeps =
-        avx2_row_kernels() ? avx2::kShowdownSweeps : portable::kShowdownSweeps;
+        sweeps_of(sweep_level_supported(SweepLevel::Avx512) ? SweepLevel::Avx512
+                  : sweep_level_supported(SweepLevel::Avx2) ? SweepLevel::Avx2
+                                                            : SweepLevel::Portable);
     return sweeps;
 }
 
-// Groups of eight, the last of four when that is enough.
+// Groups of the level's width, the last of four when that is enough.
 template <class Lane, class Sweep>
-void for_groups(std::span<const Lane> lanes, Sweep&& sweep) {
-    for (std::size_t first = 0; first < lanes.size(); first += 8)
-        sweep(lanes.data() + first, std::min<std::size_t>(8, lanes.size() - first));
+void for_groups(const ShowdownSweeps& sweeps, std::span<const Lane> lanes, Sweep&& sweep) {
+    for (std::size_t first = 0; first < lanes.size(); first += sweeps.group)
+        sweep(lanes.data() + first, std::min(sweeps.group, lanes.size() - first));
 }
 
 void batch_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId turn, CardId river,
@@ -285,31 +422,45 @@ void batch_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId t
         for (const ShowdownLane& lane : lanes) std::fill(lane.out, lane.out + g.num_hands(p), 0.0f);
         return;
     }
-    for_groups(lanes, [&](const ShowdownLane* first, std::size_t count) {
+    for_groups(sweeps, lanes, [&](const ShowdownLane* first, std::size_t count) {
         const ShowdownGroup group{g, p, own, lists[1 - p], first, count};
-        (count <= 4 ? sweeps.four : sweeps.eight)(group);
+        (count <= 4 ? sweeps.four : sweeps.wide)(group);
     });
 }
 
 void folds_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId turn, CardId river,
               std::span<const FoldLane> lanes) {
     const PositionLists& valid = g.valid_indices.river[pair_index(turn, river)];
-    for_groups(lanes, [&](const FoldLane* first, std::size_t count) {
+    for_groups(sweeps, lanes, [&](const FoldLane* first, std::size_t count) {
         const FoldGroup group{g, p, valid, first, count};
-        (count <= 4 ? sweeps.folds_four : sweeps.folds_eight)(group);
+        (count <= 4 ? sweeps.folds_four : sweeps.folds_wide)(group);
     });
 }
 
 } // namespace
+
+bool sweep_level_supported(SweepLevel level) {
+    static const bool avx512 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    }();
+    switch (level) {
+    case SweepLevel::Avx512: return avx512 && avx2_row_kernels() != nullptr;
+    case SweepLevel::Avx2: return avx2_row_kernels() != nullptr;
+    case SweepLevel::Portable: break;
+    }
+    return true;
+}
 
 void showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
                     std::span<const ShowdownLane> lanes) {
     batch_on(chosen_sweeps(), g, p, turn, river, lanes);
 }
 
-void portable_showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
-                             std::span<const ShowdownLane> lanes) {
-    batch_on(portable::kShowdownSweeps, g, p, turn, river, lanes);
+void showdown_batch_on(SweepLevel level, const SolverGame& g, int p, CardId turn, CardId river,
+                       std::span<const ShowdownLane> lanes) {
+    batch_on(sweeps_of(level), g, p, turn, river, lanes);
 }
 
 void fold_batch(const SolverGame& g, int p, CardId turn, CardId river,
@@ -317,9 +468,9 @@ void fold_batch(const SolverGame& g, int p, CardId turn, CardId river,
     folds_on(chosen_sweeps(), g, p, turn, river, lanes);
 }
 
-void portable_fold_batch(const SolverGame& g, int p, CardId turn, CardId river,
-                         std::span<const FoldLane> lanes) {
-    folds_on(portable::kShowdownSweeps, g, p, turn, river, lanes);
+void fold_batch_on(SweepLevel level, const SolverGame& g, int p, CardId turn, CardId river,
+                   std::span<const FoldLane> lanes) {
+    folds_on(sweeps_of(level), g, p, turn, river, lanes);
 }
 #endif
 

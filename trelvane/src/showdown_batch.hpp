@@ -41,13 +41,17 @@ struct ShowdownLane {
     double lose;
 };
 
+// The processor levels the sweeps are built for; the best one the processor has is used.
+enum class SweepLevel { Portable, Avx2, Avx512 };
+bool sweep_level_supported(SweepLevel level);
+
 // Each lane's payoffs on the river board (turn, river), bit for bit what terminal_payoff gives
 // for an unraked showdown with that reach.
 void showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
                     std::span<const ShowdownLane> lanes);
-// The same on the program's own level (x86-64-v2) whatever the processor, for the tests.
-void portable_showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
-                             std::span<const ShowdownLane> lanes);
+// The same on a given level the processor has, for the tests.
+void showdown_batch_on(SweepLevel level, const SolverGame& g, int p, CardId turn, CardId river,
+                       std::span<const ShowdownLane> lanes);
 
 // One fold terminal: its output, the opponent's reach at it and p's payoff per unit of it
 // (the win, or the loss when p folded).
@@ -60,7 +64,7 @@ struct FoldLane {
 // Each lane's payoffs on the river board, bit for bit what terminal_payoff gives for that fold.
 void fold_batch(const SolverGame& g, int p, CardId turn, CardId river,
                 std::span<const FoldLane> lanes);
-void portable_fold_batch(const SolverGame& g, int p, CardId turn, CardId river,
-                         std::span<const FoldLane> lanes);
+void fold_batch_on(SweepLevel level, const SolverGame& g, int p, CardId turn, CardId river,
+                   std::span<const FoldLane> lanes);
 
 } // namespace trelvane

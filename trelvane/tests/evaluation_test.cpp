@@ -261,14 +261,17 @@ bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 template <class Lane>
-using Batch = void (*)(const SolverGame&, int, CardId, CardId, std::span<const Lane>);
+using Batch = void (*)(SweepLevel, const SolverGame&, int, CardId, CardId, std::span<const Lane>);
 
 // For up to three boards of `g` and both players: lanes over random terminals of the board that
-// `batched` picks, run through each level's batch and compared with terminal_payoff bit for bit.
-// Returns the lanes compared.
+// `batched` picks, run through the batch on every level the processor has and compared with
+// terminal_payoff bit for bit. Returns the lanes compared.
 template <class Lane, class Batched, class MakeLane>
 std::size_t expect_batches_match(std::mt19937& rng, const SolverGame& g, Batched batched,
-                                 std::initializer_list<Batch<Lane>> levels, MakeLane make_lane) {
+                                 Batch<Lane> batch, MakeLane make_lane) {
+    std::vector<SweepLevel> levels;
+    for (const SweepLevel level : {SweepLevel::Portable, SweepLevel::Avx2, SweepLevel::Avx512})
+        if (sweep_level_supported(level)) levels.push_back(level);
     const std::size_t lane_counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 17};
     std::map<std::pair<CardId, CardId>, std::vector<std::uint64_t>> boards;
     for (std::uint64_t i = 0; i < g.nodes.size(); ++i) {
@@ -286,19 +289,20 @@ std::size_t expect_batches_match(std::mt19937& rng, const SolverGame& g, Batched
                 const std::vector<std::vector<float>> reaches = lane_reaches(rng, g, p, count);
                 std::vector<std::uint64_t> nodes(count);
                 for (std::uint64_t& n : nodes) n = terminals[rng() % terminals.size()];
-                for (const Batch<Lane> batch : levels) {
+                for (const SweepLevel level : levels) {
                     std::vector<std::vector<float>> got(count);
                     std::vector<Lane> lanes;
                     for (std::size_t l = 0; l < count; ++l) {
                         got[l].assign(g.num_hands(p), 123.0f);
                         lanes.push_back(make_lane(g.nodes[nodes[l]], p, got[l], reaches[l]));
                     }
-                    batch(g, p, cards.first, cards.second, lanes);
+                    batch(level, g, p, cards.first, cards.second, lanes);
                     for (std::size_t l = 0; l < count; ++l) {
                         std::vector<float> want(g.num_hands(p));
                         terminal_payoff(want, g, g.nodes[nodes[l]], p, reaches[l]);
                         EXPECT_TRUE(same_bits(got[l], want))
-                            << "player " << p << " lanes " << count << " lane " << l;
+                            << "level " << int(level) << " player " << p << " lanes " << count
+                            << " lane " << l;
                         ++compared;
                     }
                 }
@@ -311,7 +315,7 @@ std::size_t expect_batches_match(std::mt19937& rng, const SolverGame& g, Batched
 } // namespace
 
 // The showdowns of one board swept together give each lane, bit for bit, what the single
-// terminal gives, on both processor levels: lane counts around the group widths, reaches with
+// terminal gives, on every processor level: lane counts around the group widths, reaches with
 // zeros, a lane with no reached opponent hand and one with a single one, both players, river
 // boards and boards dealt below a turn. (Raked showdowns are evaluated one by one.)
 TEST(ShowdownBatch, EachLaneIsTheSingleTerminalBitForBit) {
@@ -321,8 +325,7 @@ TEST(ShowdownBatch, EachLaneIsTheSingleTerminalBitForBit) {
         SCOPED_TRACE(round);
         const SolverGame g = random_game(rng, round < 4 ? 5 : 4, {0.0, 0.0}, 30 + round * 40);
         compared += expect_batches_match<ShowdownLane>(
-            rng, g, [](const TreeNode& n) { return !n.is_fold(); },
-            {showdown_batch, portable_showdown_batch},
+            rng, g, [](const TreeNode& n) { return !n.is_fold(); }, showdown_batch_on,
             [&](const TreeNode& n, int, std::vector<float>& out, const std::vector<float>& reach) {
                 const TerminalStakes s = terminal_stakes(g, n);
                 return ShowdownLane{out.data(), reach.data(), s.win, s.lose};
@@ -340,8 +343,7 @@ TEST(FoldBatch, EachLaneIsTheSingleTerminalBitForBit) {
         const Rake rake = round % 2 ? Rake{0.05, 3.0} : Rake{0.0, 0.0};
         const SolverGame g = random_game(rng, round < 4 ? 5 : 4, rake, 30 + round * 40);
         compared += expect_batches_match<FoldLane>(
-            rng, g, [](const TreeNode& n) { return n.is_fold(); },
-            {fold_batch, portable_fold_batch},
+            rng, g, [](const TreeNode& n) { return n.is_fold(); }, fold_batch_on,
             [&](const TreeNode& n, int p, std::vector<float>& out,
                 const std::vector<float>& reach) {
                 const TerminalStakes s = terminal_stakes(g, n);

@@ -174,6 +174,22 @@ GtkWidget* create_window(Shell& shell) {
     return window;
 }
 
+// Where no session bus can be found (the variable unset, no user bus socket, no dbus-launch to
+// start one), each ask for it forks the whole process to try dbus-launch and waits on it: GTK's
+// accessibility bridge and WebKit ask three times before the page's process is started, 10-25 ms
+// each. An address that cannot connect ends those asks at once. The accessibility bridge still
+// finds a bus announced on the X display first.
+constexpr const char* kSessionBus = "DBUS_SESSION_BUS_ADDRESS";
+
+bool session_bus_unreachable() {
+    if (g_getenv(kSessionBus) != nullptr) return false;
+    const std::string socket = std::string(g_get_user_runtime_dir()) + "/bus";
+    if (g_file_test(socket.c_str(), G_FILE_TEST_EXISTS)) return false;
+    char* launcher = g_find_program_in_path("dbus-launch");
+    g_free(launcher);
+    return launcher == nullptr;
+}
+
 } // namespace
 
 void request_close(Shell& shell) {
@@ -201,6 +217,10 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     // The window's class (X11) and application id (Wayland) name the installed desktop entry,
     // so the launcher groups the window under Veldrin's icon.
     g_set_prgname(context.identity.identifier.c_str());
+    // Unset again once the start is done, so what the program opens later sees the environment
+    // it was given.
+    const bool no_bus = session_bus_unreachable();
+    if (no_bus) g_setenv(kSessionBus, "disabled:", TRUE);
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "veldrin: error while running the application: cannot open a "
                              "display for the window\n");
@@ -226,6 +246,7 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     gtk_widget_show_all(shell.window);
     gtk_widget_grab_focus(GTK_WIDGET(shell.view));
     trace_start("window shown");
+    if (no_bus) g_unsetenv(kSessionBus);
     gtk_main();
 
     g_source_remove(term);

@@ -3,16 +3,67 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 namespace shell {
 
 namespace {
 
-void curl_ready() {
+// libcurl is opened on the first download, not with the window: it and the TLS, LDAP, SSH and
+// RTMP libraries behind it are a tenth of the window's libraries to load and relocate, and most
+// starts download nothing.
+struct Curl {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_url) url;
+    decltype(&curl_url_set) url_set;
+    decltype(&curl_url_get) url_get;
+    decltype(&curl_url_cleanup) url_cleanup;
+    decltype(&curl_free) free;
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// The loaded library, its global state set up once; throws when it cannot be opened.
+const Curl& curl_api() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static Curl api{};
+    static std::string failure;
+    std::call_once(once, [] {
+        void* lib = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        const auto get = [lib](auto& slot, const char* name) {
+            void* symbol = lib != nullptr ? ::dlsym(lib, name) : nullptr;
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(symbol);
+            return symbol != nullptr;
+        };
+        const bool all = get(api.global_init, "curl_global_init") &&
+                         get(api.easy_init, "curl_easy_init") &&
+                         get(api.easy_setopt, "curl_easy_setopt") &&
+                         get(api.easy_perform, "curl_easy_perform") &&
+                         get(api.easy_getinfo, "curl_easy_getinfo") &&
+                         get(api.easy_strerror, "curl_easy_strerror") &&
+                         get(api.easy_cleanup, "curl_easy_cleanup") && get(api.url, "curl_url") &&
+                         get(api.url_set, "curl_url_set") && get(api.url_get, "curl_url_get") &&
+                         get(api.url_cleanup, "curl_url_cleanup") && get(api.free, "curl_free");
+        if (!all) {
+            const char* why = ::dlerror();
+            failure = std::string("cannot load ") + kCurlLibrary + " for downloads" +
+                      (why != nullptr ? std::string(": ") + why : std::string());
+            return;
+        }
+        api.global_init(CURL_GLOBAL_DEFAULT);
+    });
+    if (!failure.empty()) throw std::runtime_error(failure);
+    return api;
 }
 
 struct Sink {
@@ -37,19 +88,19 @@ bool is_loopback(std::string_view host) {
 }
 
 // The scheme may be https anywhere, plain http only for this machine (the tests' servers).
-std::string allowed_protocols(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+std::string allowed_protocols(const Curl& api, const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(api.url(), api.url_cleanup);
     char* scheme = nullptr;
     char* host = nullptr;
-    if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
-        curl_free(scheme);
+    if (api.url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        api.url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
+        api.url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+        api.free(scheme);
         throw std::runtime_error("not a usable address: " + url);
     }
     const std::string s = scheme, h = host;
-    curl_free(scheme);
-    curl_free(host);
+    api.free(scheme);
+    api.free(host);
     if (s == "https") return "https";
     if (s == "http" && is_loopback(h)) return "http";
     throw std::runtime_error("refusing a download that is not HTTPS: " + url);
@@ -59,36 +110,36 @@ std::string allowed_protocols(const std::string& url) {
 
 std::string fetch_url(const std::string& url, std::size_t limit, long timeout_s,
                       long connect_timeout_s) {
-    curl_ready();
-    const std::string protocols = allowed_protocols(url);
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    const Curl& api = curl_api();
+    const std::string protocols = allowed_protocols(api, url);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(api.easy_init(), api.easy_cleanup);
     if (!curl) throw std::runtime_error("cannot start a download");
     Sink sink{{}, limit};
     char error[CURL_ERROR_SIZE] = "";
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols.c_str());
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connect_timeout_s);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, timeout_s);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Veldrin-Updater");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_data);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-    const CURLcode rc = curl_easy_perform(c);
+    api.easy_setopt(c, CURLOPT_URL, url.c_str());
+    api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols.c_str());
+    api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    api.easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connect_timeout_s);
+    api.easy_setopt(c, CURLOPT_TIMEOUT, timeout_s);
+    api.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    api.easy_setopt(c, CURLOPT_USERAGENT, "Veldrin-Updater");
+    api.easy_setopt(c, CURLOPT_WRITEFUNCTION, on_data);
+    api.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    api.easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    const CURLcode rc = api.easy_perform(c);
     if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED)
         throw std::runtime_error("the download from " + url + " is larger than allowed");
     if (rc != CURLE_OK)
         throw std::runtime_error("download of " + url +
-                                 " failed: " + (error[0] != '\0' ? error : curl_easy_strerror(rc)));
+                                 " failed: " + (error[0] != '\0' ? error : api.easy_strerror(rc)));
     // A body shorter than its announced length is a broken transfer, not a small file.
     curl_off_t announced = -1;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    api.easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     if (announced >= 0 && static_cast<std::size_t>(announced) != sink.data.size())
         throw std::runtime_error("the download from " + url + " was cut short");
     return std::move(sink.data);

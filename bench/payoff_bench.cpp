@@ -7,8 +7,11 @@
 
 #include "showdown_batch.hpp"
 #include "testutil/solver_spots.hpp"
+#include "trelvane/action_tree.hpp"
+#include "trelvane/card.hpp"
 #include "trelvane/game/base.hpp"
 #include "trelvane/game/evaluation.hpp"
+#include "trelvane/range.hpp"
 
 using namespace trelvane;
 
@@ -107,5 +110,49 @@ void BM_ShowdownLanes(benchmark::State& state) {
     lanes_benchmark<false>(state);
 }
 BENCHMARK(BM_ShowdownLanes)->Arg(4)->Arg(8)->Arg(16);
+
+// A flop all-in called, with the benchmarks' wide ranges on Td9d6h (pot 100, stack 450): the
+// run-out is every turn and river dealt and about 2000 showdown boards, no decision between them.
+// The chance node is walked as the best-response walk walks it, on the calling thread.
+SolverGame flop_all_in_game() {
+    TreeSettings s;
+    s.starting_pot = 100;
+    s.effective_stack = 450;
+    s.initial_street = TreeStreet::Flop;
+    const Result<StreetBetSizes> all_in = parse_street_sizes("a", "");
+    const Result<StreetBetSizes> none = parse_street_sizes("", "");
+    if (!all_in || !none) throw std::runtime_error("bet sizes");
+    s.flop_bet_sizes = {*all_in, *all_in};
+    s.turn_bet_sizes = s.river_bet_sizes = {*none, *none};
+    const Result<BettingTree> tree = validate_tree_settings(s);
+    const Result<std::array<CardId, 3>> flop = parse_flop("Td9d6h");
+    const Result<RangeWeights> oop = parse_range(testutil::kWideOop);
+    const Result<RangeWeights> ip = parse_range(testutil::kWideIp);
+    if (!tree || !flop || !oop || !ip) throw std::runtime_error("flop all-in spot");
+    BoardSetup b;
+    b.flop = *flop;
+    b.ranges = {*oop, *ip};
+    Result<SolverGame> game = build_game(b, *tree);
+    if (!game) throw std::runtime_error(game.error());
+    return std::move(*game);
+}
+
+void BM_PayoffFlopAllInRunOut(benchmark::State& state) {
+    const SolverGame g = flop_all_in_game();
+    std::uint64_t chance = 0;
+    while (chance < g.nodes.size() &&
+           !(g.nodes[chance].is_chance() && g.nodes[chance].turn == kNoCard))
+        ++chance;
+    if (chance == g.nodes.size()) throw std::runtime_error("no run-out");
+    const std::vector<std::vector<float>> reaches = reaches_of(g.num_hands(1));
+    std::vector<float> out(g.num_hands(0));
+    std::size_t draw = 0;
+    for (auto _ : state) {
+        best_response_values(out, g, chance, 0, reaches[draw++ % kReachDraws]);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PayoffFlopAllInRunOut)->Unit(benchmark::kMillisecond);
 
 } // namespace

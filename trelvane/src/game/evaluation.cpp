@@ -37,14 +37,14 @@ struct CardMass {
 };
 
 // An opponent entry of a strength list with its reach and cards gathered next to it, so the
-// sweeps read one sequential array.
+// sweeps read one sequential array. The reach is widened once here rather than in each sweep.
 struct OpponentEntry {
-    float reach;
+    double reach;
     std::uint8_t c1;
     std::uint8_t c2;
     Strength strength;
 };
-static_assert(sizeof(OpponentEntry) == 8);
+static_assert(sizeof(OpponentEntry) == 16);
 
 // The opponent's entries that it reaches, in list order between the two sentinels (which keep
 // their strengths and carry no reach). Entries of reach 0 add nothing to any sum, and about
@@ -55,7 +55,7 @@ std::span<OpponentEntry> gather_reached(ScratchFrame& frame, const std::vector<S
                                         std::span<const float> reach) {
     const std::size_t n = opp.size();
     std::span<OpponentEntry> out = frame.take<OpponentEntry>(n);
-    out[0] = {0.0f, 0, 0, opp[0].strength};
+    out[0] = {0.0, 0, 0, opp[0].strength};
     std::size_t end = 1;
     for (std::size_t j = 1; j + 1 < n; ++j) {
         const std::uint16_t o = opp[j].position;
@@ -63,7 +63,7 @@ std::span<OpponentEntry> gather_reached(ScratchFrame& frame, const std::vector<S
         out[end] = {r, cards[o].c1, cards[o].c2, opp[j].strength};
         end += r != 0.0f;
     }
-    out[end] = {0.0f, 0, 0, opp[n - 1].strength};
+    out[end] = {0.0, 0, 0, opp[n - 1].strength};
     return out.first(end + 1);
 }
 
@@ -118,20 +118,22 @@ void fold_payoff(std::span<float> out, const SolverGame& g, const TreeNode& node
 
 // `opp` holds the reached opponent entries only (gather_reached), so the sweeps add every entry
 // they pass. Without any, every value is 0 and the output already says so.
-void showdown_unraked(std::span<float> out, const SolverGame& g, int p,
+void showdown_unraked(std::span<float> out, ScratchFrame& frame, const SolverGame& g, int p,
                       const std::vector<StrengthItem>& own, std::span<const OpponentEntry> opp,
                       double win, double lose) {
     if (opp.size() == 2) return;
     const auto& cards = g.private_cards[p];
     const std::size_t last_own = own.size() - 2;
     const std::size_t last_opp = opp.size() - 2;
+    // The win parts in list order, so that the down sweep writes each output once.
+    float* won = frame.take<float>(own.size()).data();
 
     CardMass below;
     std::size_t j = 1;
     for (std::size_t i = 1; i <= last_own; ++i) {
         const StrengthItem item = own[i];
         for (; opp[j].strength < item.strength; ++j) below.add(opp[j].c1, opp[j].c2, opp[j].reach);
-        out[item.position] = static_cast<float>(below.excluding(cards[item.position]) * win);
+        won[i] = static_cast<float>(below.excluding(cards[item.position]) * win);
     }
 
     CardMass above;
@@ -139,7 +141,8 @@ void showdown_unraked(std::span<float> out, const SolverGame& g, int p,
     for (std::size_t i = last_own; i >= 1; --i) {
         const StrengthItem item = own[i];
         for (; opp[k].strength > item.strength; --k) above.add(opp[k].c1, opp[k].c2, opp[k].reach);
-        out[item.position] += static_cast<float>(above.excluding(cards[item.position]) * lose);
+        out[item.position] =
+            won[i] + static_cast<float>(above.excluding(cards[item.position]) * lose);
     }
 }
 
@@ -390,7 +393,7 @@ void terminal_payoff(std::span<float> out, const SolverGame& g, const TreeNode& 
     const std::span<const OpponentEntry> opp =
         gather_reached(frame, lists[1 - p], g.private_cards[1 - p], reach);
     if (rake == 0.0) {
-        showdown_unraked(out, g, p, own, opp, win, lose);
+        showdown_unraked(out, frame, g, p, own, opp, win, lose);
         return;
     }
     showdown_raked(out, frame, g, p, own, opp, reach, win, lose, rake * 0.5 / g.total_pair_weight);

@@ -11,7 +11,9 @@
 #include "trelvane/card.hpp"
 #include "trelvane/game/base.hpp"
 #include "trelvane/game/evaluation.hpp"
+#include "trelvane/pool.hpp"
 #include "trelvane/range.hpp"
+#include "trelvane/solver.hpp"
 
 using namespace trelvane;
 
@@ -137,13 +139,16 @@ SolverGame flop_all_in_game() {
     return std::move(*game);
 }
 
+// The turn deal after the call: the run-out's top.
+std::uint64_t turn_deal(const SolverGame& g) {
+    for (std::uint64_t i = 0; i < g.nodes.size(); ++i)
+        if (g.nodes[i].is_chance() && g.nodes[i].turn == kNoCard) return i;
+    throw std::runtime_error("no run-out");
+}
+
 void BM_PayoffFlopAllInRunOut(benchmark::State& state) {
     const SolverGame g = flop_all_in_game();
-    std::uint64_t chance = 0;
-    while (chance < g.nodes.size() &&
-           !(g.nodes[chance].is_chance() && g.nodes[chance].turn == kNoCard))
-        ++chance;
-    if (chance == g.nodes.size()) throw std::runtime_error("no run-out");
+    const std::uint64_t chance = turn_deal(g);
     const std::vector<std::vector<float>> reaches = reaches_of(g.num_hands(1));
     std::vector<float> out(g.num_hands(0));
     std::size_t draw = 0;
@@ -154,5 +159,21 @@ void BM_PayoffFlopAllInRunOut(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PayoffFlopAllInRunOut)->Unit(benchmark::kMillisecond);
+
+// The same run-out through the regret walk on a pool of the service's size, as a solve walks it.
+void BM_PayoffFlopAllInRunOutPooled(benchmark::State& state) {
+    SolverGame g = flop_all_in_game();
+    const std::uint64_t chance = turn_deal(g);
+    const std::vector<std::vector<float>> reaches = reaches_of(g.num_hands(1));
+    std::vector<float> out(g.num_hands(0));
+    WorkerPool pool(gto::solver_thread_count(), "gto-solve-");
+    std::size_t draw = 0;
+    for (auto _ : state) {
+        pool.run([&] { solve_node(out, g, chance, 0, reaches[draw++ % kReachDraws], {}); });
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PayoffFlopAllInRunOutPooled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

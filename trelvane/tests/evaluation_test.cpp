@@ -13,6 +13,8 @@
 #include "game_test_support.hpp"
 #include "showdown_batch.hpp"
 #include "trelvane/hand.hpp"
+#include "trelvane/pool.hpp"
+#include "trelvane/solver.hpp"
 
 using namespace trelvane;
 using namespace trelvane::testing;
@@ -367,4 +369,116 @@ TEST(Walks, AverageStrategyAndPassThrough) {
                              settings(100, 100, TreeStreet::River, "", ""));
     // Check, check: both nodes have one action, so the walk lands on the showdown.
     EXPECT_TRUE(one.nodes[skip_single_action_nodes(one, 0)].is_terminal());
+}
+
+namespace {
+
+// A game whose only bet is all in, so that a called bet on the flop or the turn leads to a
+// run-out: chance nodes and showdowns, no decision between them.
+SolverGame all_in_game(std::mt19937& rng, int board_cards, Rake rake, const char* oop,
+                       const char* ip) {
+    // The board leaves the single-hand ranges' cards to the deals.
+    std::vector<CardId> cards = random_cards(rng, 52);
+    std::erase_if(cards, [](CardId c) {
+        return c == card("As") || c == card("Ks") || c == card("Qh") || c == card("Jh");
+    });
+    BoardSetup b;
+    b.flop = {cards[0], cards[1], cards[2]};
+    if (board_cards > 3) b.turn = cards[3];
+    CardSet dead = card_bit(cards[0]) | card_bit(cards[1]) | card_bit(cards[2]);
+    if (board_cards > 3) dead |= card_bit(cards[3]);
+    b.ranges[0] = *oop ? range(oop) : random_range(rng, 40, dead);
+    b.ranges[1] = *ip ? range(ip) : random_range(rng, 40, dead);
+    TreeSettings s = settings(100, 150, street_of(b), "a", "");
+    s.rake_rate = rake.rate;
+    s.rake_cap = rake.cap;
+    return game_of(b, s);
+}
+
+// The chance node's value as the general walk builds it: each child on its own (a river
+// chance node recursively, a terminal by terminal_payoff) and then the chance sums.
+std::vector<float> node_by_node(const SolverGame& g, std::uint64_t index, int p,
+                                const std::vector<float>& reach) {
+    const TreeNode& node = g.nodes[index];
+    if (node.is_terminal()) {
+        std::vector<float> out(g.num_hands(p));
+        terminal_payoff(out, g, node, p, reach);
+        return out;
+    }
+    const std::vector<float> child_reach = chance_reach(node, reach);
+    const std::size_t hands = g.num_hands(p);
+    std::vector<float> values(node.num_children * hands);
+    for (std::uint32_t k = 0; k < node.num_children; ++k) {
+        const std::vector<float> v = node_by_node(g, node.child_index(index, k), p, child_reach);
+        std::copy(v.begin(), v.end(), values.begin() + k * hands);
+    }
+    std::vector<float> out(hands);
+    sum_chance_children(out, g, node, p, values);
+    return out;
+}
+
+// The top chance node of every run-out below a called all-in.
+std::vector<std::uint64_t> run_outs(const SolverGame& g) {
+    std::vector<std::uint64_t> tops;
+    for (std::uint64_t i = 0; i < g.nodes.size(); ++i) {
+        const TreeNode& n = g.nodes[i];
+        if (!n.is_chance()) continue;
+        std::uint64_t below = n.child_index(i, 0);
+        while (g.nodes[below].is_chance()) below = g.nodes[below].child_index(below, 0);
+        if (g.nodes[below].is_terminal()) tops.push_back(i);
+    }
+    return tops;
+}
+
+} // namespace
+
+// The run-outs of flop and turn all-ins, raked or not, as the walks value them (in order and on
+// a pool) equal bit for bit the node by node payoffs and chance sums: reaches with zeros, one of
+// only zeros, and ranges of a single hand, which a dealt card can leave with no valid hand.
+TEST(RunOut, WalksEqualTheNodeByNodeSumsBitForBit) {
+    std::mt19937 rng(31);
+    struct Case {
+        int board_cards;
+        Rake rake;
+        const char* oop;
+        const char* ip;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {4, {0.0, 0.0},  "",     ""},
+        {4, {0.05, 3.0}, "",     ""},
+        {4, {0.0, 0.0},  "AsKs", ""},
+        {4, {0.05, 3.0}, "",     "AsKs"},
+        {3, {0.0, 0.0},  "",     ""},
+        {3, {0.05, 3.0}, "",     ""},
+        {3, {0.0, 0.0},  "",     "QhJh"},
+    };
+    // clang-format on
+    WorkerPool pool(3, "runout-test-");
+    std::size_t compared = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board_cards);
+        SolverGame g = all_in_game(rng, c.board_cards, c.rake, c.oop, c.ip);
+        const std::vector<std::uint64_t> tops = run_outs(g);
+        ASSERT_FALSE(tops.empty());
+        for (std::uint64_t top : tops) {
+            for (int p = 0; p < 2; ++p) {
+                for (int draw = 0; draw < 3; ++draw) {
+                    std::vector<float> reach(g.num_hands(1 - p), 0.0f);
+                    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+                    if (draw > 0)
+                        for (float& r : reach) r = u(rng) < 0.5f * float(draw) ? 0.0f : u(rng);
+                    const std::vector<float> want = node_by_node(g, top, p, reach);
+                    std::vector<float> best(g.num_hands(p), 123.0f);
+                    best_response_values(best, g, top, p, reach);
+                    EXPECT_TRUE(same_bits(best, want)) << "best response, player " << p;
+                    std::vector<float> regret(g.num_hands(p), 123.0f);
+                    pool.run([&] { solve_node(regret, g, top, p, reach, discount_for(1)); });
+                    EXPECT_TRUE(same_bits(regret, want)) << "regret walk, player " << p;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 20u);
 }

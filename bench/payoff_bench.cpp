@@ -73,7 +73,8 @@ void BM_PayoffShowdownRaked(benchmark::State& state) {
 BENCHMARK(BM_PayoffShowdownRaked);
 
 // A river subtree's terminals swept together, as the regret walk does: `lanes` showdowns or
-// folds of the river spot, each with its own reach, on the processor's level.
+// folds of the river spot, each with its own reach, on one processor level (0 portable, 1 AVX2,
+// 2 AVX-512; the processor's best is the one the solver uses).
 template <bool kFold>
 void lanes_benchmark(benchmark::State& state) {
     const SolverGame g = river_game(0.0, 0.0);
@@ -82,6 +83,11 @@ void lanes_benchmark(benchmark::State& state) {
         if (n.is_terminal() && n.is_fold() == kFold) node = &n;
     if (!node) throw std::runtime_error("no such terminal");
     const std::size_t count = std::size_t(state.range(0));
+    const auto level = static_cast<SweepLevel>(state.range(1));
+    if (!sweep_level_supported(level)) {
+        state.SkipWithError("the processor lacks this level");
+        return;
+    }
     const TerminalStakes stakes = terminal_stakes(g, *node);
     const std::vector<std::vector<float>> reaches = reaches_of(g.num_hands(1));
     std::vector<std::vector<float>> outs(count, std::vector<float>(g.num_hands(0)));
@@ -95,9 +101,9 @@ void lanes_benchmark(benchmark::State& state) {
             folds[l] = {outs[l].data(), reach, l % 2 ? stakes.lose : stakes.win};
         }
         if constexpr (kFold)
-            fold_batch(g, 0, node->turn, node->river, folds);
+            fold_batch_on(level, g, 0, node->turn, node->river, folds);
         else
-            showdown_batch(g, 0, node->turn, node->river, showdowns);
+            showdown_batch_on(level, g, 0, node->turn, node->river, showdowns);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(count));
@@ -106,12 +112,12 @@ void lanes_benchmark(benchmark::State& state) {
 void BM_FoldLanes(benchmark::State& state) {
     lanes_benchmark<true>(state);
 }
-BENCHMARK(BM_FoldLanes)->Arg(4)->Arg(8)->Arg(16);
+BENCHMARK(BM_FoldLanes)->ArgsProduct({{4, 8, 16}, {0, 1, 2}});
 
 void BM_ShowdownLanes(benchmark::State& state) {
     lanes_benchmark<false>(state);
 }
-BENCHMARK(BM_ShowdownLanes)->Arg(4)->Arg(8)->Arg(16);
+BENCHMARK(BM_ShowdownLanes)->ArgsProduct({{4, 8, 16}, {0, 1, 2}});
 
 // A flop all-in called, with the benchmarks' wide ranges on Td9d6h (pot 100, stack 450): the
 // run-out is every turn and river dealt and about 2000 showdown boards, no decision between them.

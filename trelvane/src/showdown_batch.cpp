@@ -166,13 +166,22 @@ void hands_to_rows(const Row<L>* values, std::size_t n, const std::array<float*,
 }
 
 // Any set bit in the row: a −0.0 reach counts as reached too, and adding it leaves every sum as
-// it was.
+// it was. (The halves OR-ed in registers down to one 64-bit word.)
 template <std::size_t L>
 bool any_bits(const Row<L>& row) {
-    const auto words = std::bit_cast<std::array<std::uint64_t, L / 2>>(row);
-    std::uint64_t bits = 0;
-    for (const std::uint64_t w : words) bits |= w;
-    return bits != 0;
+    typedef std::uint32_t Words __attribute__((vector_size(4 * L)));
+    typedef std::uint32_t Quad __attribute__((vector_size(16)));
+    typedef std::uint32_t Pair __attribute__((vector_size(8)));
+    const auto words = std::bit_cast<Words>(row);
+    Quad quad;
+    if constexpr (L == 8)
+        quad = __builtin_shufflevector(words, words, 0, 1, 2, 3) |
+               __builtin_shufflevector(words, words, 4, 5, 6, 7);
+    else
+        quad = words;
+    const Pair pair =
+        __builtin_shufflevector(quad, quad, 0, 1) | __builtin_shufflevector(quad, quad, 2, 3);
+    return std::bit_cast<std::uint64_t>(pair) != 0;
 }
 
 // Each lane's output; lanes past `count` and those not `stored` write their values into a

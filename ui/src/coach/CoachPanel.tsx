@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef } from "react";
 import type { GameView, RangeEntry, SolveOutput } from "../commands/types";
 import { commands } from "../commands/client";
 import { CardChip } from "../cards/CardFace";
@@ -58,34 +58,34 @@ export function Tiles({ tiles }: { tiles: [string, string][] }) {
   );
 }
 
-/** Whole seconds since `started`; a render only when the whole second changes (a timer for the
- *  next second's edge, not a fixed interval that drifts across it). */
-function useElapsedSeconds(started: number): number {
-  const [seconds, setSeconds] = useState(() => elapsed_seconds(started, Date.now()));
+/** The solve's running line: "Solver running · {n} s", the seconds counted from `started`.
+ *  React renders it once; a timer for each whole second's edge (not a fixed interval that drifts
+ *  across it) rewrites the line's text node and nothing else, so a tick costs no render, no new
+ *  objects beyond the text, and a repaint of this line alone. The line has a fixed, contained box
+ *  (one line's height, tabular digits) and a layer of its own: under a software compositor each
+ *  repainted frame costs tens of milliseconds, and a tick that repainted the card's layer would
+ *  redraw and hand over a tile of the whole panel. */
+function SolveElapsed({ started }: { started: number }) {
+  const line = useRef<HTMLParagraphElement>(null);
   useEffect(() => {
+    const text = line.current?.firstChild;
+    if (!(text instanceof Text)) return;
     let timer: ReturnType<typeof setTimeout>;
     const tick = () => {
       const now = Date.now();
-      setSeconds(elapsed_seconds(started, now));
+      text.data = solving_elapsed_text(elapsed_seconds(started, now));
       timer = setTimeout(tick, ms_to_next_second(started, now));
     };
     tick();
     return () => clearTimeout(timer);
   }, [started]);
-  return seconds;
-}
-
-/** The solve's running line, the only part of the card a tick renders. Its box is fixed and
- *  contained (one line's height, tabular digits), so a tick lays out and repaints that line and
- *  nothing else; under a software compositor each repainted frame costs tens of milliseconds. */
-function SolveElapsed({ started }: { started: number }) {
-  const seconds = useElapsedSeconds(started);
   return (
     <p
+      ref={line}
       data-testid="solve-elapsed"
-      className="mt-1 h-4 overflow-hidden font-semibold whitespace-nowrap text-primary tabular-nums [contain:strict]"
+      className="mt-1 h-4 overflow-hidden font-semibold whitespace-nowrap text-primary tabular-nums [contain:strict] [will-change:transform]"
     >
-      {solving_elapsed_text(seconds)}
+      {solving_elapsed_text(elapsed_seconds(started, Date.now()))}
     </p>
   );
 }

@@ -1,10 +1,11 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
+import { Profiler } from "react";
 import { cashView } from "../commands/preview";
 import type { GameView, RangeEntry, ReadResult, SolveOutput } from "../commands/types";
 import { markLineConditioned } from "../play/solver";
-import { CoachPanel } from "./CoachPanel";
+import { CoachPanel, RefiningCard } from "./CoachPanel";
 import { RangesPanel } from "./RangesPanel";
 import { ReadsPanel } from "./ReadsPanel";
 
@@ -123,6 +124,27 @@ describe("CoachPanel", () => {
       expect(line()).toBe("Solver running · 0 s");
       act(() => void vi.advanceTimersByTime(1000));
       expect(line()).toBe("Solver running · 1 s");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("a tick rewrites the seconds line's text alone: the card renders once across ticks", () => {
+    vi.useFakeTimers();
+    try {
+      vi.setSystemTime(100_000);
+      let commits = 0;
+      render(
+        <Profiler id="card" onRender={() => void commits++}>
+          <RefiningCard started={100_000} />
+        </Profiler>,
+      );
+      const line = screen.getByTestId("solve-elapsed");
+      const text = line.firstChild;
+      act(() => void vi.advanceTimersByTime(5_000));
+      expect(line.textContent).toBe("Solver running · 5 s");
+      expect(line.firstChild).toBe(text);
+      expect(commits).toBe(1);
     } finally {
       vi.useRealTimers();
     }

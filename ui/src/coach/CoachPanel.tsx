@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { memo, useEffect, useRef } from "react";
 import type { GameView, RangeEntry, SolveOutput } from "../commands/types";
 import { commands } from "../commands/client";
 import { CardChip } from "../cards/CardFace";
@@ -129,8 +129,10 @@ export const IdleCard = ({ text = kCashIdleText }: { text?: string }) => (
   </section>
 );
 
-/** The "GTO Coach" column's cards, in order, each under its condition. */
-export function CoachPanel({
+/** The "GTO Coach" column's cards, in order, each under its condition. Memoised: a hero action
+ *  first renders the table for its busy bar alone, and the column must not redo its cards (and
+ *  their layout) on the way to the answer. */
+export const CoachPanel = memo(function CoachPanel({
   state: v,
   postflop,
   solving,
@@ -202,4 +204,4 @@ export function CoachPanel({
       </div>
     </div>
   );
-}
+});

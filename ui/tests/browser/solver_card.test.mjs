@@ -80,11 +80,16 @@ describe("solver card", () => {
       kHeldSolveBridge,
       [flop(1), [flop(2)]],
     ]);
+    // Date.now stands still while the timers run on: the line reads what the solve's first frame
+    // shows however slow the machine, and moves on when the test moves the time.
+    const now = await page.evaluate(() => Date.now());
+    await page.clock.setFixedTime(now);
     await sitDown(page);
     const coach = page.locator('[data-slot="coach"]');
     const refining = coach.getByTestId("refining-card");
     await refining.waitFor();
     assert.equal(await refining.getByTestId("solve-elapsed").textContent(), "Solver running · 0 s");
+    await page.clock.setFixedTime(now + 1000);
     await refining.getByText("Solver running · 1 s").waitFor({ timeout: 5000 });
     assert.equal(await refining.getByTestId("solve-elapsed").textContent(), "Solver running · 1 s");
 

@@ -71,11 +71,39 @@ std::string_view mime_type_for(std::string_view path) {
     return "application/octet-stream";
 }
 
-AssetResponse serve_asset(EmbeddedAssets assets, std::string_view path) {
+namespace {
+
+// 404, or the answer for `path` with the file's bytes taken from `body(entry)`.
+template <class Body>
+AssetResponse answer(EmbeddedAssets assets, std::string_view path, Body&& body) {
     if (path.empty() || path == "/") path = "/index.html";
     const EmbeddedAsset* asset = find_asset(assets, path);
     if (asset == nullptr) return {404, "text/plain", "Not Found", {}};
-    return {200, std::string(mime_type_for(path)), decompress_asset(*asset), kAssetHeaders};
+    return {200, std::string(mime_type_for(path)), body(*asset), kAssetHeaders};
+}
+
+} // namespace
+
+AssetResponse serve_asset(EmbeddedAssets assets, std::string_view path) {
+    return answer(assets, path, decompress_asset);
+}
+
+bool DecodedAssets::decode_next() {
+    if (next_ == assets_.size()) return false;
+    try {
+        bodies_[next_] = decompress_asset(assets_[next_]);
+    } catch (const std::runtime_error&) {
+        // Left undecoded: its request reports the damage.
+    }
+    ++next_;
+    return true;
+}
+
+AssetResponse DecodedAssets::serve(std::string_view path) const {
+    return answer(assets_, path, [this](const EmbeddedAsset& asset) {
+        const auto& body = bodies_[static_cast<std::size_t>(&asset - assets_.data())];
+        return body ? *body : decompress_asset(asset);
+    });
 }
 
 } // namespace shell

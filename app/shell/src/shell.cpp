@@ -122,6 +122,15 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
                                                    nullptr, nullptr, on_self_test_done, &shell);
 }
 
+// One file per call, at idle priority: a request that comes meanwhile waits for one decode at most.
+gboolean decode_asset_step(gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    if (shell.assets.decode_next()) return G_SOURCE_CONTINUE;
+    shell.decode_source = 0;
+    trace_start("assets decoded");
+    return G_SOURCE_REMOVE;
+}
+
 gboolean on_self_test_timeout(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     std::fprintf(stderr, "self-test failed: no result after %u s\n", kSelfTestTimeoutS);
@@ -235,6 +244,8 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     trace_start("web view created");
     webkit_web_view_load_uri(shell.view, context.page_url.c_str());
     trace_start("load requested");
+    // The page's process takes far longer to start than decoding every file.
+    shell.decode_source = g_idle_add(decode_asset_step, &shell);
     shell.window = create_window(shell);
     gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
     // SIGTERM and SIGINT close the window the normal way, so the close handling archives.

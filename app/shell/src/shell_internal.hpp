@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/assets.hpp"
 #include "shell/shell.hpp"
 
 namespace shell {
@@ -18,6 +19,8 @@ struct Shell {
     std::filesystem::path executable; // real path, recorded before anything can replace it
     std::vector<std::string> argv;
     std::string self_test_source;
+    DecodedAssets assets{context.assets}; // the page's files, decoded while its process starts
+    guint decode_source = 0;              // the idle step decoding them, while it runs
 
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;

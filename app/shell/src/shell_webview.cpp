@@ -21,11 +21,12 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     Shell& shell = *static_cast<Shell*>(data);
     AssetResponse response;
     const char* uri = webkit_uri_scheme_request_get_uri(request);
+    const char* path = nullptr;
     if (uri != nullptr && is_app_uri(uri)) {
-        const char* path = webkit_uri_scheme_request_get_path(request);
+        path = webkit_uri_scheme_request_get_path(request);
         trace_start("asset requested", path);
         try {
-            response = serve_asset(shell.context.assets, path != nullptr ? path : "/");
+            response = shell.assets.serve(path != nullptr ? path : "/");
         } catch (const std::exception& e) {
             response = {500, "text/plain", e.what(), {}};
         }
@@ -47,6 +48,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
     webkit_uri_scheme_request_finish_with_response(request, reply);
     g_object_unref(reply);
     g_object_unref(stream);
+    trace_start("asset answered", path);
 }
 
 void open_externally(Shell& shell, const char* uri) {

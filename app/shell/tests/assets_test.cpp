@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,47 @@ TEST(EmbeddedAssets, DamagedStreamIsRefused) {
     shell::EmbeddedAsset longer = good;
     longer.served_size += 1;
     EXPECT_THROW(shell::decompress_asset(longer), std::runtime_error);
+}
+
+// Decoded ahead or not, every path gets serve_asset's answer: before any decode, with part of
+// the files decoded, and with all of them.
+TEST(DecodedAssets, AnswerAsServeAssetAtEveryStage) {
+    const auto assets = shell::embedded_assets();
+    shell::DecodedAssets decoded(assets);
+    std::vector<std::string> paths{"/", "/missing", "/index.html?x=1", "/assets"};
+    for (const auto& asset : assets) paths.emplace_back(asset.path);
+    const auto same_answers = [&](const char* stage) {
+        for (const auto& path : paths) {
+            const auto want = shell::serve_asset(assets, path);
+            const auto got = decoded.serve(path);
+            EXPECT_EQ(got.status, want.status) << stage << ' ' << path;
+            EXPECT_EQ(got.mime, want.mime) << stage << ' ' << path;
+            EXPECT_TRUE(got.body == want.body) << stage << ' ' << path;
+            EXPECT_EQ(got.headers.size(), want.headers.size()) << stage << ' ' << path;
+        }
+    };
+    same_answers("none decoded");
+    std::size_t steps = 0;
+    for (; steps < assets.size() / 2; ++steps) ASSERT_TRUE(decoded.decode_next());
+    same_answers("half decoded");
+    while (decoded.decode_next()) ++steps;
+    EXPECT_EQ(steps, assets.size());
+    EXPECT_FALSE(decoded.decode_next());
+    same_answers("all decoded");
+}
+
+// A damaged stream is passed over by the decode and refused when it is asked for.
+TEST(DecodedAssets, DamagedStreamIsRefusedOnRequest) {
+    static const unsigned char junk[] = {0xff, 0x00, 0x13, 0x37};
+    const auto& good = *shell::find_asset(shell::embedded_assets(), "/index.html");
+    const shell::EmbeddedAsset table[] = {{"/a.js", junk, sizeof junk, 10}, good};
+    shell::DecodedAssets decoded(table);
+    EXPECT_TRUE(decoded.decode_next());
+    EXPECT_TRUE(decoded.decode_next());
+    EXPECT_FALSE(decoded.decode_next());
+    EXPECT_THROW(decoded.serve("/a.js"), std::runtime_error);
+    EXPECT_EQ(decoded.serve("/").status, 200);
+    EXPECT_EQ(decoded.serve("/index.html").body, shell::decompress_asset(good));
 }
 
 } // namespace

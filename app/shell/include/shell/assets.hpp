@@ -6,9 +6,11 @@
 // `stored_size` bytes, `served_size` the length of the file itself. The table is generated at
 // build time by the embedding tool and sorted by path.
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shell {
 
@@ -46,5 +48,23 @@ struct AssetResponse {
 // Serves a request path of our scheme: "/" is the page, every other path must match an entry
 // exactly (no decoding, no normalising: the page refers to its files by their exact names).
 AssetResponse serve_asset(EmbeddedAssets assets, std::string_view path);
+
+// The files decoded ahead of their requests, one per call while the window waits for the page's
+// process, so the page's first requests are answered without a Brotli decode each (the first
+// script's is about 2 ms). A file not decoded yet, or whose stream is damaged, is served (or
+// refused) by serve_asset as before.
+class DecodedAssets {
+  public:
+    explicit DecodedAssets(EmbeddedAssets assets) : assets_(assets), bodies_(assets.size()) {}
+    // Decodes the next file; false once every file has had its turn.
+    bool decode_next();
+    // serve_asset's answer for `path`.
+    AssetResponse serve(std::string_view path) const;
+
+  private:
+    EmbeddedAssets assets_;
+    std::vector<std::optional<std::string>> bodies_; // by index in assets_
+    std::size_t next_ = 0;
+};
 
 } // namespace shell

@@ -16,6 +16,7 @@
 #include "records/json_error.hpp"
 #include "records/json_value.hpp"
 #include "shell/shell.hpp"
+#include "trelvane/hand.hpp"
 #include "window_entry.hpp"
 
 #include <dlfcn.h>
@@ -82,12 +83,17 @@ int run_window(const shell::ShellOptions& options, int argc, char** argv) {
     hooks.on_close = [&] {
         app::handle_window_close(app::WindowEvent::CloseRequested, state, handle);
     };
+    // The solver's hand-key table (about 4 ms to build) is made while the page's process starts,
+    // long before the first solve, instead of before main on the way to the window.
+    hooks.at_idle_start = [] { (void)trelvane::seven_card_keys(); };
     return window_main(&hooks, &options, argc, argv);
 }
 
 int run_driver(std::optional<std::string_view> command, std::optional<std::string_view> args) {
     // Before any thread exists, so only the signal thread ever takes the two signals.
     app::block_exit_signals();
+    // Built before the first command, so no solve pays for it.
+    (void)trelvane::seven_card_keys();
     app::AppState state;
     const app::AppHandle handle(shell::app_data_dir(kIdentifier));
     app::DriverContext context{state, handle, {}};

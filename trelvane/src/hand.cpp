@@ -175,11 +175,6 @@ std::span<const HandKey> seven_card_keys() {
     return keys;
 }
 
-namespace {
-// Built while the program starts, so no solve pays for it.
-[[maybe_unused]] const std::span<const HandKey> keys_at_start_up = seven_card_keys();
-} // namespace
-
 HandKey hand_key(std::span<const CardId> cards) {
     if (cards.size() < 5 || cards.size() > 7)
         throw std::invalid_argument("hand_key: needs five to seven cards");

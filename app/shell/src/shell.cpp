@@ -122,12 +122,21 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
                                                    nullptr, nullptr, on_self_test_done, &shell);
 }
 
-// One file per call, at idle priority: a request that comes meanwhile waits for one decode at most.
+// One file per call, at idle priority: a request that comes meanwhile waits for one decode at most;
+// then the application's own start-up work.
 gboolean decode_asset_step(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
     if (shell.assets.decode_next()) return G_SOURCE_CONTINUE;
     shell.decode_source = 0;
     trace_start("assets decoded");
+    if (shell.hooks.at_idle_start) {
+        try {
+            shell.hooks.at_idle_start();
+        } catch (const std::exception& e) {
+            g_printerr("veldrin: start-up work failed: %s\n", e.what());
+        }
+        trace_start("idle start work done");
+    }
     return G_SOURCE_REMOVE;
 }
 

@@ -16,6 +16,9 @@ struct ShellHooks {
     std::function<bool(std::string_view name, std::string_view args, ResponderPtr responder)>
         invoke;
     CloseHook on_close;
+    // Work the application wants done once at start but off the way to the first frame: run on
+    // the main loop while the page's process starts, after the page's files are decoded.
+    std::function<void()> at_idle_start;
 };
 
 struct ShellOptions {

@@ -124,8 +124,11 @@ using Sums = std::conditional_t<kHalvedEight && L == 8, HalvedLanes, Lanes<L>>;
 template <std::size_t L>
 Sums<L> widen(const Row<L>& row) {
     if constexpr (std::is_same_v<Sums<L>, HalvedLanes>) {
-        return {widen<4>(__builtin_shufflevector(row, row, 0, 1, 2, 3)),
-                widen<4>(__builtin_shufflevector(row, row, 4, 5, 6, 7))};
+        // (One eight-wide conversion, split by g++ into one per half; four-wide ones it splits
+        // again, through the stack, and the element loop loads a stored row float by float.)
+        const Lanes<8> wide = __builtin_convertvector(row, Lanes<8>);
+        return {__builtin_shufflevector(wide, wide, 0, 1, 2, 3),
+                __builtin_shufflevector(wide, wide, 4, 5, 6, 7)};
     } else if constexpr (L == 8) {
         return __builtin_convertvector(row, Lanes<L>);
     } else {

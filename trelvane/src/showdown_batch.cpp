@@ -420,8 +420,10 @@ void fold_sweep(const FoldGroup& group) {
     // --- p's valid hands; the others keep +0.0 ---
     const std::vector<std::uint16_t>& same_hand = g.same_hand_index[p];
     for (const std::uint16_t h : group.valid[p]) {
-        const std::uint16_t same = same_hand[h];
-        const Sums<L> same_reach = widen<L>(by_hand[same == kNoSameHand ? opp_hands : same]);
+        // The row of zeros past the hands where p's hand has no same hand: kNoSameHand is above
+        // every hand's index, so the smaller of the two picks the row without a branch.
+        const std::size_t same = std::min<std::size_t>(same_hand[h], opp_hands);
+        const Sums<L> same_reach = widen<L>(by_hand[same]);
         const HolePair hand = own_cards[h];
         values[h] =
             narrow<L>((((same_reach + total) - per_card[hand.c1]) - per_card[hand.c2]) * payoff);

@@ -142,9 +142,9 @@ Sums<L> widen(const Row<L>& row) {
 template <std::size_t L>
 Row<L> narrow(const Sums<L>& x) {
     if constexpr (std::is_same_v<Sums<L>, HalvedLanes>) {
-        return __builtin_shufflevector(__builtin_convertvector(x.lo, Row<4>),
-                                       __builtin_convertvector(x.hi, Row<4>), 0, 1, 2, 3, 4, 5, 6,
-                                       7);
+        // (Joined first: converting each half and joining the floats cost a move per half.)
+        const Lanes<8> wide = __builtin_shufflevector(x.lo, x.hi, 0, 1, 2, 3, 4, 5, 6, 7);
+        return __builtin_convertvector(wide, Row<8>);
     } else {
         return __builtin_convertvector(x, Row<L>);
     }

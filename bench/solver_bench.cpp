@@ -281,3 +281,30 @@ const bool kSolveFlopSpotWide = bench::add_on_request(
     });
 
 } // namespace
+
+namespace {
+
+// Ten iterations of the wide flop on the service's pool, its storage allocated first: the
+// per-iteration time of the spot whose answer the benchmark above times, in a tenth of its run
+// (the measurements at iterations 0 and 10 included, as in a solve). Runs only when named.
+void BM_SolveFlopSpotWideTen(benchmark::State& state) {
+    trelvane::WorkerPool pool(gto::solver_thread_count(), kServiceWorkers);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        trelvane::SolverGame game = build(wide_flop_spot());
+        pool.run([&] { trelvane::allocate_storage(game); });
+        const auto start = std::chrono::steady_clock::now();
+        pool.run([&] { trelvane::run_dcfr(game, 10, -1.0f); });
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        seconds += elapsed.count();
+    }
+    state.counters["threads"] = double(pool.size());
+    state.counters["ms_per_iteration"] = 1000.0 * seconds / double(state.iterations()) / 10.0;
+}
+const bool kSolveFlopSpotWideTen = bench::add_on_request(
+    "BM_SolveFlopSpotWideTen", BM_SolveFlopSpotWideTen, [](benchmark::internal::Benchmark* b) {
+        b->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+    });
+
+} // namespace

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "trelvane/game/base.hpp"
 #include "trelvane/game/evaluation.hpp"
@@ -38,32 +39,17 @@ struct Node {
     float* values;
 };
 
+// The subtree's decision nodes and lanes in visiting order, grown as the down pass finds them
+// (counting the subtree first to size them walked every node twice). One set per thread,
+// reused: a subtree's passes run on one thread, and nothing in them walks another subtree.
 struct Passes {
-    std::span<Node> nodes;
-    std::span<ShowdownLane> showdowns;
-    std::span<FoldLane> folds;
-    std::size_t num_nodes = 0;
-    std::size_t num_showdowns = 0;
-    std::size_t num_folds = 0;
+    std::vector<Node> nodes;
+    std::vector<ShowdownLane> showdowns;
+    std::vector<FoldLane> folds;
 };
 
 inline bool batched_showdown(const TreeNode& node, const TerminalStakes& stakes) {
     return !node.is_fold() && stakes.rake == 0.0;
-}
-
-// Decision nodes, folds and batched showdowns of the subtree (single-action nodes passed
-// through).
-inline void count(const SolverGame& game, std::uint64_t index, Passes& passes) {
-    index = skip_single_action_nodes(game, index);
-    const TreeNode& node = game.nodes[index];
-    if (node.is_terminal()) {
-        passes.num_folds += node.is_fold();
-        passes.num_showdowns += batched_showdown(node, terminal_stakes(game, node));
-        return;
-    }
-    ++passes.num_nodes;
-    for (std::uint32_t a = 0; a < node.num_children; ++a)
-        count(game, node.child_index(index, a), passes);
 }
 
 template <class Walk>
@@ -76,9 +62,9 @@ void down(ScratchFrame& frame, Passes& passes, const SolverGame& game, int p, co
         const TerminalStakes stakes = terminal_stakes(game, node);
         if (node.is_fold()) {
             const double payoff = node.player_bits() == p ? stakes.lose : stakes.win;
-            passes.folds[passes.num_folds++] = {out, reach, payoff};
+            passes.folds.push_back({out, reach, payoff});
         } else if (batched_showdown(node, stakes)) {
-            passes.showdowns[passes.num_showdowns++] = {out, reach, stakes.win, stakes.lose};
+            passes.showdowns.push_back({out, reach, stakes.win, stakes.lose});
         } else {
             terminal_payoff({out, hands}, game, node, p, {reach, game.num_hands(1 - p)});
         }
@@ -87,7 +73,7 @@ void down(ScratchFrame& frame, Passes& passes, const SolverGame& game, int p, co
     const std::size_t actions = node.num_children;
     if (node.player_bits() == p) {
         float* values = frame.take<float>(actions * hands).data();
-        passes.nodes[passes.num_nodes++] = {index, out, values};
+        passes.nodes.push_back({index, out, values});
         for (std::uint32_t a = 0; a < actions; ++a)
             down(frame, passes, game, p, walk, node.child_index(index, a), values + a * hands,
                  reach);
@@ -96,7 +82,7 @@ void down(ScratchFrame& frame, Passes& passes, const SolverGame& game, int p, co
     const std::size_t opp_hands = game.num_hands(1 - p);
     const float* reaches = walk.opponent_reaches(frame, node, reach);
     float* values = frame.take<float>((actions - 1) * hands).data();
-    passes.nodes[passes.num_nodes++] = {index, out, values};
+    passes.nodes.push_back({index, out, values});
     for (std::uint32_t a = 0; a < actions; ++a)
         down(frame, passes, game, p, walk, node.child_index(index, a),
              a == 0 ? out : values + (a - 1) * hands, reaches + a * opp_hands);
@@ -119,20 +105,16 @@ void walk_river_subtree(const SolverGame& game, int p, const Walk& walk, std::ui
                         float* out, const float* reach) {
     using namespace river_passes;
     ScratchFrame frame;
-    Passes passes;
-    count(game, index, passes);
-    passes.nodes = frame.take<Node>(passes.num_nodes);
-    passes.showdowns = frame.take<ShowdownLane>(passes.num_showdowns);
-    passes.folds = frame.take<FoldLane>(passes.num_folds);
-    passes.num_nodes = 0;
-    passes.num_showdowns = 0;
-    passes.num_folds = 0;
+    thread_local Passes passes;
+    passes.nodes.clear();
+    passes.showdowns.clear();
+    passes.folds.clear();
     down(frame, passes, game, p, walk, index, out, reach);
     const TreeNode& root = game.nodes[index];
     fold_batch(game, p, root.turn, root.river, passes.folds);
     showdown_batch(game, p, root.turn, root.river, passes.showdowns);
     const std::size_t hands = game.num_hands(p);
-    for (std::size_t k = passes.num_nodes; k-- > 0;) {
+    for (std::size_t k = passes.nodes.size(); k-- > 0;) {
         const Node& r = passes.nodes[k];
         const TreeNode& node = game.nodes[r.index];
         if (node.player_bits() == p) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "row_kernels.hpp"
 #include "trelvane/pool.hpp"
@@ -84,16 +85,82 @@ using Row = typename LaneTypes<L>::floats;
 template <std::size_t L>
 using UnalignedRow = typename LaneTypes<L>::unaligned;
 
+// Eight lanes on AVX2 as two registers of four. GCC 12 keeps a vector wider than the level's
+// registers in memory, so every addition to a running sum would wait on a store; a pair of
+// register-wide halves stays in registers. Each operation is the same IEEE operation per lane.
+struct HalvedLanes {
+    Lanes<4> lo;
+    Lanes<4> hi;
+
+    HalvedLanes& operator+=(const HalvedLanes& x) {
+        lo += x.lo;
+        hi += x.hi;
+        return *this;
+    }
+    friend HalvedLanes operator+(const HalvedLanes& a, const HalvedLanes& b) {
+        return {a.lo + b.lo, a.hi + b.hi};
+    }
+    friend HalvedLanes operator-(const HalvedLanes& a, const HalvedLanes& b) {
+        return {a.lo - b.lo, a.hi - b.hi};
+    }
+    friend HalvedLanes operator*(const HalvedLanes& a, const HalvedLanes& b) {
+        return {a.lo * b.lo, a.hi * b.hi};
+    }
+};
+static_assert(sizeof(HalvedLanes) == 8 * sizeof(double));
+
+#ifdef TRELVANE_SHOWDOWN_AVX2
+constexpr bool kHalvedEight = true;
+#else
+constexpr bool kHalvedEight = false;
+#endif
+
+// The f64 sums of L lanes.
+template <std::size_t L>
+using Sums = std::conditional_t<kHalvedEight && L == 8, HalvedLanes, Lanes<L>>;
+
 // f64 of each lane. (GCC 12 splits a four-wide widening __builtin_convertvector into halves;
 // the element loop becomes one conversion.)
 template <std::size_t L>
-Lanes<L> widen(const Row<L>& row) {
-    if constexpr (L == 8) {
+Sums<L> widen(const Row<L>& row) {
+    if constexpr (std::is_same_v<Sums<L>, HalvedLanes>) {
+        // (One eight-wide conversion, split by g++ into one per half; four-wide ones it splits
+        // again, through the stack, and the element loop loads a stored row float by float.)
+        const Lanes<8> wide = __builtin_convertvector(row, Lanes<8>);
+        return {__builtin_shufflevector(wide, wide, 0, 1, 2, 3),
+                __builtin_shufflevector(wide, wide, 4, 5, 6, 7)};
+    } else if constexpr (L == 8) {
         return __builtin_convertvector(row, Lanes<L>);
     } else {
         Lanes<L> x;
         for (std::size_t l = 0; l < L; ++l) x[l] = row[l];
         return x;
+    }
+}
+
+// f32 of each lane.
+template <std::size_t L>
+Row<L> narrow(const Sums<L>& x) {
+    if constexpr (std::is_same_v<Sums<L>, HalvedLanes>) {
+        // (Joined first: converting each half and joining the floats cost a move per half.)
+        const Lanes<8> wide = __builtin_shufflevector(x.lo, x.hi, 0, 1, 2, 3, 4, 5, 6, 7);
+        return __builtin_convertvector(wide, Row<8>);
+    } else {
+        return __builtin_convertvector(x, Row<L>);
+    }
+}
+
+// Whether each lane's sum is not 0, as a lane mask. (Through a bit_cast: a lane read at a
+// variable index would keep the sum in memory, and every addition to it would wait on its
+// store.)
+template <std::size_t L>
+std::array<std::int64_t, L> nonzero_lanes(const Sums<L>& x) {
+    if constexpr (std::is_same_v<Sums<L>, HalvedLanes>) {
+        const auto lo = std::bit_cast<std::array<std::int64_t, 4>>(x.lo != 0.0);
+        const auto hi = std::bit_cast<std::array<std::int64_t, 4>>(x.hi != 0.0);
+        return {lo[0], lo[1], lo[2], lo[3], hi[0], hi[1], hi[2], hi[3]};
+    } else {
+        return std::bit_cast<std::array<std::int64_t, L>>(x != 0.0);
     }
 }
 
@@ -231,8 +298,8 @@ void sweep(const ShowdownGroup& group) {
         wins[l] = lane.win;
         losses[l] = lane.lose;
     }
-    const auto win = std::bit_cast<Lanes<L>>(wins);
-    const auto lose = std::bit_cast<Lanes<L>>(losses);
+    const auto win = std::bit_cast<Sums<L>>(wins);
+    const auto lose = std::bit_cast<Sums<L>>(losses);
 
     ScratchFrame frame;
     const Row<L>* by_hand =
@@ -243,7 +310,7 @@ void sweep(const ShowdownGroup& group) {
     // the gather has no branch.
     const std::size_t n = opp.size();
     EntryCards* entries = frame.take<EntryCards>(n).data();
-    Lanes<L>* reaches = frame.take<Lanes<L>>(n).data();
+    Sums<L>* reaches = frame.take<Sums<L>>(n).data();
     entries[0] = {0, 0, opp[0].strength};
     std::size_t end = 1;
     for (std::size_t j = 1; j + 1 < n; ++j) {
@@ -259,25 +326,24 @@ void sweep(const ShowdownGroup& group) {
     Row<L>* won = frame.take<Row<L>>(own.size()).data();
 
     // Per-lane reach mass on each card, [card][lane], and in all.
-    alignas(64) std::array<Lanes<L>, kNumCards> per_card;
+    alignas(64) std::array<Sums<L>, kNumCards> per_card;
 
     // --- Up: the mass of strictly weaker opponent hands wins ---
     // total += r; per_card[c1] += r; per_card[c2] += r (c1 ≠ c2), then
     // won = f32((total − mass on c1 − mass on c2) × win), per lane
-    Lanes<L> total = {};
-    per_card.fill(Lanes<L>{});
+    Sums<L> total = {};
+    per_card.fill(Sums<L>{});
     std::size_t j = 1;
     for (std::size_t i = 1; i <= last_own; ++i) {
         const StrengthItem item = own[i];
         for (; entries[j].strength < item.strength; ++j) {
-            const Lanes<L> x = reaches[j];
+            const Sums<L> x = reaches[j];
             total += x;
             per_card[entries[j].c1] += x;
             per_card[entries[j].c2] += x;
         }
         const HolePair hand = own_cards[item.position];
-        won[i] = __builtin_convertvector(((total - per_card[hand.c1]) - per_card[hand.c2]) * win,
-                                         Row<L>);
+        won[i] = narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * win);
     }
 
     // --- Down: the mass of strictly stronger opponent hands loses ---
@@ -285,21 +351,20 @@ void sweep(const ShowdownGroup& group) {
     // list (not valid on the board) keep +0.0.
     Row<L>* values = frame.take<Row<L>>(own_cards.size()).data();
     std::fill(values, values + own_cards.size(), Row<L>{});
-    total = Lanes<L>{};
-    per_card.fill(Lanes<L>{});
+    total = Sums<L>{};
+    per_card.fill(Sums<L>{});
     std::size_t k = last_opp;
     for (std::size_t i = last_own; i >= 1; --i) {
         const StrengthItem item = own[i];
         for (; entries[k].strength > item.strength; --k) {
-            const Lanes<L> x = reaches[k];
+            const Sums<L> x = reaches[k];
             total += x;
             per_card[entries[k].c1] += x;
             per_card[entries[k].c2] += x;
         }
         const HolePair hand = own_cards[item.position];
         values[item.position] =
-            won[i] + __builtin_convertvector(
-                         ((total - per_card[hand.c1]) - per_card[hand.c2]) * lose, Row<L>);
+            won[i] + narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * lose);
     }
 
     // --- Out: each lane's row ---
@@ -319,7 +384,7 @@ void fold_sweep(const FoldGroup& group) {
     const auto& opp_cards = g.private_cards[1 - p];
     std::array<double, L> payoffs;
     for (std::size_t l = 0; l < L; ++l) payoffs[l] = group.lanes[l < group.count ? l : 0].payoff;
-    const auto payoff = std::bit_cast<Lanes<L>>(payoffs);
+    const auto payoff = std::bit_cast<Sums<L>>(payoffs);
 
     ScratchFrame frame;
     // One row past the hands holds zeros: the same hand's reach where p's hand has none.
@@ -334,34 +399,34 @@ void fold_sweep(const FoldGroup& group) {
     // Hand lists ascend by first card: the first card's sum of each run stays in registers
     // instead of waiting on its own store for every hand. No second card of the run is that
     // card, so every sum sees the same additions in the same order.
-    alignas(64) std::array<Lanes<L>, kNumCards> per_card;
-    per_card.fill(Lanes<L>{});
-    Lanes<L> total = {};
+    alignas(64) std::array<Sums<L>, kNumCards> per_card;
+    per_card.fill(Sums<L>{});
+    Sums<L> total = {};
     const std::vector<std::uint16_t>& list = group.valid[1 - p];
     for (std::size_t i = 0; i < list.size();) {
         const std::uint8_t c1 = opp_cards[list[i]].c1;
-        Lanes<L> first = per_card[c1];
+        Sums<L> first = per_card[c1];
         for (; i < list.size() && opp_cards[list[i]].c1 == c1; ++i) {
             const std::uint16_t o = list[i];
-            const Lanes<L> x = widen<L>(by_hand[o]);
+            const Sums<L> x = widen<L>(by_hand[o]);
             total += x;
             first += x;
             per_card[opp_cards[o].c2] += x;
         }
         per_card[c1] = first;
     }
-    // (Through a bit_cast: a lane read at a variable index would keep `total` in memory, and
-    // every addition above would wait on its store.)
-    const auto reached = std::bit_cast<std::array<std::int64_t, L>>(total != 0.0);
+    const auto reached = nonzero_lanes<L>(total);
 
     // --- p's valid hands; the others keep +0.0 ---
     const std::vector<std::uint16_t>& same_hand = g.same_hand_index[p];
     for (const std::uint16_t h : group.valid[p]) {
-        const std::uint16_t same = same_hand[h];
-        const Lanes<L> same_reach = widen<L>(by_hand[same == kNoSameHand ? opp_hands : same]);
+        // The row of zeros past the hands where p's hand has no same hand: kNoSameHand is above
+        // every hand's index, so the smaller of the two picks the row without a branch.
+        const std::size_t same = std::min<std::size_t>(same_hand[h], opp_hands);
+        const Sums<L> same_reach = widen<L>(by_hand[same]);
         const HolePair hand = own_cards[h];
-        values[h] = __builtin_convertvector(
-            (((same_reach + total) - per_card[hand.c1]) - per_card[hand.c2]) * payoff, Row<L>);
+        values[h] =
+            narrow<L>((((same_reach + total) - per_card[hand.c1]) - per_card[hand.c2]) * payoff);
     }
 
     // --- Out: each lane's row ---
@@ -372,9 +437,9 @@ void fold_sweep(const FoldGroup& group) {
 
 } // namespace
 
-// Eight lanes as one vector only where they fit one register: on narrower levels GCC 12 keeps
-// such vectors in memory, and two groups of four are faster.
-#ifdef TRELVANE_SHOWDOWN_AVX512
+// Groups of eight where eight lanes stay in registers: one register on AVX-512, two halves on
+// AVX2. The portable level's four lanes already take two registers, and it sweeps four.
+#if defined(TRELVANE_SHOWDOWN_AVX512) || defined(TRELVANE_SHOWDOWN_AVX2)
 constexpr std::size_t kGroup = 8;
 #else
 constexpr std::size_t kGroup = 4;

@@ -16,12 +16,26 @@ namespace trelvane {
 
 namespace {
 
+// +0.0, as a value the compiler cannot see.
+double opaque_zero() {
+    volatile double zero = 0.0;
+    return zero;
+}
+
 // Reach mass and the share of it on each card, for card removal by inclusion-exclusion. The
 // sums start at +0.0 and never become -0.0, so adding a zero reach leaves them bit for bit as
 // they were: loops may skip zero reaches or add them, whichever is faster.
 struct CardMass {
     double total = 0.0;
-    std::array<double, kNumCards> per_card{};
+    std::array<double, kNumCards> per_card;
+
+    // The cards' sums zeroed by vector stores of a zero g++ cannot see: a known zero makes the
+    // 416 bytes a `rep stos`, whose start-up costs more than the stores (twice per showdown,
+    // about a tenth of an all-in's run-out).
+    CardMass() {
+        const double zero = opaque_zero();
+        for (double& x : per_card) x = zero;
+    }
 
     void add(std::uint8_t c1, std::uint8_t c2, double reach) {
         total += reach;

@@ -487,8 +487,10 @@ TEST(RunOut, WalksEqualTheNodeByNodeSumsBitForBit) {
 namespace {
 
 // The opponent's share of each action at a node, a fixed pattern per node, action and hand, so
-// that every run-out below a root is reached with a reach of its own.
+// that every run-out below a root is reached with a reach of its own; a third of the actions
+// are never taken, so some run-outs are not reached at all.
 float fixed_share(std::uint64_t index, std::size_t a, std::size_t h, std::size_t actions) {
+    if ((index + a) % 3 == 0) return 0.0f;
     return float((index + 3 * a + h) % 5) / float(4 * actions);
 }
 
@@ -554,6 +556,11 @@ TEST(RunOut, SeveralBelowOneRootAreEachTheNodeByNodeSum) {
             std::map<std::uint64_t, std::vector<float>> tops;
             run_out_reaches(g, p, 0, reach, tops);
             ASSERT_GE(tops.size(), 4u);
+            std::size_t unreached = 0;
+            for (const auto& [index, r] : tops)
+                unreached += std::all_of(r.begin(), r.end(), [](float x) { return x == 0.0f; });
+            EXPECT_GT(unreached, 0u);
+            EXPECT_LT(unreached, tops.size());
             for (const bool pooled : {false, true}) {
                 std::map<std::uint64_t, std::vector<float>> got;
                 bool others = false;

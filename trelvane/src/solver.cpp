@@ -1,5 +1,6 @@
 #include "trelvane/solver.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "game/node_rows.hpp"
 #include "river_passes.hpp"
 #include "row_kernels.hpp"
+#include "run_outs.hpp"
 #include "strategy_rows.hpp"
 
 namespace trelvane {
@@ -53,6 +55,15 @@ struct RegretWalk {
     SolverGame& game;
     int p;
     DiscountSchedule discount;
+    RunOuts run_outs{};
+
+    // A subtree the walk enters at its root or after a deal: its run-outs first, then the walk,
+    // which reads their values.
+    void enter(float* out, std::uint64_t index, const float* reach) const {
+        ScratchFrame frame;
+        const RunOuts found = evaluate_run_outs(frame, game, p, *this, index, reach);
+        RegretWalk{game, p, discount, found}.visit(out, index, reach);
+    }
 
     void visit(float* out, std::size_t index, const float* reach) const {
         index = skip_single_action_nodes(game, index);
@@ -72,9 +83,13 @@ struct RegretWalk {
     }
 
     void chance_node(float* out, std::size_t index, const float* reach) const {
+        if (const float* values = run_outs.find(index)) {
+            std::copy(values, values + game.num_hands(p), out);
+            return;
+        }
         walk_chance_node({out, game.num_hands(p)}, game, index, p, {reach, game.num_hands(1 - p)},
                          [this](std::uint64_t child, std::span<float> o, std::span<const float> r) {
-                             visit(o.data(), child, r.data());
+                             enter(o.data(), child, r.data());
                          });
     }
 
@@ -179,7 +194,7 @@ void solve_node(std::span<float> output, SolverGame& game, std::size_t node, int
                 std::span<const float> reach, const DiscountSchedule& discount) {
     if (output.size() != game.num_hands(player) || reach.size() != game.num_hands(1 - player))
         throw std::invalid_argument("solve_node: list lengths differ from the hand counts");
-    RegretWalk{game, player, discount}.visit(output.data(), node, reach.data());
+    RegretWalk{game, player, discount}.enter(output.data(), node, reach.data());
 }
 
 float run_dcfr(SolverGame& game, std::uint32_t max_iterations, float target,

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "game_test_support.hpp"
+#include "run_outs.hpp"
 #include "showdown_batch.hpp"
 #include "trelvane/hand.hpp"
 #include "trelvane/pool.hpp"
@@ -376,7 +377,7 @@ namespace {
 // A game whose only bet is all in, so that a called bet on the flop or the turn leads to a
 // run-out: chance nodes and showdowns, no decision between them.
 SolverGame all_in_game(std::mt19937& rng, int board_cards, Rake rake, const char* oop,
-                       const char* ip) {
+                       const char* ip, const char* bets = "a", const char* raises = "") {
     // The board leaves the single-hand ranges' cards to the deals.
     std::vector<CardId> cards = random_cards(rng, 52);
     std::erase_if(cards, [](CardId c) {
@@ -389,7 +390,7 @@ SolverGame all_in_game(std::mt19937& rng, int board_cards, Rake rake, const char
     if (board_cards > 3) dead |= card_bit(cards[3]);
     b.ranges[0] = *oop ? range(oop) : random_range(rng, 40, dead);
     b.ranges[1] = *ip ? range(ip) : random_range(rng, 40, dead);
-    TreeSettings s = settings(100, 150, street_of(b), "a", "");
+    TreeSettings s = settings(100, 150, street_of(b), bets, raises);
     s.rake_rate = rake.rate;
     s.rake_cap = rake.cap;
     return game_of(b, s);
@@ -481,4 +482,110 @@ TEST(RunOut, WalksEqualTheNodeByNodeSumsBitForBit) {
         }
     }
     EXPECT_GT(compared, 20u);
+}
+
+namespace {
+
+// The opponent's share of each action at a node, a fixed pattern per node, action and hand, so
+// that every run-out below a root is reached with a reach of its own; a third of the actions
+// are never taken, so some run-outs are not reached at all.
+float fixed_share(std::uint64_t index, std::size_t a, std::size_t h, std::size_t actions) {
+    if ((index + a) % 3 == 0) return 0.0f;
+    return float((index + 3 * a + h) % 5) / float(4 * actions);
+}
+
+struct FixedSharesWalk {
+    const SolverGame& g;
+    int p;
+    const float* opponent_reaches(ScratchFrame& frame, const TreeNode& node,
+                                  const float* reach) const {
+        const std::size_t n = node.num_children;
+        const std::size_t opp_hands = g.num_hands(1 - p);
+        const std::uint64_t index = std::uint64_t(&node - g.nodes.data());
+        float* out = frame.take<float>(n * opp_hands).data();
+        for (std::size_t a = 0; a < n; ++a)
+            for (std::size_t h = 0; h < opp_hands; ++h)
+                out[a * opp_hands + h] = reach[h] * fixed_share(index, a, h, n);
+        return out;
+    }
+};
+
+// Every run-out top below `index` (up to the next deal) with the reach the walk takes there.
+void run_out_reaches(const SolverGame& g, int p, std::uint64_t index,
+                     const std::vector<float>& reach,
+                     std::map<std::uint64_t, std::vector<float>>& found) {
+    index = skip_single_action_nodes(g, index);
+    const TreeNode& node = g.nodes[index];
+    if (node.is_terminal() || node.river != kNoCard) return;
+    if (node.is_chance()) {
+        std::uint64_t below = skip_single_action_nodes(g, node.child_index(index, 0));
+        while (g.nodes[below].is_chance())
+            below = skip_single_action_nodes(g, g.nodes[below].child_index(below, 0));
+        if (g.nodes[below].is_terminal()) found[index] = reach;
+        return;
+    }
+    for (std::uint32_t a = 0; a < node.num_children; ++a) {
+        std::vector<float> r = reach;
+        if (node.player_bits() != p)
+            for (std::size_t h = 0; h < r.size(); ++h)
+                r[h] = reach[h] * fixed_share(index, a, h, node.num_children);
+        run_out_reaches(g, p, node.child_index(index, a), r, found);
+    }
+}
+
+} // namespace
+
+// Several run-outs below one flop or turn root, swept together board by board, are each bit for
+// bit the node by node payoffs and chance sums at the reach the walk brings them, raked or not,
+// in order and on a pool; nodes that are not run-outs are not in the table.
+TEST(RunOut, SeveralBelowOneRootAreEachTheNodeByNodeSum) {
+    std::mt19937 rng(47);
+    struct Case {
+        int board_cards;
+        Rake rake;
+    };
+    const Case cases[] = {{4, {0.0, 0.0}}, {4, {0.05, 3.0}}, {3, {0.0, 0.0}}, {3, {0.05, 3.0}}};
+    WorkerPool pool(3, "runout-test-");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board_cards);
+        const SolverGame g = all_in_game(rng, c.board_cards, c.rake, "", "", "50%,a", "a");
+        for (int p = 0; p < 2; ++p) {
+            std::vector<float> reach(g.num_hands(1 - p));
+            std::uniform_real_distribution<float> u(0.0f, 1.0f);
+            for (float& r : reach) r = u(rng) < 0.3f ? 0.0f : u(rng);
+            std::map<std::uint64_t, std::vector<float>> tops;
+            run_out_reaches(g, p, 0, reach, tops);
+            ASSERT_GE(tops.size(), 4u);
+            std::size_t unreached = 0;
+            for (const auto& [index, r] : tops)
+                unreached += std::all_of(r.begin(), r.end(), [](float x) { return x == 0.0f; });
+            EXPECT_GT(unreached, 0u);
+            EXPECT_LT(unreached, tops.size());
+            for (const bool pooled : {false, true}) {
+                std::map<std::uint64_t, std::vector<float>> got;
+                bool others = false;
+                const auto evaluate = [&] {
+                    ScratchFrame frame;
+                    const RunOuts table =
+                        evaluate_run_outs(frame, g, p, FixedSharesWalk{g, p}, 0, reach.data());
+                    for (const auto& [index, r] : tops) {
+                        const float* v = table.find(index);
+                        if (v) got[index].assign(v, v + g.num_hands(p));
+                    }
+                    for (std::uint64_t i = 0; i < g.nodes.size(); ++i)
+                        others |= !tops.contains(i) && table.find(i) != nullptr;
+                };
+                if (pooled) {
+                    pool.run(evaluate);
+                } else {
+                    evaluate();
+                }
+                EXPECT_FALSE(others);
+                ASSERT_EQ(got.size(), tops.size());
+                for (const auto& [index, r] : tops)
+                    EXPECT_TRUE(same_bits(got[index], node_by_node(g, index, p, r)))
+                        << "player " << p << ", run-out " << index << (pooled ? ", pooled" : "");
+            }
+        }
+    }
 }

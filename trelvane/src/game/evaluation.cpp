@@ -8,6 +8,7 @@
 #include "game/node_rows.hpp"
 #include "river_passes.hpp"
 #include "row_kernels.hpp"
+#include "run_outs.hpp"
 #include "showdown_batch.hpp"
 #include "sliceop.hpp"
 #include "strategy_rows.hpp"
@@ -209,7 +210,7 @@ void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored
                    std::uint64_t index, int p, std::span<const float> reach);
 
 void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,
-                        std::span<const float> reach);
+                        std::span<const float> reach, const RunOuts& run_outs);
 
 // Whether the node's average strategy is divided from the slice's integers: scaled rows, unless
 // their scale is NaN (f32 rows, and a scaled row holding a NaN so that it stays visible, are
@@ -358,17 +359,33 @@ void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored
         write_rows(*stored, node, NodeRows::IpValues, out);
 }
 
+// A subtree the walk enters at its root or after a deal: its run-outs first (run_outs.hpp).
+void best_response_enter(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,
+                         std::span<const float> reach) {
+    ScratchFrame frame;
+    const RunOuts found =
+        evaluate_run_outs(frame, g, p, BestResponseRiver{g, p}, index, reach.data());
+    best_response_walk(out, g, index, p, reach, found);
+}
+
 void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,
-                        std::span<const float> reach) {
+                        std::span<const float> reach, const RunOuts& run_outs) {
     index = skip_single_action_nodes(g, index);
     const TreeNode& node = g.nodes[index];
-    const auto walk = [&g, p](std::uint64_t child, std::span<float> o, std::span<const float> r) {
-        best_response_walk(o, g, child, p, r);
+    const auto walk = [&g, p, &run_outs](std::uint64_t child, std::span<float> o,
+                                         std::span<const float> r) {
+        best_response_walk(o, g, child, p, r, run_outs);
     };
     if (node.is_terminal()) {
         terminal_payoff(out, g, node, p, reach);
+    } else if (const float* values = node.is_chance() ? run_outs.find(index) : nullptr) {
+        std::copy(values, values + out.size(), out.begin());
     } else if (node.is_chance()) {
-        walk_chance_node(out, g, index, p, reach, walk);
+        walk_chance_node(
+            out, g, index, p, reach,
+            [&g, p](std::uint64_t child, std::span<float> o, std::span<const float> r) {
+                best_response_enter(o, g, child, p, r);
+            });
     } else if (node.river != kNoCard) {
         walk_river_subtree(g, p, BestResponseRiver{g, p}, index, out.data(), reach.data());
     } else if (node.player_bits() == p) {
@@ -427,7 +444,7 @@ void strategy_values(std::span<float> out, SolverGame& game, std::uint64_t node,
 
 void best_response_values(std::span<float> out, const SolverGame& game, std::uint64_t node, int p,
                           std::span<const float> reach) {
-    best_response_walk(out, game, node, p, reach);
+    best_response_enter(out, game, node, p, reach);
 }
 
 float measure_exploitability(const SolverGame& game) {

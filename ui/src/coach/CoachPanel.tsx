@@ -64,7 +64,11 @@ export function Tiles({ tiles }: { tiles: [string, string][] }) {
  *  objects beyond the text, and a repaint of this line alone. The line has a fixed, contained box
  *  (one line's height, tabular digits) and a layer of its own: under a software compositor each
  *  repainted frame costs tens of milliseconds, and a tick that repainted the card's layer would
- *  redraw and hand over a tile of the whole panel. */
+ *  redraw and hand over a tile of the whole panel.
+ *  The box skips its rendering while it lies outside the coach column's visible part: there a
+ *  tick's repaint is clipped to no damage at all, and WebKit then composites the whole window
+ *  (some 35 ms of software GL a second). It is drawn again, with the current seconds, in the
+ *  frame that brings it into view. */
 function SolveElapsed({ started }: { started: number }) {
   const line = useRef<HTMLParagraphElement>(null);
   useEffect(() => {
@@ -80,13 +84,15 @@ function SolveElapsed({ started }: { started: number }) {
     return () => clearTimeout(timer);
   }, [started]);
   return (
-    <p
-      ref={line}
-      data-testid="solve-elapsed"
-      className="mt-1 h-4 overflow-hidden font-semibold whitespace-nowrap text-primary tabular-nums [contain:strict] [will-change:transform]"
-    >
-      {solving_elapsed_text(elapsed_seconds(started, Date.now()))}
-    </p>
+    <div className="mt-1 h-4 [contain:strict] [content-visibility:auto]">
+      <p
+        ref={line}
+        data-testid="solve-elapsed"
+        className="h-4 overflow-hidden font-semibold whitespace-nowrap text-primary tabular-nums [will-change:transform]"
+      >
+        {solving_elapsed_text(elapsed_seconds(started, Date.now()))}
+      </p>
+    </div>
   );
 }
 

@@ -10,14 +10,6 @@ if (started === refusal()) {
   throw new Error(`start refused: ${started}`);
 }
 button("Instant").click();
-// The view that answered a hero action has arrived once the action bar is gone or, when the hero
-// acts again at once, once the table itself shows a change (pot, stacks, board, the seat to act).
-const answer = (step, table) => {
-  let changed = false;
-  const watch = new MutationObserver(() => { changed = true; });
-  watch.observe(table, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ["class"] });
-  return { arrived: () => changed || !step.isConnected, stop: () => watch.disconnect() };
-};
 const hand = (text) => Number(/^Hand #(\d+) · /.exec(text ?? "")?.[1] ?? NaN);
 const first = hand(line());
 check(Number.isInteger(first), `table line ${line()}`);

@@ -18,3 +18,11 @@ const until = async (what, test, ms = 20000) => {
     }
   }
 };
+// The view that answered a hero action has arrived once the action bar is gone or, when the hero
+// acts again at once, once the table itself shows a change (pot, stacks, board, the seat to act).
+const answer = (step, table) => {
+  let changed = false;
+  const watch = new MutationObserver(() => { changed = true; });
+  watch.observe(table, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ["class"] });
+  return { arrived: () => changed || !step.isConnected, stop: () => watch.disconnect() };
+};

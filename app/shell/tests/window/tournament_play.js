@@ -5,14 +5,6 @@ const enabled = (root = document) => [...root.querySelectorAll("button")].filter
 const table = () => document.querySelector('[data-testid="poker-table"]');
 const finish = () => document.querySelector('[data-slot="tournament-finish"]');
 
-// The view that answered a hero action has arrived once the action bar is gone or, when the hero
-// acts again at once, once the table itself shows a change (pot, stacks, board, the seat to act).
-const answer = (step, table) => {
-  let changed = false;
-  const watch = new MutationObserver(() => { changed = true; });
-  watch.observe(table, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ["class"] });
-  return { arrived: () => changed || !step.isConnected, stop: () => watch.disconnect() };
-};
 button("Tournament").click();
 await until("register button", () => button("Register →"));
 button("Register →").click();

@@ -46,6 +46,12 @@ struct Passes {
     std::vector<Node> nodes;
     std::vector<ShowdownLane> showdowns;
     std::vector<FoldLane> folds;
+
+    void clear() {
+        nodes.clear();
+        showdowns.clear();
+        folds.clear();
+    }
 };
 
 inline bool batched_showdown(const TreeNode& node, const TerminalStakes& stakes) {
@@ -97,22 +103,14 @@ inline void add_opponent_values(float* __restrict out, std::size_t hands, const 
     }
 }
 
-} // namespace river_passes
-
-// p's values at the river decision node `index` into `out`, against the opponent's `reach`.
+// The lanes and the up pass of the subtrees whose down passes went into `passes`, all on the
+// board (turn, river); the passes are empty afterwards.
 template <class Walk>
-void walk_river_subtree(const SolverGame& game, int p, const Walk& walk, std::uint64_t index,
-                        float* out, const float* reach) {
-    using namespace river_passes;
-    ScratchFrame frame;
-    thread_local Passes passes;
-    passes.nodes.clear();
-    passes.showdowns.clear();
-    passes.folds.clear();
-    down(frame, passes, game, p, walk, index, out, reach);
-    const TreeNode& root = game.nodes[index];
-    fold_batch(game, p, root.turn, root.river, passes.folds);
-    showdown_batch(game, p, root.turn, root.river, passes.showdowns);
+void finish(const SolverGame& game, int p, const Walk& walk, CardId turn, CardId river,
+            Passes& passes) {
+    if (passes.folds.empty() && passes.showdowns.empty() && passes.nodes.empty()) return;
+    fold_batch(game, p, turn, river, passes.folds);
+    showdown_batch(game, p, turn, river, passes.showdowns);
     const std::size_t hands = game.num_hands(p);
     for (std::size_t k = passes.nodes.size(); k-- > 0;) {
         const Node& r = passes.nodes[k];
@@ -123,6 +121,22 @@ void walk_river_subtree(const SolverGame& game, int p, const Walk& walk, std::ui
             add_opponent_values(r.out, hands, node, r.values);
         }
     }
+    passes.clear();
+}
+
+} // namespace river_passes
+
+// p's values at the river decision node `index` into `out`, against the opponent's `reach`.
+template <class Walk>
+void walk_river_subtree(const SolverGame& game, int p, const Walk& walk, std::uint64_t index,
+                        float* out, const float* reach) {
+    using namespace river_passes;
+    ScratchFrame frame;
+    thread_local Passes passes;
+    passes.clear();
+    down(frame, passes, game, p, walk, index, out, reach);
+    const TreeNode& root = game.nodes[index];
+    finish(game, p, walk, root.turn, root.river, passes);
 }
 
 } // namespace trelvane

@@ -12,10 +12,10 @@
 #include "trelvane/game/interpreter.hpp"
 #include "trelvane/pool.hpp"
 
+#include "board_deals.hpp"
 #include "game/node_rows.hpp"
 #include "river_passes.hpp"
 #include "row_kernels.hpp"
-#include "run_outs.hpp"
 #include "strategy_rows.hpp"
 
 namespace trelvane {
@@ -55,13 +55,13 @@ struct RegretWalk {
     SolverGame& game;
     int p;
     DiscountSchedule discount;
-    RunOuts run_outs{};
+    BoardDeals deals{};
 
-    // A subtree the walk enters at its root or after a deal: its run-outs first, then the walk,
-    // which reads their values.
+    // A subtree the walk enters at its root or after a deal: the deals below it first, board by
+    // board, then the walk, which reads their values.
     void enter(float* out, std::uint64_t index, const float* reach) const {
         ScratchFrame frame;
-        const RunOuts found = evaluate_run_outs(frame, game, p, *this, index, reach);
+        const BoardDeals found = evaluate_board_deals(frame, game, p, *this, index, reach);
         RegretWalk{game, p, discount, found}.visit(out, index, reach);
     }
 
@@ -83,7 +83,7 @@ struct RegretWalk {
     }
 
     void chance_node(float* out, std::size_t index, const float* reach) const {
-        if (const float* values = run_outs.find(index)) {
+        if (const float* values = deals.find(index)) {
             std::copy(values, values + game.num_hands(p), out);
             return;
         }

@@ -10,9 +10,10 @@
 #include <map>
 #include <random>
 
+#include "board_deals.hpp"
 #include "game_test_support.hpp"
-#include "run_outs.hpp"
 #include "showdown_batch.hpp"
+#include "sliceop.hpp"
 #include "trelvane/hand.hpp"
 #include "trelvane/pool.hpp"
 #include "trelvane/solver.hpp"
@@ -487,13 +488,14 @@ TEST(RunOut, WalksEqualTheNodeByNodeSumsBitForBit) {
 namespace {
 
 // The opponent's share of each action at a node, a fixed pattern per node, action and hand, so
-// that every run-out below a root is reached with a reach of its own; a third of the actions
-// are never taken, so some run-outs are not reached at all.
+// that every deal below a root is reached with a reach of its own; a third of the actions are
+// never taken, so some deals are not reached at all.
 float fixed_share(std::uint64_t index, std::size_t a, std::size_t h, std::size_t actions) {
     if ((index + a) % 3 == 0) return 0.0f;
     return float((index + 3 * a + h) % 5) / float(4 * actions);
 }
 
+// The opponent plays the fixed shares, p takes the best of its actions.
 struct FixedSharesWalk {
     const SolverGame& g;
     int p;
@@ -508,12 +510,59 @@ struct FixedSharesWalk {
                 out[a * opp_hands + h] = reach[h] * fixed_share(index, a, h, n);
         return out;
     }
+    void own_node_value(float* out, const TreeNode& node, const float* values) const {
+        const std::size_t hands = g.num_hands(p);
+        max_rows({out, hands}, {values, node.num_children * hands});
+    }
 };
 
-// Every run-out top below `index` (up to the next deal) with the reach the walk takes there.
-void run_out_reaches(const SolverGame& g, int p, std::uint64_t index,
-                     const std::vector<float>& reach,
-                     std::map<std::uint64_t, std::vector<float>>& found) {
+// The same rule node by node: each child on its own, a chance node's children summed by
+// sum_chance_children, an opponent's children added in action order.
+std::vector<float> fixed_walk(const SolverGame& g, std::uint64_t index, int p,
+                              const std::vector<float>& reach) {
+    index = skip_single_action_nodes(g, index);
+    const TreeNode& node = g.nodes[index];
+    const std::size_t hands = g.num_hands(p);
+    std::vector<float> out(hands);
+    if (node.is_terminal()) {
+        terminal_payoff(out, g, node, p, reach);
+        return out;
+    }
+    if (node.is_chance()) {
+        const std::vector<float> child_reach = chance_reach(node, reach);
+        std::vector<float> values(node.num_children * hands);
+        for (std::uint32_t k = 0; k < node.num_children; ++k) {
+            const std::vector<float> v = fixed_walk(g, node.child_index(index, k), p, child_reach);
+            std::copy(v.begin(), v.end(), values.begin() + k * hands);
+        }
+        sum_chance_children(out, g, node, p, values);
+        return out;
+    }
+    std::vector<float> values(node.num_children * hands);
+    for (std::uint32_t a = 0; a < node.num_children; ++a) {
+        std::vector<float> r = reach;
+        if (node.player_bits() != p)
+            for (std::size_t h = 0; h < r.size(); ++h)
+                r[h] = reach[h] * fixed_share(index, a, h, node.num_children);
+        const std::vector<float> v = fixed_walk(g, node.child_index(index, a), p, r);
+        std::copy(v.begin(), v.end(), values.begin() + a * hands);
+    }
+    if (node.player_bits() == p) {
+        max_rows(out, values);
+        return out;
+    }
+    std::copy_n(values.begin(), hands, out.begin());
+    for (std::uint32_t a = 1; a < node.num_children; ++a)
+        for (std::size_t h = 0; h < hands; ++h) out[h] += values[a * hands + h];
+    return out;
+}
+
+// Every deal the walk evaluates board by board below `index` (up to the next deal), with the
+// reach the walk takes there: below a turn node every river deal, below a flop node the turn
+// deals of all-in run-outs.
+void board_deal_reaches(const SolverGame& g, int p, std::uint64_t index,
+                        const std::vector<float>& reach,
+                        std::map<std::uint64_t, std::vector<float>>& found) {
     index = skip_single_action_nodes(g, index);
     const TreeNode& node = g.nodes[index];
     if (node.is_terminal() || node.river != kNoCard) return;
@@ -521,7 +570,7 @@ void run_out_reaches(const SolverGame& g, int p, std::uint64_t index,
         std::uint64_t below = skip_single_action_nodes(g, node.child_index(index, 0));
         while (g.nodes[below].is_chance())
             below = skip_single_action_nodes(g, g.nodes[below].child_index(below, 0));
-        if (g.nodes[below].is_terminal()) found[index] = reach;
+        if (node.turn != kNoCard || g.nodes[below].is_terminal()) found[index] = reach;
         return;
     }
     for (std::uint32_t a = 0; a < node.num_children; ++a) {
@@ -529,32 +578,43 @@ void run_out_reaches(const SolverGame& g, int p, std::uint64_t index,
         if (node.player_bits() != p)
             for (std::size_t h = 0; h < r.size(); ++h)
                 r[h] = reach[h] * fixed_share(index, a, h, node.num_children);
-        run_out_reaches(g, p, node.child_index(index, a), r, found);
+        board_deal_reaches(g, p, node.child_index(index, a), r, found);
     }
 }
 
 } // namespace
 
-// Several run-outs below one flop or turn root, swept together board by board, are each bit for
-// bit the node by node payoffs and chance sums at the reach the walk brings them, raked or not,
-// in order and on a pool; nodes that are not run-outs are not in the table.
-TEST(RunOut, SeveralBelowOneRootAreEachTheNodeByNodeSum) {
+// The deals below one flop or turn root, swept together board by board, are each bit for bit
+// the node by node payoffs, chance sums and decisions at the reach the walk brings them, raked
+// or not, in order and on a pool: every river deal below a turn root, whether betting follows
+// or an all-in run-out, and the all-in run-outs below a flop root; no other node is in the table.
+TEST(BoardDeals, EachIsTheNodeByNodeValue) {
     std::mt19937 rng(47);
     struct Case {
         int board_cards;
         Rake rake;
+        const char* bets;
+        const char* raises;
     };
-    const Case cases[] = {{4, {0.0, 0.0}}, {4, {0.05, 3.0}}, {3, {0.0, 0.0}}, {3, {0.05, 3.0}}};
-    WorkerPool pool(3, "runout-test-");
+    // clang-format off
+    const Case cases[] = {
+        {4, {0.0, 0.0},  "50%,a", "a"},
+        {4, {0.05, 3.0}, "50%,a", "a"},
+        {4, {0.0, 0.0},  "33%,100%", "60%"},
+        {3, {0.0, 0.0},  "50%,a", "a"},
+        {3, {0.05, 3.0}, "50%,a", "a"},
+    };
+    // clang-format on
+    WorkerPool pool(3, "deals-test-");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.board_cards);
-        const SolverGame g = all_in_game(rng, c.board_cards, c.rake, "", "", "50%,a", "a");
+        SCOPED_TRACE(::testing::Message() << c.board_cards << " cards, bets " << c.bets);
+        const SolverGame g = all_in_game(rng, c.board_cards, c.rake, "", "", c.bets, c.raises);
         for (int p = 0; p < 2; ++p) {
             std::vector<float> reach(g.num_hands(1 - p));
             std::uniform_real_distribution<float> u(0.0f, 1.0f);
             for (float& r : reach) r = u(rng) < 0.3f ? 0.0f : u(rng);
             std::map<std::uint64_t, std::vector<float>> tops;
-            run_out_reaches(g, p, 0, reach, tops);
+            board_deal_reaches(g, p, 0, reach, tops);
             ASSERT_GE(tops.size(), 4u);
             std::size_t unreached = 0;
             for (const auto& [index, r] : tops)
@@ -566,8 +626,8 @@ TEST(RunOut, SeveralBelowOneRootAreEachTheNodeByNodeSum) {
                 bool others = false;
                 const auto evaluate = [&] {
                     ScratchFrame frame;
-                    const RunOuts table =
-                        evaluate_run_outs(frame, g, p, FixedSharesWalk{g, p}, 0, reach.data());
+                    const BoardDeals table =
+                        evaluate_board_deals(frame, g, p, FixedSharesWalk{g, p}, 0, reach.data());
                     for (const auto& [index, r] : tops) {
                         const float* v = table.find(index);
                         if (v) got[index].assign(v, v + g.num_hands(p));
@@ -583,8 +643,8 @@ TEST(RunOut, SeveralBelowOneRootAreEachTheNodeByNodeSum) {
                 EXPECT_FALSE(others);
                 ASSERT_EQ(got.size(), tops.size());
                 for (const auto& [index, r] : tops)
-                    EXPECT_TRUE(same_bits(got[index], node_by_node(g, index, p, r)))
-                        << "player " << p << ", run-out " << index << (pooled ? ", pooled" : "");
+                    EXPECT_TRUE(same_bits(got[index], fixed_walk(g, index, p, r)))
+                        << "player " << p << ", deal " << index << (pooled ? ", pooled" : "");
             }
         }
     }

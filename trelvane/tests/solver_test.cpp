@@ -498,7 +498,7 @@ TEST(RunDcfr, AbandonTestStopsInsideTheWalk) {
             });
         ASSERT_EQ(g.state, GameState::Solved);
         ASSERT_GE(at_hook.size(), 2u);
-        ASSERT_GT(at_hook[1] - at_hook[0], 100u); // player 0's walk of iteration 0 asks
+        ASSERT_GT(at_hook[1] - at_hook[0], 20u); // player 0's walk of iteration 0 asks
     }
     struct Case {
         const char* where;
@@ -507,7 +507,7 @@ TEST(RunDcfr, AbandonTestStopsInsideTheWalk) {
     };
     const Case cases[] = {
         {"first measurement", 1, 0},
-        {"player 0's first walk", at_hook[0] + 50, 1},
+        {"player 0's first walk", at_hook[0] + (at_hook[1] - at_hook[0]) / 2, 1},
         {"the answer's store", total, at_hook.size()},
     };
     for (const Case& c : cases) {
@@ -536,11 +536,11 @@ TEST(RunDcfr, AbandonTestStopsInsideTheWalk) {
     std::atomic<std::uint64_t> asked{0};
     const float e = pool.run([&] {
         allocate_storage(g);
-        return run_dcfr(g, 3, -1.0f, {}, {}, [&] { return asked.fetch_add(1) + 1 >= 400; });
+        return run_dcfr(g, 3, -1.0f, {}, {}, [&] { return asked.fetch_add(1) + 1 >= total / 2; });
     });
     EXPECT_TRUE(std::isnan(e));
     EXPECT_EQ(g.state, GameState::StorageReady);
-    EXPECT_LT(asked.load(), 400u + 3u);
+    EXPECT_LT(asked.load(), total / 2 + 3u);
 }
 
 // The deepest line a tree may hold: a river chain of 1-chip raises, kMaxLineNodes nodes from

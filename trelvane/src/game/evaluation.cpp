@@ -5,10 +5,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "board_deals.hpp"
 #include "game/node_rows.hpp"
 #include "river_passes.hpp"
 #include "row_kernels.hpp"
-#include "run_outs.hpp"
 #include "showdown_batch.hpp"
 #include "sliceop.hpp"
 #include "strategy_rows.hpp"
@@ -210,7 +210,7 @@ void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored
                    std::uint64_t index, int p, std::span<const float> reach);
 
 void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,
-                        std::span<const float> reach, const RunOuts& run_outs);
+                        std::span<const float> reach, const BoardDeals& deals);
 
 // Whether the node's average strategy is divided from the slice's integers: scaled rows, unless
 // their scale is NaN (f32 rows, and a scaled row holding a NaN so that it stays visible, are
@@ -359,26 +359,27 @@ void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored
         write_rows(*stored, node, NodeRows::IpValues, out);
 }
 
-// A subtree the walk enters at its root or after a deal: its run-outs first (run_outs.hpp).
+// A subtree the walk enters at its root or after a deal: the deals below it first, board by
+// board (board_deals.hpp).
 void best_response_enter(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,
                          std::span<const float> reach) {
     ScratchFrame frame;
-    const RunOuts found =
-        evaluate_run_outs(frame, g, p, BestResponseRiver{g, p}, index, reach.data());
+    const BoardDeals found =
+        evaluate_board_deals(frame, g, p, BestResponseRiver{g, p}, index, reach.data());
     best_response_walk(out, g, index, p, reach, found);
 }
 
 void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,
-                        std::span<const float> reach, const RunOuts& run_outs) {
+                        std::span<const float> reach, const BoardDeals& deals) {
     index = skip_single_action_nodes(g, index);
     const TreeNode& node = g.nodes[index];
-    const auto walk = [&g, p, &run_outs](std::uint64_t child, std::span<float> o,
-                                         std::span<const float> r) {
-        best_response_walk(o, g, child, p, r, run_outs);
+    const auto walk = [&g, p, &deals](std::uint64_t child, std::span<float> o,
+                                      std::span<const float> r) {
+        best_response_walk(o, g, child, p, r, deals);
     };
     if (node.is_terminal()) {
         terminal_payoff(out, g, node, p, reach);
-    } else if (const float* values = node.is_chance() ? run_outs.find(index) : nullptr) {
+    } else if (const float* values = node.is_chance() ? deals.find(index) : nullptr) {
         std::copy(values, values + out.size(), out.begin());
     } else if (node.is_chance()) {
         walk_chance_node(

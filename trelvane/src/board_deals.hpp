@@ -1,18 +1,26 @@
 #pragma once
-// The all-in run-outs of a subtree, evaluated board by board before the walk reaches them.
+// The deals below a flop or turn node, evaluated board by board before the walk reaches them.
 //
-// Once both players are all in, a deal's children are showdowns (a river deal) or such river
-// deals (a turn deal), and their values depend only on the opponent's reach. A turn subtree of
-// the wide flop holds two to six run-outs over the same river cards, each showdown paid alone.
-// So a first pass takes the opponent's reach down to every run-out by the walk's own rule (the
-// same bits), and the showdowns the run-outs hold on one board go as the lanes of one
-// showdown_batch. The deals' children stay a parallel loop, over the boards the run-outs share;
-// each run-out is summed by sum_chance_children after all its children, as walk_chance_node
-// does. The walk then reads the run-outs' values from the table.
+// Below a turn node every river deal shares the turn card, and child k of each deals the same
+// river card, so the river subtrees of all the node's betting lines play on the same boards.
+// Walked line by line, each river subtree pays its showdowns and folds as a batch of its own,
+// 2 to 15 lanes; swept together, one board's subtrees give one batch of 10 to 85 lanes, and a
+// batch's fixed cost (the gather over the strength lists, the transposes) is shared by all of
+// them. The same holds for the all-in run-outs below a flop node: a turn deal whose children
+// are river deals of showdowns only.
+//
+// So a first pass takes the opponent's reach down to every such deal by the walk's own rule
+// (the same bits); then, as a parallel loop over the cards the deals share, each board's river
+// subtrees go through the passes of river_passes.hpp together: every subtree's down pass, the
+// board's folds and unraked showdowns as one batch each, every subtree's up pass. Each deal is
+// summed by sum_chance_children after all its children, as walk_chance_node does. The walk then
+// reads the deals' values from the table; a task writes only its own board's subtrees.
 //
 // A walk supplies
 //   const float* opponent_reaches(ScratchFrame&, const TreeNode&, const float* reach) const;
-//       the opponent's reach of each child, actions × its hands, in the frame.
+//       the opponent's reach of each child, actions × its hands, in the frame;
+//   void own_node_value(float* out, const TreeNode&, const float* values) const;
+//       the own node's value from its children's (child a at a × hands).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,18 +35,18 @@
 
 namespace trelvane {
 
-// The values of the run-outs below one flop or turn subtree, by node index.
-class RunOuts {
+// The values of the deals evaluated below one flop or turn node, by node index.
+class BoardDeals {
   public:
     struct Entry {
         std::uint64_t index;
         const float* values;
     };
 
-    RunOuts() = default;
-    explicit RunOuts(std::span<const Entry> entries) : entries_(entries) {}
+    BoardDeals() = default;
+    explicit BoardDeals(std::span<const Entry> entries) : entries_(entries) {}
 
-    // The run-out's values (p's hands), or null when `index` is not one of them.
+    // The deal's values (p's hands), or null when `index` is not one of them.
     const float* find(std::uint64_t index) const {
         for (const Entry& e : entries_)
             if (e.index == index) return e.values;
@@ -49,7 +57,7 @@ class RunOuts {
     std::span<const Entry> entries_;
 };
 
-namespace run_out_batch {
+namespace board_deals {
 
 // A river deal whose every child is a showdown.
 inline bool is_river_run_out(const SolverGame& g, std::uint64_t index) {
@@ -62,36 +70,36 @@ inline bool is_river_run_out(const SolverGame& g, std::uint64_t index) {
     return true;
 }
 
-// A river run-out, or a turn deal whose every child is one.
-inline bool is_run_out(const SolverGame& g, std::uint64_t index) {
+// A river deal, or a turn deal whose every child is a river run-out.
+inline bool is_board_deal(const SolverGame& g, std::uint64_t index) {
     const TreeNode& node = g.nodes[index];
     if (!node.is_chance() || node.num_children == 0) return false;
-    if (node.turn != kNoCard) return is_river_run_out(g, index);
+    if (node.turn != kNoCard) return true;
     for (std::uint32_t k = 0; k < node.num_children; ++k)
         if (!is_river_run_out(g, skip_single_action_nodes(g, node.child_index(index, k))))
             return false;
     return true;
 }
 
-// A run-out and the opponent's reach at it; its values go to `out`.
+// A deal and the opponent's reach at it; its values go to `out`.
 struct Task {
     std::uint64_t index;
     const float* reach;
     float* out;
 };
 
-// Run-outs below `index` up to the next deal that is not one.
+// Deals below `index` up to the next deal.
 inline std::size_t count(const SolverGame& g, std::uint64_t index) {
     index = skip_single_action_nodes(g, index);
     const TreeNode& node = g.nodes[index];
     if (node.is_terminal() || node.river != kNoCard) return 0;
-    if (node.is_chance()) return is_run_out(g, index) ? 1 : 0;
+    if (node.is_chance()) return is_board_deal(g, index) ? 1 : 0;
     std::size_t n = 0;
     for (std::uint32_t a = 0; a < node.num_children; ++a) n += count(g, node.child_index(index, a));
     return n;
 }
 
-// The opponent's reach down to each run-out, the node by node walk's reaches. Buffers stay in
+// The opponent's reach down to each deal, the node by node walk's reaches. Buffers stay in
 // `frame`.
 template <class Walk>
 void collect(ScratchFrame& frame, const SolverGame& g, int p, const Walk& walk, std::uint64_t index,
@@ -100,7 +108,7 @@ void collect(ScratchFrame& frame, const SolverGame& g, int p, const Walk& walk, 
     const TreeNode& node = g.nodes[index];
     if (node.is_terminal() || node.river != kNoCard) return;
     if (node.is_chance()) {
-        if (is_run_out(g, index))
+        if (is_board_deal(g, index))
             tasks[n++] = {index, reach, frame.take<float>(g.num_hands(p)).data()};
         return;
     }
@@ -144,83 +152,80 @@ inline void sum_deals(const SolverGame& g, int p, std::span<const Task> tasks,
                             deals[i].values);
 }
 
-// River run-outs: child k of every task in one batch where they share the board (a child on
-// another board, or a raked showdown, is paid alone).
-inline void river_deals(const SolverGame& g, int p, std::span<const Task> tasks) {
+// The tasks' children as a parallel loop over the cards they deal alike: card k goes to
+// board(each), where each(body) calls body(deal, child index, out) for every task that deals
+// it, in task order; once the game's stop is raised the children read as zero instead. Then
+// every task is summed.
+template <class Board>
+void deal_together(const SolverGame& g, int p, std::span<const Task> tasks, Board&& board) {
     ScratchFrame frame;
     std::size_t children = 0;
     const std::span<Deal> deals = open_deals(frame, g, p, tasks, children);
     const std::size_t hands = g.num_hands(p);
-    const std::size_t opp_hands = g.num_hands(1 - p);
     parallel_for(children, [&](std::size_t k) {
-        ScratchFrame lanes_frame;
-        const std::span<ShowdownLane> lanes = lanes_frame.take<ShowdownLane>(tasks.size());
-        std::size_t num_lanes = 0;
-        CardId turn = kNoCard, river = kNoCard;
         const bool stopped = g.stop_raised();
-        for (std::size_t i = 0; i < tasks.size(); ++i) {
-            const TreeNode& node = g.nodes[tasks[i].index];
-            if (k >= node.num_children) continue;
-            const std::span<float> out = deals[i].values.subspan(k * hands, hands);
-            if (stopped) {
-                std::fill(out.begin(), out.end(), 0.0f);
-                continue;
+        board([&](auto&& body) {
+            for (std::size_t i = 0; i < tasks.size(); ++i) {
+                const TreeNode& node = g.nodes[tasks[i].index];
+                if (k >= node.num_children) continue;
+                float* out = deals[i].values.data() + k * hands;
+                if (stopped) {
+                    std::fill(out, out + hands, 0.0f);
+                    continue;
+                }
+                body(deals[i], node.child_index(tasks[i].index, static_cast<std::uint32_t>(k)),
+                     out);
             }
-            const TreeNode& leaf = g.nodes[skip_single_action_nodes(
-                g, node.child_index(tasks[i].index, static_cast<std::uint32_t>(k)))];
-            const TerminalStakes stakes = terminal_stakes(g, leaf);
-            if (num_lanes == 0 && river_passes::batched_showdown(leaf, stakes)) {
-                turn = leaf.turn;
-                river = leaf.river;
-            }
-            if (river_passes::batched_showdown(leaf, stakes) && leaf.turn == turn &&
-                leaf.river == river) {
-                lanes[num_lanes++] = {out.data(), deals[i].reach.data(), stakes.win, stakes.lose};
-            } else {
-                terminal_payoff(out, g, leaf, p, {deals[i].reach.data(), opp_hands});
-            }
-        }
-        if (num_lanes != 0) showdown_batch(g, p, turn, river, lanes.first(num_lanes));
+        });
     });
     sum_deals(g, p, tasks, deals);
+}
+
+// River deals: child k of every task, river subtree or showdown, through the river passes
+// together. Children on one board share the passes; a child on another board than the one
+// before it closes them and opens its own.
+template <class Walk>
+void river_deals(const SolverGame& g, int p, const Walk& walk, std::span<const Task> tasks) {
+    deal_together(g, p, tasks, [&](auto&& each) {
+        ScratchFrame board_frame;
+        thread_local river_passes::Passes passes;
+        passes.clear();
+        CardId turn = kNoCard, river = kNoCard;
+        each([&](const Deal& deal, std::uint64_t child, float* out) {
+            const TreeNode& top = g.nodes[child];
+            if (top.turn != turn || top.river != river) {
+                river_passes::finish(g, p, walk, turn, river, passes);
+                turn = top.turn;
+                river = top.river;
+            }
+            river_passes::down(board_frame, passes, g, p, walk, child, out, deal.reach.data());
+        });
+        river_passes::finish(g, p, walk, turn, river, passes);
+    });
 }
 
 // Turn run-outs: for each turn card, the river run-outs below it together.
-inline void turn_deals(const SolverGame& g, int p, std::span<const Task> tasks) {
-    ScratchFrame frame;
-    std::size_t children = 0;
-    const std::span<Deal> deals = open_deals(frame, g, p, tasks, children);
-    const std::size_t hands = g.num_hands(p);
-    parallel_for(children, [&](std::size_t k) {
+template <class Walk>
+void turn_deals(const SolverGame& g, int p, const Walk& walk, std::span<const Task> tasks) {
+    deal_together(g, p, tasks, [&](auto&& each) {
         ScratchFrame below_frame;
         const std::span<Task> below = below_frame.take<Task>(tasks.size());
         std::size_t n = 0;
-        const bool stopped = g.stop_raised();
-        for (std::size_t i = 0; i < tasks.size(); ++i) {
-            const TreeNode& node = g.nodes[tasks[i].index];
-            if (k >= node.num_children) continue;
-            float* out = deals[i].values.data() + k * hands;
-            if (stopped) {
-                std::fill(out, out + hands, 0.0f);
-                continue;
-            }
-            below[n++] = {skip_single_action_nodes(
-                              g, node.child_index(tasks[i].index, static_cast<std::uint32_t>(k))),
-                          deals[i].reach.data(), out};
-        }
-        if (n != 0) river_deals(g, p, below.first(n));
+        each([&](const Deal& deal, std::uint64_t child, float* out) {
+            below[n++] = {skip_single_action_nodes(g, child), deal.reach.data(), out};
+        });
+        if (n != 0) river_deals(g, p, walk, below.first(n));
     });
-    sum_deals(g, p, tasks, deals);
 }
 
-} // namespace run_out_batch
+} // namespace board_deals
 
-// The run-outs below the flop or turn node `index`, which the walk enters with the opponent's
+// The deals below the flop or turn node `index`, which the walk enters with the opponent's
 // `reach`, evaluated into `frame`.
 template <class Walk>
-RunOuts evaluate_run_outs(ScratchFrame& frame, const SolverGame& g, int p, const Walk& walk,
-                          std::uint64_t index, const float* reach) {
-    using namespace run_out_batch;
+BoardDeals evaluate_board_deals(ScratchFrame& frame, const SolverGame& g, int p, const Walk& walk,
+                                std::uint64_t index, const float* reach) {
+    using namespace board_deals;
     const std::size_t n = count(g, index);
     if (n == 0) return {};
     const std::span<Task> tasks = frame.take<Task>(n);
@@ -234,11 +239,11 @@ RunOuts evaluate_run_outs(ScratchFrame& frame, const SolverGame& g, int p, const
     std::size_t rivers = turns;
     for (const Task& t : tasks.first(found))
         if (g.nodes[t.index].turn != kNoCard) all[rivers++] = t;
-    if (turns != 0) turn_deals(g, p, all.first(turns));
-    if (turns != found) river_deals(g, p, all.subspan(turns));
-    const std::span<RunOuts::Entry> entries = frame.take<RunOuts::Entry>(found);
+    if (turns != 0) turn_deals(g, p, walk, all.first(turns));
+    if (turns != found) river_deals(g, p, walk, all.subspan(turns));
+    const std::span<BoardDeals::Entry> entries = frame.take<BoardDeals::Entry>(found);
     for (std::size_t i = 0; i < found; ++i) entries[i] = {all[i].index, all[i].out};
-    return RunOuts(entries);
+    return BoardDeals(entries);
 }
 
 } // namespace trelvane

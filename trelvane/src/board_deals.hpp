@@ -16,11 +16,8 @@
 // summed by sum_chance_children after all its children, as walk_chance_node does. The walk then
 // reads the deals' values from the table; a task writes only its own board's subtrees.
 //
-// A walk supplies
-//   const float* opponent_reaches(ScratchFrame&, const TreeNode&, const float* reach) const;
-//       the opponent's reach of each child, actions × its hands, in the frame;
-//   void own_node_value(float* out, const TreeNode&, const float* values) const;
-//       the own node's value from its children's (child a at a × hands).
+// A walk supplies what river_passes.hpp asks of it; its node_value, if any, is also called
+// with each deal's value once it is summed.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -70,14 +67,14 @@ inline bool is_river_run_out(const SolverGame& g, std::uint64_t index) {
     return true;
 }
 
-// A river deal, or a turn deal whose every child is a river run-out.
+// A river deal, or a turn deal whose every child is a river run-out (dealt at once, so that
+// no decision lies between the deals).
 inline bool is_board_deal(const SolverGame& g, std::uint64_t index) {
     const TreeNode& node = g.nodes[index];
     if (!node.is_chance() || node.num_children == 0) return false;
     if (node.turn != kNoCard) return true;
     for (std::uint32_t k = 0; k < node.num_children; ++k)
-        if (!is_river_run_out(g, skip_single_action_nodes(g, node.child_index(index, k))))
-            return false;
+        if (!is_river_run_out(g, node.child_index(index, k))) return false;
     return true;
 }
 
@@ -145,19 +142,24 @@ inline std::span<Deal> open_deals(ScratchFrame& frame, const SolverGame& g, int 
 }
 
 // Each task's children summed as the node by node walk sums them.
-inline void sum_deals(const SolverGame& g, int p, std::span<const Task> tasks,
-                      std::span<const Deal> deals) {
-    for (std::size_t i = 0; i < tasks.size(); ++i)
-        sum_chance_children({tasks[i].out, g.num_hands(p)}, g, g.nodes[tasks[i].index], p,
-                            deals[i].values);
+template <class Walk>
+void sum_deals(const SolverGame& g, int p, const Walk& walk, std::span<const Task> tasks,
+               std::span<const Deal> deals) {
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const TreeNode& node = g.nodes[tasks[i].index];
+        sum_chance_children({tasks[i].out, g.num_hands(p)}, g, node, p, deals[i].values);
+        if constexpr (requires { walk.node_value(node, tasks[i].out); })
+            walk.node_value(node, tasks[i].out);
+    }
 }
 
 // The tasks' children as a parallel loop over the cards they deal alike: card k goes to
 // board(each), where each(body) calls body(deal, child index, out) for every task that deals
 // it, in task order; once the game's stop is raised the children read as zero instead. Then
 // every task is summed.
-template <class Board>
-void deal_together(const SolverGame& g, int p, std::span<const Task> tasks, Board&& board) {
+template <class Walk, class Board>
+void deal_together(const SolverGame& g, int p, const Walk& walk, std::span<const Task> tasks,
+                   Board&& board) {
     ScratchFrame frame;
     std::size_t children = 0;
     const std::span<Deal> deals = open_deals(frame, g, p, tasks, children);
@@ -178,7 +180,7 @@ void deal_together(const SolverGame& g, int p, std::span<const Task> tasks, Boar
             }
         });
     });
-    sum_deals(g, p, tasks, deals);
+    sum_deals(g, p, walk, tasks, deals);
 }
 
 // River deals: child k of every task, river subtree or showdown, through the river passes
@@ -186,7 +188,7 @@ void deal_together(const SolverGame& g, int p, std::span<const Task> tasks, Boar
 // before it closes them and opens its own.
 template <class Walk>
 void river_deals(const SolverGame& g, int p, const Walk& walk, std::span<const Task> tasks) {
-    deal_together(g, p, tasks, [&](auto&& each) {
+    deal_together(g, p, walk, tasks, [&](auto&& each) {
         ScratchFrame board_frame;
         thread_local river_passes::Passes passes;
         passes.clear();
@@ -207,12 +209,12 @@ void river_deals(const SolverGame& g, int p, const Walk& walk, std::span<const T
 // Turn run-outs: for each turn card, the river run-outs below it together.
 template <class Walk>
 void turn_deals(const SolverGame& g, int p, const Walk& walk, std::span<const Task> tasks) {
-    deal_together(g, p, tasks, [&](auto&& each) {
+    deal_together(g, p, walk, tasks, [&](auto&& each) {
         ScratchFrame below_frame;
         const std::span<Task> below = below_frame.take<Task>(tasks.size());
         std::size_t n = 0;
         each([&](const Deal& deal, std::uint64_t child, float* out) {
-            below[n++] = {skip_single_action_nodes(g, child), deal.reach.data(), out};
+            below[n++] = {child, deal.reach.data(), out};
         });
         if (n != 0) river_deals(g, p, walk, below.first(n));
     });

@@ -15,7 +15,12 @@
 //   const float* opponent_reaches(ScratchFrame&, const TreeNode&, const float* reach) const;
 //       the opponent's reach of each child, actions × its hands, in the frame;
 //   void own_node_value(float* out, const TreeNode&, const float* values) const;
-//       the own node's value from its children's (child a at a × hands).
+//       the own node's value from its children's (child a at a × hands);
+// and may supply
+//   bool visits_single_actions() const;
+//       true: a node with one action is a node of the passes, not passed through;
+//   void node_value(const TreeNode&, const float* out) const;
+//       called once each decision node's value is complete (in the up pass).
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -59,9 +64,17 @@ inline bool batched_showdown(const TreeNode& node, const TerminalStakes& stakes)
 }
 
 template <class Walk>
+bool visits_single_actions(const Walk& walk) {
+    if constexpr (requires { walk.visits_single_actions(); })
+        return walk.visits_single_actions();
+    else
+        return false;
+}
+
+template <class Walk>
 void down(ScratchFrame& frame, Passes& passes, const SolverGame& game, int p, const Walk& walk,
           std::uint64_t index, float* out, const float* reach) {
-    index = skip_single_action_nodes(game, index);
+    if (!visits_single_actions(walk)) index = skip_single_action_nodes(game, index);
     const TreeNode& node = game.nodes[index];
     const std::size_t hands = game.num_hands(p);
     if (node.is_terminal()) {
@@ -120,6 +133,7 @@ void finish(const SolverGame& game, int p, const Walk& walk, CardId turn, CardId
         } else {
             add_opponent_values(r.out, hands, node, r.values);
         }
+        if constexpr (requires { walk.node_value(node, r.out); }) walk.node_value(node, r.out);
     }
     passes.clear();
 }

@@ -206,8 +206,8 @@ void showdown_raked(std::span<float> out, ScratchFrame& frame, const SolverGame&
 }
 
 // `stored` is the game itself when the walk stores its values, else null.
-void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored,
-                   std::uint64_t index, int p, std::span<const float> reach);
+void strategy_enter(std::span<float> out, const SolverGame& g, SolverGame* stored,
+                    std::uint64_t index, int p, std::span<const float> reach);
 
 void best_response_walk(std::span<float> out, const SolverGame& g, std::uint64_t index, int p,
                         std::span<const float> reach, const BoardDeals& deals);
@@ -330,21 +330,69 @@ struct BestResponseRiver {
     }
 };
 
+// Both players on their average strategies below a dealt river, in the passes of
+// river_passes.hpp. Storing, a node with one action is a node of its own (its storage is
+// written too) and each node's storage gets what strategy_walk writes there.
+struct StrategyRiver {
+    const SolverGame& g;
+    SolverGame* stored;
+    int p;
+
+    const float* opponent_reaches(ScratchFrame& frame, const TreeNode& node,
+                                  const float* reach) const {
+        return average_reaches(frame, g, node, {reach, g.num_hands(1 - p)});
+    }
+    void own_node_value(float* out, const TreeNode& node, const float* values) const {
+        ScratchFrame frame;
+        const std::size_t hands = g.num_hands(p);
+        const std::span<const float> v(values, node.num_children * hands);
+        weighted_sum_rows({out, hands}, average_strategy_in(frame, g, node), v);
+        if (stored) write_rows(*stored, node, NodeRows::Regrets, v);
+    }
+    bool visits_single_actions() const { return stored != nullptr; }
+    // A decision node's IP values, a deal's values for the player its slice holds.
+    void node_value(const TreeNode& node, const float* out) const {
+        if (!stored) return;
+        const std::span<const float> v(out, g.num_hands(p));
+        if (node.is_chance()) {
+            if (node.player_bits() == 1 - p) write_rows(*stored, node, NodeRows::Chance, v);
+        } else if (p == 1 && node.num_ip_values != 0) {
+            write_rows(*stored, node, NodeRows::IpValues, v);
+        }
+    }
+};
+
 void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored,
-                   std::uint64_t index, int p, std::span<const float> reach) {
+                   std::uint64_t index, int p, std::span<const float> reach,
+                   const BoardDeals& deals) {
     const TreeNode& node = g.nodes[index];
-    const auto walk = [&g, stored, p](std::uint64_t child, std::span<float> o,
-                                      std::span<const float> r) {
-        strategy_walk(o, g, stored, child, p, r);
+    const auto walk = [&g, stored, p, &deals](std::uint64_t child, std::span<float> o,
+                                              std::span<const float> r) {
+        strategy_walk(o, g, stored, child, p, r, deals);
     };
     if (node.is_terminal()) {
         terminal_payoff(out, g, node, p, reach);
         return;
     }
     if (node.is_chance()) {
-        walk_chance_node(out, g, index, p, reach, walk);
-        if (stored && node.player_bits() == 1 - p) write_rows(*stored, node, NodeRows::Chance, out);
-    } else if (node.player_bits() == p) {
+        // A deal of the table has stored its values already.
+        if (const float* values = deals.find(index)) {
+            std::copy(values, values + out.size(), out.begin());
+            return;
+        }
+        walk_chance_node(
+            out, g, index, p, reach,
+            [&g, stored, p](std::uint64_t child, std::span<float> o, std::span<const float> r) {
+                strategy_enter(o, g, stored, child, p, r);
+            });
+        StrategyRiver{g, stored, p}.node_value(node, out.data());
+        return;
+    }
+    if (node.river != kNoCard) {
+        walk_river_subtree(g, p, StrategyRiver{g, stored, p}, index, out.data(), reach.data());
+        return;
+    }
+    if (node.player_bits() == p) {
         ScratchFrame frame;
         const std::span<float> values =
             own_child_values(frame, node, index, out.size(), reach, walk);
@@ -355,8 +403,17 @@ void strategy_walk(std::span<float> out, const SolverGame& g, SolverGame* stored
     } else {
         opponent_node(out, g, index, reach, walk);
     }
-    if (stored && p == 1 && node.num_ip_values != 0)
-        write_rows(*stored, node, NodeRows::IpValues, out);
+    StrategyRiver{g, stored, p}.node_value(node, out.data());
+}
+
+// A subtree the walk enters at its root or after a deal: the deals below it first, board by
+// board (board_deals.hpp).
+void strategy_enter(std::span<float> out, const SolverGame& g, SolverGame* stored,
+                    std::uint64_t index, int p, std::span<const float> reach) {
+    ScratchFrame frame;
+    const StrategyRiver river{g, stored, p};
+    const BoardDeals found = evaluate_board_deals(frame, g, p, river, index, reach.data());
+    strategy_walk(out, g, stored, index, p, reach, found);
 }
 
 // A subtree the walk enters at its root or after a deal: the deals below it first, board by
@@ -440,7 +497,7 @@ std::vector<float> average_strategy(std::span<const float> cumulative, std::size
 
 void strategy_values(std::span<float> out, SolverGame& game, std::uint64_t node, int p,
                      std::span<const float> reach, bool store) {
-    strategy_walk(out, game, store ? &game : nullptr, node, p, reach);
+    strategy_enter(out, game, store ? &game : nullptr, node, p, reach);
 }
 
 void best_response_values(std::span<float> out, const SolverGame& game, std::uint64_t node, int p,
@@ -465,7 +522,7 @@ float measure_exploitability(const SolverGame& game) {
         std::array<float, 2> ev{};
         for (int p = 0; p < 2; ++p) {
             values.assign(game.num_hands(p), 0.0f);
-            strategy_walk(values, game, nullptr, 0, p, game.initial_weights[1 - p]);
+            strategy_enter(values, game, nullptr, 0, p, game.initial_weights[1 - p]);
             ev[p] = weighted_total(game, p, values);
         }
         return ((best[0] - ev[0]) + (best[1] - ev[1])) * 0.5f;

@@ -193,6 +193,9 @@ void river_deals(const SolverGame& g, int p, const Walk& walk, std::span<const T
         thread_local river_passes::Passes passes;
         passes.clear();
         CardId turn = kNoCard, river = kNoCard;
+        each([&](const Deal&, std::uint64_t child, float*) {
+            river_passes::prefetch(g, walk, child);
+        });
         each([&](const Deal& deal, std::uint64_t child, float* out) {
             const TreeNode& top = g.nodes[child];
             if (top.turn != turn || top.river != river) {

@@ -20,7 +20,13 @@
 //   bool visits_single_actions() const;
 //       true: a node with one action is a node of the passes, not passed through;
 //   void node_value(const TreeNode&, const float* out) const;
-//       called once each decision node's value is complete (in the up pass).
+//       called once each decision node's value is complete (in the up pass);
+//   void prefetch(const TreeNode&) const;
+//       asked for each decision node when the down pass reaches its parent (or, for a
+//       subtree's root, before the subtrees' down passes start): the stored rows the walk will
+//       read there. A row's first read otherwise waits on memory: an own node's rows are read
+//       in the up pass, long after the node was passed, and no hardware prefetcher sees where
+//       the next row starts.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,6 +36,7 @@
 #include "trelvane/game/evaluation.hpp"
 #include "trelvane/pool.hpp"
 
+#include "game/node_rows.hpp"
 #include "showdown_batch.hpp"
 
 namespace trelvane {
@@ -71,10 +78,25 @@ bool visits_single_actions(const Walk& walk) {
         return false;
 }
 
+// The node the passes visit for `index`.
+template <class Walk>
+std::uint64_t visited(const SolverGame& game, const Walk& walk, std::uint64_t index) {
+    return visits_single_actions(walk) ? index : skip_single_action_nodes(game, index);
+}
+
+// The walk's prefetch of the decision node the passes visit for `index`, if it has one.
+template <class Walk>
+void prefetch(const SolverGame& game, const Walk& walk, std::uint64_t index) {
+    if constexpr (requires(const TreeNode& n) { walk.prefetch(n); }) {
+        const TreeNode& node = game.nodes[visited(game, walk, index)];
+        if (node.is_player_node()) walk.prefetch(node);
+    }
+}
+
 template <class Walk>
 void down(ScratchFrame& frame, Passes& passes, const SolverGame& game, int p, const Walk& walk,
           std::uint64_t index, float* out, const float* reach) {
-    if (!visits_single_actions(walk)) index = skip_single_action_nodes(game, index);
+    index = visited(game, walk, index);
     const TreeNode& node = game.nodes[index];
     const std::size_t hands = game.num_hands(p);
     if (node.is_terminal()) {
@@ -90,6 +112,7 @@ void down(ScratchFrame& frame, Passes& passes, const SolverGame& game, int p, co
         return;
     }
     const std::size_t actions = node.num_children;
+    for (std::uint32_t a = 0; a < actions; ++a) prefetch(game, walk, node.child_index(index, a));
     if (node.player_bits() == p) {
         float* values = frame.take<float>(actions * hands).data();
         passes.nodes.push_back({index, out, values});
@@ -148,6 +171,7 @@ void walk_river_subtree(const SolverGame& game, int p, const Walk& walk, std::ui
     ScratchFrame frame;
     thread_local Passes passes;
     passes.clear();
+    prefetch(game, walk, index);
     down(frame, passes, game, p, walk, index, out, reach);
     const TreeNode& root = game.nodes[index];
     finish(game, p, walk, root.turn, root.river, passes);

@@ -171,6 +171,13 @@ struct RegretWalk {
         write_rows(game, node, NodeRows::Regrets, next_regrets);
     }
 
+    // The rows a visit reads: an own node's regrets and cumulative strategy, an opponent's
+    // regrets.
+    void prefetch(const TreeNode& node) const {
+        prefetch_rows(game, node, NodeRows::Regrets);
+        if (node.player_bits() == p) prefetch_rows(game, node, NodeRows::Strategy);
+    }
+
     // Below a dealt river the subtree goes in the three passes of river_passes.hpp, its own
     // nodes updated on the way up.
     void own_node_value(float* out, const TreeNode& node, const float* values) const {

@@ -328,6 +328,10 @@ struct BestResponseRiver {
         const std::size_t hands = g.num_hands(p);
         max_rows({out, hands}, {values, node.num_children * hands});
     }
+    // Only the opponent's average strategy is read.
+    void prefetch(const TreeNode& node) const {
+        if (node.player_bits() != p) prefetch_rows(g, node, NodeRows::Strategy);
+    }
 };
 
 // Both players on their average strategies below a dealt river, in the passes of
@@ -350,6 +354,7 @@ struct StrategyRiver {
         if (stored) write_rows(*stored, node, NodeRows::Regrets, v);
     }
     bool visits_single_actions() const { return stored != nullptr; }
+    void prefetch(const TreeNode& node) const { prefetch_rows(g, node, NodeRows::Strategy); }
     // A decision node's IP values, a deal's values for the player its slice holds.
     void node_value(const TreeNode& node, const float* out) const {
         if (!stored) return;

@@ -1,6 +1,7 @@
 #include "game/node_rows.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <type_traits>
 
@@ -78,6 +79,26 @@ std::span<const float> read_rows(ScratchFrame& frame, const SolverGame& game, co
 std::span<float> open_rows(ScratchFrame& frame, SolverGame& game, const TreeNode& node,
                            NodeRows rows) {
     return view_rows(frame, game, node, rows);
+}
+
+void prefetch_rows(const SolverGame& game, const TreeNode& node, NodeRows rows) {
+    constexpr std::size_t kLine = 64;
+    const std::size_t n = row_elements(node, rows);
+    if (n == 0) return;
+    const char* first = nullptr;
+    std::size_t bytes = 0;
+    if (game.storage_format == StorageFormat::Float32) {
+        first = reinterpret_cast<const char*>(float_rows(game, node, rows));
+        bytes = n * sizeof(float);
+    } else {
+        with_scaled_slice(game, node, rows, [&](const auto* slice) {
+            first = reinterpret_cast<const char*>(slice);
+            bytes = scaled_words(n) * sizeof(*slice);
+        });
+    }
+    // Every line the slice touches, from the line of its first byte.
+    const char* line = first - reinterpret_cast<std::uintptr_t>(first) % kLine;
+    for (; line < first + bytes; line += kLine) __builtin_prefetch(line, 0, 2);
 }
 
 void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,

@@ -26,6 +26,10 @@ std::span<float> open_rows(ScratchFrame& frame, SolverGame& game, const TreeNode
 void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
                 std::span<const float> values);
 
+// Asks the processor to fetch the node's stored rows into its cache ahead of a walk that will
+// read them soon (one prefetch per cache line; nothing waits on it).
+void prefetch_rows(const SolverGame& game, const TreeNode& node, NodeRows rows);
+
 // Calls body(elements, scale) on the stored strategy or regret rows of a player node: the f32
 // storage with scale 1, or the slice's integers with its scale. For loops that read the
 // integers straight away instead of decoding them first.

@@ -148,7 +148,18 @@ void finish(const SolverGame& game, int p, const Walk& walk, CardId turn, CardId
     fold_batch(game, p, turn, river, passes.folds);
     showdown_batch(game, p, turn, river, passes.showdowns);
     const std::size_t hands = game.num_hands(p);
-    for (std::size_t k = passes.nodes.size(); k-- > 0;) {
+    // The down pass asked for an own node's rows when it passed the node's parent; the lanes
+    // of every subtree of the board came since, and may have pushed them out. So they are asked
+    // for again a few nodes ahead of the up pass.
+    constexpr std::size_t kAhead = 2;
+    const auto prefetch_own = [&](std::size_t k) {
+        if (game.nodes[passes.nodes[k].index].player_bits() == p)
+            prefetch(game, walk, passes.nodes[k].index);
+    };
+    const std::size_t n = passes.nodes.size();
+    for (std::size_t k = n; k-- > 0 && k + kAhead >= n;) prefetch_own(k);
+    for (std::size_t k = n; k-- > 0;) {
+        if (k >= kAhead) prefetch_own(k - kAhead);
         const Node& r = passes.nodes[k];
         const TreeNode& node = game.nodes[r.index];
         if (node.player_bits() == p) {

@@ -72,9 +72,11 @@ void BM_PayoffShowdownRaked(benchmark::State& state) {
 }
 BENCHMARK(BM_PayoffShowdownRaked);
 
-// A river subtree's terminals swept together, as the regret walk does: `lanes` showdowns or
+// A river board's terminals swept together, as the regret walk does: `lanes` showdowns or
 // folds of the river spot, each with its own reach, on one processor level (0 portable, 1 AVX2,
-// 2 AVX-512; the processor's best is the one the solver uses).
+// 2 AVX-512; the processor's best is the one the solver uses). The walks batch every river
+// subtree of a turn node on one board, 17 to 85 showdowns and 10 to 70 folds: items_per_second
+// is lanes per second, so the large batches show the cost of a lane.
 template <bool kFold>
 void lanes_benchmark(benchmark::State& state) {
     const SolverGame g = river_game(0.0, 0.0);
@@ -112,12 +114,12 @@ void lanes_benchmark(benchmark::State& state) {
 void BM_FoldLanes(benchmark::State& state) {
     lanes_benchmark<true>(state);
 }
-BENCHMARK(BM_FoldLanes)->ArgsProduct({{4, 8, 16}, {0, 1, 2}});
+BENCHMARK(BM_FoldLanes)->ArgsProduct({{4, 8, 16, 24, 32, 48, 64}, {0, 1, 2}});
 
 void BM_ShowdownLanes(benchmark::State& state) {
     lanes_benchmark<false>(state);
 }
-BENCHMARK(BM_ShowdownLanes)->ArgsProduct({{4, 8, 16}, {0, 1, 2}});
+BENCHMARK(BM_ShowdownLanes)->ArgsProduct({{4, 8, 16, 24, 32, 48, 64}, {0, 1, 2}});
 
 // A flop all-in called, with the benchmarks' wide ranges on Td9d6h (pot 100, stack 450): the
 // run-out is every turn and river dealt and about 2000 showdown boards, no decision between them.

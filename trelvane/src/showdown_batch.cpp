@@ -323,23 +323,23 @@ void rows_to_hands(const std::array<const float*, L>& rows, std::size_t n, Row<L
         for (std::size_t l = 0; l < L; ++l) out[h].part[l / N][l % N] = rows[l][h];
 }
 
-// rows[l][h] = values[h][l] for h < n, the way back.
-template <std::size_t L>
-void hands_to_rows(const Row<L>* values, std::size_t n, const std::array<float*, L>& rows) {
+// rows[l][h] = value(h)[l] for h < n, the way back.
+template <std::size_t L, class Value>
+void hands_to_rows(std::size_t n, const std::array<float*, L>& rows, Value&& value) {
     constexpr std::size_t N = Row<L>::kWidth;
     std::size_t h = 0;
     for (; h + N <= n; h += N)
         for (std::size_t b = 0; b < Row<L>::kParts; ++b) {
             Tile<N> m;
 #pragma GCC unroll 16
-            for (std::size_t k = 0; k < N; ++k) m[k] = values[h + k].part[b];
+            for (std::size_t k = 0; k < N; ++k) m[k] = value(h + k).part[b];
             transpose(m);
 #pragma GCC unroll 16
             for (std::size_t l = 0; l < N; ++l)
                 *reinterpret_cast<UnalignedFloats<N>*>(rows[b * N + l] + h) = m[l];
         }
     for (; h < n; ++h)
-        for (std::size_t l = 0; l < L; ++l) rows[l][h] = values[h].part[l / N][l % N];
+        for (std::size_t l = 0; l < L; ++l) rows[l][h] = value(h).part[l / N][l % N];
 }
 
 // Any set bit in the row: a −0.0 reach counts as reached too, and adding it leaves every sum as
@@ -440,14 +440,20 @@ void sweep(const ShowdownGroup& group) {
     entries[end] = {0, 0, opp[n - 1].strength};
     const std::size_t last_opp = end - 1;
     const std::size_t last_own = own.size() - 2;
-    Row<L>* won = frame.take<Row<L>>(own.size()).data();
+    // Each hand's values in list order (first its win part), and where a hand of p finds them:
+    // hands not in the list (not valid on the board) read the row of zeros in front.
+    Row<L>* values = frame.take<Row<L>>(own.size()).data();
+    values[0] = Row<L>{};
+    std::uint16_t* slot = frame.take<std::uint16_t>(own_cards.size()).data();
+    std::fill(slot, slot + own_cards.size(), std::uint16_t{0});
+    for (std::size_t i = 1; i <= last_own; ++i) slot[own[i].position] = std::uint16_t(i);
 
     // Per-lane reach mass on each card, [card][lane], and in all.
     alignas(64) std::array<Sums<L>, kNumCards> per_card;
 
     // --- Up: the mass of strictly weaker opponent hands wins ---
     // total += r; per_card[c1] += r; per_card[c2] += r (c1 ≠ c2), then
-    // won = f32((total − mass on c1 − mass on c2) × win), per lane
+    // value = f32((total − mass on c1 − mass on c2) × win), per lane
     Sums<L> total = {};
     per_card.fill(Sums<L>{});
     std::size_t j = 1;
@@ -462,14 +468,11 @@ void sweep(const ShowdownGroup& group) {
         // (Whole loads: most of a hand's two sums were stored long before, and reading them
         // by halves was slower.)
         const HolePair hand = own_cards[item.position];
-        won[i] = narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * win);
+        values[i] = narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * win);
     }
 
     // --- Down: the mass of strictly stronger opponent hands loses ---
-    // value = f32(win part) + f32(lose part), as the single sweep adds them; hands not in the
-    // list (not valid on the board) keep +0.0.
-    Row<L>* values = frame.take<Row<L>>(own_cards.size()).data();
-    std::fill(values, values + own_cards.size(), Row<L>{});
+    // value = f32(win part) + f32(lose part), as the single sweep adds them
     total = Sums<L>{};
     per_card.fill(Sums<L>{});
     std::size_t k = last_opp;
@@ -482,14 +485,14 @@ void sweep(const ShowdownGroup& group) {
             add_to<L>(per_card[entries[k].c2], x);
         }
         const HolePair hand = own_cards[item.position];
-        values[item.position] =
-            won[i] + narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * lose);
+        values[i] += narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * lose);
     }
 
     // --- Out: each lane's row ---
-    hands_to_rows<L>(values, own_cards.size(),
+    hands_to_rows<L>(own_cards.size(),
                      lane_outputs<L>(frame, group.lanes, group.count, own_cards.size(),
-                                     [](std::size_t) { return true; }));
+                                     [](std::size_t) { return true; }),
+                     [&](std::size_t h) -> const Row<L>& { return values[slot[h]]; });
 }
 
 // The mass of the opponent's valid hands, added in list order as fold_payoff adds it (an
@@ -547,9 +550,10 @@ void fold_sweep(const FoldGroup& group) {
     }
 
     // --- Out: each lane's row ---
-    hands_to_rows<L>(values, own_cards.size(),
+    hands_to_rows<L>(own_cards.size(),
                      lane_outputs<L>(frame, group.lanes, group.count, own_cards.size(),
-                                     [&](std::size_t l) { return reached[l] != 0; }));
+                                     [&](std::size_t l) { return reached[l] != 0; }),
+                     [&](std::size_t h) -> const Row<L>& { return values[h]; });
 }
 
 } // namespace

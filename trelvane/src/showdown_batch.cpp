@@ -560,11 +560,16 @@ void fold_sweep(const FoldGroup& group) {
 
 // Every level sweeps four lanes; AVX2 and AVX-512 also eight and sixteen, where the scalar
 // work of an entry and of a hand (cards, strength, the loops and their branches) is shared by
-// more lanes. (Groups of thirty-two were slower on both levels.)
-#if defined(TRELVANE_SHOWDOWN_AVX512) || defined(TRELVANE_SHOWDOWN_AVX2)
+// more lanes. (Groups of thirty-two were slower on both levels. AVX2 folds by sixteen, in four
+// registers a sum, ran no faster than by eight and sometimes slower, so they stay at eight.)
+#if defined(TRELVANE_SHOWDOWN_AVX512)
 extern const ShowdownSweeps kShowdownSweeps;
 const ShowdownSweeps kShowdownSweeps{{sweep<4>, sweep<8>, sweep<16>},
                                      {fold_sweep<4>, fold_sweep<8>, fold_sweep<16>}};
+#elif defined(TRELVANE_SHOWDOWN_AVX2)
+extern const ShowdownSweeps kShowdownSweeps;
+const ShowdownSweeps kShowdownSweeps{{sweep<4>, sweep<8>, sweep<16>},
+                                     {fold_sweep<4>, fold_sweep<8>, nullptr}};
 #else
 extern const ShowdownSweeps kShowdownSweeps;
 const ShowdownSweeps kShowdownSweeps{{sweep<4>, nullptr, nullptr},

@@ -72,9 +72,27 @@ void BM_PayoffShowdownRaked(benchmark::State& state) {
 }
 BENCHMARK(BM_PayoffShowdownRaked);
 
-// A river subtree's terminals swept together, as the regret walk does: `lanes` showdowns or
+// The reaches of a batch's lanes: a hand the opponent does not reach at the turn node is 0 in
+// every terminal below it, so the zeros of one batch's lanes largely coincide. In the wide flop
+// solve the sweeps keep 59 % of the opponent's entries (some lane reaches them) in groups of
+// 2 to 15 lanes, for about the same 53 % of zeros per lane: here 41 % of the hands are 0 in every
+// lane and the others 0 in one lane of five.
+std::vector<std::vector<float>> lane_reaches_of(std::size_t hands) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<bool> dead(hands);
+    for (std::size_t h = 0; h < hands; ++h) dead[h] = u(rng) < 0.41f;
+    std::vector<std::vector<float>> draws(kReachDraws, std::vector<float>(hands));
+    for (auto& reach : draws)
+        for (std::size_t h = 0; h < hands; ++h) reach[h] = dead[h] || u(rng) < 0.2f ? 0.0f : u(rng);
+    return draws;
+}
+
+// A river board's terminals swept together, as the regret walk does: `lanes` showdowns or
 // folds of the river spot, each with its own reach, on one processor level (0 portable, 1 AVX2,
-// 2 AVX-512; the processor's best is the one the solver uses).
+// 2 AVX-512; the processor's best is the one the solver uses). The walks batch every river
+// subtree of a turn node on one board, 17 to 85 showdowns and 10 to 70 folds: items_per_second
+// is lanes per second, so the large batches show the cost of a lane.
 template <bool kFold>
 void lanes_benchmark(benchmark::State& state) {
     const SolverGame g = river_game(0.0, 0.0);
@@ -89,7 +107,7 @@ void lanes_benchmark(benchmark::State& state) {
         return;
     }
     const TerminalStakes stakes = terminal_stakes(g, *node);
-    const std::vector<std::vector<float>> reaches = reaches_of(g.num_hands(1));
+    const std::vector<std::vector<float>> reaches = lane_reaches_of(g.num_hands(1));
     std::vector<std::vector<float>> outs(count, std::vector<float>(g.num_hands(0)));
     std::vector<ShowdownLane> showdowns(count);
     std::vector<FoldLane> folds(count);
@@ -112,12 +130,12 @@ void lanes_benchmark(benchmark::State& state) {
 void BM_FoldLanes(benchmark::State& state) {
     lanes_benchmark<true>(state);
 }
-BENCHMARK(BM_FoldLanes)->ArgsProduct({{4, 8, 16}, {0, 1, 2}});
+BENCHMARK(BM_FoldLanes)->ArgsProduct({{4, 8, 16, 24, 32, 48, 64}, {0, 1, 2}});
 
 void BM_ShowdownLanes(benchmark::State& state) {
     lanes_benchmark<false>(state);
 }
-BENCHMARK(BM_ShowdownLanes)->ArgsProduct({{4, 8, 16}, {0, 1, 2}});
+BENCHMARK(BM_ShowdownLanes)->ArgsProduct({{4, 8, 16, 24, 32, 48, 64}, {0, 1, 2}});
 
 // A flop all-in called, with the benchmarks' wide ranges on Td9d6h (pot 100, stack 450): the
 // run-out is every turn and river dealt and about 2000 showdown boards, no decision between them.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "row_kernels.hpp"
 #include "trelvane/pool.hpp"
@@ -19,17 +20,17 @@
 
 namespace trelvane {
 
-// One group of at most eight showdowns, swept together.
+// One group of showdowns, swept together.
 struct ShowdownGroup {
     const SolverGame& g;
     int p;
     const std::vector<StrengthItem>& own;
     const std::vector<StrengthItem>& opp;
     const ShowdownLane* lanes;
-    std::size_t count; // lanes in use, 1 to L
+    std::size_t count; // lanes in use, 1 to the group's width
 };
 
-// One group of at most eight folds.
+// One group of folds.
 struct FoldGroup {
     const SolverGame& g;
     int p;
@@ -38,19 +39,32 @@ struct FoldGroup {
     std::size_t count;
 };
 
-// A level's sweeps: groups of up to `group` lanes (four or eight), the last of four when that is
-// enough.
+// The group widths the sweeps are built for.
+inline constexpr std::array<std::size_t, 3> kGroupWidths = {4, 8, 16};
+
+// A level's sweeps by group width (kGroupWidths), null for a width the level lacks.
 struct ShowdownSweeps {
-    std::size_t group;
-    void (*four)(const ShowdownGroup& group);
-    void (*wide)(const ShowdownGroup& group);
-    void (*folds_four)(const FoldGroup& group);
-    void (*folds_wide)(const FoldGroup& group);
+    std::array<void (*)(const ShowdownGroup& group), 3> showdowns;
+    std::array<void (*)(const FoldGroup& group), 3> folds;
 };
 
 namespace TRELVANE_SHOWDOWN_LEVEL {
 
 namespace {
+
+// The level's vector registers, in bytes.
+#if defined(TRELVANE_SHOWDOWN_AVX512)
+constexpr std::size_t kRegisterBytes = 64;
+#elif defined(TRELVANE_SHOWDOWN_AVX2)
+constexpr std::size_t kRegisterBytes = 32;
+#else
+constexpr std::size_t kRegisterBytes = 16;
+#endif
+
+// N elements as one of the compiler's vector types: each operation is the IEEE operation on
+// every element.
+template <class T, std::size_t N>
+using Vec [[gnu::vector_size(N * sizeof(T))]] = T;
 
 // An opponent entry's cards and strength; its reaches, one per lane, lie in a parallel array.
 struct EntryCards {
@@ -59,95 +73,127 @@ struct EntryCards {
     Strength strength;
 };
 
-// The L lanes as one of the compiler's vector types, L doubles (and L floats for one hand's
-// values): each operation is the IEEE operation on every lane. Variables of these types stay in
-// registers where arrays of one-register vectors went through the stack; the types are as wide
-// as a group and never cross an ABI boundary, so the files build without -Wpsabi's note.
-template <std::size_t L>
-struct LaneTypes;
-template <>
-struct LaneTypes<4> {
-    typedef double doubles __attribute__((vector_size(32)));
-    typedef float floats __attribute__((vector_size(16)));
-    // The same at any float's address, for the lanes' own rows.
-    typedef float unaligned __attribute__((vector_size(16), aligned(4), may_alias));
-};
-template <>
-struct LaneTypes<8> {
-    typedef double doubles __attribute__((vector_size(64)));
-    typedef float floats __attribute__((vector_size(32)));
-    typedef float unaligned __attribute__((vector_size(32), aligned(4), may_alias));
-};
-template <std::size_t L>
-using Lanes = typename LaneTypes<L>::doubles;
-template <std::size_t L>
-using Row = typename LaneTypes<L>::floats;
-template <std::size_t L>
-using UnalignedRow = typename LaneTypes<L>::unaligned;
+// L lanes of T as parts of at most one register each. GCC 12 keeps a vector wider than the
+// level's registers in memory, so every addition to a running sum would wait on a store; the
+// parts stay in registers.
+template <class T, std::size_t L>
+struct Wide {
+    static constexpr std::size_t kWidth = std::min(L, kRegisterBytes / sizeof(T));
+    static constexpr std::size_t kParts = L / kWidth;
+    using Part = Vec<T, kWidth>;
+    Part part[kParts];
 
-// Eight lanes on AVX2 as two registers of four. GCC 12 keeps a vector wider than the level's
-// registers in memory, so every addition to a running sum would wait on a store; a pair of
-// register-wide halves stays in registers. Each operation is the same IEEE operation per lane.
-struct HalvedLanes {
-    Lanes<4> lo;
-    Lanes<4> hi;
-
-    HalvedLanes& operator+=(const HalvedLanes& x) {
-        lo += x.lo;
-        hi += x.hi;
+    Wide& operator+=(const Wide& x) {
+        for (std::size_t k = 0; k < kParts; ++k) part[k] += x.part[k];
         return *this;
     }
-    friend HalvedLanes operator+(const HalvedLanes& a, const HalvedLanes& b) {
-        return {a.lo + b.lo, a.hi + b.hi};
+    friend Wide operator+(Wide a, const Wide& b) { return a += b; }
+    friend Wide operator-(Wide a, const Wide& b) {
+        for (std::size_t k = 0; k < kParts; ++k) a.part[k] -= b.part[k];
+        return a;
     }
-    friend HalvedLanes operator-(const HalvedLanes& a, const HalvedLanes& b) {
-        return {a.lo - b.lo, a.hi - b.hi};
-    }
-    friend HalvedLanes operator*(const HalvedLanes& a, const HalvedLanes& b) {
-        return {a.lo * b.lo, a.hi * b.hi};
+    friend Wide operator*(Wide a, const Wide& b) {
+        for (std::size_t k = 0; k < kParts; ++k) a.part[k] *= b.part[k];
+        return a;
     }
 };
-static_assert(sizeof(HalvedLanes) == 8 * sizeof(double));
 
-#ifdef TRELVANE_SHOWDOWN_AVX2
-constexpr bool kHalvedEight = true;
-#else
-constexpr bool kHalvedEight = false;
-#endif
-
-// The f64 sums of L lanes.
+// The f64 sums of L lanes, and L floats (one hand's values or reaches).
 template <std::size_t L>
-using Sums = std::conditional_t<kHalvedEight && L == 8, HalvedLanes, Lanes<L>>;
-
-// f64 of each lane. (GCC 12 splits a four-wide widening __builtin_convertvector into halves;
-// the element loop becomes one conversion.)
+using Sums = Wide<double, L>;
 template <std::size_t L>
-Sums<L> widen(const Row<L>& row) {
-    if constexpr (std::is_same_v<Sums<L>, HalvedLanes>) {
-        // (One eight-wide conversion, split by g++ into one per half; four-wide ones it splits
-        // again, through the stack, and the element loop loads a stored row float by float.)
-        const Lanes<8> wide = __builtin_convertvector(row, Lanes<8>);
-        return {__builtin_shufflevector(wide, wide, 0, 1, 2, 3),
-                __builtin_shufflevector(wide, wide, 4, 5, 6, 7)};
-    } else if constexpr (L == 8) {
-        return __builtin_convertvector(row, Lanes<L>);
+using Row = Wide<float, L>;
+
+// Elements [first, first + N) of v.
+template <std::size_t N, std::size_t First, class V>
+auto slice(const V& v) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return __builtin_shufflevector(v, v, (First + I)...);
+    }
+    (std::make_index_sequence<N>{});
+}
+
+// f64 of N floats. (GCC 12 splits a widening __builtin_convertvector into conversions of four,
+// through the stack where the result is four wide; the element loop of four is one conversion.)
+template <std::size_t N>
+Vec<double, N> widen_part(const Vec<float, N>& x) {
+    if constexpr (N <= 4) {
+        Vec<double, N> d;
+        for (std::size_t i = 0; i < N; ++i) d[i] = x[i];
+        return d;
     } else {
-        Lanes<L> x;
-        for (std::size_t l = 0; l < L; ++l) x[l] = row[l];
-        return x;
+        return __builtin_convertvector(x, Vec<double, N>);
     }
 }
 
-// f32 of each lane.
+// f64 of each lane: each row part converted whole, then cut into sum parts. (Cutting the floats
+// first made g++ read the upper ones one by one.)
+template <std::size_t L>
+Sums<L> widen(const Row<L>& row) {
+    constexpr std::size_t kWidth = Sums<L>::kWidth;
+    constexpr std::size_t kSplit = Row<L>::kWidth / kWidth; // sum parts per row part
+    Sums<L> x;
+    for (std::size_t r = 0; r < Row<L>::kParts; ++r) {
+        const auto wide = widen_part<Row<L>::kWidth>(row.part[r]);
+        [&]<std::size_t... S>(std::index_sequence<S...>) {
+            ((x.part[r * kSplit + S] = slice<kWidth, S * kWidth>(wide)), ...);
+        }
+        (std::make_index_sequence<kSplit>{});
+    }
+    return x;
+}
+
+// a and b as one vector, a first.
+template <class V>
+auto join(const V& a, const V& b) {
+    constexpr std::size_t n = sizeof(V) / sizeof(a[0]);
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return __builtin_shufflevector(a, b, I...);
+    }
+    (std::make_index_sequence<2 * n>{});
+}
+
+// f32 of each lane. (Two parts joined first where they make one row part: converting each and
+// joining the floats cost a move per part.)
 template <std::size_t L>
 Row<L> narrow(const Sums<L>& x) {
-    if constexpr (std::is_same_v<Sums<L>, HalvedLanes>) {
-        // (Joined first: converting each half and joining the floats cost a move per half.)
-        const Lanes<8> wide = __builtin_shufflevector(x.lo, x.hi, 0, 1, 2, 3, 4, 5, 6, 7);
-        return __builtin_convertvector(wide, Row<8>);
-    } else {
-        return __builtin_convertvector(x, Row<L>);
+    constexpr std::size_t kWidth = Row<L>::kWidth;
+    constexpr std::size_t kSplit = kWidth / Sums<L>::kWidth;
+    Row<L> row;
+    for (std::size_t r = 0; r < Row<L>::kParts; ++r) {
+        const auto* parts = &x.part[r * kSplit];
+        if constexpr (kSplit == 1) {
+            row.part[r] = __builtin_convertvector(parts[0], Vec<float, kWidth>);
+        } else {
+            static_assert(kSplit == 2);
+            row.part[r] = __builtin_convertvector(join(parts[0], parts[1]), Vec<float, kWidth>);
+        }
     }
+    return row;
+}
+
+// A sum the sweep stored a few additions ago, read back. On AVX-512 by 32-byte halves: a 64-byte
+// load of a 64-byte store still in flight waits until the store reaches the cache (two to three
+// times the cost of the whole read-modify-write here), halves are forwarded from it.
+template <std::size_t L>
+Sums<L> reload(const Sums<L>& stored) {
+    if constexpr (Sums<L>::kWidth == 8) {
+        typedef double Half [[gnu::vector_size(32), gnu::may_alias]];
+        Sums<L> x;
+        for (std::size_t k = 0; k < Sums<L>::kParts; ++k) {
+            const Half* halves = reinterpret_cast<const Half*>(&stored.part[k]);
+            x.part[k] = __builtin_shufflevector(halves[0], halves[1], 0, 1, 2, 3, 4, 5, 6, 7);
+        }
+        return x;
+    } else {
+        return stored;
+    }
+}
+
+// sum += x for a sum in memory.
+template <std::size_t L>
+void add_to(Sums<L>& sum, const Sums<L>& x) {
+    sum = reload<L>(sum) + x;
 }
 
 // Whether each lane's sum is not 0, as a lane mask. (Through a bit_cast: a lane read at a
@@ -155,22 +201,26 @@ Row<L> narrow(const Sums<L>& x) {
 // store.)
 template <std::size_t L>
 std::array<std::int64_t, L> nonzero_lanes(const Sums<L>& x) {
-    if constexpr (std::is_same_v<Sums<L>, HalvedLanes>) {
-        const auto lo = std::bit_cast<std::array<std::int64_t, 4>>(x.lo != 0.0);
-        const auto hi = std::bit_cast<std::array<std::int64_t, 4>>(x.hi != 0.0);
-        return {lo[0], lo[1], lo[2], lo[3], hi[0], hi[1], hi[2], hi[3]};
-    } else {
-        return std::bit_cast<std::array<std::int64_t, L>>(x != 0.0);
+    using Mask = Vec<std::int64_t, Sums<L>::kWidth>;
+    std::array<std::int64_t, L> mask;
+    for (std::size_t k = 0; k < Sums<L>::kParts; ++k) {
+        const auto part = std::bit_cast<std::array<std::int64_t, Sums<L>::kWidth>>(
+            static_cast<Mask>(x.part[k] != 0.0));
+        std::copy(part.begin(), part.end(), mask.begin() + k * Sums<L>::kWidth);
     }
+    return mask;
 }
 
-// m[l][k] ↔ m[k][l] in registers: L rows of L hands become L hands of L lanes (and back).
-[[maybe_unused, gnu::always_inline]] inline void transpose(std::array<Row<4>, 4>& m) {
+// A tile of N lanes by N hands, transposed in registers: m[l][k] ↔ m[k][l].
+template <std::size_t N>
+using Tile = std::array<Vec<float, N>, N>;
+
+[[maybe_unused, gnu::always_inline]] inline void transpose(Tile<4>& m) {
     // clang-format off
-    const Row<4> t0 = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5); // a0 b0 a1 b1
-    const Row<4> t1 = __builtin_shufflevector(m[0], m[1], 2, 6, 3, 7); // a2 b2 a3 b3
-    const Row<4> t2 = __builtin_shufflevector(m[2], m[3], 0, 4, 1, 5); // c0 d0 c1 d1
-    const Row<4> t3 = __builtin_shufflevector(m[2], m[3], 2, 6, 3, 7); // c2 d2 c3 d3
+    const Vec<float, 4> t0 = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5); // a0 b0 a1 b1
+    const Vec<float, 4> t1 = __builtin_shufflevector(m[0], m[1], 2, 6, 3, 7); // a2 b2 a3 b3
+    const Vec<float, 4> t2 = __builtin_shufflevector(m[2], m[3], 0, 4, 1, 5); // c0 d0 c1 d1
+    const Vec<float, 4> t3 = __builtin_shufflevector(m[2], m[3], 2, 6, 3, 7); // c2 d2 c3 d3
     m[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
     m[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
     m[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
@@ -178,16 +228,16 @@ std::array<std::int64_t, L> nonzero_lanes(const Sums<L>& x) {
     // clang-format on
 }
 
-[[maybe_unused, gnu::always_inline]] inline void transpose(std::array<Row<8>, 8>& m) {
+[[maybe_unused, gnu::always_inline]] inline void transpose(Tile<8>& m) {
     // clang-format off
     // Pairs of rows interleaved: t0 = a0 b0 a1 b1 a4 b4 a5 b5, t1 = a2 b2 a3 b3 a6 b6 a7 b7, …
-    std::array<Row<8>, 8> t;
+    Tile<8> t;
     for (std::size_t r = 0; r < 8; r += 2) {
         t[r]     = __builtin_shufflevector(m[r], m[r + 1], 0, 8, 1, 9, 4, 12, 5, 13);
         t[r + 1] = __builtin_shufflevector(m[r], m[r + 1], 2, 10, 3, 11, 6, 14, 7, 15);
     }
     // Quads: s0 = a0 b0 c0 d0 a4 b4 c4 d4, s1 = hands 1 and 5, s2 = 2 and 6, s3 = 3 and 7.
-    std::array<Row<8>, 8> s;
+    Tile<8> s;
     for (std::size_t r = 0; r < 8; r += 4) {
         s[r]     = __builtin_shufflevector(t[r], t[r + 2], 0, 1, 8, 9, 4, 5, 12, 13);
         s[r + 1] = __builtin_shufflevector(t[r], t[r + 2], 2, 3, 10, 11, 6, 7, 14, 15);
@@ -202,52 +252,117 @@ std::array<std::int64_t, L> nonzero_lanes(const Sums<L>& x) {
     // clang-format on
 }
 
-// out[h][l] = rows[l][h] for h < n: the lanes' reaches hand by hand, so that reading one hand
-// of every lane is one load instead of L.
-template <std::size_t L>
-void rows_to_hands(const std::array<const float*, L>& rows, std::size_t n, Row<L>* out) {
-    std::size_t h = 0;
-    for (; h + L <= n; h += L) {
-        std::array<Row<L>, L> m;
-        for (std::size_t l = 0; l < L; ++l)
-            m[l] = *reinterpret_cast<const UnalignedRow<L>*>(rows[l] + h);
-        transpose(m);
-        for (std::size_t k = 0; k < L; ++k) out[h + k] = m[k];
+[[maybe_unused, gnu::always_inline]] inline void transpose(Tile<16>& m) {
+    // clang-format off
+    // Within each 128-bit quarter, as the 4 × 4 tile: pairs of rows interleaved, then pairs of
+    // pairs, so that quarter q of u[4g + k] holds hand 4q + k of rows 4g … 4g + 3.
+    Tile<16> t;
+    for (std::size_t r = 0; r < 16; r += 2) {
+        t[r]     = __builtin_shufflevector(m[r], m[r + 1], 0, 16, 1, 17, 4, 20, 5, 21,
+                                           8, 24, 9, 25, 12, 28, 13, 29);
+        t[r + 1] = __builtin_shufflevector(m[r], m[r + 1], 2, 18, 3, 19, 6, 22, 7, 23,
+                                           10, 26, 11, 27, 14, 30, 15, 31);
     }
-    for (; h < n; ++h)
-        for (std::size_t l = 0; l < L; ++l) out[h][l] = rows[l][h];
+    Tile<16> u;
+    for (std::size_t r = 0; r < 16; r += 4) {
+        u[r]     = __builtin_shufflevector(t[r], t[r + 2], 0, 1, 16, 17, 4, 5, 20, 21,
+                                           8, 9, 24, 25, 12, 13, 28, 29);
+        u[r + 1] = __builtin_shufflevector(t[r], t[r + 2], 2, 3, 18, 19, 6, 7, 22, 23,
+                                           10, 11, 26, 27, 14, 15, 30, 31);
+        u[r + 2] = __builtin_shufflevector(t[r + 1], t[r + 3], 0, 1, 16, 17, 4, 5, 20, 21,
+                                           8, 9, 24, 25, 12, 13, 28, 29);
+        u[r + 3] = __builtin_shufflevector(t[r + 1], t[r + 3], 2, 3, 18, 19, 6, 7, 22, 23,
+                                           10, 11, 26, 27, 14, 15, 30, 31);
+    }
+    // The quarters: for each k, the 4 × 4 tile of quarters of u[k], u[4 + k], u[8 + k],
+    // u[12 + k] transposed, in two steps of quarter pairs.
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Vec<float, 16> s0 = __builtin_shufflevector(u[k], u[4 + k], 0, 1, 2, 3, 4, 5, 6, 7,
+                                                          16, 17, 18, 19, 20, 21, 22, 23);
+        const Vec<float, 16> s1 = __builtin_shufflevector(u[k], u[4 + k], 8, 9, 10, 11, 12, 13, 14, 15,
+                                                          24, 25, 26, 27, 28, 29, 30, 31);
+        const Vec<float, 16> s2 = __builtin_shufflevector(u[8 + k], u[12 + k], 0, 1, 2, 3, 4, 5, 6, 7,
+                                                          16, 17, 18, 19, 20, 21, 22, 23);
+        const Vec<float, 16> s3 = __builtin_shufflevector(u[8 + k], u[12 + k], 8, 9, 10, 11, 12, 13, 14, 15,
+                                                          24, 25, 26, 27, 28, 29, 30, 31);
+        m[k]      = __builtin_shufflevector(s0, s2, 0, 1, 2, 3, 8, 9, 10, 11,
+                                            16, 17, 18, 19, 24, 25, 26, 27);
+        m[4 + k]  = __builtin_shufflevector(s0, s2, 4, 5, 6, 7, 12, 13, 14, 15,
+                                            20, 21, 22, 23, 28, 29, 30, 31);
+        m[8 + k]  = __builtin_shufflevector(s1, s3, 0, 1, 2, 3, 8, 9, 10, 11,
+                                            16, 17, 18, 19, 24, 25, 26, 27);
+        m[12 + k] = __builtin_shufflevector(s1, s3, 4, 5, 6, 7, 12, 13, 14, 15,
+                                            20, 21, 22, 23, 28, 29, 30, 31);
+    }
+    // clang-format on
 }
 
-// rows[l][h] = values[h][l] for h < n, the way back.
+// N floats at any float's address, for the lanes' own rows.
+template <std::size_t N>
+using UnalignedFloats
+    [[gnu::vector_size(N * sizeof(float)), gnu::aligned(alignof(float)), gnu::may_alias]] = float;
+
+// out[h][l] = rows[l][h] for h < n: the lanes' reaches hand by hand, so that reading one hand
+// of every lane is one load per part instead of L. Tiles of a row part's width: lanes
+// [b × N, b × N + N) of N hands become part b of those hands.
 template <std::size_t L>
-void hands_to_rows(const Row<L>* values, std::size_t n, const std::array<float*, L>& rows) {
+void rows_to_hands(const std::array<const float*, L>& rows, std::size_t n, Row<L>* out) {
+    constexpr std::size_t N = Row<L>::kWidth;
     std::size_t h = 0;
-    for (; h + L <= n; h += L) {
-        std::array<Row<L>, L> m;
-        for (std::size_t k = 0; k < L; ++k) m[k] = values[h + k];
-        transpose(m);
-        for (std::size_t l = 0; l < L; ++l) *reinterpret_cast<UnalignedRow<L>*>(rows[l] + h) = m[l];
-    }
+    for (; h + N <= n; h += N)
+        for (std::size_t b = 0; b < Row<L>::kParts; ++b) {
+            Tile<N> m;
+#pragma GCC unroll 16
+            for (std::size_t l = 0; l < N; ++l)
+                m[l] = *reinterpret_cast<const UnalignedFloats<N>*>(rows[b * N + l] + h);
+            transpose(m);
+#pragma GCC unroll 16
+            for (std::size_t k = 0; k < N; ++k) out[h + k].part[b] = m[k];
+        }
     for (; h < n; ++h)
-        for (std::size_t l = 0; l < L; ++l) rows[l][h] = values[h][l];
+        for (std::size_t l = 0; l < L; ++l) out[h].part[l / N][l % N] = rows[l][h];
+}
+
+// rows[l][h] = value(h)[l] for h < n, the way back.
+template <std::size_t L, class Value>
+void hands_to_rows(std::size_t n, const std::array<float*, L>& rows, Value&& value) {
+    constexpr std::size_t N = Row<L>::kWidth;
+    std::size_t h = 0;
+    for (; h + N <= n; h += N)
+        for (std::size_t b = 0; b < Row<L>::kParts; ++b) {
+            Tile<N> m;
+#pragma GCC unroll 16
+            for (std::size_t k = 0; k < N; ++k) m[k] = value(h + k).part[b];
+            transpose(m);
+#pragma GCC unroll 16
+            for (std::size_t l = 0; l < N; ++l)
+                *reinterpret_cast<UnalignedFloats<N>*>(rows[b * N + l] + h) = m[l];
+        }
+    for (; h < n; ++h)
+        for (std::size_t l = 0; l < L; ++l) rows[l][h] = value(h).part[l / N][l % N];
 }
 
 // Any set bit in the row: a −0.0 reach counts as reached too, and adding it leaves every sum as
-// it was. (The halves OR-ed in registers down to one 64-bit word.)
+// it was. (The parts OR-ed in registers down to one 64-bit word.)
 template <std::size_t L>
 bool any_bits(const Row<L>& row) {
-    typedef std::uint32_t Words __attribute__((vector_size(4 * L)));
-    typedef std::uint32_t Quad __attribute__((vector_size(16)));
-    typedef std::uint32_t Pair __attribute__((vector_size(8)));
-    const auto words = std::bit_cast<Words>(row);
-    Quad quad;
-    if constexpr (L == 8)
-        quad = __builtin_shufflevector(words, words, 0, 1, 2, 3) |
-               __builtin_shufflevector(words, words, 4, 5, 6, 7);
-    else
-        quad = words;
-    const Pair pair =
-        __builtin_shufflevector(quad, quad, 0, 1) | __builtin_shufflevector(quad, quad, 2, 3);
+    constexpr std::size_t N = Row<L>::kWidth;
+    using Words = Vec<std::uint32_t, N>;
+    Words words = std::bit_cast<Words>(row.part[0]);
+    for (std::size_t k = 1; k < Row<L>::kParts; ++k) words |= std::bit_cast<Words>(row.part[k]);
+    const auto eight = [&] {
+        if constexpr (N == 16)
+            return slice<8, 0>(words) | slice<8, 8>(words);
+        else
+            return words;
+    }();
+    const auto quad = [&] {
+        if constexpr (N >= 8)
+            return slice<4, 0>(eight) | slice<4, 4>(eight);
+        else
+            return eight;
+    }();
+    const auto pair = slice<2, 0>(quad) | slice<2, 2>(quad);
     return std::bit_cast<std::uint64_t>(pair) != 0;
 }
 
@@ -283,6 +398,14 @@ Row<L>* reaches_by_hand(ScratchFrame& frame, const Lane* lanes, std::size_t coun
     return by_hand;
 }
 
+// Each lane's f64 parameter (lanes past `count` repeat lane 0).
+template <std::size_t L, class Lane, class Field>
+Sums<L> lane_constants(const Lane* lanes, std::size_t count, Field field) {
+    std::array<double, L> values;
+    for (std::size_t l = 0; l < L; ++l) values[l] = lanes[l < count ? l : 0].*field;
+    return std::bit_cast<Sums<L>>(values);
+}
+
 template <std::size_t L>
 void sweep(const ShowdownGroup& group) {
     const SolverGame& g = group.g;
@@ -291,15 +414,8 @@ void sweep(const ShowdownGroup& group) {
     const std::vector<StrengthItem>& opp = group.opp;
     const auto& own_cards = g.private_cards[p];
     const auto& opp_cards = g.private_cards[1 - p];
-    std::array<double, L> wins;
-    std::array<double, L> losses;
-    for (std::size_t l = 0; l < L; ++l) {
-        const ShowdownLane& lane = group.lanes[l < group.count ? l : 0];
-        wins[l] = lane.win;
-        losses[l] = lane.lose;
-    }
-    const auto win = std::bit_cast<Sums<L>>(wins);
-    const auto lose = std::bit_cast<Sums<L>>(losses);
+    const Sums<L> win = lane_constants<L>(group.lanes, group.count, &ShowdownLane::win);
+    const Sums<L> lose = lane_constants<L>(group.lanes, group.count, &ShowdownLane::lose);
 
     ScratchFrame frame;
     const Row<L>* by_hand =
@@ -307,70 +423,76 @@ void sweep(const ShowdownGroup& group) {
 
     // --- Gather: the entries some lane reaches, between the two sentinels ---
     // Every entry is written and the end moves past it only when a lane's reach is not 0, so
-    // the gather has no branch.
+    // the gather has no branch. The reaches stay f32 and each sweep widens them: half the bytes
+    // stored and read back.
     const std::size_t n = opp.size();
     EntryCards* entries = frame.take<EntryCards>(n).data();
-    Sums<L>* reaches = frame.take<Sums<L>>(n).data();
+    Row<L>* reaches = frame.take<Row<L>>(n).data();
     entries[0] = {0, 0, opp[0].strength};
     std::size_t end = 1;
     for (std::size_t j = 1; j + 1 < n; ++j) {
         const std::uint16_t o = opp[j].position;
         const Row<L> row = by_hand[o];
-        reaches[end] = widen<L>(row);
+        reaches[end] = row;
         entries[end] = {opp_cards[o].c1, opp_cards[o].c2, opp[j].strength};
         end += any_bits<L>(row);
     }
     entries[end] = {0, 0, opp[n - 1].strength};
     const std::size_t last_opp = end - 1;
     const std::size_t last_own = own.size() - 2;
-    Row<L>* won = frame.take<Row<L>>(own.size()).data();
+    // Each hand's values in list order (first its win part), and where a hand of p finds them:
+    // hands not in the list (not valid on the board) read the row of zeros in front.
+    Row<L>* values = frame.take<Row<L>>(own.size()).data();
+    values[0] = Row<L>{};
+    std::uint16_t* slot = frame.take<std::uint16_t>(own_cards.size()).data();
+    std::fill(slot, slot + own_cards.size(), std::uint16_t{0});
+    for (std::size_t i = 1; i <= last_own; ++i) slot[own[i].position] = std::uint16_t(i);
 
     // Per-lane reach mass on each card, [card][lane], and in all.
     alignas(64) std::array<Sums<L>, kNumCards> per_card;
 
     // --- Up: the mass of strictly weaker opponent hands wins ---
     // total += r; per_card[c1] += r; per_card[c2] += r (c1 ≠ c2), then
-    // won = f32((total − mass on c1 − mass on c2) × win), per lane
+    // value = f32((total − mass on c1 − mass on c2) × win), per lane
     Sums<L> total = {};
     per_card.fill(Sums<L>{});
     std::size_t j = 1;
     for (std::size_t i = 1; i <= last_own; ++i) {
         const StrengthItem item = own[i];
         for (; entries[j].strength < item.strength; ++j) {
-            const Sums<L> x = reaches[j];
+            const Sums<L> x = widen<L>(reaches[j]);
             total += x;
-            per_card[entries[j].c1] += x;
-            per_card[entries[j].c2] += x;
+            add_to<L>(per_card[entries[j].c1], x);
+            add_to<L>(per_card[entries[j].c2], x);
         }
+        // (Whole loads: most of a hand's two sums were stored long before, and reading them
+        // by halves was slower.)
         const HolePair hand = own_cards[item.position];
-        won[i] = narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * win);
+        values[i] = narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * win);
     }
 
     // --- Down: the mass of strictly stronger opponent hands loses ---
-    // value = f32(win part) + f32(lose part), as the single sweep adds them; hands not in the
-    // list (not valid on the board) keep +0.0.
-    Row<L>* values = frame.take<Row<L>>(own_cards.size()).data();
-    std::fill(values, values + own_cards.size(), Row<L>{});
+    // value = f32(win part) + f32(lose part), as the single sweep adds them
     total = Sums<L>{};
     per_card.fill(Sums<L>{});
     std::size_t k = last_opp;
     for (std::size_t i = last_own; i >= 1; --i) {
         const StrengthItem item = own[i];
         for (; entries[k].strength > item.strength; --k) {
-            const Sums<L> x = reaches[k];
+            const Sums<L> x = widen<L>(reaches[k]);
             total += x;
-            per_card[entries[k].c1] += x;
-            per_card[entries[k].c2] += x;
+            add_to<L>(per_card[entries[k].c1], x);
+            add_to<L>(per_card[entries[k].c2], x);
         }
         const HolePair hand = own_cards[item.position];
-        values[item.position] =
-            won[i] + narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * lose);
+        values[i] += narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * lose);
     }
 
     // --- Out: each lane's row ---
-    hands_to_rows<L>(values, own_cards.size(),
+    hands_to_rows<L>(own_cards.size(),
                      lane_outputs<L>(frame, group.lanes, group.count, own_cards.size(),
-                                     [](std::size_t) { return true; }));
+                                     [](std::size_t) { return true; }),
+                     [&](std::size_t h) -> const Row<L>& { return values[slot[h]]; });
 }
 
 // The mass of the opponent's valid hands, added in list order as fold_payoff adds it (an
@@ -382,9 +504,7 @@ void fold_sweep(const FoldGroup& group) {
     const int p = group.p;
     const auto& own_cards = g.private_cards[p];
     const auto& opp_cards = g.private_cards[1 - p];
-    std::array<double, L> payoffs;
-    for (std::size_t l = 0; l < L; ++l) payoffs[l] = group.lanes[l < group.count ? l : 0].payoff;
-    const auto payoff = std::bit_cast<Sums<L>>(payoffs);
+    const Sums<L> payoff = lane_constants<L>(group.lanes, group.count, &FoldLane::payoff);
 
     ScratchFrame frame;
     // One row past the hands holds zeros: the same hand's reach where p's hand has none.
@@ -405,13 +525,13 @@ void fold_sweep(const FoldGroup& group) {
     const std::vector<std::uint16_t>& list = group.valid[1 - p];
     for (std::size_t i = 0; i < list.size();) {
         const std::uint8_t c1 = opp_cards[list[i]].c1;
-        Sums<L> first = per_card[c1];
+        Sums<L> first = reload<L>(per_card[c1]);
         for (; i < list.size() && opp_cards[list[i]].c1 == c1; ++i) {
             const std::uint16_t o = list[i];
             const Sums<L> x = widen<L>(by_hand[o]);
             total += x;
             first += x;
-            per_card[opp_cards[o].c2] += x;
+            add_to<L>(per_card[opp_cards[o].c2], x);
         }
         per_card[c1] = first;
     }
@@ -430,24 +550,31 @@ void fold_sweep(const FoldGroup& group) {
     }
 
     // --- Out: each lane's row ---
-    hands_to_rows<L>(values, own_cards.size(),
+    hands_to_rows<L>(own_cards.size(),
                      lane_outputs<L>(frame, group.lanes, group.count, own_cards.size(),
-                                     [&](std::size_t l) { return reached[l] != 0; }));
+                                     [&](std::size_t l) { return reached[l] != 0; }),
+                     [&](std::size_t h) -> const Row<L>& { return values[h]; });
 }
 
 } // namespace
 
-// Groups of eight where eight lanes stay in registers: one register on AVX-512, two halves on
-// AVX2. The portable level's four lanes already take two registers, and it sweeps four.
-#if defined(TRELVANE_SHOWDOWN_AVX512) || defined(TRELVANE_SHOWDOWN_AVX2)
-constexpr std::size_t kGroup = 8;
-#else
-constexpr std::size_t kGroup = 4;
-#endif
-
+// Every level sweeps four lanes; AVX2 and AVX-512 also eight and sixteen, where the scalar
+// work of an entry and of a hand (cards, strength, the loops and their branches) is shared by
+// more lanes. (Groups of thirty-two were slower on both levels. AVX2 folds by sixteen, in four
+// registers a sum, ran no faster than by eight and sometimes slower, so they stay at eight.)
+#if defined(TRELVANE_SHOWDOWN_AVX512)
 extern const ShowdownSweeps kShowdownSweeps;
-const ShowdownSweeps kShowdownSweeps{kGroup, sweep<4>, sweep<kGroup>, fold_sweep<4>,
-                                     fold_sweep<kGroup>};
+const ShowdownSweeps kShowdownSweeps{{sweep<4>, sweep<8>, sweep<16>},
+                                     {fold_sweep<4>, fold_sweep<8>, fold_sweep<16>}};
+#elif defined(TRELVANE_SHOWDOWN_AVX2)
+extern const ShowdownSweeps kShowdownSweeps;
+const ShowdownSweeps kShowdownSweeps{{sweep<4>, sweep<8>, sweep<16>},
+                                     {fold_sweep<4>, fold_sweep<8>, nullptr}};
+#else
+extern const ShowdownSweeps kShowdownSweeps;
+const ShowdownSweeps kShowdownSweeps{{sweep<4>, nullptr, nullptr},
+                                     {fold_sweep<4>, nullptr, nullptr}};
+#endif
 
 } // namespace TRELVANE_SHOWDOWN_LEVEL
 
@@ -481,11 +608,28 @@ const ShowdownSweeps& chosen_sweeps() {
     return sweeps;
 }
 
-// Groups of the level's width, the last of four when that is enough.
-template <class Lane, class Sweep>
-void for_groups(const ShowdownSweeps& sweeps, std::span<const Lane> lanes, Sweep&& sweep) {
-    for (std::size_t first = 0; first < lanes.size(); first += sweeps.group)
-        sweep(lanes.data() + first, std::min(sweeps.group, lanes.size() - first));
+// The width of the group that takes the next `remaining` lanes: the widest the level has
+// while it fills, then the narrowest that holds the rest.
+template <class Sweep>
+std::size_t group_width(const std::array<Sweep, 3>& sweeps, std::size_t remaining) {
+    std::size_t widest = 0;
+    for (std::size_t w = 0; w < kGroupWidths.size(); ++w)
+        if (sweeps[w]) {
+            widest = w;
+            if (kGroupWidths[w] >= remaining) return w;
+        }
+    return widest;
+}
+
+// Calls body(sweep, first lane, lanes in the group) for each group of the batch.
+template <class Lane, class Sweep, class Body>
+void for_groups(const std::array<Sweep, 3>& sweeps, std::span<const Lane> lanes, Body&& body) {
+    for (std::size_t first = 0; first < lanes.size();) {
+        const std::size_t w = group_width(sweeps, lanes.size() - first);
+        const std::size_t count = std::min(kGroupWidths[w], lanes.size() - first);
+        body(sweeps[w], lanes.data() + first, count);
+        first += count;
+    }
 }
 
 void batch_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId turn, CardId river,
@@ -496,18 +640,17 @@ void batch_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId t
         for (const ShowdownLane& lane : lanes) std::fill(lane.out, lane.out + g.num_hands(p), 0.0f);
         return;
     }
-    for_groups(sweeps, lanes, [&](const ShowdownLane* first, std::size_t count) {
-        const ShowdownGroup group{g, p, own, lists[1 - p], first, count};
-        (count <= 4 ? sweeps.four : sweeps.wide)(group);
-    });
+    for_groups(sweeps.showdowns, lanes,
+               [&](auto sweep, const ShowdownLane* first, std::size_t count) {
+                   sweep(ShowdownGroup{g, p, own, lists[1 - p], first, count});
+               });
 }
 
 void folds_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId turn, CardId river,
               std::span<const FoldLane> lanes) {
     const PositionLists& valid = g.valid_indices.river[pair_index(turn, river)];
-    for_groups(sweeps, lanes, [&](const FoldLane* first, std::size_t count) {
-        const FoldGroup group{g, p, valid, first, count};
-        (count <= 4 ? sweeps.folds_four : sweeps.folds_wide)(group);
+    for_groups(sweeps.folds, lanes, [&](auto sweep, const FoldLane* first, std::size_t count) {
+        sweep(FoldGroup{g, p, valid, first, count});
     });
 }
 

@@ -239,9 +239,11 @@ TEST(TerminalPayoff, FoldAndTieEdgeCases) {
 
 namespace {
 
-// The opponent's reach of each lane of a batch: lane 1 reaches no hand, lane 2 a single one,
-// the others a random share of zeros and magnitudes over 2^-30..1 (so that the f64 sums round
-// and their order shows).
+// The opponent's reach of each lane of a batch: lanes 1, 12, 23, … reach no hand, lanes 2, 13,
+// 24, … a single one (so that such lanes sit at other places of each group width), the others
+// a random share of zeros and magnitudes over 2^-30..1, one in sixteen over 2^24..2^30: the f64
+// sums round, and where a large reach cancels out of a hand's mass, what is left is the
+// rounding of the additions before it, so that their order shows in the f32 values too.
 std::vector<std::vector<float>> lane_reaches(std::mt19937& rng, const SolverGame& g, int p,
                                              std::size_t count) {
     std::vector<std::vector<float>> reaches(count);
@@ -249,13 +251,16 @@ std::vector<std::vector<float>> lane_reaches(std::mt19937& rng, const SolverGame
     for (std::size_t l = 0; l < count; ++l) {
         std::vector<float>& r = reaches[l];
         r.assign(g.num_hands(1 - p), 0.0f);
-        if (l == 1) continue;
-        if (l == 2) {
+        if (l % 11 == 1) continue;
+        if (l % 11 == 2) {
             r[rng() % r.size()] = 0.75f;
             continue;
         }
         const float zeros = u(rng);
-        for (float& x : r) x = u(rng) < zeros ? 0.0f : std::ldexp(u(rng), -int(rng() % 31));
+        for (float& x : r) {
+            const int exponent = rng() % 16 == 0 ? 24 + int(rng() % 7) : -int(rng() % 31);
+            x = u(rng) < zeros ? 0.0f : std::ldexp(u(rng), exponent);
+        }
     }
     return reaches;
 }
@@ -267,6 +272,9 @@ bool same_bits(const std::vector<float>& a, const std::vector<float>& b) {
 template <class Lane>
 using Batch = void (*)(SweepLevel, const SolverGame&, int, CardId, CardId, std::span<const Lane>);
 
+// Every batch size up to this: each group width full, partly filled and followed by the others.
+constexpr std::size_t kMaxLanes = 40;
+
 // For up to three boards of `g` and both players: lanes over random terminals of the board that
 // `batched` picks, run through the batch on every level the processor has and compared with
 // terminal_payoff bit for bit. Returns the lanes compared.
@@ -276,7 +284,6 @@ std::size_t expect_batches_match(std::mt19937& rng, const SolverGame& g, Batched
     std::vector<SweepLevel> levels;
     for (const SweepLevel level : {SweepLevel::Portable, SweepLevel::Avx2, SweepLevel::Avx512})
         if (sweep_level_supported(level)) levels.push_back(level);
-    const std::size_t lane_counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 17};
     std::map<std::pair<CardId, CardId>, std::vector<std::uint64_t>> boards;
     for (std::uint64_t i = 0; i < g.nodes.size(); ++i) {
         const TreeNode& n = g.nodes[i];
@@ -289,7 +296,7 @@ std::size_t expect_batches_match(std::mt19937& rng, const SolverGame& g, Batched
     for (const auto& [cards, terminals] : boards) {
         if (++board_count > 3) break;
         for (int p = 0; p < 2; ++p) {
-            for (std::size_t count : lane_counts) {
+            for (std::size_t count = 1; count <= kMaxLanes; ++count) {
                 const std::vector<std::vector<float>> reaches = lane_reaches(rng, g, p, count);
                 std::vector<std::uint64_t> nodes(count);
                 for (std::uint64_t& n : nodes) n = terminals[rng() % terminals.size()];
@@ -319,9 +326,9 @@ std::size_t expect_batches_match(std::mt19937& rng, const SolverGame& g, Batched
 } // namespace
 
 // The showdowns of one board swept together give each lane, bit for bit, what the single
-// terminal gives, on every processor level: lane counts around the group widths, reaches with
-// zeros, a lane with no reached opponent hand and one with a single one, both players, river
-// boards and boards dealt below a turn. (Raked showdowns are evaluated one by one.)
+// terminal gives, on every processor level: every batch of 1 to 40 lanes, reaches with zeros,
+// lanes with no reached opponent hand and with a single one, both players, river boards and
+// boards dealt below a turn. (Raked showdowns are evaluated one by one.)
 TEST(ShowdownBatch, EachLaneIsTheSingleTerminalBitForBit) {
     std::mt19937 rng(23);
     std::size_t compared = 0;
@@ -335,7 +342,7 @@ TEST(ShowdownBatch, EachLaneIsTheSingleTerminalBitForBit) {
                 return ShowdownLane{out.data(), reach.data(), s.win, s.lose};
             });
     }
-    EXPECT_GT(compared, 1000u);
+    EXPECT_GT(compared, 10000u);
 }
 
 // The same for the folds, raked or not (the rake only changes the winner's payoff).
@@ -354,7 +361,7 @@ TEST(FoldBatch, EachLaneIsTheSingleTerminalBitForBit) {
                 return FoldLane{out.data(), reach.data(), n.player_bits() == p ? s.lose : s.win};
             });
     }
-    EXPECT_GT(compared, 1000u);
+    EXPECT_GT(compared, 10000u);
 }
 
 TEST(Walks, AverageStrategyAndPassThrough) {

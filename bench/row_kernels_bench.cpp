@@ -1,6 +1,7 @@
 // The regret walk's own-node update as one call of it meets its rows: the biggest decision node
 // of the river spot after twenty iterations (its regrets' mix of zeros and positive values as a
-// solve under way has them), the update on the processor's level and the encode of both rows.
+// solve under way has them), the update and the encode of both rows on each level the processor
+// has.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,8 +37,17 @@ SolverGame solved_river_game(std::uint32_t iterations) {
     return game;
 }
 
-void BM_OwnNodeUpdate(benchmark::State& state) {
-    const SolverGame game = solved_river_game(20);
+const RowKernels* portable_level() {
+    return &portable_row_kernels();
+}
+
+void BM_OwnNodeUpdate(benchmark::State& state, const RowKernels* (*level)()) {
+    const RowKernels* kernels = level();
+    if (!kernels) {
+        state.SkipWithError("this processor has no such level");
+        return;
+    }
+    static const SolverGame game = solved_river_game(20); // one for every level
     const TreeNode* node = nullptr;
     for (const TreeNode& n : game.nodes)
         if (n.is_player_node() && n.num_children > 1 &&
@@ -60,7 +70,7 @@ void BM_OwnNodeUpdate(benchmark::State& state) {
     std::vector<std::int16_t> regret_words(scaled_words(n));
     std::vector<std::uint16_t> cumulative_words(scaled_words(n));
     const DiscountSchedule d = discount_for(20);
-    const RowKernels& k = row_kernels();
+    const RowKernels& k = *kernels;
     for (auto _ : state) {
         k.update(OwnRowsUpdate<std::int16_t, std::uint16_t>{
             actions, hands, values.data(), regret_slice + kScaleWords,
@@ -77,6 +87,8 @@ void BM_OwnNodeUpdate(benchmark::State& state) {
     state.counters["hands"] = double(hands);
     state.SetItemsProcessed(state.iterations() * std::int64_t(n));
 }
-BENCHMARK(BM_OwnNodeUpdate);
+BENCHMARK_CAPTURE(BM_OwnNodeUpdate, x86_64_v2, portable_level);
+BENCHMARK_CAPTURE(BM_OwnNodeUpdate, x86_64_v3, avx2_row_kernels);
+BENCHMARK_CAPTURE(BM_OwnNodeUpdate, x86_64_v4, avx512_row_kernels);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The row kernels of one processor level. Built as it is for the program's level, and once more
-// through row_kernels_avx2.cpp with TRELVANE_ROW_LEVEL set and -march=x86-64-v3. Everything
-// here has internal linkage but the level's table, so the two builds share no code.
+// for each wider level through row_kernels_avx2.cpp (-march=x86-64-v3) and
+// row_kernels_avx512.cpp (-march=x86-64-v4), which set TRELVANE_ROW_LEVEL. Everything here has
+// internal linkage but the level's table, so the builds share no code.
 #include "row_kernels.hpp"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #ifndef TRELVANE_ROW_LEVEL
 #define TRELVANE_ROW_LEVEL portable
 #define TRELVANE_ROW_LEVEL_NAME "x86-64-v2"
+#define TRELVANE_ROW_LEVEL_CHOICE 1
 #endif
 
 namespace trelvane {
@@ -183,8 +185,11 @@ const RowKernels kRowKernels = {
 
 } // namespace TRELVANE_ROW_LEVEL
 
-#ifndef TRELVANE_ROW_KERNELS_AVX2
+#ifdef TRELVANE_ROW_LEVEL_CHOICE
 namespace avx2 {
+extern const RowKernels kRowKernels;
+}
+namespace avx512 {
 extern const RowKernels kRowKernels;
 }
 
@@ -203,8 +208,18 @@ const RowKernels* avx2_row_kernels() {
     return supported ? &avx2::kRowKernels : nullptr;
 }
 
+const RowKernels* avx512_row_kernels() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    }();
+    return supported && avx2_row_kernels() ? &avx512::kRowKernels : nullptr;
+}
+
 const RowKernels& row_kernels() {
     static const RowKernels& chosen = []() -> const RowKernels& {
+        if (const RowKernels* widest = avx512_row_kernels()) return *widest;
         const RowKernels* wide = avx2_row_kernels();
         return wide ? *wide : portable::kRowKernels;
     }();

@@ -1,11 +1,12 @@
 #pragma once
-// The walks' elementwise loops over a node's rows, compiled for two processor levels.
+// The walks' elementwise loops over a node's rows, compiled for three processor levels.
 //
 // The program is built for x86-64-v2 (four f32 lanes); these loops are most of what a regret
-// walk does outside the terminal payoffs, so they are compiled a second time for x86-64-v3
-// (AVX2, eight lanes) and one of the two tables is chosen once, from the processor. Both levels
-// do the same IEEE operations on each element in the same order (no contraction into fused
-// multiply-adds, no reassociation), so every result is the same bit for bit on either.
+// walk does outside the terminal payoffs, so they are compiled again for x86-64-v3 (AVX2, eight
+// lanes) and x86-64-v4 (AVX-512, sixteen lanes), and the widest table the processor runs is
+// chosen once. Every level does the same IEEE operations on each element in the same order (no
+// contraction into fused multiply-adds, no reassociation), so every result is the same bit for
+// bit on any.
 //
 // Rows are actions × hands, action-major (element a × hands + h), as f32 or as a scaled slice's
 // integers (see game/scaled_rows.hpp); `divisor` and `fill` are the caller's scratch of `hands`
@@ -80,8 +81,9 @@ struct RowKernels {
 // The table for this processor, chosen on the first call.
 const RowKernels& row_kernels();
 
-// Both levels, for the tests; the x86-64-v3 one is null on a processor without it.
+// Each level, for the tests and benchmarks; a wider one is null on a processor without it.
 const RowKernels& portable_row_kernels();
 const RowKernels* avx2_row_kernels();
+const RowKernels* avx512_row_kernels();
 
 } // namespace trelvane

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "strategy_rows.hpp"
@@ -60,15 +61,27 @@ std::vector<float> random_floats(std::mt19937& rng, std::size_t n) {
     return random_parts<float>(rng, n);
 }
 
-class RowKernelLevels : public testing::Test {
+struct WideLevel {
+    const char* name; // as a test name
+    const RowKernels* (*kernels)();
+};
+
+const WideLevel kWideLevels[] = {{"x86_64_v3", avx2_row_kernels},
+                                 {"x86_64_v4", avx512_row_kernels}};
+
+// Each wider level the processor has, against the portable one.
+class RowKernelLevels : public testing::TestWithParam<WideLevel> {
   protected:
     void SetUp() override {
-        wide = avx2_row_kernels();
-        if (!wide) GTEST_SKIP() << "this processor has no x86-64-v3";
+        wide = GetParam().kernels();
+        if (!wide) GTEST_SKIP() << "this processor has no " << GetParam().name;
     }
     const RowKernels& narrow = portable_row_kernels();
     const RowKernels* wide = nullptr;
 };
+
+INSTANTIATE_TEST_SUITE_P(Wider, RowKernelLevels, testing::ValuesIn(kWideLevels),
+                         [](const auto& level) { return std::string(level.param.name); });
 
 template <class Part>
 void expect_same_reach(const RowKernels& a, const RowKernels& b, std::mt19937& rng) {
@@ -87,7 +100,7 @@ void expect_same_reach(const RowKernels& a, const RowKernels& b, std::mt19937& r
     }
 }
 
-TEST_F(RowKernelLevels, ReachProductsAreBitIdentical) {
+TEST_P(RowKernelLevels, ReachProductsAreBitIdentical) {
     std::mt19937 rng(11);
     expect_same_reach<std::int16_t>(narrow, *wide, rng);
     expect_same_reach<std::uint16_t>(narrow, *wide, rng);
@@ -123,13 +136,13 @@ void expect_same_update(const RowKernels& a, const RowKernels& b, std::mt19937& 
     }
 }
 
-TEST_F(RowKernelLevels, OwnNodeUpdatesAreBitIdentical) {
+TEST_P(RowKernelLevels, OwnNodeUpdatesAreBitIdentical) {
     std::mt19937 rng(12);
     expect_same_update<std::int16_t, std::uint16_t>(narrow, *wide, rng);
     expect_same_update<float, float>(narrow, *wide, rng);
 }
 
-TEST_F(RowKernelLevels, EncodeAndDecodeAreBitIdentical) {
+TEST_P(RowKernelLevels, EncodeAndDecodeAreBitIdentical) {
     std::mt19937 rng(13);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -160,7 +173,7 @@ TEST_F(RowKernelLevels, EncodeAndDecodeAreBitIdentical) {
     }
 }
 
-TEST_F(RowKernelLevels, ChanceSumsAreBitIdentical) {
+TEST_P(RowKernelLevels, ChanceSumsAreBitIdentical) {
     std::mt19937 rng(14);
     for (std::size_t hands : kHands) {
         std::vector<double> sa(hands, 0.0), sb(hands, 0.0);
@@ -203,10 +216,15 @@ TEST(StrategyParts, IntegerSumsAreTheFloatSums) {
 
 TEST(RowKernels, TheWidestLevelTheProcessorHasIsChosen) {
     const RowKernels* wide = avx2_row_kernels();
-    EXPECT_EQ(&row_kernels(), wide ? wide : &portable_row_kernels());
+    const RowKernels* widest = avx512_row_kernels();
+    EXPECT_EQ(&row_kernels(), widest ? widest : wide ? wide : &portable_row_kernels());
     EXPECT_STREQ(portable_row_kernels().level, "x86-64-v2");
     if (wide) {
         EXPECT_STREQ(wide->level, "x86-64-v3");
+    }
+    if (widest) {
+        EXPECT_STREQ(widest->level, "x86-64-v4");
+        EXPECT_NE(wide, nullptr); // x86-64-v4 includes x86-64-v3
     }
 }
 

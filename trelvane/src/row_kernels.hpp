@@ -10,7 +10,7 @@
 //
 // Rows are actions × hands, action-major (element a × hands + h), as f32 or as a scaled slice's
 // integers (see game/scaled_rows.hpp); `divisor` and `fill` are the caller's scratch of `hands`
-// floats (see strategy_rows.hpp).
+// floats (see strategy_rows.hpp), which the loops of a node with few actions do without.
 #include <cstddef>
 #include <cstdint>
 
@@ -36,14 +36,22 @@ struct OwnRowsUpdate {
     float* next_cumulative;
 };
 
+// The largest magnitudes of an update's next rows, as the encode finds them (a NaN wins).
+struct NextRowsLargest {
+    float regrets;
+    float cumulative;
+};
+
 struct RowKernels {
     template <class Part>
     using ReachFn = void (*)(const Part* parts, std::size_t actions, std::size_t hands,
                              const float* reach, float* divisor, float* fill, float* out);
     template <class Regret, class Cumulative>
-    using UpdateFn = void (*)(const OwnRowsUpdate<Regret, Cumulative>& u);
+    using UpdateFn = NextRowsLargest (*)(const OwnRowsUpdate<Regret, Cumulative>& u);
     template <class Word>
     using EncodeFn = void (*)(const float* in, std::size_t n, Word* slice);
+    template <class Word>
+    using EncodeLargestFn = void (*)(const float* in, std::size_t n, float largest, Word* slice);
     template <class Word>
     using DecodeFn = void (*)(const Word* slice, std::size_t n, float* out);
 
@@ -57,6 +65,9 @@ struct RowKernels {
     UpdateFn<float, float> update_f32;
     EncodeFn<std::int16_t> encode_i16;
     EncodeFn<std::uint16_t> encode_u16;
+    // The encode of a row whose largest magnitude is known (from the update).
+    EncodeLargestFn<std::int16_t> encode_largest_i16;
+    EncodeLargestFn<std::uint16_t> encode_largest_u16;
     DecodeFn<std::int16_t> decode_i16;
     DecodeFn<std::uint16_t> decode_u16;
     // sum[h] += values[h] in f64: a chance node's sum of its children.
@@ -74,8 +85,10 @@ struct RowKernels {
                float* o) const {
         reach_f32(p, a, h, r, d, f, o);
     }
-    void update(const OwnRowsUpdate<std::int16_t, std::uint16_t>& u) const { update_scaled(u); }
-    void update(const OwnRowsUpdate<float, float>& u) const { update_f32(u); }
+    NextRowsLargest update(const OwnRowsUpdate<std::int16_t, std::uint16_t>& u) const {
+        return update_scaled(u);
+    }
+    NextRowsLargest update(const OwnRowsUpdate<float, float>& u) const { return update_f32(u); }
 };
 
 // The table for this processor, chosen on the first call.

@@ -145,6 +145,7 @@ struct RegretWalk {
         const std::span<float> next_cumulative = frame.take<float>(actions * hands);
         float* divisor = frame.take<float>(hands).data();
         float* fill = frame.take<float>(hands).data();
+        NextRowsLargest largest{};
         with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float scale) {
             with_stored_rows(game, node, NodeRows::Strategy, [&](const auto* cumulative, float cs) {
                 // Arguments spelt out: clang before 17 deduces none for an aggregate.
@@ -164,11 +165,13 @@ struct RegretWalk {
                                                           next_regrets.data(),
                                                           next_cumulative.data()};
                 // Only the pairs of one storage format are ever called.
-                if constexpr (requires { row_kernels().update(u); }) row_kernels().update(u);
+                if constexpr (requires { row_kernels().update(u); })
+                    largest = row_kernels().update(u);
             });
         });
-        write_rows(game, node, NodeRows::Strategy, next_cumulative);
-        write_rows(game, node, NodeRows::Regrets, next_regrets);
+        // The update found the rows' largest magnitudes, so the encodes only round.
+        write_rows(game, node, NodeRows::Strategy, next_cumulative, largest.cumulative);
+        write_rows(game, node, NodeRows::Regrets, next_regrets, largest.regrets);
     }
 
     // Below a dealt river the subtree goes in the three passes of river_passes.hpp, its own

@@ -80,8 +80,12 @@ std::span<float> open_rows(ScratchFrame& frame, SolverGame& game, const TreeNode
     return view_rows(frame, game, node, rows);
 }
 
-void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
-                std::span<const float> values) {
+namespace {
+
+// Stores `values` in the node's rows: copied into f32 storage, else encode(slice).
+template <class Encode>
+void store_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
+                std::span<const float> values, Encode&& encode) {
     const std::size_t n = row_elements(node, rows);
     if (values.size() != n) throw std::logic_error("Stored values differ in length");
     if (n == 0) return;
@@ -90,7 +94,19 @@ void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
         if (slice != values.data()) std::copy(values.begin(), values.end(), slice);
         return;
     }
-    with_scaled_slice(game, node, rows, [&](auto* slice) { encode_row(values, slice); });
+    with_scaled_slice(game, node, rows, encode);
+}
+
+} // namespace
+
+void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
+                std::span<const float> values) {
+    store_rows(game, node, rows, values, [&](auto* slice) { encode_row(values, slice); });
+}
+
+void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
+                std::span<const float> values, float largest) {
+    store_rows(game, node, rows, values, [&](auto* slice) { encode_row(values, largest, slice); });
 }
 
 } // namespace trelvane

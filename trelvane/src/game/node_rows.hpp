@@ -26,6 +26,11 @@ std::span<float> open_rows(ScratchFrame& frame, SolverGame& game, const TreeNode
 void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
                 std::span<const float> values);
 
+// The same, for values whose largest magnitude the caller has already found (as encode_row with
+// `largest` takes it): the encode then only rounds.
+void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
+                std::span<const float> values, float largest);
+
 // Calls body(elements, scale) on the stored strategy or regret rows of a player node: the f32
 // storage with scale 1, or the slice's integers with its scale. For loops that read the
 // integers straight away instead of decoding them first.

@@ -32,6 +32,12 @@ float slice_scale(const Word* slice) {
 void encode_row(std::span<const float> in, std::int16_t* slice);
 void encode_row(std::span<const float> in, std::uint16_t* slice);
 
+// The same for a row whose largest magnitude the caller has already found: the largest of the
+// elements' |x| compared as bit patterns (a NaN over everything, an infinity over every finite
+// value), exactly as the encode above would find it.
+void encode_row(std::span<const float> in, float largest, std::int16_t* slice);
+void encode_row(std::span<const float> in, float largest, std::uint16_t* slice);
+
 // Decodes the slice's elements into `out` (its length is the element count).
 void decode_row(const std::int16_t* slice, std::span<float> out);
 void decode_row(const std::uint16_t* slice, std::span<float> out);

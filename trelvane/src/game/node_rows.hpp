@@ -31,6 +31,10 @@ void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
 void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
                 std::span<const float> values, float largest);
 
+// Asks for the lines of a player node's stored regret and strategy rows (see prefetch_lines),
+// before anything reads them.
+void prefetch_stored_rows(const SolverGame& game, const TreeNode& node);
+
 // Calls body(elements, scale) on the stored strategy or regret rows of a player node: the f32
 // storage with scale 1, or the slice's integers with its scale. For loops that read the
 // integers straight away instead of decoding them first.

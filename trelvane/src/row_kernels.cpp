@@ -62,13 +62,40 @@ bool with_one_pass_actions(std::size_t actions, Body&& body) {
     }
 }
 
-// out[a][h] = σ[a][h] × reach[h], for a node of kActions actions. Out of line, one copy per
-// count.
+// Hands a block of the one-pass loops at AVX-512: a register of 32 16-bit words. There the
+// vectorised loop leaves up to 31 hands to a half-width and a scalar tail, which cost as much as
+// several blocks; narrower levels leave shorter tails, and blocks measured no gain on them, so
+// they run the loop as it is (no blocks).
+#if defined(__AVX512BW__)
+constexpr std::size_t kBlockHands = 32;
+#else
+constexpr std::size_t kBlockHands = 0;
+#endif
+
+// Calls run(first, count) over the hands [0, hands) in blocks of kBlockHands, a count g++
+// vectorises without a tail. The last block ends at `hands` and so may repeat hands of the one
+// before, which the one-pass loops (their outputs a function of their inputs alone) write again
+// with the same bits. Fewer hands than a block, or no blocks, go in one run.
+template <std::size_t kBlock = kBlockHands, class Run>
+void for_hand_blocks(std::size_t hands, Run&& run) {
+    if constexpr (kBlock == 0) {
+        run(std::size_t{0}, hands);
+    } else if (hands < kBlock) {
+        run(std::size_t{0}, hands);
+    } else {
+        for (std::size_t first = 0; first + kBlock <= hands; first += kBlock) run(first, kBlock);
+        if (hands % kBlock != 0) run(hands - kBlock, kBlock);
+    }
+}
+
+// out[a][h] = σ[a][h] × reach[h] for the hands [first, first + count) of a node of kActions
+// actions, `hands` the rows' length.
 template <std::size_t kActions, class Part>
-[[gnu::noinline]] void reach_one_pass(const Part* __restrict parts, std::size_t hands,
-                                      const float* __restrict reach, float* __restrict out) {
+[[gnu::always_inline]] inline void
+reach_hands(std::size_t first, std::size_t count, std::size_t hands, const Part* __restrict parts,
+            const float* __restrict reach, float* __restrict out) {
 #pragma GCC ivdep
-    for (std::size_t h = 0; h < hands; ++h) {
+    for (std::size_t h = first; h < first + count; ++h) {
         const HandQuotient hand = hand_quotient<kActions>(parts + h, hands);
 #pragma GCC unroll 8
         for (std::size_t a = 0; a < kActions; ++a) {
@@ -76,6 +103,15 @@ template <std::size_t kActions, class Part>
             out[i] = strategy_of(parts[i], hand.divisor, hand.fill) * reach[h];
         }
     }
+}
+
+// Out of line, one copy per count.
+template <std::size_t kActions, class Part>
+[[gnu::noinline]] void reach_one_pass(const Part* parts, std::size_t hands, const float* reach,
+                                      float* out) {
+    for_hand_blocks(hands, [&](std::size_t first, std::size_t count) {
+        reach_hands<kActions>(first, count, hands, parts, reach, out);
+    });
 }
 
 template <class Part>
@@ -96,20 +132,22 @@ void reach_rows(const Part* parts, std::size_t actions, std::size_t hands,
     }
 }
 
-// The own-node update of a node of kActions actions in one pass: per hand its σ, out = Σ σ × v
-// in action order, then each action's next cumulative strategy and next regret, and the largest
-// magnitudes of both as the pass goes. A zero regret keeps its value whichever factor it takes,
-// so testing r < 0 gives the same result as testing the sign bit.
+// The own-node update of a node of kActions actions in one pass, for the hands [first, first +
+// count), `hands` the rows' length: per hand its σ, out = Σ σ × v in action order, then each
+// action's next cumulative strategy and next regret, and the largest magnitudes of both (as bits)
+// as the pass goes. A zero regret keeps its value whichever factor it takes, so testing r < 0
+// gives the same result as testing the sign bit.
 template <std::size_t kActions, class Regret, class Cumulative>
-[[gnu::noinline]] NextRowsLargest
-update_one_pass(std::size_t hands, const Regret* __restrict r, const float* __restrict v,
-                const Cumulative* __restrict c, float alpha, float beta, float gamma,
-                float* __restrict out, float* __restrict next_regrets,
-                float* __restrict next_cumulative) {
-    std::uint32_t top_regret = 0;
-    std::uint32_t top_cumulative = 0;
+[[gnu::always_inline]] inline void
+update_hands(std::size_t first, std::size_t count, std::size_t hands, const Regret* __restrict r,
+             const float* __restrict v, const Cumulative* __restrict c, float alpha, float beta,
+             float gamma, float* __restrict out, float* __restrict next_regrets,
+             float* __restrict next_cumulative, std::uint32_t& top_regrets,
+             std::uint32_t& top_cumulative) {
+    std::uint32_t top_r = 0;
+    std::uint32_t top_c = 0;
 #pragma GCC ivdep
-    for (std::size_t h = 0; h < hands; ++h) {
+    for (std::size_t h = first; h < first + count; ++h) {
         const HandQuotient hand = hand_quotient<kActions>(r + h, hands);
         float o = 0.0f;
 #pragma GCC unroll 8
@@ -120,7 +158,7 @@ update_one_pass(std::size_t hands, const Regret* __restrict r, const float* __re
             // next = c × gamma + σ
             const float next = static_cast<float>(c[i]) * gamma + sigma;
             next_cumulative[i] = next;
-            top_cumulative = std::max(top_cumulative, magnitude_bits(next));
+            top_c = std::max(top_c, magnitude_bits(next));
         }
         out[h] = o;
 #pragma GCC unroll 8
@@ -131,10 +169,23 @@ update_one_pass(std::size_t hands, const Regret* __restrict r, const float* __re
                 static_cast<float>(r[i]) * (r[i] < Regret{0} ? beta : alpha) + v[i];
             const float next = discounted - o;
             next_regrets[i] = next;
-            top_regret = std::max(top_regret, magnitude_bits(next));
+            top_r = std::max(top_r, magnitude_bits(next));
         }
     }
-    return {std::bit_cast<float>(top_regret), std::bit_cast<float>(top_cumulative)};
+    top_regrets = std::max(top_regrets, top_r);
+    top_cumulative = std::max(top_cumulative, top_c);
+}
+
+template <std::size_t kActions, class Regret, class Cumulative>
+[[gnu::noinline]] NextRowsLargest update_one_pass(const OwnRowsUpdate<Regret, Cumulative>& u) {
+    std::uint32_t top_regrets = 0;
+    std::uint32_t top_cumulative = 0;
+    for_hand_blocks(u.hands, [&](std::size_t first, std::size_t count) {
+        update_hands<kActions>(first, count, u.hands, u.regrets, u.values, u.cumulative, u.alpha,
+                               u.beta, u.gamma, u.out, u.next_regrets, u.next_cumulative,
+                               top_regrets, top_cumulative);
+    });
+    return {std::bit_cast<float>(top_regrets), std::bit_cast<float>(top_cumulative)};
 }
 
 // One action's row of an own-node update: σ, its share σ × v of out (the first action's
@@ -161,11 +212,8 @@ template <class Regret, class Cumulative>
 NextRowsLargest update_rows(const OwnRowsUpdate<Regret, Cumulative>& u) {
     const std::size_t hands = u.hands;
     NextRowsLargest largest{};
-    if (with_one_pass_actions<Regret>(u.actions, [&](auto a) {
-            largest = update_one_pass<decltype(a)::value>(hands, u.regrets, u.values, u.cumulative,
-                                                          u.alpha, u.beta, u.gamma, u.out,
-                                                          u.next_regrets, u.next_cumulative);
-        }))
+    if (with_one_pass_actions<Regret>(
+            u.actions, [&](auto a) { largest = update_one_pass<decltype(a)::value>(u); }))
         return largest;
     float* __restrict out = u.out;
     strategy_parts(u.regrets, u.actions, hands, u.divisor, u.fill);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,11 +19,11 @@ namespace {
 
 using namespace trelvane;
 
-// Hand counts around the vector widths (tails of 1 to 31 elements at every level) and a full
-// range; one to seven actions, so every count of the one-pass loops and the general passes past
-// them.
+// Hand counts around the vector widths (tails of 1 to 31 elements at every level), whole blocks
+// of 32 and blocks with a last one overlapping the one before, and a full range; one to seven
+// actions, so every count of the one-pass loops and the general passes past them.
 // clang-format off
-constexpr std::size_t kHands[] = {1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33, 63, 65, 1326};
+constexpr std::size_t kHands[] = {1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 334, 1326};
 constexpr std::size_t kActions[] = {1, 2, 3, 4, 5, 6, 7};
 // clang-format on
 
@@ -80,6 +81,10 @@ struct WideLevel {
 
 const WideLevel kWideLevels[] = {{"x86_64_v3", avx2_row_kernels},
                                  {"x86_64_v4", avx512_row_kernels}};
+
+void PrintTo(const WideLevel& level, std::ostream* os) {
+    *os << level.name;
+}
 
 // Each wider level the processor has, against the portable one.
 class RowKernelLevels : public testing::TestWithParam<WideLevel> {

@@ -1,6 +1,7 @@
 // The row kernels of one processor level. Built as it is for the program's level, and once more
-// through row_kernels_avx2.cpp with TRELVANE_ROW_LEVEL set and -march=x86-64-v3. Everything
-// here has internal linkage but the level's table, so the two builds share no code.
+// for each wider level through row_kernels_avx2.cpp (-march=x86-64-v3) and
+// row_kernels_avx512.cpp (-march=x86-64-v4), which set TRELVANE_ROW_LEVEL. Everything here has
+// internal linkage but the level's table, so the builds share no code.
 #include "row_kernels.hpp"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "game/scaled_rows.hpp"
 #include "strategy_rows.hpp"
@@ -15,15 +17,111 @@
 #ifndef TRELVANE_ROW_LEVEL
 #define TRELVANE_ROW_LEVEL portable
 #define TRELVANE_ROW_LEVEL_NAME "x86-64-v2"
+#define TRELVANE_ROW_LEVEL_CHOICE 1
 #endif
 
 namespace trelvane {
 
 namespace {
 
+// The largest |x| of a row is taken over the bit patterns with the sign cleared, as unsigned
+// integers: non-negative floats order like them, so this is an integer max the compiler
+// vectorises, where a float max under strict semantics stays scalar. A NaN has the largest
+// pattern of all and so wins, as does an infinity over every finite value.
+std::uint32_t magnitude_bits(float x) {
+    return std::bit_cast<std::uint32_t>(x) & 0x7FFF'FFFFu;
+}
+
+float largest_magnitude(const float* in, std::size_t n) {
+    std::uint32_t top = 0;
+    for (std::size_t i = 0; i < n; ++i) top = std::max(top, magnitude_bits(in[i]));
+    return std::bit_cast<float>(top);
+}
+
+// Nodes of 16-bit parts and up to this many actions go in one pass over the hands, each hand's
+// parts summed in registers and used straight away; wider ones, and f32 parts (whose selects g++
+// vectorises only with AVX-512 masks), take the passes of the general loops.
+//
+// In the one-pass loops the loop over the actions is unrolled (`unroll`), so that g++ vectorises
+// the loop over the hands, and `ivdep` tells it that the rows of one buffer, a × hands apart,
+// never overlap: it would check each pair at run time and gives up on the loop past ten pairs.
+constexpr std::size_t kOnePassActions = 6;
+
+// Calls body(std::integral_constant<std::size_t, A>) for 1 <= actions = A <= kOnePassActions and
+// returns true, else returns false.
+template <class Part, std::size_t A = 1, class Body>
+bool with_one_pass_actions(std::size_t actions, Body&& body) {
+    if constexpr (A > kOnePassActions || !std::is_integral_v<Part>) {
+        return false;
+    } else {
+        if (actions == A) {
+            body(std::integral_constant<std::size_t, A>{});
+            return true;
+        }
+        return with_one_pass_actions<Part, A + 1>(actions, body);
+    }
+}
+
+// Hands a block of the one-pass loops at AVX-512: a register of 32 16-bit words. There the
+// vectorised loop leaves up to 31 hands to a half-width and a scalar tail, which cost as much as
+// several blocks; narrower levels leave shorter tails, and blocks measured no gain on them, so
+// they run the loop as it is (no blocks).
+#if defined(__AVX512BW__)
+constexpr std::size_t kBlockHands = 32;
+#else
+constexpr std::size_t kBlockHands = 0;
+#endif
+
+// Calls run(first, count) over the hands [0, hands) in blocks of kBlockHands, a count g++
+// vectorises without a tail. The last block ends at `hands` and so may repeat hands of the one
+// before, which the one-pass loops (their outputs a function of their inputs alone) write again
+// with the same bits. Fewer hands than a block, or no blocks, go in one run.
+template <std::size_t kBlock = kBlockHands, class Run>
+void for_hand_blocks(std::size_t hands, Run&& run) {
+    if constexpr (kBlock == 0) {
+        run(std::size_t{0}, hands);
+    } else if (hands < kBlock) {
+        run(std::size_t{0}, hands);
+    } else {
+        for (std::size_t first = 0; first + kBlock <= hands; first += kBlock) run(first, kBlock);
+        if (hands % kBlock != 0) run(hands - kBlock, kBlock);
+    }
+}
+
+// out[a][h] = σ[a][h] × reach[h] for the hands [first, first + count) of a node of kActions
+// actions, `hands` the rows' length.
+template <std::size_t kActions, class Part>
+[[gnu::always_inline]] inline void
+reach_hands(std::size_t first, std::size_t count, std::size_t hands, const Part* __restrict parts,
+            const float* __restrict reach, float* __restrict out) {
+#pragma GCC ivdep
+    for (std::size_t h = first; h < first + count; ++h) {
+        const HandQuotient hand = hand_quotient<kActions>(parts + h, hands);
+#pragma GCC unroll 8
+        for (std::size_t a = 0; a < kActions; ++a) {
+            const std::size_t i = a * hands + h;
+            out[i] = strategy_of(parts[i], hand.divisor, hand.fill) * reach[h];
+        }
+    }
+}
+
+// Out of line, one copy per count.
+template <std::size_t kActions, class Part>
+[[gnu::noinline]] void reach_one_pass(const Part* parts, std::size_t hands, const float* reach,
+                                      float* out) {
+    for_hand_blocks(hands, [&](std::size_t first, std::size_t count) {
+        reach_hands<kActions>(first, count, hands, parts, reach, out);
+    });
+}
+
 template <class Part>
 void reach_rows(const Part* parts, std::size_t actions, std::size_t hands,
                 const float* __restrict reach, float* divisor, float* fill, float* out) {
+    // A walk touches the parts here first: all their lines asked for at once.
+    prefetch_lines(parts, actions * hands * sizeof(Part));
+    if (with_one_pass_actions<Part>(
+            actions, [&](auto a) { reach_one_pass<decltype(a)::value>(parts, hands, reach, out); }))
+        return;
     strategy_parts(parts, actions, hands, divisor, fill);
     for (std::size_t a = 0; a < actions; ++a) {
         const Part* __restrict p = parts + a * hands;
@@ -32,6 +130,62 @@ void reach_rows(const Part* parts, std::size_t actions, std::size_t hands,
         float* __restrict row = out + a * hands;
         for (std::size_t h = 0; h < hands; ++h) row[h] = strategy_of(p[h], d[h], f[h]) * reach[h];
     }
+}
+
+// The own-node update of a node of kActions actions in one pass, for the hands [first, first +
+// count), `hands` the rows' length: per hand its σ, out = Σ σ × v in action order, then each
+// action's next cumulative strategy and next regret, and the largest magnitudes of both (as bits)
+// as the pass goes. A zero regret keeps its value whichever factor it takes, so testing r < 0
+// gives the same result as testing the sign bit.
+template <std::size_t kActions, class Regret, class Cumulative>
+[[gnu::always_inline]] inline void
+update_hands(std::size_t first, std::size_t count, std::size_t hands, const Regret* __restrict r,
+             const float* __restrict v, const Cumulative* __restrict c, float alpha, float beta,
+             float gamma, float* __restrict out, float* __restrict next_regrets,
+             float* __restrict next_cumulative, std::uint32_t& top_regrets,
+             std::uint32_t& top_cumulative) {
+    std::uint32_t top_r = 0;
+    std::uint32_t top_c = 0;
+#pragma GCC ivdep
+    for (std::size_t h = first; h < first + count; ++h) {
+        const HandQuotient hand = hand_quotient<kActions>(r + h, hands);
+        float o = 0.0f;
+#pragma GCC unroll 8
+        for (std::size_t a = 0; a < kActions; ++a) {
+            const std::size_t i = a * hands + h;
+            const float sigma = strategy_of(r[i], hand.divisor, hand.fill);
+            o = a == 0 ? sigma * v[i] : o + sigma * v[i];
+            // next = c × gamma + σ
+            const float next = static_cast<float>(c[i]) * gamma + sigma;
+            next_cumulative[i] = next;
+            top_c = std::max(top_c, magnitude_bits(next));
+        }
+        out[h] = o;
+#pragma GCC unroll 8
+        for (std::size_t a = 0; a < kActions; ++a) {
+            const std::size_t i = a * hands + h;
+            // next = r × (alpha or beta) + v − out
+            const float discounted =
+                static_cast<float>(r[i]) * (r[i] < Regret{0} ? beta : alpha) + v[i];
+            const float next = discounted - o;
+            next_regrets[i] = next;
+            top_r = std::max(top_r, magnitude_bits(next));
+        }
+    }
+    top_regrets = std::max(top_regrets, top_r);
+    top_cumulative = std::max(top_cumulative, top_c);
+}
+
+template <std::size_t kActions, class Regret, class Cumulative>
+[[gnu::noinline]] NextRowsLargest update_one_pass(const OwnRowsUpdate<Regret, Cumulative>& u) {
+    std::uint32_t top_regrets = 0;
+    std::uint32_t top_cumulative = 0;
+    for_hand_blocks(u.hands, [&](std::size_t first, std::size_t count) {
+        update_hands<kActions>(first, count, u.hands, u.regrets, u.values, u.cumulative, u.alpha,
+                               u.beta, u.gamma, u.out, u.next_regrets, u.next_cumulative,
+                               top_regrets, top_cumulative);
+    });
+    return {std::bit_cast<float>(top_regrets), std::bit_cast<float>(top_cumulative)};
 }
 
 // One action's row of an own-node update: σ, its share σ × v of out (the first action's
@@ -54,11 +208,13 @@ void own_action_row(std::size_t hands, const Regret* __restrict r, const float* 
     }
 }
 
-// A zero regret keeps its value whichever factor it takes, so testing r < 0 gives the same
-// result as testing the sign bit.
 template <class Regret, class Cumulative>
-void update_rows(const OwnRowsUpdate<Regret, Cumulative>& u) {
+NextRowsLargest update_rows(const OwnRowsUpdate<Regret, Cumulative>& u) {
     const std::size_t hands = u.hands;
+    NextRowsLargest largest{};
+    if (with_one_pass_actions<Regret>(
+            u.actions, [&](auto a) { largest = update_one_pass<decltype(a)::value>(u); }))
+        return largest;
     float* __restrict out = u.out;
     strategy_parts(u.regrets, u.actions, hands, u.divisor, u.fill);
     for (std::size_t a = 0; a < u.actions; ++a) {
@@ -75,11 +231,14 @@ void update_rows(const OwnRowsUpdate<Regret, Cumulative>& u) {
         const float* __restrict v = u.values + a * hands;
         float* __restrict next = u.next_regrets + a * hands;
         for (std::size_t h = 0; h < hands; ++h) {
+            // next = r × (alpha or beta) + v − out
             const float discounted =
                 static_cast<float>(r[h]) * (r[h] < Regret{0} ? beta : alpha) + v[h];
             next[h] = discounted - out[h];
         }
     }
+    const std::size_t n = u.actions * hands;
+    return {largest_magnitude(u.next_regrets, n), largest_magnitude(u.next_cumulative, n)};
 }
 
 // slice_scale's own copy, not shared between the levels.
@@ -88,19 +247,6 @@ float scale_of(const Word* slice) {
     float scale;
     std::memcpy(&scale, slice, sizeof scale);
     return scale;
-}
-
-// The largest |x| of the row. Non-negative floats order like their bit patterns as unsigned
-// integers, so the maximum is taken over the bits with the sign cleared: an integer max the
-// compiler vectorises, where a float max under strict semantics stays scalar. A NaN has the
-// largest pattern of all and so wins, as does an infinity over every finite value.
-float largest_magnitude(const float* in, std::size_t n) {
-    std::uint32_t top = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(in[i]) & 0x7FFF'FFFFu;
-        top = bits > top ? bits : top;
-    }
-    return std::bit_cast<float>(top);
 }
 
 // scaled(in[i]), the element at the scale of the words, rounded to nearest (ties to even) and
@@ -127,10 +273,10 @@ float opaque(float x) {
     return v;
 }
 
+// The slice of `in`, whose largest magnitude the caller has found (largest_magnitude's bits).
 template <class Word, int kTop, int kLow>
-void encode(const float* in, std::size_t n, Word* slice) {
+void encode_largest(const float* in, std::size_t n, float largest, Word* slice) {
     constexpr float top = kTop;
-    const float largest = largest_magnitude(in, n);
     // A zero row keeps scale 0 and zero words. A row holding a NaN gets a NaN scale, so it
     // decodes as NaN and the fault stays visible.
     const float scale = largest / top;
@@ -148,6 +294,11 @@ void encode(const float* in, std::size_t n, Word* slice) {
     }
     quantize(
         in, n, [=](float x) { return x * inverse; }, low, opaque(top), words);
+}
+
+template <class Word, int kTop, int kLow>
+void encode(const float* in, std::size_t n, Word* slice) {
+    encode_largest<Word, kTop, kLow>(in, n, largest_magnitude(in, n), slice);
 }
 
 // out[i] = word[i] × scale.
@@ -176,6 +327,8 @@ const RowKernels kRowKernels = {
     update_rows<float, float>,
     encode<std::int16_t, 32767, -32767>,
     encode<std::uint16_t, 65535, 0>,
+    encode_largest<std::int16_t, 32767, -32767>,
+    encode_largest<std::uint16_t, 65535, 0>,
     decode<std::int16_t>,
     decode<std::uint16_t>,
     add_floats,
@@ -183,8 +336,11 @@ const RowKernels kRowKernels = {
 
 } // namespace TRELVANE_ROW_LEVEL
 
-#ifndef TRELVANE_ROW_KERNELS_AVX2
+#ifdef TRELVANE_ROW_LEVEL_CHOICE
 namespace avx2 {
+extern const RowKernels kRowKernels;
+}
+namespace avx512 {
 extern const RowKernels kRowKernels;
 }
 
@@ -203,8 +359,18 @@ const RowKernels* avx2_row_kernels() {
     return supported ? &avx2::kRowKernels : nullptr;
 }
 
+const RowKernels* avx512_row_kernels() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    }();
+    return supported && avx2_row_kernels() ? &avx512::kRowKernels : nullptr;
+}
+
 const RowKernels& row_kernels() {
     static const RowKernels& chosen = []() -> const RowKernels& {
+        if (const RowKernels* widest = avx512_row_kernels()) return *widest;
         const RowKernels* wide = avx2_row_kernels();
         return wide ? *wide : portable::kRowKernels;
     }();

@@ -1,15 +1,16 @@
 #pragma once
-// The walks' elementwise loops over a node's rows, compiled for two processor levels.
+// The walks' elementwise loops over a node's rows, compiled for three processor levels.
 //
 // The program is built for x86-64-v2 (four f32 lanes); these loops are most of what a regret
-// walk does outside the terminal payoffs, so they are compiled a second time for x86-64-v3
-// (AVX2, eight lanes) and one of the two tables is chosen once, from the processor. Both levels
-// do the same IEEE operations on each element in the same order (no contraction into fused
-// multiply-adds, no reassociation), so every result is the same bit for bit on either.
+// walk does outside the terminal payoffs, so they are compiled again for x86-64-v3 (AVX2, eight
+// lanes) and x86-64-v4 (AVX-512, sixteen lanes), and the widest table the processor runs is
+// chosen once. Every level does the same IEEE operations on each element in the same order (no
+// contraction into fused multiply-adds, no reassociation), so every result is the same bit for
+// bit on any.
 //
 // Rows are actions × hands, action-major (element a × hands + h), as f32 or as a scaled slice's
 // integers (see game/scaled_rows.hpp); `divisor` and `fill` are the caller's scratch of `hands`
-// floats (see strategy_rows.hpp).
+// floats (see strategy_rows.hpp), which the loops of a node with few actions do without.
 #include <cstddef>
 #include <cstdint>
 
@@ -35,14 +36,22 @@ struct OwnRowsUpdate {
     float* next_cumulative;
 };
 
+// The largest magnitudes of an update's next rows, as the encode finds them (a NaN wins).
+struct NextRowsLargest {
+    float regrets;
+    float cumulative;
+};
+
 struct RowKernels {
     template <class Part>
     using ReachFn = void (*)(const Part* parts, std::size_t actions, std::size_t hands,
                              const float* reach, float* divisor, float* fill, float* out);
     template <class Regret, class Cumulative>
-    using UpdateFn = void (*)(const OwnRowsUpdate<Regret, Cumulative>& u);
+    using UpdateFn = NextRowsLargest (*)(const OwnRowsUpdate<Regret, Cumulative>& u);
     template <class Word>
     using EncodeFn = void (*)(const float* in, std::size_t n, Word* slice);
+    template <class Word>
+    using EncodeLargestFn = void (*)(const float* in, std::size_t n, float largest, Word* slice);
     template <class Word>
     using DecodeFn = void (*)(const Word* slice, std::size_t n, float* out);
 
@@ -56,6 +65,9 @@ struct RowKernels {
     UpdateFn<float, float> update_f32;
     EncodeFn<std::int16_t> encode_i16;
     EncodeFn<std::uint16_t> encode_u16;
+    // The encode of a row whose largest magnitude is known (from the update).
+    EncodeLargestFn<std::int16_t> encode_largest_i16;
+    EncodeLargestFn<std::uint16_t> encode_largest_u16;
     DecodeFn<std::int16_t> decode_i16;
     DecodeFn<std::uint16_t> decode_u16;
     // sum[h] += values[h] in f64: a chance node's sum of its children.
@@ -73,15 +85,18 @@ struct RowKernels {
                float* o) const {
         reach_f32(p, a, h, r, d, f, o);
     }
-    void update(const OwnRowsUpdate<std::int16_t, std::uint16_t>& u) const { update_scaled(u); }
-    void update(const OwnRowsUpdate<float, float>& u) const { update_f32(u); }
+    NextRowsLargest update(const OwnRowsUpdate<std::int16_t, std::uint16_t>& u) const {
+        return update_scaled(u);
+    }
+    NextRowsLargest update(const OwnRowsUpdate<float, float>& u) const { return update_f32(u); }
 };
 
 // The table for this processor, chosen on the first call.
 const RowKernels& row_kernels();
 
-// Both levels, for the tests; the x86-64-v3 one is null on a processor without it.
+// Each level, for the tests and benchmarks; a wider one is null on a processor without it.
 const RowKernels& portable_row_kernels();
 const RowKernels* avx2_row_kernels();
+const RowKernels* avx512_row_kernels();
 
 } // namespace trelvane

@@ -138,6 +138,7 @@ struct RegretWalk {
     void update_own_node(float* out, const TreeNode& node, const float* values) const {
         const std::size_t actions = node.num_children;
         const std::size_t hands = game.num_hands(p);
+        prefetch_stored_rows(game, node); // the walk touches the node's storage first here
         ScratchFrame frame;
         // The updated rows go to the frame and from there into storage (encoded when scaled),
         // so the loops read the stored elements once, integers converted on the way.
@@ -145,6 +146,7 @@ struct RegretWalk {
         const std::span<float> next_cumulative = frame.take<float>(actions * hands);
         float* divisor = frame.take<float>(hands).data();
         float* fill = frame.take<float>(hands).data();
+        NextRowsLargest largest{};
         with_stored_rows(game, node, NodeRows::Regrets, [&](const auto* regrets, float scale) {
             with_stored_rows(game, node, NodeRows::Strategy, [&](const auto* cumulative, float cs) {
                 // Arguments spelt out: clang before 17 deduces none for an aggregate.
@@ -164,11 +166,13 @@ struct RegretWalk {
                                                           next_regrets.data(),
                                                           next_cumulative.data()};
                 // Only the pairs of one storage format are ever called.
-                if constexpr (requires { row_kernels().update(u); }) row_kernels().update(u);
+                if constexpr (requires { row_kernels().update(u); })
+                    largest = row_kernels().update(u);
             });
         });
-        write_rows(game, node, NodeRows::Strategy, next_cumulative);
-        write_rows(game, node, NodeRows::Regrets, next_regrets);
+        // The update found the rows' largest magnitudes, so the encodes only round.
+        write_rows(game, node, NodeRows::Strategy, next_cumulative, largest.cumulative);
+        write_rows(game, node, NodeRows::Regrets, next_regrets, largest.regrets);
     }
 
     // The rows a visit reads: an own node's regrets and cumulative strategy, an opponent's

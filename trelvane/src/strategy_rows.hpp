@@ -88,6 +88,28 @@ static void strategy_parts(const Part* parts, std::size_t actions, std::size_t h
     }
 }
 
+// One hand's divisor and fill of 16-bit parts, for a node of kActions actions: `parts` is the
+// hand's part of the first action, `stride` apart from the next action's. The int32 sum of
+// integer_strategy_parts, so the same bits.
+struct HandQuotient {
+    float divisor;
+    float fill;
+};
+
+template <std::size_t kActions, class Part>
+static HandQuotient hand_quotient(const Part* parts, std::size_t stride) {
+    static_assert(std::is_integral_v<Part> && kActions >= 1 && kActions <= kExactIntegerParts);
+    constexpr float uniform = 1.0f / static_cast<float>(kActions);
+    std::int32_t sum = 0;
+#pragma GCC unroll 8
+    for (std::size_t a = 0; a < kActions; ++a) {
+        const Part x = parts[a * stride];
+        sum += std::int32_t{x > Part{0} ? x : Part{0}};
+    }
+    const bool none = sum == 0;
+    return {static_cast<float>(sum + std::int32_t{none}), none ? uniform : 0.0f}; // 1 for none
+}
+
 template <class Part>
 static float strategy_of(Part x, float divisor, float fill) {
     return positive_part(x) / divisor + fill;

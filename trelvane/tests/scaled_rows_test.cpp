@@ -119,6 +119,33 @@ TEST(ScaledRows, OutOfRangeInputsAreClampedNotUndefined) {
     for (float x : round_trip<std::uint16_t>({nan, 1.0f}).first) EXPECT_TRUE(std::isnan(x));
 }
 
+// A caller that found the largest magnitude itself (the regret walk's update) stores the same
+// words: zeros, one element, huge and tiny values, a row below the product's range, NaN.
+TEST(ScaledRows, AKnownLargestMagnitudeGivesTheSameSlice) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<float>> rows = {
+        {0.0f, -0.0f},
+        {-2.5f},
+        {1e30f, 1e-30f, -1e-30f},
+        {1e-36f, 0.0f, -5e-37f},
+        {-7.0f, -0.25f, -3.0f, 0.0f},
+        {1.0f, nan, -1.0f},
+    };
+    for (const auto& row : rows) {
+        float largest = 0.0f; // a NaN over everything
+        for (float x : row)
+            if (std::isnan(x) || std::fabs(x) > largest) largest = std::fabs(x);
+        std::vector<std::int16_t> s(kScaleWords + row.size()), sk(s.size());
+        encode_row(row, s.data());
+        encode_row(row, largest, sk.data());
+        EXPECT_EQ(s, sk) << row.size();
+        std::vector<std::uint16_t> u(kScaleWords + row.size()), uk(u.size());
+        encode_row(row, u.data());
+        encode_row(row, largest, uk.data());
+        EXPECT_EQ(u, uk) << row.size();
+    }
+}
+
 TEST(ScaledRows, SliceWords) {
     EXPECT_EQ(scaled_words(0), 0u);
     EXPECT_EQ(scaled_words(1), 3u);

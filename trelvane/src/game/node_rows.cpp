@@ -45,6 +45,18 @@ void with_scaled_slice(Game& game, const TreeNode& node, NodeRows rows, Body&& b
 
 } // namespace
 
+void prefetch_stored_rows(const SolverGame& game, const TreeNode& node) {
+    const std::uint64_t at = node.storage_offset;
+    if (game.storage_format == StorageFormat::Float32) {
+        prefetch_lines(game.regret_storage.data() + at, node.num_elements * sizeof(float));
+        prefetch_lines(game.strategy_storage.data() + at, node.num_elements * sizeof(float));
+        return;
+    }
+    const std::size_t bytes = scaled_words(node.num_elements) * sizeof(std::uint16_t);
+    prefetch_lines(game.regret_words.data() + at, bytes);
+    prefetch_lines(game.strategy_words.data() + at, bytes);
+}
+
 void load_rows(const SolverGame& game, const TreeNode& node, NodeRows rows, std::span<float> out) {
     const std::size_t n = row_elements(node, rows);
     if (out.size() != n) throw std::logic_error("Stored values differ in length");
@@ -101,8 +113,12 @@ void prefetch_rows(const SolverGame& game, const TreeNode& node, NodeRows rows) 
     for (; line < first + bytes; line += kLine) __builtin_prefetch(line, 0, 2);
 }
 
-void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
-                std::span<const float> values) {
+namespace {
+
+// Stores `values` in the node's rows: copied into f32 storage, else encode(slice).
+template <class Encode>
+void store_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
+                std::span<const float> values, Encode&& encode) {
     const std::size_t n = row_elements(node, rows);
     if (values.size() != n) throw std::logic_error("Stored values differ in length");
     if (n == 0) return;
@@ -111,7 +127,19 @@ void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
         if (slice != values.data()) std::copy(values.begin(), values.end(), slice);
         return;
     }
-    with_scaled_slice(game, node, rows, [&](auto* slice) { encode_row(values, slice); });
+    with_scaled_slice(game, node, rows, encode);
+}
+
+} // namespace
+
+void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
+                std::span<const float> values) {
+    store_rows(game, node, rows, values, [&](auto* slice) { encode_row(values, slice); });
+}
+
+void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
+                std::span<const float> values, float largest) {
+    store_rows(game, node, rows, values, [&](auto* slice) { encode_row(values, largest, slice); });
 }
 
 } // namespace trelvane

@@ -26,6 +26,15 @@ std::span<float> open_rows(ScratchFrame& frame, SolverGame& game, const TreeNode
 void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
                 std::span<const float> values);
 
+// The same, for values whose largest magnitude the caller has already found (as encode_row with
+// `largest` takes it): the encode then only rounds.
+void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
+                std::span<const float> values, float largest);
+
+// Asks for the lines of a player node's stored regret and strategy rows (see prefetch_lines),
+// before anything reads them.
+void prefetch_stored_rows(const SolverGame& game, const TreeNode& node);
+
 // Asks the processor to fetch the node's stored rows into its cache ahead of a walk that will
 // read them soon (one prefetch per cache line; nothing waits on it).
 void prefetch_rows(const SolverGame& game, const TreeNode& node, NodeRows rows);

@@ -117,8 +117,6 @@ template <std::size_t kActions, class Part>
 template <class Part>
 void reach_rows(const Part* parts, std::size_t actions, std::size_t hands,
                 const float* __restrict reach, float* divisor, float* fill, float* out) {
-    // A walk touches the parts here first: all their lines asked for at once.
-    prefetch_lines(parts, actions * hands * sizeof(Part));
     if (with_one_pass_actions<Part>(
             actions, [&](auto a) { reach_one_pass<decltype(a)::value>(parts, hands, reach, out); }))
         return;

@@ -138,7 +138,6 @@ struct RegretWalk {
     void update_own_node(float* out, const TreeNode& node, const float* values) const {
         const std::size_t actions = node.num_children;
         const std::size_t hands = game.num_hands(p);
-        prefetch_stored_rows(game, node); // the walk touches the node's storage first here
         ScratchFrame frame;
         // The updated rows go to the frame and from there into storage (encoded when scaled),
         // so the loops read the stored elements once, integers converted on the way.

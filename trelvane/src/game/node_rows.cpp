@@ -45,18 +45,6 @@ void with_scaled_slice(Game& game, const TreeNode& node, NodeRows rows, Body&& b
 
 } // namespace
 
-void prefetch_stored_rows(const SolverGame& game, const TreeNode& node) {
-    const std::uint64_t at = node.storage_offset;
-    if (game.storage_format == StorageFormat::Float32) {
-        prefetch_lines(game.regret_storage.data() + at, node.num_elements * sizeof(float));
-        prefetch_lines(game.strategy_storage.data() + at, node.num_elements * sizeof(float));
-        return;
-    }
-    const std::size_t bytes = scaled_words(node.num_elements) * sizeof(std::uint16_t);
-    prefetch_lines(game.regret_words.data() + at, bytes);
-    prefetch_lines(game.strategy_words.data() + at, bytes);
-}
-
 void load_rows(const SolverGame& game, const TreeNode& node, NodeRows rows, std::span<float> out) {
     const std::size_t n = row_elements(node, rows);
     if (out.size() != n) throw std::logic_error("Stored values differ in length");

@@ -31,10 +31,6 @@ void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
 void write_rows(SolverGame& game, const TreeNode& node, NodeRows rows,
                 std::span<const float> values, float largest);
 
-// Asks for the lines of a player node's stored regret and strategy rows (see prefetch_lines),
-// before anything reads them.
-void prefetch_stored_rows(const SolverGame& game, const TreeNode& node);
-
 // Asks the processor to fetch the node's stored rows into its cache ahead of a walk that will
 // read them soon (one prefetch per cache line; nothing waits on it).
 void prefetch_rows(const SolverGame& game, const TreeNode& node, NodeRows rows);

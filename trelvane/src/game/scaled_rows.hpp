@@ -27,17 +27,6 @@ float slice_scale(const Word* slice) {
     return scale;
 }
 
-// Asks for every cache line of [first, first + bytes). A walk touches most nodes' stored rows
-// once an iteration, at the node; loads row after row would meet their misses one stretch at a
-// time, and asking for all the lines first overlaps them. Internal linkage: the row kernels
-// compile this header once per processor level.
-static inline void prefetch_lines(const void* first, std::size_t bytes) {
-    constexpr std::uintptr_t kLine = 64;
-    const auto at = reinterpret_cast<std::uintptr_t>(first);
-    for (std::uintptr_t line = at & ~(kLine - 1); line < at + bytes; line += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
-}
-
 // Encodes `in` into the slice at `slice` (kScaleWords + in.size() words). A row of zeros has
 // scale 0; unsigned, negative elements become 0; a row holding a NaN decodes as NaN.
 void encode_row(std::span<const float> in, std::int16_t* slice);

@@ -88,14 +88,20 @@ std::vector<std::vector<float>> lane_reaches_of(std::size_t hands) {
     return draws;
 }
 
-// A river board's terminals swept together, as the regret walk does: `lanes` showdowns or
-// folds of the river spot, each with its own reach, on one processor level (0 portable, 1 AVX2,
-// 2 AVX-512; the processor's best is the one the solver uses). The walks batch every river
-// subtree of a turn node on one board, 17 to 85 showdowns and 10 to 70 folds: items_per_second
-// is lanes per second, so the large batches show the cost of a lane.
-template <bool kFold>
+// The terminals the lane benchmarks sweep.
+enum class Lanes { Folds, Showdowns, RakedShowdowns };
+
+// A river board's terminals swept together, as the regret walk does: `lanes` showdowns (raked
+// 5 %, capped at 5, for RakedShowdowns) or folds of the river spot, each with its own reach, on
+// one processor level (0 portable, 1 AVX2, 2 AVX-512; the processor's best is the one the solver
+// uses). The walks batch every river subtree of a turn node on one board, 17 to 85 showdowns
+// and 10 to 70 folds: items_per_second is lanes per second, so the large batches show the cost
+// of a lane.
+template <Lanes kLanes>
 void lanes_benchmark(benchmark::State& state) {
-    const SolverGame g = river_game(0.0, 0.0);
+    constexpr bool kFold = kLanes == Lanes::Folds;
+    const SolverGame g =
+        kLanes == Lanes::RakedShowdowns ? river_game(0.05, 5.0) : river_game(0.0, 0.0);
     const TreeNode* node = nullptr;
     for (const TreeNode& n : g.nodes)
         if (n.is_terminal() && n.is_fold() == kFold) node = &n;
@@ -110,32 +116,41 @@ void lanes_benchmark(benchmark::State& state) {
     const std::vector<std::vector<float>> reaches = lane_reaches_of(g.num_hands(1));
     std::vector<std::vector<float>> outs(count, std::vector<float>(g.num_hands(0)));
     std::vector<ShowdownLane> showdowns(count);
+    std::vector<RakedShowdownLane> raked(count);
     std::vector<FoldLane> folds(count);
     std::size_t draw = 0;
     for (auto _ : state) {
         for (std::size_t l = 0; l < count; ++l) {
             const float* reach = reaches[draw++ % kReachDraws].data();
             showdowns[l] = {outs[l].data(), reach, stakes.win, stakes.lose};
+            raked[l] = {outs[l].data(), reach, stakes.win, stakes.lose, stakes.half_rake};
             folds[l] = {outs[l].data(), reach, l % 2 ? stakes.lose : stakes.win};
         }
-        if constexpr (kFold)
+        if constexpr (kLanes == Lanes::Folds)
             fold_batch_on(level, g, 0, node->turn, node->river, folds);
-        else
+        else if constexpr (kLanes == Lanes::Showdowns)
             showdown_batch_on(level, g, 0, node->turn, node->river, showdowns);
+        else
+            raked_showdown_batch_on(level, g, 0, node->turn, node->river, raked);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(count));
 }
 
 void BM_FoldLanes(benchmark::State& state) {
-    lanes_benchmark<true>(state);
+    lanes_benchmark<Lanes::Folds>(state);
 }
 BENCHMARK(BM_FoldLanes)->ArgsProduct({{4, 8, 16, 24, 32, 48, 64}, {0, 1, 2}});
 
 void BM_ShowdownLanes(benchmark::State& state) {
-    lanes_benchmark<false>(state);
+    lanes_benchmark<Lanes::Showdowns>(state);
 }
 BENCHMARK(BM_ShowdownLanes)->ArgsProduct({{4, 8, 16, 24, 32, 48, 64}, {0, 1, 2}});
+
+void BM_RakedShowdownLanes(benchmark::State& state) {
+    lanes_benchmark<Lanes::RakedShowdowns>(state);
+}
+BENCHMARK(BM_RakedShowdownLanes)->ArgsProduct({{4, 8, 16, 24, 32, 48, 64}, {0, 1, 2}});
 
 // A flop all-in called, with the benchmarks' wide ranges on Td9d6h (pot 100, stack 450): the
 // run-out is every turn and river dealt and about 2000 showdown boards, no decision between them.

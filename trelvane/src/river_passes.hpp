@@ -4,8 +4,8 @@
 // Below a dealt river a walk runs in order on one thread and every terminal shares the board.
 // So the subtree goes:
 //   down  every node's opponent reach (by the walk's rule) and every terminal's lane;
-//   lanes the folds and the unraked showdowns together (fold_batch, showdown_batch); a raked
-//         showdown is paid alone on the way down;
+//   lanes the folds, the unraked and the raked showdowns together (fold_batch, showdown_batch,
+//         raked_showdown_batch);
 //   up    in reverse visiting order, so children come before parents: each own node's value
 //         from its children's (by the walk's rule), each opponent node's sum in action order.
 // The opponent's strategy does not change during one walk of p, so the reaches are the ones the
@@ -57,18 +57,16 @@ struct Node {
 struct Passes {
     std::vector<Node> nodes;
     std::vector<ShowdownLane> showdowns;
+    std::vector<RakedShowdownLane> raked;
     std::vector<FoldLane> folds;
 
     void clear() {
         nodes.clear();
         showdowns.clear();
+        raked.clear();
         folds.clear();
     }
 };
-
-inline bool batched_showdown(const TreeNode& node, const TerminalStakes& stakes) {
-    return !node.is_fold() && stakes.rake == 0.0;
-}
 
 template <class Walk>
 bool visits_single_actions(const Walk& walk) {
@@ -98,19 +96,19 @@ void down(ScratchFrame& frame, Passes& passes, const SolverGame& game, int p, co
           std::uint64_t index, float* out, const float* reach) {
     index = visited(game, walk, index);
     const TreeNode& node = game.nodes[index];
-    const std::size_t hands = game.num_hands(p);
     if (node.is_terminal()) {
         const TerminalStakes stakes = terminal_stakes(game, node);
         if (node.is_fold()) {
             const double payoff = node.player_bits() == p ? stakes.lose : stakes.win;
             passes.folds.push_back({out, reach, payoff});
-        } else if (batched_showdown(node, stakes)) {
+        } else if (stakes.rake == 0.0) {
             passes.showdowns.push_back({out, reach, stakes.win, stakes.lose});
         } else {
-            terminal_payoff({out, hands}, game, node, p, {reach, game.num_hands(1 - p)});
+            passes.raked.push_back({out, reach, stakes.win, stakes.lose, stakes.half_rake});
         }
         return;
     }
+    const std::size_t hands = game.num_hands(p);
     const std::size_t actions = node.num_children;
     for (std::uint32_t a = 0; a < actions; ++a) prefetch(game, walk, node.child_index(index, a));
     if (node.player_bits() == p) {
@@ -144,9 +142,12 @@ inline void add_opponent_values(float* __restrict out, std::size_t hands, const 
 template <class Walk>
 void finish(const SolverGame& game, int p, const Walk& walk, CardId turn, CardId river,
             Passes& passes) {
-    if (passes.folds.empty() && passes.showdowns.empty() && passes.nodes.empty()) return;
+    if (passes.folds.empty() && passes.showdowns.empty() && passes.raked.empty() &&
+        passes.nodes.empty())
+        return;
     fold_batch(game, p, turn, river, passes.folds);
     showdown_batch(game, p, turn, river, passes.showdowns);
+    raked_showdown_batch(game, p, turn, river, passes.raked);
     const std::size_t hands = game.num_hands(p);
     // The down pass asked for an own node's rows when it passed the node's parent; the lanes
     // of every subtree of the board came since, and may have pushed them out. So they are asked

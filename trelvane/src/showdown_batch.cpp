@@ -20,15 +20,18 @@
 
 namespace trelvane {
 
-// One group of showdowns, swept together.
-struct ShowdownGroup {
+// One group of showdowns (unraked or raked lanes), swept together.
+template <class Lane>
+struct ShowdownGroupOf {
     const SolverGame& g;
     int p;
     const std::vector<StrengthItem>& own;
     const std::vector<StrengthItem>& opp;
-    const ShowdownLane* lanes;
+    const Lane* lanes;
     std::size_t count; // lanes in use, 1 to the group's width
 };
+using ShowdownGroup = ShowdownGroupOf<ShowdownLane>;
+using RakedShowdownGroup = ShowdownGroupOf<RakedShowdownLane>;
 
 // One group of folds.
 struct FoldGroup {
@@ -45,6 +48,7 @@ inline constexpr std::array<std::size_t, 3> kGroupWidths = {4, 8, 16};
 // A level's sweeps by group width (kGroupWidths), null for a width the level lacks.
 struct ShowdownSweeps {
     std::array<void (*)(const ShowdownGroup& group), 3> showdowns;
+    std::array<void (*)(const RakedShowdownGroup& group), 3> raked;
     std::array<void (*)(const FoldGroup& group), 3> folds;
 };
 
@@ -406,25 +410,26 @@ Sums<L> lane_constants(const Lane* lanes, std::size_t count, Field field) {
     return std::bit_cast<Sums<L>>(values);
 }
 
+// What a showdown sweep walks: the lanes' reaches hand by hand, with a row of zeros past the
+// hands, and the opponent's list entries some lane reaches, in list order between the two
+// sentinels (which keep their strengths), the last reached one at `last`.
 template <std::size_t L>
-void sweep(const ShowdownGroup& group) {
-    const SolverGame& g = group.g;
-    const int p = group.p;
-    const std::vector<StrengthItem>& own = group.own;
+struct ReachedEntries {
+    const Row<L>* by_hand;
+    const EntryCards* entries;
+    const Row<L>* reaches;
+    std::size_t last;
+};
+
+// Every entry is written and the end moves past it only when a lane's reach is not 0, so the
+// gather has no branch. The reaches stay f32 and each sweep widens them: half the bytes stored
+// and read back.
+template <std::size_t L, class Lane>
+ReachedEntries<L> gather_reached(ScratchFrame& frame, const ShowdownGroupOf<Lane>& group) {
     const std::vector<StrengthItem>& opp = group.opp;
-    const auto& own_cards = g.private_cards[p];
-    const auto& opp_cards = g.private_cards[1 - p];
-    const Sums<L> win = lane_constants<L>(group.lanes, group.count, &ShowdownLane::win);
-    const Sums<L> lose = lane_constants<L>(group.lanes, group.count, &ShowdownLane::lose);
-
-    ScratchFrame frame;
+    const auto& opp_cards = group.g.private_cards[1 - group.p];
     const Row<L>* by_hand =
-        reaches_by_hand<L>(frame, group.lanes, group.count, opp_cards.size(), 0);
-
-    // --- Gather: the entries some lane reaches, between the two sentinels ---
-    // Every entry is written and the end moves past it only when a lane's reach is not 0, so
-    // the gather has no branch. The reaches stay f32 and each sweep widens them: half the bytes
-    // stored and read back.
+        reaches_by_hand<L>(frame, group.lanes, group.count, opp_cards.size(), 1);
     const std::size_t n = opp.size();
     EntryCards* entries = frame.take<EntryCards>(n).data();
     Row<L>* reaches = frame.take<Row<L>>(n).data();
@@ -438,18 +443,66 @@ void sweep(const ShowdownGroup& group) {
         end += any_bits<L>(row);
     }
     entries[end] = {0, 0, opp[n - 1].strength};
-    const std::size_t last_opp = end - 1;
-    const std::size_t last_own = own.size() - 2;
-    // Each hand's values in list order (first its win part), and where a hand of p finds them:
-    // hands not in the list (not valid on the board) read the row of zeros in front.
-    Row<L>* values = frame.take<Row<L>>(own.size()).data();
-    values[0] = Row<L>{};
-    std::uint16_t* slot = frame.take<std::uint16_t>(own_cards.size()).data();
-    std::fill(slot, slot + own_cards.size(), std::uint16_t{0});
-    for (std::size_t i = 1; i <= last_own; ++i) slot[own[i].position] = std::uint16_t(i);
+    return {by_hand, entries, reaches, end - 1};
+}
 
-    // Per-lane reach mass on each card, [card][lane], and in all.
-    alignas(64) std::array<Sums<L>, kNumCards> per_card;
+// Per-lane reach mass on each card, [card][lane].
+template <std::size_t L>
+using CardSums = std::array<Sums<L>, kNumCards>;
+
+// total += r; per_card[c1] += r; per_card[c2] += r (c1 ≠ c2), per lane, r an entry's reaches
+template <std::size_t L>
+[[gnu::always_inline]] inline void add_entry(Sums<L>& total, CardSums<L>& per_card,
+                                             const EntryCards& entry, const Row<L>& reach) {
+    const Sums<L> x = widen<L>(reach);
+    total += x;
+    add_to<L>(per_card[entry.c1], x);
+    add_to<L>(per_card[entry.c2], x);
+}
+
+// The mass that shares no card with the hand: total − mass on c1 − mass on c2, per lane.
+template <std::size_t L>
+[[gnu::always_inline]] inline Sums<L> excluding(const Sums<L>& total, const CardSums<L>& per_card,
+                                                HolePair hand) {
+    return (total - per_card[hand.c1]) - per_card[hand.c2];
+}
+
+// Each hand's values in list order, behind a row of zeros for the hands not in the list (not
+// valid on the board).
+template <std::size_t L>
+Row<L>* list_values(ScratchFrame& frame, std::size_t listed) {
+    Row<L>* values = frame.take<Row<L>>(listed).data();
+    values[0] = Row<L>{};
+    return values;
+}
+
+// Each lane's row of the values in list order, found through a slot per hand of p; a lane not
+// `stored` keeps its zeros.
+template <std::size_t L, class Lane, class Stored>
+void write_list_values(ScratchFrame& frame, const ShowdownGroupOf<Lane>& group,
+                       const Row<L>* values, Stored&& stored) {
+    const std::vector<StrengthItem>& own = group.own;
+    const std::size_t hands = group.g.private_cards[group.p].size();
+    std::uint16_t* slot = frame.take<std::uint16_t>(hands).data();
+    std::fill(slot, slot + hands, std::uint16_t{0});
+    for (std::size_t i = 1; i + 1 < own.size(); ++i) slot[own[i].position] = std::uint16_t(i);
+    hands_to_rows<L>(hands, lane_outputs<L>(frame, group.lanes, group.count, hands, stored),
+                     [&](std::size_t h) -> const Row<L>& { return values[slot[h]]; });
+}
+
+template <std::size_t L>
+void sweep(const ShowdownGroup& group) {
+    const std::vector<StrengthItem>& own = group.own;
+    const auto& own_cards = group.g.private_cards[group.p];
+    const Sums<L> win = lane_constants<L>(group.lanes, group.count, &ShowdownLane::win);
+    const Sums<L> lose = lane_constants<L>(group.lanes, group.count, &ShowdownLane::lose);
+
+    ScratchFrame frame;
+    const auto [by_hand, entries, reaches, last_opp] = gather_reached<L>(frame, group);
+    const std::size_t last_own = own.size() - 2;
+    // First each hand's win part.
+    Row<L>* values = list_values<L>(frame, own.size());
+    alignas(64) CardSums<L> per_card;
 
     // --- Up: the mass of strictly weaker opponent hands wins ---
     // total += r; per_card[c1] += r; per_card[c2] += r (c1 ≠ c2), then
@@ -459,16 +512,11 @@ void sweep(const ShowdownGroup& group) {
     std::size_t j = 1;
     for (std::size_t i = 1; i <= last_own; ++i) {
         const StrengthItem item = own[i];
-        for (; entries[j].strength < item.strength; ++j) {
-            const Sums<L> x = widen<L>(reaches[j]);
-            total += x;
-            add_to<L>(per_card[entries[j].c1], x);
-            add_to<L>(per_card[entries[j].c2], x);
-        }
+        for (; entries[j].strength < item.strength; ++j)
+            add_entry<L>(total, per_card, entries[j], reaches[j]);
         // (Whole loads: most of a hand's two sums were stored long before, and reading them
         // by halves was slower.)
-        const HolePair hand = own_cards[item.position];
-        values[i] = narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * win);
+        values[i] = narrow<L>(excluding<L>(total, per_card, own_cards[item.position]) * win);
     }
 
     // --- Down: the mass of strictly stronger opponent hands loses ---
@@ -478,21 +526,76 @@ void sweep(const ShowdownGroup& group) {
     std::size_t k = last_opp;
     for (std::size_t i = last_own; i >= 1; --i) {
         const StrengthItem item = own[i];
-        for (; entries[k].strength > item.strength; --k) {
-            const Sums<L> x = widen<L>(reaches[k]);
-            total += x;
-            add_to<L>(per_card[entries[k].c1], x);
-            add_to<L>(per_card[entries[k].c2], x);
-        }
-        const HolePair hand = own_cards[item.position];
-        values[i] += narrow<L>(((total - per_card[hand.c1]) - per_card[hand.c2]) * lose);
+        for (; entries[k].strength > item.strength; --k)
+            add_entry<L>(total, per_card, entries[k], reaches[k]);
+        values[i] += narrow<L>(excluding<L>(total, per_card, own_cards[item.position]) * lose);
     }
 
     // --- Out: each lane's row ---
-    hands_to_rows<L>(own_cards.size(),
-                     lane_outputs<L>(frame, group.lanes, group.count, own_cards.size(),
-                                     [](std::size_t) { return true; }),
-                     [&](std::size_t h) -> const Row<L>& { return values[slot[h]]; });
+    write_list_values<L>(frame, group, values, [](std::size_t) { return true; });
+}
+
+// The raked showdowns as showdown_raked sweeps them: the mass of every reached opponent hand
+// first (a lane without any keeps its zeros), then one ascending pass whose running mass, for
+// each group of equally strong own hands, first reaches the group's strength (the strictly
+// weaker mass, which p wins) and then passes the equal entries (the weaker-or-equal mass); what
+// lies between ties, the rest wins against p.
+template <std::size_t L>
+void raked_sweep(const RakedShowdownGroup& group) {
+    const std::vector<StrengthItem>& own = group.own;
+    const auto& own_cards = group.g.private_cards[group.p];
+    const std::vector<std::uint16_t>& same_hand = group.g.same_hand_index[group.p];
+    const Sums<L> win = lane_constants<L>(group.lanes, group.count, &RakedShowdownLane::win);
+    const Sums<L> lose = lane_constants<L>(group.lanes, group.count, &RakedShowdownLane::lose);
+    const Sums<L> half = lane_constants<L>(group.lanes, group.count, &RakedShowdownLane::half_rake);
+
+    ScratchFrame frame;
+    const auto [by_hand, entries, reaches, last_opp] = gather_reached<L>(frame, group);
+    const std::size_t last_own = own.size() - 2;
+    const std::size_t opp_hands = group.g.private_cards[1 - group.p].size();
+    Row<L>* values = list_values<L>(frame, own.size());
+    // The win masses of one group of equally strong own hands.
+    Sums<L>* won = frame.take<Sums<L>>(own.size()).data();
+
+    // --- All: every entry's reach ---
+    alignas(64) CardSums<L> all_card;
+    all_card.fill(Sums<L>{});
+    Sums<L> all = {};
+    for (std::size_t j = 1; j <= last_opp; ++j) add_entry<L>(all, all_card, entries[j], reaches[j]);
+    const auto reached = nonzero_lanes<L>(all);
+
+    // --- Up: the running mass, group by group ---
+    // won = weaker mass, up_to = weaker-or-equal mass, all_mass = all, each without the hand's
+    // cards; tie = (up_to − won) + same hand's reach, lost = all_mass − up_to,
+    // value = f32((won × win − tie × half) + lost × lose), per lane
+    alignas(64) CardSums<L> per_card;
+    per_card.fill(Sums<L>{});
+    Sums<L> total = {};
+    std::size_t j = 1;
+    for (std::size_t first = 1; first <= last_own;) {
+        const Strength s = own[first].strength;
+        std::size_t end = first + 1;
+        for (; end <= last_own && own[end].strength == s; ++end) {
+        }
+        for (; entries[j].strength < s; ++j) add_entry<L>(total, per_card, entries[j], reaches[j]);
+        for (std::size_t i = first; i < end; ++i)
+            won[i - first] = excluding<L>(total, per_card, own_cards[own[i].position]);
+        for (; entries[j].strength == s; ++j) add_entry<L>(total, per_card, entries[j], reaches[j]);
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint16_t h = own[i].position;
+            const Sums<L> up_to = excluding<L>(total, per_card, own_cards[h]);
+            const Sums<L> all_mass = excluding<L>(all, all_card, own_cards[h]);
+            // kNoSameHand is above every hand's index: the row of zeros without a branch.
+            const Sums<L> same = widen<L>(by_hand[std::min<std::size_t>(same_hand[h], opp_hands)]);
+            const Sums<L> tie = (up_to - won[i - first]) + same;
+            const Sums<L> lost = all_mass - up_to;
+            values[i] = narrow<L>((won[i - first] * win - tie * half) + lost * lose);
+        }
+        first = end;
+    }
+
+    // --- Out: each lane's row ---
+    write_list_values<L>(frame, group, values, [&](std::size_t l) { return reached[l] != 0; });
 }
 
 // The mass of the opponent's valid hands, added in list order as fold_payoff adds it (an
@@ -561,18 +664,22 @@ void fold_sweep(const FoldGroup& group) {
 // Every level sweeps four lanes; AVX2 and AVX-512 also eight and sixteen, where the scalar
 // work of an entry and of a hand (cards, strength, the loops and their branches) is shared by
 // more lanes. (Groups of thirty-two were slower on both levels. AVX2 folds by sixteen, in four
-// registers a sum, ran no faster than by eight and sometimes slower, so they stay at eight.)
+// registers a sum, ran no faster than by eight and sometimes slower, so they stay at eight.
+// Raked showdowns by eight on AVX2 were 7-25 % slower than by sixteen.)
 #if defined(TRELVANE_SHOWDOWN_AVX512)
 extern const ShowdownSweeps kShowdownSweeps;
 const ShowdownSweeps kShowdownSweeps{{sweep<4>, sweep<8>, sweep<16>},
+                                     {raked_sweep<4>, raked_sweep<8>, raked_sweep<16>},
                                      {fold_sweep<4>, fold_sweep<8>, fold_sweep<16>}};
 #elif defined(TRELVANE_SHOWDOWN_AVX2)
 extern const ShowdownSweeps kShowdownSweeps;
 const ShowdownSweeps kShowdownSweeps{{sweep<4>, sweep<8>, sweep<16>},
+                                     {raked_sweep<4>, raked_sweep<8>, raked_sweep<16>},
                                      {fold_sweep<4>, fold_sweep<8>, nullptr}};
 #else
 extern const ShowdownSweeps kShowdownSweeps;
 const ShowdownSweeps kShowdownSweeps{{sweep<4>, nullptr, nullptr},
+                                     {raked_sweep<4>, nullptr, nullptr},
                                      {fold_sweep<4>, nullptr, nullptr}};
 #endif
 
@@ -632,18 +739,18 @@ void for_groups(const std::array<Sweep, 3>& sweeps, std::span<const Lane> lanes,
     }
 }
 
-void batch_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId turn, CardId river,
-              std::span<const ShowdownLane> lanes) {
+template <class Lane, class Sweep>
+void showdowns_on(const std::array<Sweep, 3>& sweeps, const SolverGame& g, int p, CardId turn,
+                  CardId river, std::span<const Lane> lanes) {
     const auto& lists = g.strength_tables[pair_index(turn, river)];
     const auto& own = lists[p];
     if (own.size() <= 2 || lists[1 - p].size() < 2) {
-        for (const ShowdownLane& lane : lanes) std::fill(lane.out, lane.out + g.num_hands(p), 0.0f);
+        for (const Lane& lane : lanes) std::fill(lane.out, lane.out + g.num_hands(p), 0.0f);
         return;
     }
-    for_groups(sweeps.showdowns, lanes,
-               [&](auto sweep, const ShowdownLane* first, std::size_t count) {
-                   sweep(ShowdownGroup{g, p, own, lists[1 - p], first, count});
-               });
+    for_groups(sweeps, lanes, [&](auto sweep, const Lane* first, std::size_t count) {
+        sweep(ShowdownGroupOf<Lane>{g, p, own, lists[1 - p], first, count});
+    });
 }
 
 void folds_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId turn, CardId river,
@@ -672,12 +779,22 @@ bool sweep_level_supported(SweepLevel level) {
 
 void showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
                     std::span<const ShowdownLane> lanes) {
-    batch_on(chosen_sweeps(), g, p, turn, river, lanes);
+    showdowns_on(chosen_sweeps().showdowns, g, p, turn, river, lanes);
 }
 
 void showdown_batch_on(SweepLevel level, const SolverGame& g, int p, CardId turn, CardId river,
                        std::span<const ShowdownLane> lanes) {
-    batch_on(sweeps_of(level), g, p, turn, river, lanes);
+    showdowns_on(sweeps_of(level).showdowns, g, p, turn, river, lanes);
+}
+
+void raked_showdown_batch(const SolverGame& g, int p, CardId turn, CardId river,
+                          std::span<const RakedShowdownLane> lanes) {
+    showdowns_on(chosen_sweeps().raked, g, p, turn, river, lanes);
+}
+
+void raked_showdown_batch_on(SweepLevel level, const SolverGame& g, int p, CardId turn,
+                             CardId river, std::span<const RakedShowdownLane> lanes) {
+    showdowns_on(sweeps_of(level).raked, g, p, turn, river, lanes);
 }
 
 void fold_batch(const SolverGame& g, int p, CardId turn, CardId river,

@@ -245,7 +245,8 @@ namespace {
 // sums round, and where a large reach cancels out of a hand's mass, what is left is the
 // rounding of the additions before it, so that their order shows in the f32 values too.
 std::vector<std::vector<float>> lane_reaches(std::mt19937& rng, const SolverGame& g, int p,
-                                             std::size_t count) {
+                                             const std::vector<std::uint64_t>& terminals) {
+    const std::size_t count = terminals.size();
     std::vector<std::vector<float>> reaches(count);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     for (std::size_t l = 0; l < count; ++l) {
@@ -275,12 +276,17 @@ using Batch = void (*)(SweepLevel, const SolverGame&, int, CardId, CardId, std::
 // Every batch size up to this: each group width full, partly filled and followed by the others.
 constexpr std::size_t kMaxLanes = 40;
 
+// The opponent's reach of each lane, given the lanes' terminals.
+using LaneReaches = std::vector<std::vector<float>> (*)(std::mt19937&, const SolverGame&, int,
+                                                        const std::vector<std::uint64_t>&);
+
 // For up to three boards of `g` and both players: lanes over random terminals of the board that
-// `batched` picks, run through the batch on every level the processor has and compared with
-// terminal_payoff bit for bit. Returns the lanes compared.
+// `batched` picks, with the reaches `reaches_of` gives them, run through the batch on every level
+// the processor has and compared with terminal_payoff bit for bit. Returns the lanes compared.
 template <class Lane, class Batched, class MakeLane>
 std::size_t expect_batches_match(std::mt19937& rng, const SolverGame& g, Batched batched,
-                                 Batch<Lane> batch, MakeLane make_lane) {
+                                 Batch<Lane> batch, MakeLane make_lane,
+                                 LaneReaches reaches_of = lane_reaches) {
     std::vector<SweepLevel> levels;
     for (const SweepLevel level : {SweepLevel::Portable, SweepLevel::Avx2, SweepLevel::Avx512})
         if (sweep_level_supported(level)) levels.push_back(level);
@@ -297,9 +303,9 @@ std::size_t expect_batches_match(std::mt19937& rng, const SolverGame& g, Batched
         if (++board_count > 3) break;
         for (int p = 0; p < 2; ++p) {
             for (std::size_t count = 1; count <= kMaxLanes; ++count) {
-                const std::vector<std::vector<float>> reaches = lane_reaches(rng, g, p, count);
                 std::vector<std::uint64_t> nodes(count);
                 for (std::uint64_t& n : nodes) n = terminals[rng() % terminals.size()];
+                const std::vector<std::vector<float>> reaches = reaches_of(rng, g, p, nodes);
                 for (const SweepLevel level : levels) {
                     std::vector<std::vector<float>> got(count);
                     std::vector<Lane> lanes;
@@ -328,7 +334,7 @@ std::size_t expect_batches_match(std::mt19937& rng, const SolverGame& g, Batched
 // The showdowns of one board swept together give each lane, bit for bit, what the single
 // terminal gives, on every processor level: every batch of 1 to 40 lanes, reaches with zeros,
 // lanes with no reached opponent hand and with a single one, both players, river boards and
-// boards dealt below a turn. (Raked showdowns are evaluated one by one.)
+// boards dealt below a turn.
 TEST(ShowdownBatch, EachLaneIsTheSingleTerminalBitForBit) {
     std::mt19937 rng(23);
     std::size_t compared = 0;
@@ -343,6 +349,119 @@ TEST(ShowdownBatch, EachLaneIsTheSingleTerminalBitForBit) {
             });
     }
     EXPECT_GT(compared, 10000u);
+}
+
+namespace {
+
+// Both players' hands on Kc8h5d3s2c: AhQd ties AsQc, beats JhTh and JdTd, loses to KhQs and 8c8d.
+constexpr const char* kCancellingRange = "AhQd,AsQc,JhTh,JdTd,KhQs,8c8d";
+
+// Reaches under which the payoff of p's AhQd cancels: a large mass that ties, one that wins
+// against it, the identical hand, and weaker hands whose mass × win makes up the rest to a few
+// of the terms' f64 roundings (the second weaker hand holds what the first misses). What is left
+// is the rounding of the lane's operations, so that a change of their order changes its f32.
+std::vector<std::vector<float>> cancelling_reaches(std::mt19937& rng, const SolverGame& g, int p,
+                                                   const std::vector<std::uint64_t>& terminals) {
+    const int q = 1 - p;
+    std::uniform_real_distribution<float> u(0.5f, 1.0f);
+    std::vector<std::vector<float>> reaches;
+    for (const std::uint64_t t : terminals) {
+        const TerminalStakes s = terminal_stakes(g, g.nodes[t]);
+        std::vector<float>& r = reaches.emplace_back(g.num_hands(q), 0.0f);
+        const float tie = std::ldexp(u(rng), 20 + int(rng() % 7));
+        const float stronger = std::ldexp(u(rng), 24 + int(rng() % 7));
+        const float set = u(rng);
+        r[hand_position(g, q, "As", "Qc")] = tie;
+        r[hand_position(g, q, "Kh", "Qs")] = stronger;
+        r[hand_position(g, q, "8c", "8d")] = set;
+        // Below the rounding of the large masses, so that where it is added shows.
+        r[hand_position(g, q, "Ah", "Qd")] = std::ldexp(u(rng), -8);
+        const double weaker =
+            (double(tie) * s.half_rake - (double(stronger) + set) * s.lose) / s.win;
+        float most = static_cast<float>(weaker);
+        if (double(most) > weaker) most = std::nextafter(most, 0.0f);
+        r[hand_position(g, q, "Jh", "Th")] = most;
+        r[hand_position(g, q, "Jd", "Td")] = static_cast<float>(weaker - double(most));
+    }
+    return reaches;
+}
+
+struct RakedCase {
+    Rake rake;
+    const char* board; // "" deals a random one
+    const char* oop;
+    const char* ip;
+    LaneReaches reaches;
+};
+
+SolverGame raked_game(std::mt19937& rng, const RakedCase& c, int board_cards, int hands) {
+    if (!*c.board) return random_game(rng, board_cards, c.rake, hands);
+    const std::string b = c.board;
+    const std::string flop = b.substr(0, 6), turn = b.substr(6, 2), river = b.substr(8, 2);
+    TreeSettings s = settings(100, 150, TreeStreet::River, "50%,a", "a");
+    s.rake_rate = c.rake.rate;
+    s.rake_cap = c.rake.cap;
+    return game_of(board(flop.c_str(), turn.c_str(), river.c_str(), c.oop, c.ip), s);
+}
+
+// clang-format off
+const RakedCase kRakedCases[] = {
+    {{0.05, 7.0},  "", "", "", lane_reaches},
+    {{0.05, 1e9},  "", "", "", lane_reaches},
+    {{0.10, 12.0}, "", "", "", lane_reaches},
+    {{0.05, 9.0},  "", "", "", lane_reaches},
+    {{0.05, 7.0},  "AsKsQsJsTs", "22+,A2+,K2+,Q2+,J2+,T2+", "22+,A2+,K2+,Q2+", lane_reaches},
+    {{0.05, 7.0},  "7c7d7h7s2c", "22+,A2+,K2+,Q2+,J2+", "22+,A2+,K2+,Q2+,J2+,T2+", lane_reaches},
+    {{0.05, 9.0},  "Qh9c9d4s4h", "22+,A2s+,K2+,QT+,98+", "22+,A2+,KT+,Q9+,J9+", lane_reaches},
+    {{0.05, 7.0},  "Kc8h5d3s2c", kCancellingRange, kCancellingRange, cancelling_reaches},
+    {{0.4, 30.0},  "Kc8h5d3s2c", kCancellingRange, kCancellingRange, cancelling_reaches},
+};
+// clang-format on
+
+} // namespace
+
+// The same for raked showdowns. Caps below most pots give the lanes of a group rakes of their
+// own, capped or not. The fixed boards bring ties: both players play the board (every valid hand
+// ties), quads or two pairs on the board leave long runs of equally strong hands on both sides.
+// The cancelling reaches leave each AhQd payoff the rounding of its terms (with a rake above a
+// third of the pot a tie costs more than a win gains, so that the tie's rounding shows too).
+TEST(RakedShowdownBatch, EachLaneIsTheSingleTerminalBitForBit) {
+    std::mt19937 rng(37);
+    std::size_t compared = 0;
+    for (std::size_t c = 0; c < std::size(kRakedCases); ++c) {
+        SCOPED_TRACE(::testing::Message() << "case " << c);
+        const SolverGame g = raked_game(rng, kRakedCases[c], c < 2 ? 5 : 4, 30 + int(c) * 40);
+        compared += expect_batches_match<RakedShowdownLane>(
+            rng, g, [](const TreeNode& n) { return !n.is_fold(); }, raked_showdown_batch_on,
+            [&](const TreeNode& n, int, std::vector<float>& out, const std::vector<float>& reach) {
+                const TerminalStakes s = terminal_stakes(g, n);
+                return RakedShowdownLane{out.data(), reach.data(), s.win, s.lose, s.half_rake};
+            },
+            kRakedCases[c].reaches);
+    }
+    EXPECT_GT(compared, 10000u);
+}
+
+// The cancelling reaches do cancel: each AhQd payoff is below a millionth of what the stronger
+// hand alone costs.
+TEST(RakedShowdownBatch, CancellingReachesCancel) {
+    std::mt19937 rng(41);
+    for (const RakedCase& c : kRakedCases) {
+        if (c.reaches != cancelling_reaches) continue;
+        const SolverGame g = raked_game(rng, c, 5, 0);
+        for (std::uint64_t i = 0; i < g.nodes.size(); ++i) {
+            const TreeNode& n = g.nodes[i];
+            if (!n.is_terminal() || n.is_fold()) continue;
+            for (int p = 0; p < 2; ++p) {
+                const std::vector<float> reach = cancelling_reaches(rng, g, p, {i})[0];
+                std::vector<float> out(g.num_hands(p));
+                terminal_payoff(out, g, n, p, reach);
+                const double stronger = reach[hand_position(g, 1 - p, "Kh", "Qs")];
+                EXPECT_LT(std::abs(out[hand_position(g, p, "Ah", "Qd")]),
+                          1e-6 * stronger * -terminal_stakes(g, n).lose);
+            }
+        }
+    }
 }
 
 // The same for the folds, raked or not (the rake only changes the winner's payoff).

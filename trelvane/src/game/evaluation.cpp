@@ -471,7 +471,7 @@ float weighted_total(const SolverGame& g, int p, std::span<const float> values) 
 
 void terminal_payoff(std::span<float> out, const SolverGame& g, const TreeNode& node, int p,
                      std::span<const float> reach) {
-    const auto [win, lose, rake] = terminal_stakes(g, node);
+    const auto [win, lose, rake, half_rake] = terminal_stakes(g, node);
     std::fill(out.begin(), out.end(), 0.0f);
 
     if (node.is_fold()) {
@@ -490,7 +490,7 @@ void terminal_payoff(std::span<float> out, const SolverGame& g, const TreeNode& 
         showdown_unraked(out, frame, g, p, own, opp, win, lose);
         return;
     }
-    showdown_raked(out, frame, g, p, own, opp, reach, win, lose, rake * 0.5 / g.total_pair_weight);
+    showdown_raked(out, frame, g, p, own, opp, reach, win, lose, half_rake);
 }
 
 std::vector<float> average_strategy(std::span<const float> cumulative, std::size_t num_actions) {

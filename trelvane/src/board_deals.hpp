@@ -12,8 +12,8 @@
 // So a first pass takes the opponent's reach down to every such deal by the walk's own rule
 // (the same bits); then, as a parallel loop over the cards the deals share, each board's river
 // subtrees go through the passes of river_passes.hpp together: every subtree's down pass, the
-// board's folds and unraked showdowns as one batch each, every subtree's up pass. Each deal is
-// summed by sum_chance_children after all its children, as walk_chance_node does. The walk then
+// board's folds, unraked and raked showdowns as one batch each, every subtree's up pass. Each deal
+// is summed by sum_chance_children after all its children, as walk_chance_node does. The walk then
 // reads the deals' values from the table; a task writes only its own board's subtrees.
 //
 // A walk supplies what river_passes.hpp asks of it; its node_value, if any, is also called

@@ -283,7 +283,7 @@ const bool kStaleSolveStops = bench::add_on_request(
         b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
     });
 
-// The 50 bb limped flop (about 19 GB) through solve_postflop with 4 GiB available: from the
+// The 50 bb limped flop (about 7.6 GB) through solve_postflop with 4 GiB available: from the
 // call to the refusal's answer.
 void BM_RefuseOversizedSolve(benchmark::State& state) {
     app::set_solve_service({});

@@ -201,7 +201,7 @@ void BM_RefuseDeepTurnTree(benchmark::State& state) {
 }
 BENCHMARK(BM_RefuseDeepTurnTree)->Unit(benchmark::kMillisecond);
 
-// allocate_storage of the wide flop spot (3.3 GB) on a pool of the service's size. Each run gets
+// allocate_storage of the wide flop spot (1.7 GB) on a pool of the service's size. Each run gets
 // a freshly built game, as a solve does; building it and releasing it afterwards are not timed.
 void BM_AllocateFlopStorage(benchmark::State& state) {
     trelvane::WorkerPool pool(gto::solver_thread_count(), kServiceWorkers);
@@ -230,7 +230,7 @@ BENCHMARK(BM_AllocateFlopStorage)->UseManualTime()->Unit(benchmark::kMillisecond
 // The wide flop spot as a user of the solve service meets it: gto::solve_spot with the service's
 // iteration limit and early stop, timed to its answer. The service does not report its
 // iterations, so the same solve is run once more through the engine to count them and to time
-// them alone. Minutes long and 3.3 GB: runs only when the filter names it.
+// them alone. About half a minute and 1.7 GB: runs only when the filter names it.
 void BM_SolveFlopSpotWide(benchmark::State& state) {
     const gto::SpotRequest request = wide_flop_spot();
     trelvane::WorkerPool pool(gto::solver_thread_count(), kServiceWorkers);

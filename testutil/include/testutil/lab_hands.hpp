@@ -18,7 +18,7 @@ poker::Session lab_hand(const poker::TableConfig& config, std::size_t hero, std:
 
 // Heads-up at blinds 1/2 with stacks of 100 (50 big blinds), the hero in the big blind (seat
 // 1) holding `hero`, the button QsJs. Limped: the button completes, the hero checks, and on the
-// flop Kd8s3c the hero is to act; this deep a limped pot needs about 19 GB of solver storage.
+// flop Kd8s3c the hero is to act; this deep a limped pot needs about 7.6 GB for the solver.
 poker::Session limped_flop(std::string_view hero = "Ah5h");
 // Three-bet: the button opens to 6, the hero three-bets to 20 and is called; both check the
 // flop Kd8s3c and on the turn 7h the hero is to act (stack 80 against a flop pot of 40, so a

@@ -44,7 +44,7 @@ gto::SpotRequest spot(std::string board, std::string oop, std::string ip, std::i
 gto::SpotRequest river_spot(double rake_rate = 0.0, double rake_cap = 0.0);
 gto::SpotRequest turn_spot();
 gto::SpotRequest small_flop_spot();
-// The river spot's ranges on its flop (stack 450): about 3.3 GB of solver storage.
+// The river spot's ranges on its flop (stack 450): about 1.7 GB of solver storage.
 gto::SpotRequest wide_flop_spot();
 
 // The service tests' spot: the small ranges on `board`, stack 300, the hero holding AhAd.

@@ -763,14 +763,10 @@ void folds_on(const ShowdownSweeps& sweeps, const SolverGame& g, int p, CardId t
 
 } // namespace
 
+// The sweeps run on the levels the row kernels do.
 bool sweep_level_supported(SweepLevel level) {
-    static const bool avx512 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-    }();
     switch (level) {
-    case SweepLevel::Avx512: return avx512 && avx2_row_kernels() != nullptr;
+    case SweepLevel::Avx512: return avx512_row_kernels() != nullptr;
     case SweepLevel::Avx2: return avx2_row_kernels() != nullptr;
     case SweepLevel::Portable: break;
     }

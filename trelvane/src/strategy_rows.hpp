@@ -34,6 +34,18 @@ static void positive_sums(const Part* parts, std::size_t actions, std::size_t ha
 // are the int32 ones, whatever the order.
 inline constexpr std::size_t kExactIntegerParts = 256;
 
+// A hand's divisor and fill from the int32 sum of its positive parts: the sum, or 1 and the
+// uniform share when there is none.
+struct HandQuotient {
+    float divisor;
+    float fill;
+};
+
+static HandQuotient quotient_of_sum(std::int32_t sum, float uniform) {
+    const bool none = sum == 0;
+    return {static_cast<float>(sum + std::int32_t{none}), none ? uniform : 0.0f}; // 1 for none
+}
+
 // strategy_parts of 16-bit parts: the sums in int32, two rows a pass, converted once in the
 // pass that picks the divisor and the fill. While they are added the sums live in `divisor` as
 // bit patterns; no float operation sees them before the conversion.
@@ -59,10 +71,9 @@ static void integer_strategy_parts(const Part* parts, std::size_t actions, std::
                 std::bit_cast<float>(std::bit_cast<std::int32_t>(divisor[h]) + positive(r0[h]));
     }
     for (std::size_t h = 0; h < hands; ++h) {
-        const std::int32_t sum = std::bit_cast<std::int32_t>(divisor[h]);
-        const bool none = sum == 0;
-        fill[h] = none ? uniform : 0.0f;
-        divisor[h] = static_cast<float>(sum + std::int32_t{none}); // 1 for none
+        const HandQuotient q = quotient_of_sum(std::bit_cast<std::int32_t>(divisor[h]), uniform);
+        fill[h] = q.fill;
+        divisor[h] = q.divisor;
     }
 }
 
@@ -91,11 +102,6 @@ static void strategy_parts(const Part* parts, std::size_t actions, std::size_t h
 // One hand's divisor and fill of 16-bit parts, for a node of kActions actions: `parts` is the
 // hand's part of the first action, `stride` apart from the next action's. The int32 sum of
 // integer_strategy_parts, so the same bits.
-struct HandQuotient {
-    float divisor;
-    float fill;
-};
-
 template <std::size_t kActions, class Part>
 static HandQuotient hand_quotient(const Part* parts, std::size_t stride) {
     static_assert(std::is_integral_v<Part> && kActions >= 1 && kActions <= kExactIntegerParts);
@@ -106,8 +112,7 @@ static HandQuotient hand_quotient(const Part* parts, std::size_t stride) {
         const Part x = parts[a * stride];
         sum += std::int32_t{x > Part{0} ? x : Part{0}};
     }
-    const bool none = sum == 0;
-    return {static_cast<float>(sum + std::int32_t{none}), none ? uniform : 0.0f}; // 1 for none
+    return quotient_of_sum(sum, uniform);
 }
 
 template <class Part>

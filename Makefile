@@ -73,7 +73,7 @@ package-test: package
 # UPDATE_PUBKEY, when given, must be its public half. NOTES and RELEASE_URL are optional.
 release: setup $(BUILD)/build.ninja
 	@test -n "$(SIGNING_KEY)" || { echo "release: name the secret key: make release SIGNING_KEY=path/to/secret.key"; exit 1; }
-	cmake --build $(BUILD) --target veldrin-sign
+	cmake --build $(BUILD) -j $(JOBS) --target veldrin-sign
 	@VELDRIN_SIGN=$(BUILD)/app/shell/veldrin-sign RELEASE_BUILD=$(RELEASE_BUILD) JOBS=$(JOBS) \
 	  WERROR=$(WERROR) scripts/release --key "$(SIGNING_KEY)" \
 	  $(if $(UPDATE_PUBKEY),--pubkey "$(UPDATE_PUBKEY)") $(if $(NOTES),--notes "$(NOTES)") \

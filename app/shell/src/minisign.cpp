@@ -84,8 +84,8 @@ MinisignKey parse_minisign_key(std::string_view wrapped) {
     return key;
 }
 
-void verify_minisign(const MinisignKey& key, std::string_view wrapped_signature,
-                     std::string_view data) {
+std::string verify_minisign(const MinisignKey& key, std::string_view wrapped_signature,
+                            std::string_view data) {
     std::string file;
     try {
         file = base64_decode(wrapped_signature);
@@ -128,6 +128,7 @@ void verify_minisign(const MinisignKey& key, std::string_view wrapped_signature,
     if (crypto_sign_verify_detached(bytes(global), bytes(signed_comment), signed_comment.size(),
                                     key.key.data()) != 0)
         fail("the signature's trusted comment was altered");
+    return std::string(lines[2].substr(kTrusted.size()));
 }
 
 } // namespace shell

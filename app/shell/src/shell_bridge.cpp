@@ -102,8 +102,8 @@ void run_service(Shell& shell, std::string_view name, const ResponderPtr& respon
         responder->ok("\"" + context.identity.version + "\"");
     } else if (name == "updater.check") {
         run_detached(responder, [settings = context.updater, exe = shell.executable] {
-            return update_reply_json(check_for_update(settings),
-                                     !can_replace_executable(settings, exe));
+            return update_reply_json(check_for_update(settings), self_update(settings, exe),
+                                     exe.parent_path());
         });
     } else if (name == "updater.download_and_install") {
         run_detached(responder, [settings = context.updater, exe = shell.executable] {

@@ -1,6 +1,7 @@
 #include "shell/updater.hpp"
 
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -17,6 +18,11 @@ namespace {
 
 constexpr const char* kPackageManagerText =
     "this copy of Veldrin cannot replace itself: update it through the system's package manager";
+
+std::string read_only_text(const std::filesystem::path& folder) {
+    return "this copy of Veldrin cannot replace itself: its folder " + folder.string() +
+           " is read-only; install the new version the way you installed this one";
+}
 
 struct Version {
     unsigned long long core[3] = {0, 0, 0};
@@ -47,6 +53,19 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
         if (at == std::string_view::npos) return parts;
         s.remove_prefix(at + 1);
     }
+}
+
+// The signed fields of a trusted comment: tab-separated, each "name:value" (or a bare word).
+std::optional<std::string_view> signed_field(std::string_view comment, std::string_view name) {
+    std::optional<std::string_view> found;
+    for (auto field : split(comment, '\t')) {
+        if (!field.starts_with(name) || field.size() <= name.size() || field[name.size()] != ':')
+            continue;
+        if (found)
+            throw std::runtime_error("the signature names its " + std::string(name) + " twice");
+        found = field.substr(name.size() + 1);
+    }
+    return found;
 }
 
 Version parse_version(std::string_view text) {
@@ -186,14 +205,18 @@ std::optional<UpdateInfo> check_for_update(const UpdaterSettings& settings) {
                           settings);
 }
 
-std::string update_reply_json(const std::optional<UpdateInfo>& update, bool package_manager) {
+std::string update_reply_json(const std::optional<UpdateInfo>& update, SelfUpdate self,
+                              const std::filesystem::path& folder) {
     if (!update) return "null";
     std::unique_ptr<JsonBuilder, GObjectFree> builder(json_builder_new());
     json_builder_begin_object(builder.get());
     add_version_notes_date(builder.get(), *update);
-    if (package_manager) {
+    if (self == SelfUpdate::SystemPackage) {
         json_builder_set_member_name(builder.get(), "package_manager");
         json_builder_add_boolean_value(builder.get(), TRUE);
+    } else if (self == SelfUpdate::ReadOnlyFolder) {
+        json_builder_set_member_name(builder.get(), "read_only_folder");
+        json_builder_add_string_value(builder.get(), folder.c_str());
     }
     json_builder_end_object(builder.get());
     return builder_text(builder.get(), false);
@@ -217,35 +240,99 @@ std::string manifest_json(const UpdateInfo& update, std::string_view target) {
     return builder_text(builder.get(), true) + "\n";
 }
 
-bool can_replace_executable(const UpdaterSettings& settings,
-                            const std::filesystem::path& executable) {
-    if (settings.system_package || executable.empty() || ::access(executable.c_str(), F_OK) != 0)
-        return false;
+SelfUpdate self_update(const UpdaterSettings& settings, const std::filesystem::path& executable) {
+    if (settings.system_package) return SelfUpdate::SystemPackage;
+    if (executable.empty() || ::access(executable.c_str(), F_OK) != 0)
+        return SelfUpdate::ReadOnlyFolder;
     // A probe file, not access(): root passes every permission check yet cannot write into a
     // read-only file system or /proc.
     std::string probe = (executable.parent_path() / ".veldrin-probe-XXXXXX").string();
     const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return SelfUpdate::ReadOnlyFolder;
     ::close(fd);
     ::unlink(probe.c_str());
-    return true;
+    return SelfUpdate::Allowed;
 }
 
-void download_and_install(const UpdaterSettings& settings,
-                          const std::filesystem::path& executable) {
-    if (!can_replace_executable(settings, executable))
-        throw std::runtime_error(kPackageManagerText);
+std::string release_trusted_comment(long long timestamp, std::string_view file,
+                                    std::string_view version) {
+    for (auto text : {file, version})
+        if (text.empty() || text.find_first_of("\t\r\n") != std::string_view::npos)
+            throw std::runtime_error("a release's file name and version are one word each");
+    return "timestamp:" + std::to_string(timestamp) + "\tfile:" + std::string(file) +
+           "\thashed\tversion:" + std::string(version);
+}
+
+std::string url_file_name(std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    return std::string(url.substr(url.rfind('/') + 1));
+}
+
+void check_signed_release(std::string_view comment, const UpdateInfo& update,
+                          const UpdaterSettings& settings) {
+    const auto version = signed_field(comment, "version");
+    if (!version)
+        throw std::runtime_error(
+            "the update's signature does not name the version it was made for");
+    if (*version != update.version)
+        throw std::runtime_error("the update's signature is for version " + std::string(*version) +
+                                 ", not the offered " + update.version);
+    bool newer = false;
+    try {
+        newer = compare_versions(*version, settings.current_version) > 0;
+    } catch (const std::invalid_argument& e) {
+        throw std::runtime_error(std::string("the update's signed version is unusable: ") +
+                                 e.what());
+    }
+    if (!newer)
+        throw std::runtime_error("the update's signature is for version " + std::string(*version) +
+                                 ", not newer than the running " + settings.current_version);
+    const auto file = signed_field(comment, "file");
+    const std::string expected = url_file_name(update.url);
+    if (!file || *file != expected)
+        throw std::runtime_error("the update's signature is for " +
+                                 (file ? std::string(*file) : std::string("no named file")) +
+                                 ", not " + expected);
+}
+
+namespace {
+
+void install_update(const UpdaterSettings& settings, const std::filesystem::path& executable) {
+    switch (self_update(settings, executable)) {
+    case SelfUpdate::Allowed: break;
+    case SelfUpdate::SystemPackage: throw std::runtime_error(kPackageManagerText);
+    case SelfUpdate::ReadOnlyFolder:
+        if (executable.empty() || ::access(executable.c_str(), F_OK) != 0)
+            throw std::runtime_error("cannot find the running program at " + executable.string());
+        throw std::runtime_error(read_only_text(executable.parent_path()));
+    }
     const MinisignKey key = parse_minisign_key(settings.pubkey);
     const auto update = check_for_update(settings);
     if (!update) throw std::runtime_error("no update is available");
     const std::string program = fetch_url(update->url, settings.download_limit,
                                           settings.download_timeout_s, settings.connect_timeout_s);
-    verify_minisign(key, update->signature, program);
+    check_signed_release(verify_minisign(key, update->signature, program), *update, settings);
     const auto files = read_update_archive(program, settings);
     // The window half first: the executable, switched last, is what the restart runs.
     install_files(
         {{executable.parent_path() / settings.window_module, files[1].contents, files[1].mode},
          {executable, files[0].contents, files[0].mode}});
+}
+
+} // namespace
+
+void download_and_install(const UpdaterSettings& settings,
+                          const std::filesystem::path& executable) {
+    try {
+        install_update(settings, executable);
+    } catch (const std::exception& e) {
+        // One line whatever the reason holds: a server's text may carry line breaks.
+        std::string line = e.what();
+        for (char& c : line)
+            if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+        std::fprintf(stderr, "veldrin: update failed: %s\n", line.c_str());
+        throw;
+    }
 }
 
 } // namespace shell

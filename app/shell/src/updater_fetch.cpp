@@ -6,8 +6,9 @@
 #include <string>
 #include <type_traits>
 
-#include <curl/curl.h>
 #include <dlfcn.h>
+
+#include "updater_fetch.hpp"
 
 namespace shell {
 
@@ -16,21 +17,6 @@ namespace {
 // libcurl is opened on the first download, not with the window: it and the TLS, LDAP, SSH and
 // RTMP libraries behind it are a tenth of the window's libraries to load and relocate, and most
 // starts download nothing.
-struct Curl {
-    decltype(&curl_global_init) global_init;
-    decltype(&curl_easy_init) easy_init;
-    decltype(&curl_easy_setopt) easy_setopt;
-    decltype(&curl_easy_perform) easy_perform;
-    decltype(&curl_easy_getinfo) easy_getinfo;
-    decltype(&curl_easy_strerror) easy_strerror;
-    decltype(&curl_easy_cleanup) easy_cleanup;
-    decltype(&curl_url) url;
-    decltype(&curl_url_set) url_set;
-    decltype(&curl_url_get) url_get;
-    decltype(&curl_url_cleanup) url_cleanup;
-    decltype(&curl_free) free;
-};
-
 constexpr const char* kCurlLibrary = "libcurl.so.4";
 
 // The loaded library, its global state set up once; throws when it cannot be opened.
@@ -65,12 +51,6 @@ const Curl& curl_api() {
     if (!failure.empty()) throw std::runtime_error(failure);
     return api;
 }
-
-struct Sink {
-    std::string data;
-    std::size_t limit;
-    bool too_large = false;
-};
 
 std::size_t on_data(char* chunk, std::size_t size, std::size_t count, void* user) {
     auto* sink = static_cast<Sink*>(user);
@@ -108,6 +88,33 @@ std::string allowed_protocols(const Curl& api, const std::string& url) {
 
 } // namespace
 
+void set_transfer_options(const Curl& api, CURL* c, const Transfer& t) {
+    const auto set = [&](CURLoption option, const char* name, auto value) {
+        const CURLcode rc = api.easy_setopt(c, option, value);
+        if (rc == CURLE_OK) return;
+        std::string why = std::string("refusing to download: the download library cannot set ") +
+                          name + " (" + api.easy_strerror(rc) + ")";
+        if (rc == CURLE_UNKNOWN_OPTION) why += "; the updater needs libcurl 7.85 or later";
+        throw std::runtime_error(why);
+    };
+    // clang-format off
+    set(CURLOPT_URL,                 "CURLOPT_URL",                 t.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR,       "CURLOPT_PROTOCOLS_STR",       t.protocols.c_str());
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "https");
+    set(CURLOPT_FOLLOWLOCATION,      "CURLOPT_FOLLOWLOCATION",      1L);
+    set(CURLOPT_MAXREDIRS,           "CURLOPT_MAXREDIRS",           5L);
+    set(CURLOPT_FAILONERROR,         "CURLOPT_FAILONERROR",         1L);
+    set(CURLOPT_NOSIGNAL,            "CURLOPT_NOSIGNAL",            1L);
+    set(CURLOPT_CONNECTTIMEOUT,      "CURLOPT_CONNECTTIMEOUT",      t.connect_timeout_s);
+    set(CURLOPT_TIMEOUT,             "CURLOPT_TIMEOUT",             t.timeout_s);
+    set(CURLOPT_MAXFILESIZE_LARGE,   "CURLOPT_MAXFILESIZE_LARGE",   static_cast<curl_off_t>(t.limit));
+    set(CURLOPT_USERAGENT,           "CURLOPT_USERAGENT",           "Veldrin-Updater");
+    set(CURLOPT_WRITEFUNCTION,       "CURLOPT_WRITEFUNCTION",       on_data);
+    set(CURLOPT_WRITEDATA,           "CURLOPT_WRITEDATA",           static_cast<void*>(t.sink));
+    set(CURLOPT_ERRORBUFFER,         "CURLOPT_ERRORBUFFER",         t.error);
+    // clang-format on
+}
+
 std::string fetch_url(const std::string& url, std::size_t limit, long timeout_s,
                       long connect_timeout_s) {
     const Curl& api = curl_api();
@@ -117,20 +124,8 @@ std::string fetch_url(const std::string& url, std::size_t limit, long timeout_s,
     Sink sink{{}, limit};
     char error[CURL_ERROR_SIZE] = "";
     CURL* c = curl.get();
-    api.easy_setopt(c, CURLOPT_URL, url.c_str());
-    api.easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols.c_str());
-    api.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    api.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    api.easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    api.easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    api.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    api.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connect_timeout_s);
-    api.easy_setopt(c, CURLOPT_TIMEOUT, timeout_s);
-    api.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
-    api.easy_setopt(c, CURLOPT_USERAGENT, "Veldrin-Updater");
-    api.easy_setopt(c, CURLOPT_WRITEFUNCTION, on_data);
-    api.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    api.easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    set_transfer_options(api, c,
+                         {url, protocols, limit, timeout_s, connect_timeout_s, &sink, error});
     const CURLcode rc = api.easy_perform(c);
     if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED)
         throw std::runtime_error("the download from " + url + " is larger than allowed");

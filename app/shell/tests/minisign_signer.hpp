@@ -39,9 +39,11 @@ struct TestSigner {
         return shell::base64_encode("untrusted comment: minisign public key " + hex_id() + "\n" +
                                     line + "\n");
     }
-    // The base64-wrapped signature file of `data`; `prehashed` picks "ED" over "Ed".
+    // The base64-wrapped signature file of `data`; `prehashed` picks "ED" over "Ed". The trusted
+    // comment is by default a release's for version 0.2.0 served as "…/veldrin".
     std::string sign(const std::string& data, bool prehashed = true,
-                     const std::string& trusted = "timestamp:1700000000\tfile:veldrin") const {
+                     const std::string& trusted =
+                         "timestamp:1700000000\tfile:veldrin\thashed\tversion:0.2.0") const {
         unsigned char sig[crypto_sign_BYTES];
         if (prehashed) {
             unsigned char hash[crypto_generichash_BYTES_MAX];

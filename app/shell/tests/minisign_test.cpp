@@ -178,14 +178,14 @@ TEST_F(MinisignTool, ReadsOurSignaturesAndWeReadItsKeys) {
     EXPECT_NO_THROW(shell::verify_minisign(
         ours.public_key(), shell::base64_encode(read_file(dir_ / "data.minisig")), data));
 
-    // And the tool's own signature passes our verifier.
+    // And the tool's own signature passes our verifier, which hands back its trusted comment.
     fs::remove(dir_ / "data.minisig");
     r = run_command(tool + " -S -s " + (dir_ / "its.key").string() + " -m " +
-                    (dir_ / "data").string());
+                    (dir_ / "data").string() + " -t 'release of data'");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NO_THROW(shell::verify_minisign(shell::parse_minisign_key(shell::base64_encode(its_pub)),
-                                           shell::base64_encode(read_file(dir_ / "data.minisig")),
-                                           data));
+    EXPECT_EQ(shell::verify_minisign(shell::parse_minisign_key(shell::base64_encode(its_pub)),
+                                     shell::base64_encode(read_file(dir_ / "data.minisig")), data),
+              "release of data");
 }
 
 } // namespace

@@ -65,16 +65,30 @@ class Release : public ::testing::Test {
         return "veldrin-0.2.0-" + shell::UpdaterSettings{}.target + ".tar.gz";
     }
 
-    CommandResult release(const std::string& options) const {
+    CommandResult release(const std::string& options, const std::string& version = "0.2.0",
+                          const fs::path& out_dir = {}) const {
         return run_command("VELDRIN_SIGN=" + std::string(VELDRIN_SIGN_TOOL) + " " +
                            VELDRIN_RELEASE_SCRIPT + " --program " + (dir_ / "program").string() +
-                           " --version 0.2.0 --out " + out().string() + " --url-base " +
+                           " --version " + version + " --out " +
+                           (out_dir.empty() ? out() : out_dir).string() + " --url-base " +
                            server_.url("/releases") + " " + options);
     }
     // Serves what the release wrote, as the update server would.
-    void upload(const std::string& manifest, const std::string& archive) {
+    void upload(const std::string& manifest, const std::string& archive,
+                const std::string& name = {}) {
         server_.set("/updates/latest.json", {200, manifest, "", 0});
-        server_.set("/releases/" + archive_name(), {200, archive, "", 0});
+        server_.set("/releases/" + (name.empty() ? archive_name() : name), {200, archive, "", 0});
+    }
+    // What the updater says when it refuses, and that it replaced nothing.
+    void expect_refused(const char* what, const char* reason) {
+        try {
+            shell::download_and_install(settings(), exe());
+            ADD_FAILURE() << what << " was installed";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos)
+                << what << ": " << e.what();
+        }
+        expect_untouched();
     }
     shell::UpdaterSettings settings() const {
         shell::UpdaterSettings s;
@@ -119,6 +133,21 @@ TEST_F(Release, TheUpdaterInstallsWhatTheReleaseWrote) {
 
     const std::string manifest = read_file(out() / "latest.json");
     const std::string archive = read_file(out() / archive_name());
+    // The signature names the archive and its version in its trusted comment, which the minisign
+    // tool verifies as it does its own.
+    const std::string signature = read_file(out() / (archive_name() + ".minisig"));
+    const std::string named = "\tfile:" + archive_name() + "\thashed\tversion:0.2.0\n";
+    EXPECT_NE(signature.find("\ntrusted comment: timestamp:"), std::string::npos) << signature;
+    EXPECT_NE(signature.find(named), std::string::npos) << signature;
+    if (!std::string(VELDRIN_MINISIGN).empty()) {
+        const auto judged = run_command(std::string(VELDRIN_MINISIGN) + " -V -p " +
+                                        (dir_ / "keys/one.pub").string() + " -m " +
+                                        (out() / archive_name()).string());
+        EXPECT_EQ(judged.status, 0) << judged.output;
+        EXPECT_NE(judged.output.find("Trusted comment: timestamp:"), std::string::npos)
+            << judged.output;
+        EXPECT_NE(judged.output.find(named), std::string::npos) << judged.output;
+    }
     // The manifest carries the signature file written beside the archive.
     const auto offered = shell::parse_manifest(manifest, settings());
     ASSERT_TRUE(offered);
@@ -182,15 +211,67 @@ TEST_F(Release, ATamperedDownloadOrManifestReplacesNothing) {
     };
     for (const auto& c : cases) {
         upload(c.manifest, c.archive);
-        try {
-            shell::download_and_install(settings(), exe());
-            ADD_FAILURE() << c.what << " was installed";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
-                << c.what << ": " << e.what();
-        }
-        expect_untouched();
+        expect_refused(c.what, c.reason);
     }
+}
+
+// An older release, validly signed, served under a manifest that claims the newest version.
+TEST_F(Release, AnOlderReleaseServedAsNewerIsRefused) {
+    ASSERT_EQ(release("--key " + key(1), "0.1.4", dir_ / "old").status, 0);
+    ASSERT_EQ(release("--key " + key(1)).status, 0);
+    const std::string old_name = "veldrin-0.1.4-" + settings().target + ".tar.gz";
+    const std::string old_archive = read_file(dir_ / "old" / old_name);
+    const auto old_release = *shell::parse_manifest(read_file(dir_ / "old/latest.json"), [&] {
+        auto s = settings();
+        s.current_version = "0.1.3";
+        return s;
+    }());
+    // Served as it is, the old release is no update at all.
+    upload(read_file(dir_ / "old/latest.json"), old_archive, old_name);
+    EXPECT_FALSE(shell::check_for_update(settings()));
+
+    auto claim = [&](const std::string& name) {
+        auto info = *shell::parse_manifest(read_file(out() / "latest.json"), settings());
+        info.signature = old_release.signature;
+        info.url = server_.url("/releases/" + name);
+        return shell::manifest_json(info, settings().target);
+    };
+    // clang-format off
+    const struct { const char* what; std::string name; } cases[] = {
+        {"under its own name", old_name},
+        {"renamed as the new", archive_name()},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        upload(claim(c.name), old_archive, c.name);
+        expect_refused(c.what,
+                       "the update's signature is for version 0.1.4, not the offered 0.2.0");
+    }
+}
+
+TEST_F(Release, TheArchivesBinariesAreStripped) {
+    // A real program with its symbols: the signing tool itself.
+    fs::copy_file(VELDRIN_SIGN_TOOL, dir_ / "program/veldrin",
+                  fs::copy_options::overwrite_existing);
+    const auto symbols = [](const fs::path& file) {
+        return run_command("readelf -S " + file.string()).output.find(".symtab");
+    };
+    ASSERT_NE(symbols(dir_ / "program/veldrin"), std::string::npos);
+    const auto r = release("--key " + key(1));
+    ASSERT_EQ(r.status, 0) << r.output;
+    fs::create_directories(dir_ / "unpacked");
+    const auto unpacked = run_command("tar -C " + (dir_ / "unpacked").string() + " -xzf " +
+                                      (out() / archive_name()).string());
+    ASSERT_EQ(unpacked.status, 0) << unpacked.output;
+    EXPECT_EQ(symbols(dir_ / "unpacked/veldrin"), std::string::npos);
+    EXPECT_LT(fs::file_size(dir_ / "unpacked/veldrin"), fs::file_size(dir_ / "program/veldrin"));
+    // Still the program (it answers with its usage), and the window half is as it was.
+    EXPECT_NE(run_command((dir_ / "unpacked/veldrin").string()).output.find("usage: veldrin-sign"),
+              std::string::npos);
+    EXPECT_EQ(read_file(dir_ / "unpacked/veldrin-window.so"),
+              read_file(dir_ / "program/veldrin-window.so"));
+    // The program the build leaves is untouched.
+    EXPECT_NE(symbols(dir_ / "program/veldrin"), std::string::npos);
 }
 
 TEST_F(Release, AKeyThatIsNotTheProgramsIsRefused) {

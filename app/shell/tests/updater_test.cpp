@@ -1,8 +1,11 @@
 #include "shell/updater.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +14,7 @@
 #include "minisign_signer.hpp"
 #include "shell/minisign.hpp"
 #include "update_archive.hpp"
+#include "updater_fetch.hpp"
 
 namespace fs = std::filesystem;
 
@@ -219,34 +223,51 @@ TEST_F(UpdaterFlow, AWindowHalfNewToTheFolderTakesTheArchiveMode) {
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
-TEST_F(UpdaterFlow, ASystemPackageOrAnUnwritableFolderIsLeftToThePackageManager) {
+TEST_F(UpdaterFlow, ASystemPackageOrAnUnwritableFolderSaysWhyItCannotUpdate) {
     publish("0.2.0", archive_, signer_.sign(archive_));
     auto s = settings();
-    EXPECT_TRUE(shell::can_replace_executable(s, exe_));
-    EXPECT_FALSE(shell::can_replace_executable(s, dir_ / "missing"));
-    EXPECT_FALSE(shell::can_replace_executable(s, dir_ / "no-folder" / "veldrin"));
-    EXPECT_FALSE(shell::can_replace_executable(s, ""));
-    EXPECT_FALSE(shell::can_replace_executable(s, "/proc/version")); // even for root
-    if (::geteuid() != 0) {                                          // root writes into any folder
+    using shell::SelfUpdate;
+    EXPECT_EQ(shell::self_update(s, exe_), SelfUpdate::Allowed);
+    EXPECT_EQ(shell::self_update(s, dir_ / "missing"), SelfUpdate::ReadOnlyFolder);
+    EXPECT_EQ(shell::self_update(s, dir_ / "no-folder" / "veldrin"), SelfUpdate::ReadOnlyFolder);
+    EXPECT_EQ(shell::self_update(s, ""), SelfUpdate::ReadOnlyFolder);
+    EXPECT_EQ(shell::self_update(s, "/proc/version"), SelfUpdate::ReadOnlyFolder); // even for root
+    if (::geteuid() != 0) { // root writes into any folder
         ::chmod(dir_.c_str(), 0555);
-        EXPECT_FALSE(shell::can_replace_executable(s, exe_));
+        EXPECT_EQ(shell::self_update(s, exe_), SelfUpdate::ReadOnlyFolder);
         ::chmod(dir_.c_str(), 0755);
     }
-    s.system_package = true;
-    EXPECT_FALSE(shell::can_replace_executable(s, exe_));
-    const int before = server_.requests();
-    try {
-        shell::download_and_install(s, exe_);
-        ADD_FAILURE() << "a system package replaced itself";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("package manager"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(server_.requests(), before); // refused before any download
-    expect_untouched();
+    const auto update = shell::check_for_update(s);
+    const std::string head = R"({"version":"0.2.0","notes":"Faster \"solver\"\nand fixes",)"
+                             R"("pub_date":"2026-12-01T10:00:00Z")";
+    EXPECT_EQ(shell::update_reply_json(update, SelfUpdate::ReadOnlyFolder, "/usr/local/libexec"),
+              head + R"(,"read_only_folder":"/usr/local/libexec"})");
+    EXPECT_EQ(shell::update_reply_json(update, SelfUpdate::SystemPackage, "/usr/libexec/veldrin"),
+              head + R"(,"package_manager":true})");
+    EXPECT_EQ(shell::update_reply_json(update, SelfUpdate::Allowed, "/opt"), head + "}");
 
-    EXPECT_EQ(shell::update_reply_json(shell::check_for_update(s), true),
-              R"({"version":"0.2.0","notes":"Faster \"solver\"\nand fixes",)"
-              R"("pub_date":"2026-12-01T10:00:00Z","package_manager":true})");
+    // Refused before any download, each with its own reason.
+    auto system = s;
+    system.system_package = true;
+    EXPECT_EQ(shell::self_update(system, exe_), SelfUpdate::SystemPackage);
+    // clang-format off
+    const struct { const char* what; shell::UpdaterSettings settings; fs::path exe; const char* reason; } cases[] = {
+        {"system package",   system, exe_,            "update it through the system's package manager"},
+        {"read-only folder", s,      "/proc/version", "its folder /proc is read-only; install the new version the way you installed this one"},
+        {"missing program",  s,      dir_ / "gone",   "cannot find the running program at "},
+    };
+    // clang-format on
+    const int before = server_.requests();
+    for (const auto& c : cases) {
+        try {
+            shell::download_and_install(c.settings, c.exe);
+            ADD_FAILURE() << c.what << ": replaced itself";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(server_.requests(), before);
+    expect_untouched();
 }
 
 TEST_F(UpdaterFlow, AnyFaultRefusesAndReplacesNothing) {
@@ -292,6 +313,103 @@ TEST_F(UpdaterFlow, AnyFaultRefusesAndReplacesNothing) {
     }
 }
 
+// The signature holds, but what it was made for is not what the manifest offers: an older
+// release served as a newer one, or another file, is refused and explained on stderr.
+TEST_F(UpdaterFlow, ARollbackOrAnotherFileIsRefusedThoughValidlySigned) {
+    const std::string older =
+        make_archive({{"veldrin", old_, 0755}, {"veldrin-window.so", old_module_, 0644}});
+    const auto comment = [](const char* file, const char* version) {
+        return shell::release_trusted_comment(1700000000, file, version);
+    };
+    // clang-format off
+    const struct { const char* what; std::string program, trusted; const char* reason; } cases[] = {
+        {"an older release as 0.2.0", older,    comment("veldrin", "0.1.4"),
+         "the update's signature is for version 0.1.4, not the offered 0.2.0"},
+        {"the running release",       older,    comment("veldrin", "0.1.5"),
+         "the update's signature is for version 0.1.5, not the offered 0.2.0"},
+        {"a newer release, not 0.2.0", archive_, comment("veldrin", "0.3.0"),
+         "the update's signature is for version 0.3.0, not the offered 0.2.0"},
+        {"another file",              archive_, comment("veldrin-0.2.0-linux-aarch64.tar.gz", "0.2.0"),
+         "the update's signature is for veldrin-0.2.0-linux-aarch64.tar.gz, not veldrin"},
+        {"no version signed",         older,    "timestamp:1700000000\tfile:veldrin\thashed",
+         "the update's signature does not name the version it was made for"},
+        {"a version signed twice",    older,    "file:veldrin\tversion:0.1.4\tversion:0.2.0",
+         "the signature names its version twice"},
+        {"a version in the file name", older,   "file:veldrin version:0.2.0\thashed",
+         "does not name the version"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        publish("0.2.0", c.program, signer_.sign(c.program, true, c.trusted));
+        ::testing::internal::CaptureStderr();
+        try {
+            shell::download_and_install(settings(), exe_);
+            ADD_FAILURE() << c.what << " was installed";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
+                << c.what << ": " << e.what();
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(err.starts_with("veldrin: update failed: ")) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_TRUE(err.ends_with("\n")) << err;
+        expect_untouched();
+    }
+    // Signed as what it is, a release installs where it is newer.
+    auto behind = settings();
+    behind.current_version = "0.1.3";
+    publish("0.1.4", archive_, signer_.sign(archive_, true, comment("veldrin", "0.1.4")));
+    shell::download_and_install(behind, exe_);
+    expect_updated();
+}
+
+TEST(SignedRelease, TheSignedVersionAndFileMustBeTheOffered) {
+    shell::UpdaterSettings s;
+    s.current_version = "0.1.5";
+    shell::UpdateInfo offer;
+    offer.version = "0.2.0";
+    offer.url = "https://example.invalid/releases/0.2.0/veldrin-0.2.0-linux-x86_64.tar.gz?x=1#y";
+    const std::string ok =
+        shell::release_trusted_comment(1765872000, "veldrin-0.2.0-linux-x86_64.tar.gz", "0.2.0");
+    EXPECT_EQ(ok, "timestamp:1765872000\tfile:veldrin-0.2.0-linux-x86_64.tar.gz\thashed\t"
+                  "version:0.2.0");
+    EXPECT_NO_THROW(shell::check_signed_release(ok, offer, s));
+    // The fields in any order, as the minisign tool's -t takes them.
+    EXPECT_NO_THROW(shell::check_signed_release(
+        "version:0.2.0\tfile:veldrin-0.2.0-linux-x86_64.tar.gz", offer, s));
+
+    // clang-format off
+    const struct { const char* what; std::string comment, offered, current; const char* reason; } cases[] = {
+        {"not newer than the running",  ok, "0.2.0", "0.2.0", "not newer than the running 0.2.0"},
+        {"older than the running",      ok, "0.2.0", "1.0.0", "not newer than the running 1.0.0"},
+        {"a build of the offered",      shell::release_trusted_comment(1, "veldrin-0.2.0-linux-x86_64.tar.gz", "0.2.0+b1"),
+                                            "0.2.0", "0.1.5", "is for version 0.2.0+b1, not the offered 0.2.0"},
+        {"not a version",               "file:veldrin-0.2.0-linux-x86_64.tar.gz\tversion:next",
+                                            "next",  "0.1.5", "signed version is unusable"},
+        {"no file",                     "version:0.2.0", "0.2.0", "0.1.5", "is for no named file"},
+        {"an empty version",            "version:\tfile:x", "0.2.0", "0.1.5", "for version , not the offered"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        auto settings = s;
+        settings.current_version = c.current;
+        auto update = offer;
+        update.version = c.offered;
+        try {
+            shell::check_signed_release(c.comment, update, settings);
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
+                << c.what << ": " << e.what();
+        }
+    }
+    for (const char* bad : {"", "a\tb", "a\nb"})
+        EXPECT_THROW(shell::release_trusted_comment(1, bad, "0.2.0"), std::runtime_error) << bad;
+    EXPECT_EQ(shell::url_file_name("https://h/a/b/veldrin.tar.gz"), "veldrin.tar.gz");
+    EXPECT_EQ(shell::url_file_name("https://h/a/"), "");
+}
+
 TEST_F(UpdaterFlow, NoUpdateWhenNotNewerOrNotForUs) {
     publish("0.1.5", archive_, signer_.sign(archive_));
     EXPECT_FALSE(shell::check_for_update(settings()));
@@ -326,6 +444,60 @@ TEST_F(UpdaterFlow, TransportRules) {
     EXPECT_THROW(shell::check_for_update(settings_for("", signer_.pubkey())), std::runtime_error);
     EXPECT_THROW(shell::check_for_update(settings_for(server_.url("/updates/latest.json"), "")),
                  std::runtime_error);
+}
+
+// A libcurl that refuses an option (an older one lacks the protocol lists) must not download.
+std::vector<CURLoption> g_options;
+std::optional<CURLoption> g_refused;
+CURLcode g_refusal = CURLE_UNKNOWN_OPTION;
+
+CURLcode fake_setopt(CURL*, CURLoption option, ...) {
+    g_options.push_back(option);
+    return option == g_refused ? g_refusal : CURLE_OK;
+}
+const char* fake_strerror(CURLcode) {
+    return "refused by the fake";
+}
+
+TEST(Transfer, EveryOptionThatGuardsADownloadMustTake) {
+    shell::Curl api{};
+    api.easy_setopt = fake_setopt;
+    api.easy_strerror = fake_strerror;
+    shell::Sink sink{{}, 10};
+    char error[CURL_ERROR_SIZE] = "";
+    const shell::Transfer transfer{"https://x/y", "https", 10, 5, 5, &sink, error};
+    shell::set_transfer_options(api, nullptr, transfer);
+    // clang-format off
+    const struct { CURLoption option; const char* name; } guards[] = {
+        {CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR"}, {CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR"},
+        {CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION"}, {CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS"},
+        {CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE"}, {CURLOPT_TIMEOUT, "CURLOPT_TIMEOUT"},
+        {CURLOPT_CONNECTTIMEOUT, "CURLOPT_CONNECTTIMEOUT"}, {CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION"},
+        {CURLOPT_WRITEDATA, "CURLOPT_WRITEDATA"}, {CURLOPT_URL, "CURLOPT_URL"},
+    };
+    // clang-format on
+    for (const auto& g : guards)
+        EXPECT_NE(std::find(g_options.begin(), g_options.end(), g.option), g_options.end())
+            << g.name << " is not set";
+    for (const auto& g : guards) {
+        for (CURLcode code : {CURLE_UNKNOWN_OPTION, CURLE_BAD_FUNCTION_ARGUMENT}) {
+            g_refused = g.option;
+            g_refusal = code;
+            try {
+                shell::set_transfer_options(api, nullptr, transfer);
+                ADD_FAILURE() << g.name << " refused, yet the transfer was set up";
+            } catch (const std::runtime_error& e) {
+                const std::string why = e.what();
+                EXPECT_NE(why.find(std::string("cannot set ") + g.name + " (refused by the fake)"),
+                          std::string::npos)
+                    << why;
+                EXPECT_EQ(why.find("libcurl 7.85 or later") != std::string::npos,
+                          code == CURLE_UNKNOWN_OPTION)
+                    << why;
+            }
+        }
+    }
+    g_refused.reset();
 }
 
 TEST(UpdateArchive, OnlyTheProgramsTwoFilesAreAccepted) {

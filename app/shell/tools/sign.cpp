@@ -3,7 +3,10 @@
 //   veldrin-sign keygen SECRET.key PUBLIC.pub      a new pair; the secret file is made 0600
 //   veldrin-sign pubkey SECRET.key                 the public key as the build takes it
 //   veldrin-sign check SECRET.key PUBKEY           fails unless the two belong together
-//   veldrin-sign sign SECRET.key PUBKEY FILE SIG   signs FILE, refusing a key that is not PUBKEY's
+//   veldrin-sign sign SECRET.key PUBKEY VERSION FILE SIG
+//                                                  signs FILE as release VERSION (both named in
+//                                                  the trusted comment), refusing a key that is
+//                                                  not PUBKEY's
 //   veldrin-sign manifest VERSION NOTES DATE TARGET URL SIG
 //                                                  the update manifest (latest.json) on stdout
 //
@@ -104,18 +107,19 @@ int run(int argc, char** argv) {
         check_pair(load_secret(argv[2]), argv[3]);
         return 0;
     }
-    if (command == "sign" && argc == 6) {
+    if (command == "sign" && argc == 7) {
         const auto key = load_secret(argv[2]);
         check_pair(key, argv[3]);
-        const std::string data = read_file(argv[4]);
-        const std::string trusted = "timestamp:" + std::to_string(std::time(nullptr)) +
-                                    "\tfile:" + std::filesystem::path(argv[4]).filename().string() +
-                                    "\thashed";
+        const std::string version = argv[4];
+        shell::compare_versions(version, version); // refuses a non-version
+        const std::string data = read_file(argv[5]);
+        const std::string trusted = shell::release_trusted_comment(
+            std::time(nullptr), std::filesystem::path(argv[5]).filename().string(), version);
         const std::string signature = shell::sign_minisign(key, data, trusted);
         // What the updater will do with it, before anyone uploads it.
         shell::verify_minisign(shell::parse_minisign_key(argv[3]), shell::base64_encode(signature),
                                data);
-        write_new_file(argv[5], signature, 0644);
+        write_new_file(argv[6], signature, 0644);
         return 0;
     }
     if (command == "manifest" && argc == 8) {
@@ -132,7 +136,7 @@ int run(int argc, char** argv) {
     std::fputs("usage: veldrin-sign keygen SECRET.key PUBLIC.pub\n"
                "       veldrin-sign pubkey SECRET.key\n"
                "       veldrin-sign check SECRET.key PUBKEY\n"
-               "       veldrin-sign sign SECRET.key PUBKEY FILE SIGNATURE\n"
+               "       veldrin-sign sign SECRET.key PUBKEY VERSION FILE SIGNATURE\n"
                "       veldrin-sign manifest VERSION NOTES DATE TARGET URL SIGNATURE\n",
                stderr);
     return 2;

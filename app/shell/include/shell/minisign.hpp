@@ -31,9 +31,10 @@ struct MinisignKey {
 MinisignKey parse_minisign_key(std::string_view wrapped);
 
 // Checks a base64-wrapped signature file against `data`: key id, the signature of the data (or
-// of its hash) and the signature of the trusted comment. Throws std::runtime_error on any fault.
-void verify_minisign(const MinisignKey& key, std::string_view wrapped_signature,
-                     std::string_view data);
+// of its hash) and the signature of the trusted comment. Returns the trusted comment's text, which
+// only then may be believed. Throws std::runtime_error on any fault.
+std::string verify_minisign(const MinisignKey& key, std::string_view wrapped_signature,
+                            std::string_view data);
 
 // A signing key: only the release tool and the tests hold one. The secret is wiped when the
 // object goes.

@@ -61,15 +61,34 @@ std::optional<UpdateInfo> check_for_update(const UpdaterSettings& settings);
 // The manifest for one target, as a release publishes it; parse_manifest reads it back.
 std::string manifest_json(const UpdateInfo& update, std::string_view target);
 
-// Whether the updater may put a new program in place of `executable`: not for a system
-// package, and only where the program's folder takes new files.
-bool can_replace_executable(const UpdaterSettings& settings,
-                            const std::filesystem::path& executable);
+// Whether the updater may put a new program in place of `executable`: not for a system package
+// (the package manager owns it), and only where the program's folder takes new files (a copy
+// installed into a folder its user cannot write, or a missing executable, cannot).
+enum class SelfUpdate { Allowed, SystemPackage, ReadOnlyFolder };
+SelfUpdate self_update(const UpdaterSettings& settings, const std::filesystem::path& executable);
 
 // The page's answer to a check: "null" or {"version","notes","pub_date"} as JSON text, with
-// "package_manager": true added when the update must come through the system's package manager.
+// "package_manager": true added when the update must come through the system's package manager,
+// or "read_only_folder": `folder` (the program's) when this copy cannot write there.
 std::string update_reply_json(const std::optional<UpdateInfo>& update,
-                              bool package_manager = false);
+                              SelfUpdate self = SelfUpdate::Allowed,
+                              const std::filesystem::path& folder = {});
+
+// The trusted comment of a release's signature: minisign's own fields, then the version, so the
+// signature binds the archive to its name and version and the minisign tool still verifies it:
+// "timestamp:1765872000\tfile:veldrin-0.2.0-linux-x86_64.tar.gz\thashed\tversion:0.2.0".
+std::string release_trusted_comment(long long timestamp, std::string_view file,
+                                    std::string_view version);
+
+// The file name of a download address: its path's last part.
+std::string url_file_name(std::string_view url);
+
+// Checks what a verified trusted comment binds: the version must be the manifest's and newer than
+// the running one, the file the one the manifest's address names. An older archive served as a
+// newer one is thereby refused even though its signature holds. Throws std::runtime_error with
+// the reason.
+void check_signed_release(std::string_view trusted_comment, const UpdateInfo& update,
+                          const UpdaterSettings& settings);
 
 // One file of an update archive.
 struct ProgramFile {
@@ -100,10 +119,11 @@ void install_files(const std::vector<Replacement>& files);
 // The one-file case, for a file that must already exist.
 void install_executable(const std::filesystem::path& executable, std::string_view contents);
 
-// Checks again, downloads the update, verifies its signature and installs its two files over
-// `executable` and the window module beside it. Throws std::runtime_error when there is no update
-// or any step fails; nothing is written beside the program before the signature holds, and nothing
-// at all when the program cannot be replaced (can_replace_executable).
+// Checks again, downloads the update, verifies its signature and what it binds
+// (check_signed_release) and installs its two files over `executable` and the window module
+// beside it. Throws std::runtime_error when there is no update or any step fails, after writing
+// the reason as one line to stderr; nothing is written beside the program before the signature
+// holds, and nothing at all when the program cannot be replaced (self_update).
 void download_and_install(const UpdaterSettings& settings, const std::filesystem::path& executable);
 
 } // namespace shell

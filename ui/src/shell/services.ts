@@ -7,8 +7,10 @@ export interface UpdateInfo {
   version: string;
   notes?: string | null;
   pub_date?: string | null;
-  /** Set when this copy cannot replace itself (a system package, an unwritable folder). */
+  /** Set when the system's package manager owns this copy: it cannot replace itself. */
   package_manager?: boolean;
+  /** The program's folder, when this copy cannot write there: it cannot replace itself. */
+  read_only_folder?: string;
 }
 
 export const shell = {

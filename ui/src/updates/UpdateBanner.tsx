@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import { AnimatePresence, motion } from "motion/react";
 import { installAndRestart, shell, type ShellServices, type UpdateInfo } from "../shell/services";
 import { kSiteDomain } from "../settings";
-import { banner_package_manager_parts, banner_parts, kUpdateButton, kUpdating, update_failed_text } from "./texts";
+import { banner_card, kUpdateButton, kUpdating, update_failed_text, update_failure_reason } from "./texts";
 
 type Phase = "idle" | "installing" | "failed";
 
@@ -16,6 +16,7 @@ export function UpdateBanner({
 }) {
   const [update, setUpdate] = useState<UpdateInfo | null>(null);
   const [phase, setPhase] = useState<Phase>("idle");
+  const [reason, setReason] = useState("");
   const mounted = useRef(true);
 
   useEffect(() => {
@@ -33,16 +34,17 @@ export function UpdateBanner({
 
   const install = () => {
     setPhase("installing");
-    installAndRestart(services).catch(() => {
-      if (mounted.current) setPhase("failed");
+    installAndRestart(services).catch((failure: unknown) => {
+      if (!mounted.current) return;
+      setReason(update_failure_reason(failure));
+      setPhase("failed");
     });
   };
 
-  const managed = update?.package_manager === true;
-  const parts = update ? (managed ? banner_package_manager_parts : banner_parts)(update.version) : null;
+  const card = update ? banner_card(update) : null;
   return (
     <AnimatePresence>
-      {parts && (
+      {card && (
         <motion.div
           data-testid="update-banner"
           initial={{ opacity: 0, y: 12 }}
@@ -50,15 +52,22 @@ export function UpdateBanner({
           className="fixed right-5 bottom-5 z-50 flex max-w-sm items-center gap-4 rounded-xl border border-line bg-panel px-4 py-3 text-sm shadow-xl"
         >
           {phase === "failed" ? (
-            <span className="text-bad">{update_failed_text(domain)}</span>
+            <span className="flex flex-col gap-1">
+              <span className="text-bad">{update_failed_text(domain)}</span>
+              {reason !== "" && (
+                <span data-testid="update-failure-reason" className="text-xs break-words text-muted">
+                  {reason}
+                </span>
+              )}
+            </span>
           ) : (
             <>
               <span>
-                {parts.before}
-                <span className="font-semibold">{parts.version}</span>
-                {parts.after}
+                {card.parts.before}
+                <span className="font-semibold">{card.parts.version}</span>
+                {card.parts.after}
               </span>
-              {!managed && (
+              {card.offer && (
                 <button
                   type="button"
                   disabled={phase === "installing"}

@@ -1,13 +1,50 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useId, useRef, useState, type ReactNode } from "react";
 import { installAndRestart, shell, type ShellServices, type UpdateInfo } from "../shell/services";
 import {
   badge_text,
   badge_tooltip,
   kLatest,
   package_manager_pill_title,
+  read_only_pill_title,
   update_pill_text,
   update_pill_title,
 } from "./texts";
+
+/**
+ * A pill that only tells, with its tooltip drawn by the page below it while hovered or focused (a
+ * click focuses it): the window leaves a native tooltip of a clicked pill as a blank white box.
+ */
+function TipPill({ tip, className, children }: { tip: string; className: string; children: ReactNode }) {
+  const [hovered, setHovered] = useState(false);
+  const [focused, setFocused] = useState(false);
+  const id = useId();
+  const open = hovered || focused;
+  return (
+    <span className="relative flex">
+      <span
+        data-testid="version-badge"
+        tabIndex={0}
+        aria-describedby={open ? id : undefined}
+        onMouseEnter={() => setHovered(true)}
+        onMouseLeave={() => setHovered(false)}
+        onFocus={() => setFocused(true)}
+        onBlur={() => setFocused(false)}
+        className={`${className} outline-none focus-visible:ring-2 focus-visible:ring-line`}
+      >
+        {children}
+      </span>
+      {open && (
+        <span
+          id={id}
+          role="tooltip"
+          className="pointer-events-none absolute top-full right-0 z-50 mt-2 w-max max-w-sm rounded-lg border border-line bg-panel px-3 py-2 text-xs text-ink shadow-xl"
+        >
+          {tip}
+        </span>
+      )}
+    </span>
+  );
+}
 
 /** The version pill at the right of the home bar; turns into an update button when one is out. */
 export function VersionBadge({ services = shell }: { services?: ShellServices }) {
@@ -42,17 +79,20 @@ export function VersionBadge({ services = shell }: { services?: ShellServices })
 
   if (version === null) return null;
 
-  if (update?.package_manager === true) {
-    // The package manager installs it: the pill only tells.
+  if (update && (update.package_manager === true || typeof update.read_only_folder === "string")) {
+    // This copy cannot replace itself: the pill only tells what to do.
+    const tip =
+      typeof update.read_only_folder === "string"
+        ? read_only_pill_title(version, update.version, update.read_only_folder)
+        : package_manager_pill_title(version, update.version);
     return (
-      <span
-        data-testid="version-badge"
-        title={package_manager_pill_title(version, update.version)}
+      <TipPill
+        tip={tip}
         className="flex items-center gap-2 rounded-full border border-caution/50 bg-caution/15 px-3 py-1 text-xs font-medium text-caution"
       >
         <span className="size-1.5 rounded-full bg-caution" />
         {update_pill_text(version, update.version, false)}
-      </span>
+      </TipPill>
     );
   }
 
@@ -79,14 +119,13 @@ export function VersionBadge({ services = shell }: { services?: ShellServices })
   }
 
   return (
-    <span
-      data-testid="version-badge"
-      title={badge_tooltip(version, checked)}
+    <TipPill
+      tip={badge_tooltip(version, checked)}
       className="flex items-center gap-2 rounded-full border border-line bg-panel px-3 py-1 text-xs text-muted"
     >
       <span className={`size-1.5 rounded-full ${checked ? "bg-emerald" : "bg-muted"}`} />
       {badge_text(version)}
       {checked && <span className="text-emerald">{kLatest}</span>}
-    </span>
+    </TipPill>
   );
 }

@@ -1,4 +1,5 @@
 // Every text the two update notices show.
+import type { UpdateInfo } from "../shell/services";
 
 export const kUpdateButton = "Update & restart";
 export const kUpdating = "Updating…";
@@ -10,6 +11,12 @@ export function banner_parts(version: string): { before: string; version: string
 
 export function update_failed_text(domain: string): string {
   return `Update failed — download the latest from ${domain}`;
+}
+
+/** The shell's reason for a failed install, shown under the failure text: one line, trimmed. */
+export function update_failure_reason(failure: unknown): string {
+  const text = typeof failure === "string" ? failure : failure instanceof Error ? failure.message : "";
+  return text.replace(/\s+/g, " ").trim();
 }
 
 /** The grey badge: "v{version}", with "· latest" after a check that succeeded. */
@@ -41,4 +48,28 @@ export function banner_package_manager_parts(version: string): { before: string;
 
 export function package_manager_pill_title(current: string, next: string): string {
   return `You're on v${current} — update to v${next} with your system's package manager`;
+}
+
+/** The banner's card for a copy whose folder it cannot write (installed where its user cannot write). */
+export function banner_read_only_parts(version: string): { before: string; version: string; after: string } {
+  return {
+    before: "Veldrin ",
+    version: `v${version}`,
+    after: " is out — this copy's folder is read-only: install the new version the way you installed this one",
+  };
+}
+
+export function read_only_pill_title(current: string, next: string, folder: string): string {
+  return `You're on v${current} — v${next} is out, but ${folder} is read-only: install it the way you installed this copy`;
+}
+
+/** The banner's words for an update, and whether it offers to install it (not when this copy cannot replace itself). */
+export function banner_card(update: UpdateInfo): {
+  parts: { before: string; version: string; after: string };
+  offer: boolean;
+} {
+  if (update.package_manager === true) return { parts: banner_package_manager_parts(update.version), offer: false };
+  if (typeof update.read_only_folder === "string")
+    return { parts: banner_read_only_parts(update.version), offer: false };
+  return { parts: banner_parts(update.version), offer: true };
 }

@@ -5,10 +5,14 @@ import type { ShellServices } from "../shell/services";
 import {
   badge_text,
   badge_tooltip,
+  banner_card,
   banner_package_manager_parts,
   banner_parts,
+  banner_read_only_parts,
   package_manager_pill_title,
+  read_only_pill_title,
   update_failed_text,
+  update_failure_reason,
   update_pill_text,
   update_pill_title,
 } from "./texts";
@@ -43,6 +47,29 @@ describe("update texts", () => {
       () => package_manager_pill_title("0.1.5", "0.2.0"),
       "You're on v0.1.5 — update to v0.2.0 with your system's package manager",
     ],
+    [
+      () => banner_read_only_parts("0.2.0"),
+      {
+        before: "Veldrin ",
+        version: "v0.2.0",
+        after: " is out — this copy's folder is read-only: install the new version the way you installed this one",
+      },
+    ],
+    [
+      () => read_only_pill_title("0.1.5", "0.2.0", "/usr/local/libexec/veldrin"),
+      "You're on v0.1.5 — v0.2.0 is out, but /usr/local/libexec/veldrin is read-only: install it the way you installed this copy",
+    ],
+    [
+      () => update_failure_reason("the update's signature is for version 0.1.4"),
+      "the update's signature is for version 0.1.4",
+    ],
+    [() => update_failure_reason("  two\nlines\t "), "two lines"],
+    [() => update_failure_reason(new Error("disk full")), "disk full"],
+    [() => update_failure_reason(undefined), ""],
+    [() => banner_card({ version: "0.2.0" }).offer, true],
+    [() => banner_card({ version: "0.2.0", package_manager: true }).offer, false],
+    [() => banner_card({ version: "0.2.0", read_only_folder: "/opt/v" }).offer, false],
+    [() => banner_card({ version: "0.2.0", read_only_folder: "/opt/v" }).parts, banner_read_only_parts("0.2.0")],
   ])("text %#", (make, text) => {
     expect(make()).toEqual(text);
   });
@@ -72,11 +99,38 @@ describe("UpdateBanner", () => {
     expect(banner).toHaveTextContent(/^Veldrin v0\.2\.0 is readyUpdate & restart$/);
     await userEvent.click(screen.getByRole("button", { name: "Update & restart" }));
     expect(screen.getByRole("button", { name: "Updating…" })).toBeDisabled();
-    await act(async () => fail("signature mismatch"));
+    await act(async () => fail("the update's signature is for version 0.1.4, not the offered 0.2.0"));
+    expect(screen.getByTestId("update-banner")).toHaveTextContent(
+      /^Update failed — download the latest from veldrin\.example/,
+    );
+    expect(screen.getByTestId("update-failure-reason")).toHaveTextContent(
+      /^the update's signature is for version 0\.1\.4, not the offered 0\.2\.0$/,
+    );
+    expect(s.restart).not.toHaveBeenCalled();
+  });
+
+  it("shows only the failure text when the shell gave no reason", async () => {
+    const s = fakeShell({
+      checkUpdate: vi.fn(async () => ({ version: "0.2.0" })),
+      downloadAndInstall: vi.fn(async () => Promise.reject("")),
+    });
+    render(<UpdateBanner services={s} domain="veldrin.example" />);
+    await userEvent.click(await screen.findByRole("button", { name: "Update & restart" }));
+    await screen.findByText("Update failed — download the latest from veldrin.example");
     expect(screen.getByTestId("update-banner")).toHaveTextContent(
       /^Update failed — download the latest from veldrin\.example$/,
     );
-    expect(s.restart).not.toHaveBeenCalled();
+    expect(screen.queryByTestId("update-failure-reason")).toBeNull();
+  });
+
+  it("tells a copy in a read-only folder what to do, with nothing to click", async () => {
+    const s = fakeShell({ checkUpdate: vi.fn(async () => ({ version: "0.2.0", read_only_folder: "/opt/veldrin" })) });
+    render(<UpdateBanner services={s} />);
+    const banner = await screen.findByTestId("update-banner");
+    expect(banner).toHaveTextContent(
+      /^Veldrin v0\.2\.0 is out — this copy's folder is read-only: install the new version the way you installed this one$/,
+    );
+    expect(screen.queryByRole("button")).toBeNull();
   });
 
   it("sends a packaged copy to the package manager, with nothing to click", async () => {
@@ -109,7 +163,14 @@ describe("VersionBadge", () => {
   it("reads “· latest” after a successful check and keeps the plain pill after a failed one", async () => {
     render(<VersionBadge services={fakeShell()} />);
     await waitFor(() => expect(screen.getByTestId("version-badge")).toHaveTextContent(/^v0\.1\.5· latest$/));
-    expect(screen.getByTestId("version-badge")).toHaveAttribute("title", "You're running the newest version");
+    // The page draws the tooltip (no native one): on hover, gone on leaving.
+    expect(screen.getByTestId("version-badge")).not.toHaveAttribute("title");
+    expect(screen.queryByRole("tooltip")).toBeNull();
+    await userEvent.hover(screen.getByTestId("version-badge"));
+    expect(screen.getByRole("tooltip")).toHaveTextContent(/^You're running the newest version$/);
+    expect(screen.getByTestId("version-badge")).toHaveAccessibleDescription("You're running the newest version");
+    await userEvent.unhover(screen.getByTestId("version-badge"));
+    expect(screen.queryByRole("tooltip")).toBeNull();
   });
 
   it("keeps the plain pill when the check fails", async () => {
@@ -117,7 +178,8 @@ describe("VersionBadge", () => {
     render(<VersionBadge services={s} />);
     await waitFor(() => expect(s.checkUpdate).toHaveBeenCalled());
     expect(await screen.findByTestId("version-badge")).toHaveTextContent(/^v0\.1\.5$/);
-    expect(screen.getByTestId("version-badge")).toHaveAttribute("title", "Veldrin v0.1.5");
+    await userEvent.hover(screen.getByTestId("version-badge"));
+    expect(screen.getByRole("tooltip")).toHaveTextContent(/^Veldrin v0\.1\.5$/);
   });
 
   it("names the update of a packaged copy and installs nothing on a click", async () => {
@@ -127,9 +189,29 @@ describe("VersionBadge", () => {
       expect(screen.getByTestId("version-badge")).toHaveTextContent(/^v0\.1\.5 → v0\.2\.0 available$/),
     );
     const pill = screen.getByTestId("version-badge");
-    expect(pill).toHaveAttribute("title", "You're on v0.1.5 — update to v0.2.0 with your system's package manager");
     expect(screen.queryByRole("button")).toBeNull();
+    // A click keeps the page's tooltip up (the pill takes the focus) after the pointer leaves.
     await userEvent.click(pill);
+    await userEvent.unhover(pill);
+    expect(screen.getByRole("tooltip")).toHaveTextContent(
+      /^You're on v0\.1\.5 — update to v0\.2\.0 with your system's package manager$/,
+    );
+    expect(s.downloadAndInstall).not.toHaveBeenCalled();
+  });
+
+  it("tells a copy in a read-only folder what to do, and installs nothing on a click", async () => {
+    const s = fakeShell({
+      checkUpdate: vi.fn(async () => ({ version: "0.2.0", read_only_folder: "/usr/local/libexec/veldrin" })),
+    });
+    render(<VersionBadge services={s} />);
+    await waitFor(() =>
+      expect(screen.getByTestId("version-badge")).toHaveTextContent(/^v0\.1\.5 → v0\.2\.0 available$/),
+    );
+    expect(screen.queryByRole("button")).toBeNull();
+    await userEvent.click(screen.getByTestId("version-badge"));
+    expect(screen.getByRole("tooltip")).toHaveTextContent(
+      /^You're on v0\.1\.5 — v0\.2\.0 is out, but \/usr\/local\/libexec\/veldrin is read-only: install it the way you installed this copy$/,
+    );
     expect(s.downloadAndInstall).not.toHaveBeenCalled();
   });
 

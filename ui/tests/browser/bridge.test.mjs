@@ -35,14 +35,21 @@ describe("page inside a fake shell", () => {
     const badge = page.getByTestId("version-badge");
     await page.getByText("· latest").waitFor();
     assert.equal(await badge.textContent(), "v0.1.5· latest");
-    assert.equal(await badge.getAttribute("title"), "You're running the newest version");
+    // The page draws the tooltip: the window would leave a native one blank after a click.
+    assert.equal(await badge.getAttribute("title"), null);
+    await badge.hover();
+    assert.equal(await page.getByRole("tooltip").textContent(), "You're running the newest version");
+    await badge.click();
+    await page.mouse.move(700, 450);
+    assert.equal(await page.getByRole("tooltip").textContent(), "You're running the newest version");
     assert.equal(await page.getByTestId("update-banner").count(), 0);
     assert.equal((await calls(page, "updater.check")).length, 2);
     await page.close();
   });
 
   it("offers an update in the banner and the amber pill; a failed install shows its text", async () => {
-    const answers = { ...kUpdate, "updater.download_and_install": { hold: { err: "signature check failed" } } };
+    const reason = "the update's signature is for version 0.1.4, not the offered 0.2.0";
+    const answers = { ...kUpdate, "updater.download_and_install": { hold: { err: reason } } };
     const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, answers]);
     const banner = page.getByTestId("update-banner");
     await banner.waitFor();
@@ -55,7 +62,14 @@ describe("page inside a fake shell", () => {
     assert.equal(await banner.getByRole("button").isDisabled(), true);
     await page.evaluate(() => window.__release());
     await page.getByText("Update failed").waitFor();
-    assert.equal(await banner.textContent(), "Update failed — download the latest from veldrin.brenhold.com");
+    assert.equal(await banner.textContent(), `Update failed — download the latest from veldrin.brenhold.com${reason}`);
+    assert.equal(await banner.getByTestId("update-failure-reason").textContent(), reason);
+    // The reason is a line of its own under the failure text.
+    const [text, why] = await Promise.all([
+      banner.getByText("Update failed — download the latest from veldrin.brenhold.com").boundingBox(),
+      banner.getByTestId("update-failure-reason").boundingBox(),
+    ]);
+    assert.ok(why.y >= text.y + text.height - 1, "the reason is below the failure text");
     assert.equal((await calls(page, "process.restart")).length, 0);
     await page.close();
   });
@@ -72,11 +86,50 @@ describe("page inside a fake shell", () => {
     assert.equal(await banner.getByRole("button").count(), 0);
     const pill = page.getByTestId("version-badge");
     assert.equal(await pill.textContent(), "v0.1.5 → v0.2.0 available");
+    await pill.click();
     assert.equal(
-      await pill.getAttribute("title"),
+      await page.getByRole("tooltip").textContent(),
       "You're on v0.1.5 — update to v0.2.0 with your system's package manager",
     );
+    assert.equal((await calls(page, "updater.download_and_install")).length, 0);
+    await page.close();
+  });
+
+  it("tells a copy in a read-only folder what to do; a click on its pill keeps the tooltip drawn", async () => {
+    const readOnly = {
+      "app.version": { ok: '"0.1.5"' },
+      "updater.check": {
+        ok: '{"version":"0.2.0","notes":null,"pub_date":null,"read_only_folder":"/usr/local/libexec/veldrin"}',
+      },
+    };
+    const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, readOnly]);
+    const banner = page.getByTestId("update-banner");
+    await banner.waitFor();
+    assert.equal(
+      await banner.textContent(),
+      "Veldrin v0.2.0 is out — this copy's folder is read-only: install the new version the way you installed this one",
+    );
+    assert.equal(await banner.getByRole("button").count(), 0);
+    const pill = page.getByTestId("version-badge");
+    assert.equal(await pill.textContent(), "v0.1.5 → v0.2.0 available");
+    assert.equal(await pill.getAttribute("title"), null);
+    await pill.hover();
+    const tip = page.getByRole("tooltip");
+    const text =
+      "You're on v0.1.5 — v0.2.0 is out, but /usr/local/libexec/veldrin is read-only: install it the way you installed this copy";
+    assert.equal(await tip.textContent(), text);
     await pill.click();
+    await page.mouse.move(700, 450);
+    assert.equal(await tip.textContent(), text);
+    // Drawn in full below the pill, inside the window, over the page.
+    const [box, under] = await Promise.all([tip.boundingBox(), pill.boundingBox()]);
+    assert.ok(box.y >= under.y + under.height, "the tooltip is below the pill");
+    assert.ok(box.x >= 0 && box.x + box.width <= 1440, "the tooltip is inside the window");
+    const color = await tip.evaluate((el) => getComputedStyle(el).backgroundColor);
+    assert.notEqual(color, "rgba(0, 0, 0, 0)");
+    // Clicking elsewhere puts it away.
+    await page.mouse.click(700, 450);
+    assert.equal(await tip.count(), 0);
     assert.equal((await calls(page, "updater.download_and_install")).length, 0);
     await page.close();
   });

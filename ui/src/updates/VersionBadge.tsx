@@ -1,14 +1,6 @@
 import { useEffect, useId, useRef, useState, type ReactNode } from "react";
 import { installAndRestart, shell, type ShellServices, type UpdateInfo } from "../shell/services";
-import {
-  badge_text,
-  badge_tooltip,
-  kLatest,
-  package_manager_pill_title,
-  read_only_pill_title,
-  update_pill_text,
-  update_pill_title,
-} from "./texts";
+import { badge_text, badge_tooltip, kLatest, told_pill_title, update_pill_text, update_pill_title } from "./texts";
 
 /**
  * A pill that only tells, with its tooltip drawn by the page below it while hovered or focused (a
@@ -79,15 +71,12 @@ export function VersionBadge({ services = shell }: { services?: ShellServices })
 
   if (version === null) return null;
 
-  if (update && (update.package_manager === true || typeof update.read_only_folder === "string")) {
+  const told = update ? told_pill_title(version, update) : null;
+  if (update && told !== null) {
     // This copy cannot replace itself: the pill only tells what to do.
-    const tip =
-      typeof update.read_only_folder === "string"
-        ? read_only_pill_title(version, update.version, update.read_only_folder)
-        : package_manager_pill_title(version, update.version);
     return (
       <TipPill
-        tip={tip}
+        tip={told}
         className="flex items-center gap-2 rounded-full border border-caution/50 bg-caution/15 px-3 py-1 text-xs font-medium text-caution"
       >
         <span className="size-1.5 rounded-full bg-caution" />

@@ -73,3 +73,11 @@ export function banner_card(update: UpdateInfo): {
     return { parts: banner_read_only_parts(update.version), offer: false };
   return { parts: banner_parts(update.version), offer: true };
 }
+
+/** The tooltip of a pill that only tells of an update this copy cannot install; null when it can. */
+export function told_pill_title(current: string, update: UpdateInfo): string | null {
+  if (typeof update.read_only_folder === "string")
+    return read_only_pill_title(current, update.version, update.read_only_folder);
+  if (update.package_manager === true) return package_manager_pill_title(current, update.version);
+  return null;
+}

@@ -11,6 +11,7 @@ import {
   banner_read_only_parts,
   package_manager_pill_title,
   read_only_pill_title,
+  told_pill_title,
   update_failed_text,
   update_failure_reason,
   update_pill_text,
@@ -66,6 +67,15 @@ describe("update texts", () => {
     [() => update_failure_reason("  two\nlines\t "), "two lines"],
     [() => update_failure_reason(new Error("disk full")), "disk full"],
     [() => update_failure_reason(undefined), ""],
+    [() => told_pill_title("0.1.5", { version: "0.2.0" }), null],
+    [
+      () => told_pill_title("0.1.5", { version: "0.2.0", package_manager: true }),
+      package_manager_pill_title("0.1.5", "0.2.0"),
+    ],
+    [
+      () => told_pill_title("0.1.5", { version: "0.2.0", read_only_folder: "/opt/v" }),
+      read_only_pill_title("0.1.5", "0.2.0", "/opt/v"),
+    ],
     [() => banner_card({ version: "0.2.0" }).offer, true],
     [() => banner_card({ version: "0.2.0", package_manager: true }).offer, false],
     [() => banner_card({ version: "0.2.0", read_only_folder: "/opt/v" }).offer, false],

@@ -159,11 +159,12 @@ class AnswerSink {
             }
             flush(out);
             lines.clear();
-            if (!chunk.empty()) {
+            if (!chunk.empty() && !broken_) {
                 if (read_all_at(spill_, chunk.data(), chunk.size(), at)) {
                     put(chunk.data(), chunk.size());
                 } else {
-                    broken_ = true; // the answers in the file are lost: say so once
+                    // A gap in the answers would mislead more than their end.
+                    broken_ = true;
                     std::fputs("veldrin: cannot read back the answers kept on disk\n", stderr);
                 }
             }

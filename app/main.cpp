@@ -1,5 +1,6 @@
 // The `veldrin` program: the window with the embedded page by default, or the command-line
 // driver (--command, --batch) that answers the same commands without a window.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,8 @@ int run_window(const shell::ShellOptions& options, int argc, char** argv) {
 int run_driver(std::optional<std::string_view> command, std::optional<std::string_view> args) {
     // Before any thread exists, so only the signal thread ever takes the two signals.
     app::block_exit_signals();
+    // A reader that goes away ends the answers, not the process: the close handling still runs.
+    std::signal(SIGPIPE, SIG_IGN);
     // Built before the first command, so no solve pays for it.
     (void)trelvane::seven_card_keys();
     app::AppState state;

@@ -1,15 +1,20 @@
 #include "app/driver.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include "app/close.hpp"
 #include "app/dispatch.hpp"
@@ -24,18 +29,266 @@ namespace {
 
 // ---- --batch --------------------------------------------------------------------------------
 
-// Writes whole answer lines and counts the requests still waiting for one.
+// Longer request lines are refused without being kept: no command's arguments come near it.
+constexpr std::size_t kMaxLine = std::size_t{4} << 20;
+// The reader stops while this many requests wait for their answer, or while the lines not yet
+// taken up by the command thread hold this much text, and goes on as they are answered.
+constexpr std::size_t kMaxWaiting = 64;
+constexpr std::size_t kMaxQueuedText = std::size_t{8} << 20;
+// Answers not yet written beyond this much go to a temporary file until the writer gets to
+// them, so a client that reads late costs disk, not memory.
+constexpr std::size_t kAnswerMemory = std::size_t{16} << 20;
+constexpr std::size_t kSpillChunk = std::size_t{1} << 20;
+
+// Calls `step(done)` until `size` bytes have gone through, again after a short one or a signal.
+template <class Step>
+bool whole(std::size_t size, Step step) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = step(done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+    return whole(size, [&](std::size_t done) { return ::write(fd, data + done, size - done); });
+}
+
+bool write_all_at(int fd, const char* data, std::size_t size, off_t at) {
+    return whole(size, [&](std::size_t done) {
+        return ::pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
+    });
+}
+
+bool read_all_at(int fd, char* data, std::size_t size, off_t at) {
+    return whole(size, [&](std::size_t done) {
+        return ::pread(fd, data + done, size - done, at + static_cast<off_t>(done));
+    });
+}
+
+// Answer lines in the order they were given, written out by a thread of their own. Nobody holds
+// the lock while the output is written, so a client that writes all its requests before it
+// reads stalls only this thread.
 class AnswerSink {
   public:
-    explicit AnswerSink(std::FILE* out) : out_(out) {}
-
-    void expect() {
-        std::lock_guard lock(mutex_);
-        ++pending_;
+    explicit AnswerSink(int fd) : fd_(fd), writer_([this] { write_out(); }) {}
+    AnswerSink(const AnswerSink&) = delete;
+    AnswerSink& operator=(const AnswerSink&) = delete;
+    ~AnswerSink() {
+        if (spill_ >= 0) ::close(spill_);
     }
-    void answer(const std::string& id_json, bool ok, std::string_view body) {
+
+    void add(std::string line) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!spill(line)) {
+                held_ += line.size();
+                entries_.push_back(Entry{std::move(line), 0, 0});
+            }
+        }
+        ready_.notify_one();
+    }
+    // Writes what is left, then ends the writer.
+    void finish() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        ready_.notify_one();
+        writer_.join();
+    }
+
+  private:
+    // A line held in memory, or a stretch of the temporary file (spill_size > 0).
+    struct Entry {
+        std::string text;
+        off_t spill_at;
+        std::size_t spill_size;
+    };
+
+    // Under the lock: once the file is in use, later lines follow it there until it is written
+    // out. False keeps the line in memory (also when the file cannot be had: nothing is lost).
+    bool spill(const std::string& line) {
+        const bool spilling = !entries_.empty() && entries_.back().spill_size > 0;
+        if (!spilling && held_ + line.size() <= kAnswerMemory) return false;
+        if (spill_ < 0) {
+            std::FILE* file = std::tmpfile();
+            if (file == nullptr) return false;
+            spill_ = ::dup(::fileno(file));
+            std::fclose(file);
+            if (spill_ < 0) return false;
+        }
+        if (!write_all_at(spill_, line.data(), line.size(), spill_end_)) return false;
+        if (spilling) {
+            entries_.back().spill_size += line.size();
+        } else {
+            entries_.push_back(Entry{{}, spill_end_, line.size()});
+            ++spill_entries_;
+        }
+        spill_end_ += static_cast<off_t>(line.size());
+        return true;
+    }
+
+    void write_out() {
+        std::vector<std::string> lines;
+        std::string out, chunk;
+        for (;;) {
+            off_t at = 0;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [&] { return closed_ || !entries_.empty(); });
+                if (entries_.empty()) return;
+                if (entries_.front().spill_size == 0) {
+                    while (!entries_.empty() && entries_.front().spill_size == 0) {
+                        lines.push_back(std::move(entries_.front().text));
+                        entries_.pop_front();
+                    }
+                } else {
+                    at = entries_.front().spill_at;
+                    chunk.resize(std::min(entries_.front().spill_size, kSpillChunk));
+                }
+            }
+            // Small lines go out together, a few write calls for many answers.
+            std::size_t written = 0;
+            for (const std::string& line : lines) {
+                if (out.size() + line.size() > kSpillChunk) flush(out);
+                out += line;
+                written += line.size();
+            }
+            flush(out);
+            lines.clear();
+            if (!chunk.empty() && !broken_) {
+                if (read_all_at(spill_, chunk.data(), chunk.size(), at)) {
+                    put(chunk.data(), chunk.size());
+                } else {
+                    // A gap in the answers would mislead more than their end.
+                    broken_ = true;
+                    std::fputs("veldrin: cannot read back the answers kept on disk\n", stderr);
+                }
+            }
+            std::lock_guard lock(mutex_);
+            held_ -= written;
+            if (!chunk.empty()) {
+                Entry& front = entries_.front();
+                front.spill_at += static_cast<off_t>(chunk.size());
+                front.spill_size -= chunk.size();
+                chunk.clear();
+                if (front.spill_size == 0) {
+                    entries_.pop_front();
+                    if (--spill_entries_ == 0) {
+                        spill_end_ = 0;
+                        (void)::ftruncate(spill_, 0);
+                    }
+                }
+            }
+        }
+    }
+
+    // Once the reader has gone, answers are dropped; the requests still run.
+    void put(const char* data, std::size_t size) {
+        if (!broken_ && !write_all(fd_, data, size)) broken_ = true;
+    }
+    void flush(std::string& out) {
+        put(out.data(), out.size());
+        out.clear();
+    }
+
+    int fd_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Entry> entries_;
+    std::size_t held_ = 0; // bytes of the lines in memory, those being written included
+    int spill_ = -1;
+    off_t spill_end_ = 0;
+    std::size_t spill_entries_ = 0;
+    bool closed_ = false;
+    bool broken_ = false; // the writer's own
+    std::thread writer_;
+};
+
+struct QueuedLine {
+    std::string text;
+    bool too_long = false;
+};
+
+// The request lines read and not yet answered.
+class RequestQueue {
+  public:
+    // The reader waits here before it reads the next line.
+    void wait_for_room() {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock,
+                   [&] { return unanswered_ < kMaxWaiting && queued_text_ < kMaxQueuedText; });
+    }
+    void push(QueuedLine line) {
+        {
+            std::lock_guard lock(mutex_);
+            queued_text_ += line.text.size();
+            ++unanswered_;
+            lines_.push_back(std::move(line));
+        }
+        work_.notify_one();
+    }
+    // None once the input has ended and every line was taken.
+    std::optional<QueuedLine> pop() {
+        std::unique_lock lock(mutex_);
+        work_.wait(lock, [&] { return closed_ || !lines_.empty(); });
+        if (lines_.empty()) return std::nullopt;
+        QueuedLine line = std::move(lines_.front());
+        lines_.pop_front();
+        queued_text_ -= line.text.size();
+        lock.unlock();
+        room_.notify_one();
+        return line;
+    }
+    void answered() {
+        {
+            std::lock_guard lock(mutex_);
+            --unanswered_;
+        }
+        room_.notify_one();
+    }
+    void close() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        work_.notify_one();
+    }
+    void wait_all_answered() {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return unanswered_ == 0; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable room_; // the reader's: room for a line, or all answered
+    std::condition_variable work_; // the command thread's
+    std::deque<QueuedLine> lines_;
+    std::size_t queued_text_ = 0;
+    std::size_t unanswered_ = 0;
+    bool closed_ = false;
+};
+
+class LineResponder final : public Responder {
+  public:
+    LineResponder(std::shared_ptr<AnswerSink> sink, std::shared_ptr<RequestQueue> queue,
+                  std::string id_json, std::string name)
+        : sink_(std::move(sink)), queue_(std::move(queue)), id_json_(std::move(id_json)),
+          name_(std::move(name)) {}
+    // A task that drops its responder still settles the request.
+    ~LineResponder() override {
+        if (!answered()) err("command " + name_ + " ended without an answer");
+    }
+
+  private:
+    void deliver_ok(std::string json) override { deliver(true, json); }
+    void deliver_err(std::string text) override { deliver(false, text); }
+    void deliver(bool ok, std::string_view body) {
         std::string line = "{\"id\":";
-        line += id_json;
+        line += id_json_;
         if (ok) {
             line += ",\"ok\":";
             line += body;
@@ -44,124 +297,95 @@ class AnswerSink {
             records::write_string(line, body);
         }
         line += "}\n";
-        std::lock_guard lock(mutex_);
-        std::fwrite(line.data(), 1, line.size(), out_);
-        std::fflush(out_);
-        --pending_;
-        if (pending_ == 0) idle_.notify_all();
+        sink_->add(std::move(line));
+        queue_->answered();
     }
-    void wait_idle() {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [&] { return pending_ == 0; });
-    }
-
-  private:
-    std::FILE* out_;
-    std::mutex mutex_;
-    std::condition_variable idle_;
-    std::size_t pending_ = 0;
-};
-
-class LineResponder final : public Responder {
-  public:
-    LineResponder(std::shared_ptr<AnswerSink> sink, std::string id_json, std::string name)
-        : sink_(std::move(sink)), id_json_(std::move(id_json)), name_(std::move(name)) {
-        sink_->expect();
-    }
-    // A task that drops its responder still settles the request.
-    ~LineResponder() override {
-        if (!answered()) err("command " + name_ + " ended without an answer");
-    }
-
-  private:
-    void deliver_ok(std::string json) override { sink_->answer(id_json_, true, json); }
-    void deliver_err(std::string text) override { sink_->answer(id_json_, false, text); }
     std::shared_ptr<AnswerSink> sink_;
+    std::shared_ptr<RequestQueue> queue_;
     std::string id_json_;
     std::string name_;
+};
+
+// Request lines from a descriptor. A line longer than kMaxLine is read to its end without
+// being kept.
+class LineReader {
+  public:
+    enum class Got { Line, TooLong, End };
+
+    explicit LineReader(int fd) : fd_(fd), buffer_(std::size_t{1} << 16) {}
+
+    Got next(std::string& line) {
+        line.clear();
+        bool too_long = false, any = false;
+        for (;;) {
+            if (at_ == end_ && !fill()) {
+                if (too_long) return Got::TooLong;
+                return any ? Got::Line : Got::End;
+            }
+            any = true;
+            const char* from = buffer_.data() + at_;
+            const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end_ - at_));
+            const std::size_t take =
+                newline != nullptr ? static_cast<std::size_t>(newline - from) : end_ - at_;
+            if (!too_long && line.size() + take > kMaxLine) {
+                too_long = true;
+                std::string().swap(line);
+            }
+            if (!too_long) line.append(from, take);
+            at_ += take;
+            if (newline != nullptr) {
+                ++at_;
+                return too_long ? Got::TooLong : Got::Line;
+            }
+        }
+    }
+
+  private:
+    bool fill() {
+        at_ = end_ = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false; // end of input, or it cannot be read: the same
+            end_ = static_cast<std::size_t>(n);
+            return true;
+        }
+    }
+
+    int fd_;
+    std::vector<char> buffer_;
+    std::size_t at_ = 0, end_ = 0;
 };
 
 struct Job {
     std::string name;
     Payload payload;
-    ResponderPtr responder;
-    std::optional<std::string> refusal; // a line that did not read: answered in its turn
 };
 
-// One thread runs the requests in their order, each under the command lock.
-class CommandThread {
-  public:
-    explicit CommandThread(DriverContext& context)
-        : context_(context), thread_([this] { run(); }) {}
-
-    void push(Job job) {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_one();
-    }
-    void finish() {
-        {
-            std::lock_guard lock(mutex_);
-            closed_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-
-  private:
-    void run() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return closed_ || !jobs_.empty(); });
-                if (jobs_.empty()) return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            execute(context_, std::move(job));
-        }
-    }
-
-  public:
-    static void execute(DriverContext& context, Job job) {
-        if (job.refusal) {
-            job.responder->err(*job.refusal);
-            return;
-        }
-        std::lock_guard command(context.command_lock);
-        Request request{std::move(job.name), std::move(job.payload), job.responder, context.state,
-                        context.handle};
-        if (!dispatch_command(request)) job.responder->err(not_found_text(request.name));
-    }
-
-  private:
-    DriverContext& context_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool closed_ = false;
-    std::thread thread_;
-};
+void execute(DriverContext& context, Job job, const ResponderPtr& responder) {
+    std::lock_guard command(context.command_lock);
+    Request request{std::move(job.name), std::move(job.payload), responder, context.state,
+                    context.handle};
+    if (!dispatch_command(request)) responder->err(not_found_text(request.name));
+}
 
 bool blank(std::string_view line) {
     return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 // One request line into a job, or the reason it is refused (the id is kept when it was read).
-bool parse_line(std::string_view line, std::string& id_json, Job& job, std::string& reason) {
+void parse_line(std::string_view line, std::string& id_json, Job& job, std::string& reason) {
     records::Value value;
     try {
         value = records::parse_value(line);
     } catch (const records::JsonError& e) {
         reason = std::string("invalid request line: ") + e.what();
-        return false;
+        return;
     }
-    if (value.object() == nullptr) {
+    auto* object = std::get_if<records::Value::Object>(&value.data);
+    if (object == nullptr) {
         reason = "invalid request line: expected an object";
-        return false;
+        return;
     }
     if (const records::Value* id = value.find("id")) {
         id_json.clear();
@@ -171,12 +395,14 @@ bool parse_line(std::string_view line, std::string& id_json, Job& job, std::stri
     const auto* name = cmd != nullptr ? std::get_if<std::string>(&cmd->data) : nullptr;
     if (name == nullptr) {
         reason = "invalid request line: `cmd` must be a string";
-        return false;
+        return;
     }
     job.name = *name;
     records::Value args;
     args.data = records::Value::Object{};
-    if (const records::Value* given = value.find("args")) args = *given;
+    // Moved out, not copied: a large argument is held once.
+    if (const auto given = object->find("args"); given != object->end())
+        args = std::move(given->second);
     const records::Value* bytes = value.find("bytes");
     const bool* as_bytes = bytes != nullptr ? std::get_if<bool>(&bytes->data) : nullptr;
     if (as_bytes != nullptr && *as_bytes) {
@@ -186,8 +412,43 @@ bool parse_line(std::string_view line, std::string& id_json, Job& job, std::stri
     } else {
         job.payload = std::move(args);
     }
-    return true;
 }
+
+// One thread reads and runs the requests in their order, each under the command lock; a line
+// is parsed only when its turn comes, so a parsed line is held one at a time.
+class CommandThread {
+  public:
+    CommandThread(DriverContext& context, std::shared_ptr<RequestQueue> queue,
+                  std::shared_ptr<AnswerSink> sink)
+        : context_(context), queue_(std::move(queue)), sink_(std::move(sink)),
+          thread_([this] { run(); }) {}
+    void join() { thread_.join(); }
+
+  private:
+    void run() {
+        while (std::optional<QueuedLine> line = queue_->pop()) {
+            std::string id_json = "null", reason;
+            Job job;
+            if (line->too_long) {
+                reason = "invalid request line: longer than " + std::to_string(kMaxLine) + " bytes";
+            } else {
+                parse_line(line->text, id_json, job, reason);
+            }
+            std::string().swap(line->text);
+            auto responder = std::make_shared<LineResponder>(sink_, queue_, id_json, job.name);
+            if (!reason.empty()) {
+                responder->err(reason);
+            } else {
+                execute(context_, std::move(job), responder);
+            }
+        }
+    }
+
+    DriverContext& context_;
+    std::shared_ptr<RequestQueue> queue_;
+    std::shared_ptr<AnswerSink> sink_;
+    std::thread thread_;
+};
 
 void close_and_flush(DriverContext& context) {
     archive_live_games(context.state, context.handle);
@@ -210,7 +471,7 @@ int run_one_command(DriverContext& context, std::string_view name,
         }
     }
     auto responder = std::make_shared<WaitingResponder>();
-    CommandThread::execute(context, Job{std::string(name), std::move(args), responder, {}});
+    execute(context, Job{std::string(name), std::move(args)}, responder);
     const WaitingResponder::Reply reply = responder->wait();
     {
         std::lock_guard command(context.command_lock);
@@ -221,25 +482,24 @@ int run_one_command(DriverContext& context, std::string_view name,
 }
 
 int run_batch(DriverContext& context, std::FILE* in, std::FILE* out) {
-    auto sink = std::make_shared<AnswerSink>(out);
-    CommandThread commands(context);
-    char* buffer = nullptr;
-    std::size_t capacity = 0;
+    std::fflush(out);
+    auto sink = std::make_shared<AnswerSink>(::fileno(out));
+    auto queue = std::make_shared<RequestQueue>();
+    CommandThread commands(context, queue, sink);
+    LineReader reader(::fileno(in));
+    std::string line;
     for (;;) {
-        const ssize_t length = ::getline(&buffer, &capacity, in);
-        if (length < 0) break;
-        const std::string_view line(buffer, static_cast<std::size_t>(length));
-        if (blank(line)) continue;
-        std::string id_json = "null", reason;
-        Job job;
-        if (!parse_line(line, id_json, job, reason)) job.refusal = std::move(reason);
-        job.responder = std::make_shared<LineResponder>(sink, id_json, job.name);
-        commands.push(std::move(job));
+        queue->wait_for_room();
+        const LineReader::Got got = reader.next(line);
+        if (got == LineReader::Got::End) break;
+        if (got == LineReader::Got::Line && blank(line)) continue;
+        queue->push(QueuedLine{std::move(line), got == LineReader::Got::TooLong});
     }
-    std::free(buffer);
-    // End of input: every request answered (solves included), then the close.
-    commands.finish();
-    sink->wait_idle();
+    // End of input: every request answered (solves included) and written, then the close.
+    queue->close();
+    commands.join();
+    queue->wait_all_answered();
+    sink->finish();
     std::lock_guard command(context.command_lock);
     close_and_flush(context);
     return 0;

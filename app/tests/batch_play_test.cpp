@@ -1,4 +1,5 @@
 // Whole games played through `veldrin --batch`, one request line at a time, as a script would.
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,6 +166,25 @@ TEST_F(BatchWithHistory, SigtermInMidSessionStoresIt) {
     EXPECT_EQ(r.status, 0);
     const auto stored = records::parse_value(history("session_history.json"));
     ASSERT_EQ(stored.array()->size(), 1u);
+    EXPECT_EQ(u64(*stored.array()->front().find("summary"), "hands_played"), 1u);
+}
+
+TEST_F(BatchWithHistory, AReaderThatGoesAwayStillHasTheSessionStored) {
+    std::signal(SIGPIPE, SIG_IGN); // the test's own writes, should the program have died
+    Batch batch(data_home_.string());
+    play_hand(batch, batch.ok("start_session", kSixSeats));
+    batch.ok("next_hand");
+    subprocess::Child& child = batch.child();
+    close(child.out);
+    child.out = -1;
+    // More answers than the pipe holds meet the closed end; the requests still run.
+    std::string more;
+    for (int i = 0; i < 100; ++i) more += "{\"id\":0,\"cmd\":\"get_view\",\"args\":{}}\n";
+    subprocess::send(child, more);
+    const auto r = batch.finish();
+    EXPECT_EQ(r.status, 0);
+    const auto stored = records::parse_value(history("session_history.json"));
+    ASSERT_TRUE(stored.array() && stored.array()->size() == 1u) << history("session_history.json");
     EXPECT_EQ(u64(*stored.array()->front().find("summary"), "hands_played"), 1u);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The `veldrin` executable as a child process: its stdin, stdout, stderr and exit status.
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -22,7 +25,8 @@ struct Child {
     int in = -1, out = -1, err = -1;
 };
 
-// `data_home`: the XDG data folder the child sees; none leaves it and HOME unset.
+// `data_home`: the XDG data folder the child sees; none gives it one below /dev/null, where no
+// folder can be made (without HOME the program would fall back on the account's home).
 inline Child spawn(const std::vector<std::string>& args,
                    const std::optional<std::string>& data_home = std::nullopt) {
     int in[2], out[2], err[2];
@@ -41,7 +45,8 @@ inline Child spawn(const std::vector<std::string>& args,
         // No history folder: the driver must not touch the user's files.
         unsetenv("XDG_DATA_HOME");
         unsetenv("HOME");
-        if (data_home) setenv("XDG_DATA_HOME", data_home->c_str(), 1);
+        signal(SIGPIPE, SIG_DFL); // as a shell starts it, whatever the test ignores
+        setenv("XDG_DATA_HOME", data_home ? data_home->c_str() : "/dev/null/no-history", 1);
         execv(VELDRIN_BINARY, argv.data());
         _exit(127);
     }
@@ -60,6 +65,60 @@ inline void send(const Child& child, std::string_view text) {
         ASSERT_GT(n, 0);
         text.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+// Writes all of `text` unless the child stops reading for `patience_ms`; false then.
+inline bool send_unless_stalled(const Child& child, std::string_view text, int patience_ms) {
+    // Without blocking, so that a stall shows in poll rather than inside write.
+    const int flags = fcntl(child.in, F_GETFL);
+    fcntl(child.in, F_SETFL, flags | O_NONBLOCK);
+    bool sent = true;
+    while (sent && !text.empty()) {
+        pollfd p{child.in, POLLOUT, 0};
+        if (poll(&p, 1, patience_ms) <= 0) {
+            sent = false;
+            break;
+        }
+        const ssize_t n = write(child.in, text.data(), text.size());
+        if (n > 0) {
+            text.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EAGAIN) {
+            sent = false;
+        }
+    }
+    fcntl(child.in, F_SETFL, flags);
+    return sent;
+}
+
+// Stdout until `lines` answer lines have come, the output ends, or nothing comes for
+// `patience_ms`.
+inline std::string read_lines(const Child& child, std::size_t lines, int patience_ms) {
+    std::string text;
+    std::vector<char> buffer(1 << 16);
+    std::size_t seen = 0;
+    while (seen < lines) {
+        pollfd p{child.out, POLLIN, 0};
+        if (poll(&p, 1, patience_ms) <= 0) break;
+        const ssize_t n = read(child.out, buffer.data(), buffer.size());
+        if (n <= 0) break;
+        seen += static_cast<std::size_t>(std::count(buffer.data(), buffer.data() + n, '\n'));
+        text.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// The child's peak resident memory so far, in KiB (VmHWM); -1 when it cannot be read.
+inline long peak_memory_kib(const Child& child) {
+    const std::string status = "/proc/" + std::to_string(child.pid) + "/status";
+    const int fd = open(status.c_str(), O_RDONLY);
+    if (fd < 0) return -1;
+    char buffer[8192];
+    const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (n <= 0) return -1;
+    buffer[n] = '\0';
+    const char* line = std::strstr(buffer, "VmHWM:");
+    return line != nullptr ? std::strtol(line + 6, nullptr, 10) : -1;
 }
 
 inline std::string read_all(int fd) {

@@ -12,6 +12,11 @@
 // of input the driver waits for every pending answer, runs the close handling and ends with
 // status 0. SIGTERM and SIGINT run the same close handling (never inside a handler) and end
 // with status 0 without waiting for a running solve.
+//
+// Memory stays bounded whatever the input: a line longer than 4 MiB is skipped unread and
+// answered {"id":null,"err":"invalid request line: longer than 4194304 bytes"}; reading pauses
+// while 64 requests wait for their answer; answers the client has not read yet are kept, past
+// 16 MiB in a temporary file, so a client may write all its requests before it reads.
 #include <cstdio>
 #include <mutex>
 #include <optional>

@@ -599,8 +599,9 @@ TEST_F(HistoryFiles, ALockHeldByAnotherProgramNamesNoPid) {
         const pid_t holder = ::fork();
         ASSERT_GE(holder, 0);
         if (holder == 0) {
-            ::setpgid(0, 0); // its sleep inherits the lock: the group goes together
-            ::execl("/usr/bin/flock", "flock", lock_path.c_str(), "sleep", "30", nullptr);
+            // -o: only flock(1) holds it, not its sleep, so the lock ends when it is reaped.
+            ::setpgid(0, 0);
+            ::execl("/usr/bin/flock", "flock", "-o", lock_path.c_str(), "sleep", "30", nullptr);
             ::_exit(127);
         }
         // Wait until flock(1) holds it.

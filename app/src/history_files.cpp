@@ -6,8 +6,12 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -18,6 +22,8 @@
 #include <unistd.h>
 
 #include "history_faults.hpp"
+#include "records/session_history.hpp"
+#include "records/tournament_history.hpp"
 
 namespace app {
 
@@ -93,6 +99,30 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// Appends what `fd` holds to `out`, stopping once it holds more than `limit` bytes.
+bool read_all(int fd, std::string& out, std::size_t limit = SIZE_MAX) {
+    char buffer[65536];
+    while (out.size() <= limit) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// What stands at `path` when it is not a regular file, for a message.
+std::string kind_of(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return "not a regular file";
+    if (S_ISLNK(info.st_mode)) return "a symbolic link, not a regular file";
+    if (S_ISDIR(info.st_mode)) return "a folder, not a regular file";
+    return "not a regular file";
+}
+
 bool rename_step(const fs::path& from, const fs::path& to) {
     return !injected() && ::rename(from.c_str(), to.c_str()) == 0;
 }
@@ -130,16 +160,19 @@ void remove_leftovers(const fs::path& folder, std::span<const std::string> names
     }
 }
 
+// RegularOnly: a history file; a folder or a link in its place stays where it is, and the
+// replace after fails (a folder) or replaces just the link. AnyKind: the commit marker, which
+// must leave its place whatever stands there (the link itself moves, never what it names).
+enum class Aside : std::uint8_t { RegularOnly, AnyKind };
+
 // "<name>.unreadable-<ts_ms>", then "-1", "-2"… until a free name takes it.
-SaveError set_aside(const fs::path& path) {
-    // Only a regular file is ours to move: a folder or a link in its place stays where it is,
-    // and the replace below fails (a folder) or replaces just the link.
+SaveError set_aside(const fs::path& path, Aside which = Aside::RegularOnly) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return std::nullopt;
         return system_reason("cannot inspect", path, errno);
     }
-    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    if (which == Aside::RegularOnly && !S_ISREG(info.st_mode)) return std::nullopt;
     const std::string base = path.string() + ".unreadable-" + std::to_string(now_ms());
     for (int n = 0; n < 1000; ++n) {
         const std::string target = n == 0 ? base : base + "-" + std::to_string(n);
@@ -188,11 +221,26 @@ Temp write_temp(const fs::path& target, std::string_view bytes) {
 
 constexpr std::string_view kMarkerHead = "veldrin-commit 1";
 
-// clang-format off
-constexpr std::array<std::string_view, 4> kHistoryNames = {
-    kSessionHistoryFile, kCashOverflowFile, kTournamentHistoryFile, kTourneyOverflowFile,
+// Each history file and the reader of its form, which throws when the bytes do not read.
+struct HistoryForm {
+    std::string_view name;
+    void (*read)(std::string_view text);
 };
+
+// clang-format off
+constexpr std::array<HistoryForm, 4> kHistoryForms = {{
+    {kSessionHistoryFile,    [](std::string_view t) { (void)records::session_history_from_json(t); }},
+    {kCashOverflowFile,      [](std::string_view t) { (void)records::cash_overflow_from_json(t); }},
+    {kTournamentHistoryFile, [](std::string_view t) { (void)records::tournament_history_from_json(t); }},
+    {kTourneyOverflowFile,   [](std::string_view t) { (void)records::tourney_overflow_from_json(t); }},
+}};
 // clang-format on
+
+const HistoryForm* form_of(std::string_view name) {
+    for (const HistoryForm& form : kHistoryForms)
+        if (form.name == name) return &form;
+    return nullptr;
+}
 
 struct MarkerEntry {
     std::string temp;   // "<target>.tmp-XXXXXX", in the folder
@@ -238,10 +286,7 @@ std::optional<std::vector<MarkerEntry>> parse_marker(std::string_view text) {
         const std::string_view size = line->substr(a + 1, b - a - 1);
         const auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), e.size);
         if (ec != std::errc() || end != size.data() + size.size()) return std::nullopt;
-        if (std::find(kHistoryNames.begin(), kHistoryNames.end(), e.target) ==
-                kHistoryNames.end() ||
-            !is_temp_of(e.temp, e.target))
-            return std::nullopt;
+        if (!form_of(e.target) || !is_temp_of(e.temp, e.target)) return std::nullopt;
         for (const MarkerEntry& have : entries)
             if (have.target == e.target) return std::nullopt;
         entries.push_back(std::move(e));
@@ -255,7 +300,8 @@ std::optional<std::vector<MarkerEntry>> parse_marker(std::string_view text) {
 SaveError finish_renames(const fs::path& folder, std::span<const MarkerEntry> entries) {
     for (const MarkerEntry& e : entries) {
         const fs::path temp = folder / e.temp;
-        if (::access(temp.c_str(), F_OK) != 0) continue; // renamed before
+        struct stat info {};
+        if (::lstat(temp.c_str(), &info) != 0 && errno == ENOENT) continue; // renamed before
         if (!rename_step(temp, folder / e.target))
             return system_reason("cannot replace", folder / e.target, errno);
     }
@@ -266,61 +312,88 @@ SaveError finish_renames(const fs::path& folder, std::span<const MarkerEntry> en
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> regular_size(const fs::path& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return static_cast<std::uint64_t>(info.st_size);
-}
-
 void say(const fs::path& folder, std::string_view what) {
     std::fprintf(stderr, "veldrin: %s: %.*s\n", folder.c_str(), static_cast<int>(what.size()),
                  what.data());
+}
+
+// What one file of a marker is now. Absent: renamed before. Short: not yet its stated size.
+// Foreign: a link, a folder or any other kind in the temporary's or the target's place, or
+// bytes of the stated size that do not read as the target's form: nothing a save of ours left.
+enum class TempState : std::uint8_t { Absent, Whole, Short, Foreign };
+
+TempState inspect(const fs::path& folder, const MarkerEntry& e) {
+    struct stat target {};
+    if (::lstat((folder / e.target).c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+        return TempState::Foreign;
+    Fd file{::open((folder / e.temp).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    if (file.fd < 0) return errno == ENOENT ? TempState::Absent : TempState::Foreign;
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return TempState::Foreign;
+    if (static_cast<std::uint64_t>(info.st_size) != e.size) return TempState::Short;
+    std::string text;
+    if (!read_all(file.fd, text, e.size) || text.size() != e.size) return TempState::Short;
+    try {
+        form_of(e.target)->read(text);
+    } catch (const std::exception&) {
+        return TempState::Foreign;
+    }
+    return TempState::Whole;
 }
 
 // What a killed commit left, under the folder lock: completed when its new files are all there
 // whole (or already renamed), else discarded. nullopt when no commit is pending afterwards.
 SaveError settle_commit(const fs::path& folder) {
     const fs::path marker = folder / kHistoryCommitFile;
-    Fd file{::open(marker.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return std::nullopt; // the common case: nothing pending
+    struct stat info {};
+    if (::lstat(marker.c_str(), &info) != 0) return std::nullopt; // the common case: none
+    // A folder, a link or a pipe is no marker of ours: it goes aside, so that saves go on.
+    if (!S_ISREG(info.st_mode)) return set_aside(marker, Aside::AnyKind);
+    Fd file{::open(marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    if (file.fd < 0) return std::nullopt;
     std::string text;
-    char buffer[1024];
-    for (ssize_t n; (n = ::read(file.fd, buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return system_reason("cannot read", marker, errno);
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > 4096) break; // no marker of ours is this long
-    }
+    if (!read_all(file.fd, text, 4096)) // no marker of ours is longer
+        return "an earlier save is unfinished: " + system_reason("cannot read", marker, errno);
     const auto entries = parse_marker(text);
     if (!entries) {
         // Its temporary files are leftovers now: the next save removes them.
-        if (!remove_step(marker)) return system_reason("cannot remove", marker, errno);
+        if (!remove_step(marker))
+            return "an earlier save is unfinished: " +
+                   system_reason("cannot remove", marker, errno);
         say(folder, "an unreadable commit marker was removed; the history files stay as they are");
         return std::nullopt;
     }
     std::size_t present = 0;
+    const MarkerEntry* foreign = nullptr;
     bool whole = true;
     for (const MarkerEntry& e : *entries) {
-        const auto size = regular_size(folder / e.temp);
-        if (!size) continue; // renamed: absent temporaries are only ever renamed ones
+        const TempState state = inspect(folder, e);
+        if (state == TempState::Absent) continue; // absent temporaries are only renamed ones
         ++present;
-        whole = whole && *size == e.size;
+        whole = whole && state == TempState::Whole;
+        if (state == TempState::Foreign && !foreign) foreign = &e;
     }
     if (whole) {
         SaveError error = finish_renames(folder, *entries);
-        if (!error && present > 0) say(folder, "finished an interrupted history save");
-        return error;
+        if (error) return "an earlier save is unfinished: " + *error;
+        if (present > 0) say(folder, "finished an interrupted history save");
+        return std::nullopt;
     }
     // A new file is not whole: undo while nothing is renamed, the marker first, so that a
-    // temporary file is never gone while the marker still names it.
-    if (!remove_step(marker)) return system_reason("cannot remove", marker, errno);
+    // temporary file is never gone while the marker still names it. A link is removed itself.
+    if (!remove_step(marker))
+        return "an earlier save is unfinished: " + system_reason("cannot remove", marker, errno);
     for (const MarkerEntry& e : *entries) remove_step(folder / e.temp);
-    say(folder, present == entries->size()
-                    ? "discarded an interrupted history save; the files stay as they were"
-                    : "an interrupted history save could not be finished; its new files are "
-                      "gone and the lifetime figures may count a record twice");
+    if (foreign) {
+        say(folder, "a commit marker named " + foreign->temp + " for " + foreign->target +
+                        ", which no save wrote (a link, a folder or bytes of another form); " +
+                        "the marker was removed and the history files stay as they are");
+    } else {
+        say(folder, present == entries->size()
+                        ? "discarded an interrupted history save; the files stay as they were"
+                        : "an interrupted history save could not be finished; its new files "
+                          "are gone and the lifetime figures may count a record twice");
+    }
     return std::nullopt;
 }
 
@@ -329,16 +402,64 @@ std::string wait_text(std::chrono::milliseconds wait) {
     return std::to_string(wait.count()) + " ms";
 }
 
-// The pid the lock file holds, as the last holder wrote it.
-std::string holder_of(int fd) {
+// The pid the lock file holds, as the last holder wrote it; 0 when it holds none.
+pid_t written_pid(int fd) {
     char buffer[32] = {};
     const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
-    if (n <= 0) return "";
+    if (n <= 0) return 0;
     std::string_view text(buffer, static_cast<std::size_t>(n));
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
-    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
-                                                     [](char c) { return c >= '0' && c <= '9'; });
-    return digits ? std::string(text) : "";
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), pid);
+    return ec == std::errc() && end == text.data() + text.size() && pid > 0 ? pid : 0;
+}
+
+// Whether `pid` holds a `flock` on the file `inode`, as the kernel lists them. Without the
+// list, whether it is alive at all.
+bool holds_flock(pid_t pid, ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    if (!locks) return ::kill(pid, 0) == 0 || errno == EPERM;
+    const std::string want_pid = std::to_string(pid), want_inode = std::to_string(inode);
+    // "1: FLOCK  ADVISORY  WRITE 6052 fe:00:10954037 0 EOF"; a waiter's line has "->" second.
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, holder, file;
+        fields >> number >> kind >> mode >> access >> holder >> file;
+        const std::size_t colon = file.rfind(':');
+        if (kind == "FLOCK" && holder == want_pid && colon != std::string::npos &&
+            std::string_view(file).substr(colon + 1) == want_inode)
+            return true;
+    }
+    return false;
+}
+
+std::string first_line(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// Whether `pid` runs this program: the same executable file, or failing that the same name.
+bool runs_this_program(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    struct stat theirs {
+    }, ours{};
+    if (::stat((proc + "/exe").c_str(), &theirs) == 0 && ::stat("/proc/self/exe", &ours) == 0 &&
+        theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino)
+        return true;
+    const std::string name = first_line(proc + "/comm");
+    return !name.empty() && name == first_line("/proc/self/comm");
+}
+
+// The Veldrin process that holds the lock on `fd`, as far as can be told; 0 when it is some
+// other program or cannot be told. The file names only the last Veldrin holder, which may be
+// gone, or alive and done with it while another tool holds it now.
+pid_t veldrin_holder(int fd) {
+    const pid_t pid = written_pid(fd);
+    struct stat info {};
+    if (pid == 0 || pid == ::getpid() || ::fstat(fd, &info) != 0) return 0;
+    return holds_flock(pid, info.st_ino) && runs_this_program(pid) ? pid : 0;
 }
 
 } // namespace
@@ -371,13 +492,25 @@ SaveError HistoryLock::hold_for_save() const {
 
 void HistoryLock::acquire(bool create) const {
     const fs::path path = *folder_ / kHistoryLockFile;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // The pid is written into the lock file: never through a link, and only into a regular
+    // file (a pipe in its place must not hang the open either).
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
     if (fd < 0 && (errno == EACCES || errno == EROFS))
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); // a read-only folder still locks
+        fd = ::open(path.c_str(), O_RDONLY | kFlags); // a read-only folder still locks
     if (fd < 0) {
         // No folder yet: a Read lock has nothing to read; its first save locks.
         if (errno == ENOENT && !create) return;
-        error_ = system_reason("cannot open the history lock", path, errno);
+        if (errno == ELOOP || errno == EISDIR)
+            error_ = "cannot lock " + path.string() + ": it is " + kind_of(path);
+        else
+            error_ = system_reason("cannot open the history lock", path, errno);
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error_ = "cannot lock " + path.string() + ": it is " + kind_of(path);
+        ::close(fd);
         return;
     }
     // Poll rather than block, so the wait is bounded; the pause grows to 10 ms.
@@ -391,10 +524,10 @@ void HistoryLock::acquire(bool create) const {
             if (error != EWOULDBLOCK) {
                 error_ = system_reason("cannot lock", path, error);
             } else {
-                const std::string pid = holder_of(fd);
-                error_ = "cannot lock " + path.string() + ": another Veldrin process" +
-                         (pid.empty() ? "" : " (pid " + pid + ")") + " has held it for over " +
-                         wait_text(wait_);
+                const pid_t pid = veldrin_holder(fd);
+                error_ = "cannot lock " + path.string() + ": another " +
+                         (pid ? "Veldrin process (pid " + std::to_string(pid) + ")" : "process") +
+                         " has held it for over " + wait_text(wait_);
             }
             ::close(fd);
             return;
@@ -404,8 +537,10 @@ void HistoryLock::acquire(bool create) const {
         pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
     }
     fd_ = fd;
+    // A second name elsewhere (a hard link) would see the pid too: such a file only locks.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    if (info.st_nlink == 1 && ::ftruncate(fd, 0) == 0 &&
+        ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
         // A read-only lock file keeps the last writer's pid: only a message shows it.
     }
     if (SaveError error = settle_commit(*folder_)) say(*folder_, *error);
@@ -437,7 +572,8 @@ std::uint64_t now_ms() {
 LoadedText read_history_file(const HistoryLock&, const OptionalPath& path) {
     LoadedText loaded;
     if (!path) return loaded;
-    Fd file{::open(path->c_str(), O_RDONLY | O_CLOEXEC)};
+    // A pipe in the file's place must not hang the open: it reads as unreadable.
+    Fd file{::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         loaded.state = errno == ENOENT ? LoadState::Missing : LoadState::Unreadable;
         return loaded;
@@ -446,16 +582,9 @@ LoadedText read_history_file(const HistoryLock&, const OptionalPath& path) {
     struct stat info {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return loaded;
     loaded.text.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            loaded.text.clear();
-            return loaded;
-        }
-        loaded.text.append(buffer, static_cast<std::size_t>(n));
+    if (!read_all(file.fd, loaded.text)) {
+        loaded.text.clear();
+        return loaded;
     }
     loaded.state = LoadState::Read;
     return loaded;
@@ -481,7 +610,7 @@ SaveError save_history_files(const HistoryLock& lock, std::span<const FileChange
     fs::create_directories(folder, ec); // a failure shows when the file is created
     // Step 2: a commit left unfinished by this lock's holder (a rename failed) goes first:
     // until it is done its temporary files are not leftovers.
-    if (SaveError error = settle_commit(folder)) return "an earlier save is unfinished: " + *error;
+    if (SaveError error = settle_commit(folder)) return error;
     std::vector<std::string> names;
     for (const FileChange* c : files) names.push_back(c->path->filename().string());
     names.emplace_back(kHistoryCommitFile);
@@ -549,7 +678,9 @@ SaveError save_history_files(const HistoryLock& lock, std::span<const FileChange
 
 bool commit_pending(const HistoryLock& lock, const OptionalPath& path) {
     (void)lock;
-    return path && ::access((path->parent_path() / kHistoryCommitFile).c_str(), F_OK) == 0;
+    struct stat info {};
+    return path && ::lstat((path->parent_path() / kHistoryCommitFile).c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 } // namespace app

@@ -634,6 +634,26 @@ TEST_F(Commit, RoomForTheAggregateButNotTheList) {
     EXPECT_EQ(check_once<CashKind>("room"), 101u);
 }
 
+// A folder named as the commit marker once blocked every save: it is set aside whole, and the
+// archive that folds (a two-file save, which writes the marker) stores its record.
+TEST_F(Commit, AFolderInTheMarkersPlaceIsSetAsideAndTheArchiveFolds) {
+    seed<CashKind>(100);
+    fs::create_directories(file("history.commit") / "inside");
+    std::ofstream(file("history.commit") / "inside" / "note") << "kept";
+    ::testing::internal::CaptureStderr();
+    const app::SaveError error = CashKind::archive(handle(), 101);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(error) << *error;
+    EXPECT_EQ(check_once<CashKind>("after"), 101u);
+    const auto all = names();
+    const auto aside = std::find_if(all.begin(), all.end(), [](const std::string& name) {
+        return name.starts_with("history.commit.unreadable-");
+    });
+    ASSERT_NE(aside, all.end());
+    EXPECT_EQ(contents(file(*aside) / "inside" / "note"), "kept");
+    EXPECT_NE(said.find("kept as " + file(*aside).string()), std::string::npos) << said;
+}
+
 // A forked child archives in a loop and is killed at a random moment of an archive at the cap
 // (each kill falls uniformly within one archive's measured time, after the child has finished
 // one): after every kill both files read whole, the list runs on in order, and list plus

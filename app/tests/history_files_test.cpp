@@ -3,11 +3,16 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +20,7 @@
 
 #include "history_folder.hpp"
 #include "records/json_value.hpp"
+#include "records/session_history.hpp"
 
 namespace {
 
@@ -26,7 +32,85 @@ class HistoryFiles : public HistoryFolderTest {
                                std::string_view bytes, app::LoadState loaded) {
         return app::save_history_file(lock, {path, bytes, loaded});
     }
+    // A file outside the data folder, which nothing done in the folder may change.
+    fs::path outside(std::string_view bytes) const {
+        const fs::path path = dir_ / "outside.txt";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // The entries of the folder whose names start with `prefix`.
+    std::vector<std::string> named(std::string_view prefix) const {
+        std::vector<std::string> out;
+        for (const std::string& name : names())
+            if (name.starts_with(prefix)) out.push_back(name);
+        return out;
+    }
 };
+
+// A forked copy of this test that takes the history lock, tells the parent, and lives until
+// released: still holding the lock, or done with it.
+class LockChild {
+  public:
+    LockChild(const app::AppHandle& handle, bool keep_holding) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]); // should the parent die, the read ends
+            char c = 1;
+            std::optional<app::HistoryLock> lock;
+            lock.emplace(handle, app::HistoryAccess::Change);
+            if (lock->error()) ::_exit(2);
+            if (!keep_holding) lock.reset();
+            if (::write(ready[1], &c, 1) != 1 || ::read(release[0], &c, 1) != 1) ::_exit(3);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char c = 0;
+        const bool told = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        if (!told) throw std::runtime_error("the child did not take the lock");
+    }
+    ~LockChild() { release(); }
+    LockChild(const LockChild&) = delete;
+    LockChild& operator=(const LockChild&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Lets it end: its wait status, 0 when it ended well.
+    int release() {
+        if (release_ < 0) return status_;
+        const char c = 1;
+        if (::write(release_, &c, 1) != 1) status_ = -1;
+        ::close(release_);
+        release_ = -1;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        status_ = status_ < 0 ? status_ : status;
+        return status_;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    int status_ = 0;
+};
+
+// Bytes of two history forms as a save writes them: a list of one session with `id`, and the
+// cash aggregate of `sessions` folded sessions.
+std::string list_bytes(std::uint64_t id) {
+    records::SessionRecord record;
+    record.id = record.ts_ms = id;
+    return records::session_history_to_json(std::vector{record});
+}
+std::string aggregate_bytes(std::uint64_t sessions) {
+    records::CashOverflow aggregate;
+    aggregate.sessions = sessions;
+    return records::cash_overflow_to_json(aggregate);
+}
 
 TEST_F(HistoryFiles, PathsJoinTheFourNames) {
     const app::AppHandle none;
@@ -45,6 +129,9 @@ TEST_F(HistoryFiles, LoadStates) {
     EXPECT_EQ(app::read_history_file(lock, path).state, app::LoadState::Missing); // no folder
     EXPECT_FALSE(fs::exists(folder()));                                           // nor made
     fs::create_directories(*path); // a folder where the file belongs
+    EXPECT_EQ(app::read_history_file(lock, path).state, app::LoadState::Unreadable);
+    fs::remove(*path);
+    ASSERT_EQ(::mkfifo(path->c_str(), 0644), 0); // a pipe: no writer, and still no hang
     EXPECT_EQ(app::read_history_file(lock, path).state, app::LoadState::Unreadable);
     fs::remove(*path);
     std::ofstream(*path, std::ios::binary) << std::string("[]\0x", 4);
@@ -169,20 +256,7 @@ TEST_F(HistoryFiles, AnotherProcessesLockIsWaitedForThenNamed) {
     fs::create_directories(folder());
     std::ofstream(*path) << "[1]";
     std::ofstream(folder() / "session_history.json.tmp-Other1") << "[1,2"; // theirs, in flight
-    int held[2], release[2];
-    ASSERT_EQ(::pipe(held), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const app::HistoryLock lock(handle(), app::HistoryAccess::Change);
-        char c = 1;
-        if (lock.error() || ::write(held[1], &c, 1) != 1) ::_exit(2);
-        if (::read(release[0], &c, 1) != 1) ::_exit(3); // holds it until told
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(held[0], &c, 1), 1);
+    LockChild child(handle(), true); // holds it until released
     {
         const auto start = std::chrono::steady_clock::now();
         const app::HistoryLock lock(handle(), app::HistoryAccess::Change,
@@ -191,7 +265,7 @@ TEST_F(HistoryFiles, AnotherProcessesLockIsWaitedForThenNamed) {
         EXPECT_GE(waited, std::chrono::milliseconds(300));
         ASSERT_TRUE(lock.error());
         const std::string want = "cannot lock " + (folder() / "history.lock").string() +
-                                 ": another Veldrin process (pid " + std::to_string(child) +
+                                 ": another Veldrin process (pid " + std::to_string(child.pid()) +
                                  ") has held it for over 300 ms";
         EXPECT_EQ(*lock.error(), want);
         EXPECT_EQ(save(lock, path, "[9]", app::LoadState::Read), want);
@@ -199,10 +273,7 @@ TEST_F(HistoryFiles, AnotherProcessesLockIsWaitedForThenNamed) {
     }
     EXPECT_EQ(contents(*path), "[1]");
     EXPECT_TRUE(fs::exists(folder() / "session_history.json.tmp-Other1"));
-    ASSERT_EQ(::write(release[1], &c, 1), 1);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(child.release(), 0);
     // Now the lock is ours: the same temporary file is a leftover of a dead save.
     const app::HistoryLock lock(handle(), app::HistoryAccess::Change);
     ASSERT_FALSE(lock.error());
@@ -211,14 +282,14 @@ TEST_F(HistoryFiles, AnotherProcessesLockIsWaitedForThenNamed) {
     EXPECT_EQ(names(), (std::vector<std::string>{"history.lock", "session_history.json"}));
 }
 
-// A commit marker left by a killed two-file save, as the next lock finds it. Old files hold
-// "old"; the new ones would hold "new list" and "new aggregate".
+// A commit marker left by a killed two-file save, as the next lock finds it. Old and new files
+// are history forms; "old" or "new" says which the targets hold afterwards.
 struct MarkerCase {
     const char* what;
     // Which temporary files are there: whole, short (torn), or absent (already renamed).
     enum Temp { Whole, Short, Absent } aggregate, list;
     bool marker_reads;
-    // What the targets hold afterwards.
+    // What the targets hold afterwards: "old" or "new".
     const char* want_aggregate;
     const char* want_list;
 };
@@ -227,15 +298,16 @@ TEST_F(HistoryFiles, AStaleCommitMarkerIsCompletedOrDiscarded) {
     using T = MarkerCase;
     // clang-format off
     const MarkerCase cases[] = {
-        {"both new files whole: completed",        T::Whole,  T::Whole,  true,  "new aggregate", "new list"},
-        {"aggregate renamed, list whole: finished", T::Absent, T::Whole,  true,  "new aggregate", "new list"},
-        {"both renamed, marker left: removed",     T::Absent, T::Absent, true,  "new aggregate", "new list"},
-        {"list torn: discarded",                   T::Whole,  T::Short,  true,  "old",           "old"},
-        {"aggregate torn: discarded",              T::Short,  T::Whole,  true,  "old",           "old"},
-        {"marker unreadable: files stay",          T::Whole,  T::Whole,  false, "old",           "old"},
+        {"both new files whole: completed",        T::Whole,  T::Whole,  true,  "new", "new"},
+        {"aggregate renamed, list whole: finished", T::Absent, T::Whole,  true,  "new", "new"},
+        {"both renamed, marker left: removed",     T::Absent, T::Absent, true,  "new", "new"},
+        {"list torn: discarded",                   T::Whole,  T::Short,  true,  "old", "old"},
+        {"aggregate torn: discarded",              T::Short,  T::Whole,  true,  "old", "old"},
+        {"marker unreadable: files stay",          T::Whole,  T::Whole,  false, "old", "old"},
     };
     // clang-format on
-    const std::string list_bytes = "new list", aggregate_bytes = "new aggregate";
+    const std::string new_list = list_bytes(2), new_aggregate = aggregate_bytes(1);
+    const std::string old_list = list_bytes(1), old_aggregate = aggregate_bytes(0);
     for (const MarkerCase& c : cases) {
         fs::remove_all(folder());
         fs::create_directories(folder());
@@ -244,20 +316,27 @@ TEST_F(HistoryFiles, AStaleCommitMarkerIsCompletedOrDiscarded) {
         };
         const std::string list_temp = "session_history.json.tmp-Ab12Cd";
         const std::string aggregate_temp = "lifetime_overflow.json.tmp-Zz9Yy8";
-        put("session_history.json", c.list == T::Absent ? list_bytes : "old");
-        put("lifetime_overflow.json", c.aggregate == T::Absent ? aggregate_bytes : "old");
+        put("session_history.json", c.list == T::Absent ? new_list : old_list);
+        put("lifetime_overflow.json", c.aggregate == T::Absent ? new_aggregate : old_aggregate);
         if (c.aggregate != T::Absent)
-            put(aggregate_temp, c.aggregate == T::Whole ? aggregate_bytes : "new agg");
-        if (c.list != T::Absent) put(list_temp, c.list == T::Whole ? list_bytes : "new");
+            put(aggregate_temp, c.aggregate == T::Whole ? new_aggregate : new_aggregate.substr(9));
+        if (c.list != T::Absent) put(list_temp, c.list == T::Whole ? new_list : new_list.substr(5));
         put("history.commit",
             std::string(c.marker_reads ? "veldrin-commit 1\n" : "veldrin-commit 2\n") +
-                aggregate_temp + " 13 lifetime_overflow.json\n" + list_temp +
-                " 8 session_history.json\n");
+                aggregate_temp + " " + std::to_string(new_aggregate.size()) +
+                " lifetime_overflow.json\n" + list_temp + " " + std::to_string(new_list.size()) +
+                " session_history.json\n");
         ::testing::internal::CaptureStderr();
         { const app::HistoryLock lock(handle()); } // a plain load's lock settles it
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(contents(file("lifetime_overflow.json")), c.want_aggregate) << c.what;
-        EXPECT_EQ(contents(file("session_history.json")), c.want_list) << c.what;
+        const auto want = [](const char* which, const std::string& was, const std::string& is) {
+            return std::string_view(which) == "old" ? was : is;
+        };
+        EXPECT_EQ(contents(file("lifetime_overflow.json")),
+                  want(c.want_aggregate, old_aggregate, new_aggregate))
+            << c.what;
+        EXPECT_EQ(contents(file("session_history.json")), want(c.want_list, old_list, new_list))
+            << c.what;
         EXPECT_FALSE(fs::exists(file("history.commit"))) << c.what;
         if (c.marker_reads) { // every temporary file is gone with it
             EXPECT_EQ(names(), (std::vector<std::string>{"history.lock", "lifetime_overflow.json",
@@ -304,6 +383,249 @@ TEST_F(HistoryFiles, AMarkerNamingFilesOutsideTheFolderTouchesNothing) {
         EXPECT_EQ(contents(file("notes.txt")), "old") << marker;
         EXPECT_EQ(contents(file("session_history.json")), "old") << marker;
     }
+}
+
+// Whatever stands in the lock file's place but a regular file is refused with a text that says
+// what it is; the save fails with it, and nothing the link names is created or written.
+TEST_F(HistoryFiles, ALockThatIsNoRegularFileIsNeverWrittenThrough) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& lock, const fs::path& outside);
+        const char* kind; // nullptr: the lock is taken
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a link to a file outside",  [](const fs::path& l, const fs::path& o) { fs::create_symlink(o, l); },
+         "a symbolic link, not a regular file"},
+        {"a link to nothing yet",     [](const fs::path& l, const fs::path& o) { fs::create_symlink(o.string() + ".new", l); },
+         "a symbolic link, not a regular file"},
+        {"a folder",                  [](const fs::path& l, const fs::path&) { fs::create_directories(l / "inside"); },
+         "a folder, not a regular file"},
+        {"a pipe",                    [](const fs::path& l, const fs::path&) { ASSERT_EQ(::mkfifo(l.c_str(), 0644), 0); },
+         "not a regular file"},
+        {"a second name of a file outside", [](const fs::path& l, const fs::path& o) { fs::create_hard_link(o, l); },
+         nullptr},
+    };
+    // clang-format on
+    const std::string theirs = "not ours: 12 lines of someone's notes\n";
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        write("session_history.json", list_bytes(1));
+        const fs::path other = outside(theirs);
+        const fs::path lock_path = file("history.lock");
+        c.make(lock_path, other);
+        const auto before = names();
+        const auto path = app::session_history_path(handle());
+        {
+            const app::HistoryLock lock(handle(), app::HistoryAccess::Change,
+                                        std::chrono::milliseconds(100));
+            if (c.kind) {
+                const std::string want = "cannot lock " + lock_path.string() + ": it is " + c.kind;
+                ASSERT_TRUE(lock.error()) << c.what;
+                EXPECT_EQ(*lock.error(), want) << c.what;
+                EXPECT_EQ(save(lock, path, list_bytes(2), app::LoadState::Read), want) << c.what;
+                EXPECT_EQ(app::read_history_file(lock, path).text, list_bytes(1)) << c.what;
+            } else {
+                EXPECT_FALSE(lock.error()) << c.what << ": " << *lock.error();
+                EXPECT_EQ(save(lock, path, list_bytes(2), app::LoadState::Read), std::nullopt);
+            }
+        }
+        EXPECT_EQ(contents(other), theirs) << c.what;
+        EXPECT_FALSE(fs::exists(other.string() + ".new")) << c.what;
+        EXPECT_EQ(names(), before) << c.what;
+        EXPECT_EQ(contents(*path), list_bytes(c.kind ? 1 : 2)) << c.what;
+    }
+}
+
+// A marker from disk that names a link, a folder or bytes of another form as a temporary file,
+// or something other than a regular file as a target: no such marker is a save of ours, so it
+// is discarded and both history files stay byte for byte; nothing outside changes.
+TEST_F(HistoryFiles, AMarkerNamingWhatNoSaveWroteIsDiscarded) {
+    const std::string list_temp = "session_history.json.tmp-Ab12Cd";
+    const std::string aggregate_temp = "lifetime_overflow.json.tmp-Zz9Yy8";
+    const std::string new_list = list_bytes(2), new_aggregate = aggregate_bytes(1);
+    const std::string old_list = list_bytes(1), old_aggregate = aggregate_bytes(0);
+    struct Case {
+        const char* what;
+        // Puts the list's temporary (or changes the list) in `folder`; `other` is outside.
+        void (*make)(const fs::path& folder, const fs::path& other, const std::string& temp,
+                     const std::string& bytes);
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the temporary a link to a whole list outside",
+         [](const fs::path& f, const fs::path& o, const std::string& t, const std::string& b) {
+             std::ofstream(o, std::ios::binary) << b; fs::create_symlink(o, f / t); }},
+        {"the temporary a link to nothing",
+         [](const fs::path& f, const fs::path& o, const std::string& t, const std::string&) {
+             fs::create_symlink(o.string() + ".new", f / t); }},
+        {"the temporary a folder",
+         [](const fs::path& f, const fs::path&, const std::string& t, const std::string&) {
+             fs::create_directories(f / t); }},
+        {"the temporary garbage of the stated size",
+         [](const fs::path& f, const fs::path&, const std::string& t, const std::string& b) {
+             std::ofstream(f / t, std::ios::binary) << std::string(b.size(), 'x'); }},
+        {"the temporary JSON of another form",
+         [](const fs::path& f, const fs::path&, const std::string& t, const std::string& b) {
+             std::ofstream(f / t, std::ios::binary) << "{\"sessions\":1" + std::string(b.size() - 14, ' ') + "}"; }},
+        {"the temporary a whole list but one record cut short",
+         [](const fs::path& f, const fs::path&, const std::string& t, const std::string& b) {
+             std::ofstream(f / t, std::ios::binary) << b.substr(0, b.size() - 3) + "   "; }},
+        {"the list a link to a file outside",
+         [](const fs::path& f, const fs::path& o, const std::string& t, const std::string& b) {
+             std::ofstream(f / t, std::ios::binary) << b;
+             fs::rename(f / "session_history.json", o); fs::create_symlink(o, f / "session_history.json"); }},
+        {"the list a folder",
+         [](const fs::path& f, const fs::path&, const std::string& t, const std::string& b) {
+             std::ofstream(f / t, std::ios::binary) << b;
+             fs::remove(f / "session_history.json"); fs::create_directories(f / "session_history.json" / "x"); }},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        write("session_history.json", old_list);
+        write("lifetime_overflow.json", old_aggregate);
+        write(aggregate_temp, new_aggregate);
+        const fs::path other = outside("someone else's file\n");
+        c.make(folder(), other, list_temp, new_list);
+        const std::string other_bytes = contents(other);
+        const fs::file_type list_type = fs::symlink_status(file("session_history.json")).type();
+        write("history.commit", "veldrin-commit 1\n" + aggregate_temp + " " +
+                                    std::to_string(new_aggregate.size()) +
+                                    " lifetime_overflow.json\n" + list_temp + " " +
+                                    std::to_string(new_list.size()) + " session_history.json\n");
+        ::testing::internal::CaptureStderr();
+        { const app::HistoryLock lock(handle()); }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("which no save wrote"), std::string::npos) << c.what << said;
+        EXPECT_EQ(contents(file("lifetime_overflow.json")), old_aggregate) << c.what;
+        EXPECT_EQ(fs::symlink_status(file("session_history.json")).type(), list_type) << c.what;
+        if (list_type == fs::file_type::regular) {
+            EXPECT_EQ(contents(file("session_history.json")), old_list) << c.what;
+        }
+        EXPECT_EQ(contents(other), other_bytes) << c.what;
+        EXPECT_FALSE(fs::exists(other.string() + ".new")) << c.what;
+        EXPECT_FALSE(fs::exists(file("history.commit"))) << c.what;
+        EXPECT_FALSE(fs::exists(file(aggregate_temp))) << c.what;
+        EXPECT_FALSE(fs::is_symlink(file(list_temp))) << c.what; // a link goes, never its file
+    }
+}
+
+// A folder, a link or a pipe where the marker belongs is set aside as it is, like an unreadable
+// file, and the two-file save after it lands; what the link names stays unread and unchanged.
+TEST_F(HistoryFiles, ANonFileInTheMarkersPlaceIsSetAsideAndTheSaveGoesOn) {
+    struct Case {
+        const char* what;
+        fs::file_type type;
+    };
+    const Case cases[] = {{"a folder", fs::file_type::directory},
+                          {"a link to a marker outside", fs::file_type::symlink},
+                          {"a pipe", fs::file_type::fifo}};
+    const std::string list_temp = "session_history.json.tmp-Ab12Cd";
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        write("session_history.json", list_bytes(1));
+        write("lifetime_overflow.json", aggregate_bytes(0));
+        const fs::path marker = file("history.commit");
+        std::string other_bytes;
+        if (c.type == fs::file_type::directory) {
+            fs::create_directories(marker / "inside");
+            std::ofstream(marker / "inside" / "note") << "kept";
+        } else if (c.type == fs::file_type::symlink) {
+            // A marker that would rename a forged list over the history, were it followed.
+            write(list_temp, list_bytes(9));
+            other_bytes = "veldrin-commit 1\n" + list_temp + " " +
+                          std::to_string(list_bytes(9).size()) + " session_history.json\n";
+            fs::create_symlink(outside(other_bytes), marker);
+        } else {
+            ASSERT_EQ(::mkfifo(marker.c_str(), 0644), 0);
+        }
+        ::testing::internal::CaptureStderr();
+        app::SaveError error;
+        {
+            const app::HistoryLock lock(handle(), app::HistoryAccess::Change);
+            const std::string list = list_bytes(2), aggregate = aggregate_bytes(1);
+            const app::FileChange changes[] = {
+                {app::lifetime_overflow_path(handle()), aggregate, app::LoadState::Read},
+                {app::session_history_path(handle()), list, app::LoadState::Read}};
+            error = app::save_history_files(lock, changes);
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(error, std::nullopt) << c.what << ": " << *error;
+        EXPECT_EQ(contents(file("session_history.json")), list_bytes(2)) << c.what;
+        EXPECT_EQ(contents(file("lifetime_overflow.json")), aggregate_bytes(1)) << c.what;
+        const auto aside = named("history.commit");
+        ASSERT_EQ(aside.size(), 1u) << c.what;
+        ASSERT_TRUE(aside[0].starts_with("history.commit.unreadable-")) << aside[0];
+        const fs::path kept = file(aside[0]);
+        EXPECT_EQ(fs::symlink_status(kept).type(), c.type) << c.what;
+        EXPECT_NE(said.find("kept as " + kept.string()), std::string::npos) << c.what << said;
+        if (c.type == fs::file_type::directory) {
+            EXPECT_EQ(contents(kept / "inside" / "note"), "kept");
+        }
+        if (c.type == fs::file_type::symlink) {
+            EXPECT_EQ(contents(dir_ / "outside.txt"), other_bytes);
+            EXPECT_EQ(fs::read_symlink(kept), dir_ / "outside.txt");
+        }
+        EXPECT_EQ(names(),
+                  (std::vector<std::string>{aside[0], "history.lock", "lifetime_overflow.json",
+                                            "session_history.json"}))
+            << c.what;
+    }
+}
+
+// The lock file names the last Veldrin holder, but another program may hold the lock now
+// (here flock(1)): the text names a pid only when that process holds the lock and runs this
+// program, else "another process". The pid the file holds before flock(1) takes it varies.
+TEST_F(HistoryFiles, ALockHeldByAnotherProgramNamesNoPid) {
+    if (::access("/usr/bin/flock", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/flock";
+    const fs::path lock_path = file("history.lock");
+    LockChild veldrin(handle(), false); // done with the lock, alive
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    struct Case {
+        const char* what;
+        std::string pid_text;
+    };
+    const Case cases[] = {
+        {"a live Veldrin process done with it", std::to_string(veldrin.pid()) + "\n"},
+        {"a process that is gone", std::to_string(gone) + "\n"},
+        {"this process itself", std::to_string(::getpid()) + "\n"},
+        {"no pid", ""},
+    };
+    for (const Case& k : cases) {
+        std::ofstream(lock_path, std::ios::binary | std::ios::trunc) << k.pid_text;
+        const pid_t holder = ::fork();
+        ASSERT_GE(holder, 0);
+        if (holder == 0) {
+            // -o: only flock(1) holds it, not its sleep, so the lock ends when it is reaped.
+            ::setpgid(0, 0);
+            ::execl("/usr/bin/flock", "flock", "-o", lock_path.c_str(), "sleep", "30", nullptr);
+            ::_exit(127);
+        }
+        // Wait until flock(1) holds it.
+        const int probe = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(probe, 0);
+        for (int i = 0; i < 500 && ::flock(probe, LOCK_EX | LOCK_NB) == 0; ++i) {
+            ::flock(probe, LOCK_UN);
+            ::usleep(10000);
+        }
+        ::close(probe);
+        {
+            const app::HistoryLock lock(handle(), app::HistoryAccess::Change,
+                                        std::chrono::milliseconds(100));
+            ASSERT_TRUE(lock.error()) << k.what;
+            EXPECT_EQ(*lock.error(), "cannot lock " + lock_path.string() +
+                                         ": another process has held it for over 100 ms")
+                << k.what;
+        }
+        EXPECT_EQ(contents(lock_path), k.pid_text) << k.what; // a waiter writes nothing
+        ::kill(-holder, SIGKILL);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    }
+    EXPECT_EQ(veldrin.release(), 0);
 }
 
 TEST(Clock, MillisecondsSinceTheEpoch) {

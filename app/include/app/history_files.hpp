@@ -5,7 +5,10 @@
 // Files of the data folder besides the four histories:
 //   "history.lock"    the lock file: an advisory `flock` on it is held around every load and
 //                     every load–change–save cycle, by every process; it holds the pid of the
-//                     last holder, which a timed-out waiter names. It is never removed.
+//                     last holder, which a timed-out waiter names only while that process still
+//                     holds the lock and runs this program. It is never removed. Only a regular
+//                     file is used: a link (never followed), a folder or a pipe in its place
+//                     refuses the lock with a text that says so.
 //   "history.commit"  the commit marker of a two-file save (an archive that folds): written
 //                     once both new files are whole and synced, removed once both are renamed.
 //                     A line "veldrin-commit 1", then one line "<temporary> <size> <target>" per
@@ -19,9 +22,12 @@
 // on the save is decided. Then both renames, a folder sync, and the marker goes.
 //
 // Taking the lock finishes what a killed save left: a marker whose temporary files are all
-// there at their sizes, or already renamed, is completed (the missing renames done); a marker
-// that does not read, or names a temporary that is short or absent before any rename was
-// done, is discarded with its temporary files, leaving both files as they were.
+// there at their sizes and read as their targets' forms, or already renamed, is completed (the
+// missing renames done); a marker that does not read, or names a temporary that is short or
+// absent before any rename was done, is discarded with its temporary files, leaving both files
+// as they were. So is one naming a link, a folder or bytes of another form as a temporary, or
+// anything but a regular file as a target: no link is ever renamed over a history file.
+// Anything but a regular file in the marker's own place is set aside like an unreadable file.
 //
 // Before a save over a file whose load was unreadable, that file is renamed to
 // "<name>.unreadable-<ts_ms>" ("-1", "-2"… when taken) and one stderr line names both; if that

@@ -509,7 +509,7 @@ TEST_F(SolveCommandsMemory, AnOversizedSpotIsRefusedAndTheSessionLivesOn) {
     const auto refused = send("solve_postflop");
     EXPECT_FALSE(refused->is_ok());
     EXPECT_TRUE(refused->text().starts_with(
-        "game: Memory usage exceeds the budget: the game needs at least "))
+        "game: Memory usage exceeds the budget: the game needs more than "))
         << refused->text();
     EXPECT_TRUE(refused->text().ends_with(", the budget is 1.72 GB")) << refused->text();
     trelvane::set_memory_source({});

@@ -295,7 +295,8 @@ TEST(SolveSpot, ADeepStackGameIsRefusedByTheBudget) {
     const std::string budget = trelvane::format_gigabytes(trelvane::default_memory_budget());
     ASSERT_FALSE(gto::build_spot_game(r).ok());
     const std::string text = gto::solve_spot(r, 1000).error();
-    EXPECT_TRUE(text.starts_with("game: Memory usage exceeds the budget: the game needs at least "))
+    EXPECT_TRUE(
+        text.starts_with("game: Memory usage exceeds the budget: the game needs more than "))
         << text;
     EXPECT_TRUE(text.ends_with(", the budget is " + budget)) << text;
     r.effective_stack = 2'147'483'647;
@@ -311,7 +312,7 @@ TEST(SolveSpot, ADeepStackGameIsRefusedByTheBudget) {
 
 // The budget is what the machine can give now: the 1.7 GB flop with 3 GiB available (0.6 GiB
 // once the 2.4 GiB reserve is kept) is refused before its storage exists, with the two figures
-// of the refusal.
+// of the refusal: what the game needs and the budget.
 TEST(SolveSpot, TheBudgetFollowsTheAvailableMemory) {
     const SpotRequest r = testutil::wide_flop_spot(); // about 1.7 GB in 16-bit storage
     trelvane::set_memory_source([] {
@@ -321,8 +322,9 @@ TEST(SolveSpot, TheBudgetFollowsTheAvailableMemory) {
     EXPECT_EQ(budget, "0.64 GB");
     const auto refused = gto::solve_spot(r, 1000);
     ASSERT_FALSE(refused.ok());
+    // Within four times the budget the count goes on to the game's real need, about 1.7 GB.
     EXPECT_TRUE(
-        refused.error().starts_with("game: Memory usage exceeds the budget: the game needs "))
+        refused.error().starts_with("game: Memory usage exceeds the budget: the game needs 1.7"))
         << refused.error();
     EXPECT_TRUE(refused.error().ends_with(", the budget is " + budget)) << refused.error();
     trelvane::set_memory_source({});

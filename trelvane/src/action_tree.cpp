@@ -246,12 +246,15 @@ struct BuildWork {
 // Counts the game's memory for the nodes made so far: each node's tree record and arena records
 // when it is created, its action list and storage once its actions are known. Every term is one
 // that estimate_game_memory adds for the finished tree, so a refusal here is one build_game
-// would make later.
+// would make later. Past the budget the count goes on, keeping nothing, so that the refusal can
+// give the real need; it stops at kNeedCountFactor times the budget, a count no longer than that
+// of a tree this many times the largest one that fits.
 class BuildTally {
   public:
     explicit BuildTally(const TreeBudget& budget)
         : budget_(budget), limit_(budget.memory_budget_bytes != 0 ? budget.memory_budget_bytes
-                                                                  : default_memory_budget()) {}
+                                                                  : default_memory_budget()),
+          cap_(limit_ > kMaxBytes / kNeedCountFactor ? kMaxBytes : limit_ * kNeedCountFactor) {}
 
     void created(TreeStreet street, std::uint64_t count) {
         const std::uint64_t copies = budget_.copies[static_cast<int>(street)] * count;
@@ -267,20 +270,33 @@ class BuildTally {
             num_actions * sizeof(TreeAction);
         too_deep_ = too_deep_ || at.depth > kMaxLineNodes;
     }
-    bool refused() const { return too_deep_ || nodes_ > kMaxArenaNodes || bytes_ > limit_; }
-    std::string refusal() const {
+    // Whether the count ends here. The first limit passed decides the refusal.
+    bool stop() {
+        const bool other_limit = too_deep_ || nodes_ > kMaxArenaNodes;
+        if (!other_limit && bytes_ > limit_) over_budget_ = true;
+        return other_limit || bytes_ > cap_;
+    }
+    bool refused() const { return over_budget_ || too_deep_ || nodes_ > kMaxArenaNodes; }
+    // `counted_all`: the whole tree was counted, so the figure is the game's need.
+    std::string refusal(bool counted_all) const {
+        if (over_budget_)
+            return counted_all ? budget_refusal(bytes_, limit_, false)
+                               : budget_refusal(std::min(bytes_, cap_), limit_, true);
         if (too_deep_) return "Too many nodes on one line";
-        if (nodes_ > kMaxArenaNodes) return "Too many nodes";
-        return budget_refusal(bytes_, limit_, true);
+        return "Too many nodes";
     }
 
   private:
     static constexpr std::uint64_t kMaxArenaNodes = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint64_t kMaxBytes = std::numeric_limits<std::uint64_t>::max();
+    static constexpr std::uint64_t kNeedCountFactor = 4;
     const TreeBudget& budget_;
     std::uint64_t limit_;
+    std::uint64_t cap_;
     std::uint64_t nodes_ = 0;
     std::uint64_t bytes_ = 0;
     bool too_deep_ = false;
+    bool over_budget_ = false;
 };
 
 // A child's head and state, from the action that leads to it at a player node.
@@ -366,8 +382,8 @@ void expand(const TreeSettings& settings, const PendingNode& at, BuildWork& work
 }
 
 // Makes `root` and everything below it, depth first in action order, keeping the nodes in
-// the tree when `root` is given and only counting them otherwise. With a tally, stops as soon
-// as it refuses and returns false.
+// the tree when `root` is given and only counting them otherwise. With a tally, stops when the
+// tally says so and returns false.
 bool build_nodes(const TreeSettings& settings, BettingNode* root, const NodeHead& head,
                  const BuildState& state, BuildTally* tally) {
     BuildWork work;
@@ -380,7 +396,7 @@ bool build_nodes(const TreeSettings& settings, BettingNode* root, const NodeHead
         tally->built(next, work.actions.size());
         if (!work.actions.empty())
             tally->created(work.pending.back().head.street, work.actions.size());
-        if (tally->refused()) return false;
+        if (tally->stop()) return false;
     }
     return true;
 }
@@ -462,8 +478,9 @@ Result<BettingTree> validate_tree_settings(TreeSettings settings, const TreeBudg
     const NodeHead root{0, tree.root.street, 0};
     BuildTally tally(budget);
     tally.created(root.street, 1);
-    if (tally.refused() || !build_nodes(tree.settings, nullptr, root, state, &tally))
-        return make_error(tally.refusal());
+    const bool counted_all =
+        !tally.stop() && build_nodes(tree.settings, nullptr, root, state, &tally);
+    if (tally.refused()) return make_error(tally.refusal(counted_all));
     build_nodes(tree.settings, &tree.root, root, state, nullptr);
     return tree;
 }

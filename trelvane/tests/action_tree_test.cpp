@@ -425,8 +425,8 @@ TEST(ActionTree, MinimumRaiseChainsAsLongAsTheStack) {
         small.memory_budget_bytes = 1 << 20;
         Result<BettingTree> refused = validate_tree_settings(settings_of(spec), small);
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.error(), "Memory usage exceeds the budget: the game needs at least "
-                                   "0.00 GB, the budget is 0.00 GB");
+        EXPECT_EQ(refused.error(), "Memory usage exceeds the budget: the game needs more than "
+                                   "0.004 GB, the budget is 0.001 GB");
     }
 }
 

@@ -265,9 +265,7 @@ TEST(GameBuild, RefusesAGameAboveTheMemoryBudget) {
                                                   runouts.turn_copies, runouts.river_runouts);
     Result<SolverGame> refused = build_game(b, tree_of(s), GameOptions{e.total_bytes() - 1});
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "Memory usage exceeds the budget: the game needs " +
-                                   format_gigabytes(e.total_bytes()) + ", the budget is " +
-                                   format_gigabytes(e.total_bytes() - 1));
+    EXPECT_EQ(refused.error(), budget_refusal(e.total_bytes(), e.total_bytes() - 1, false));
     EXPECT_TRUE(build_game(b, tree_of(s), GameOptions{e.total_bytes()}).ok());
 
     EXPECT_EQ(format_gigabytes(12345678901), "12.35 GB");
@@ -295,23 +293,42 @@ TEST(GameBuild, TheTreeBuildRefusesExactlyTheGamesTheBudgetRefuses) {
     EXPECT_EQ(count_nodes_per_street(*within), count_nodes_per_street(tree));
     EXPECT_TRUE(build_game(b, std::move(*within), {e.total_bytes()}).ok());
 
-    // One byte less and the build stops, at a partial count that cannot exceed the game's.
-    budget->memory_budget_bytes = e.total_bytes() - 1;
+    // Past the budget the count goes on: one byte less, or a third of the game, and the refusal
+    // gives the game's whole need, the figure build_game would refuse it with.
+    for (const std::uint64_t limit : {e.total_bytes() - 1, e.total_bytes() / 3}) {
+        budget->memory_budget_bytes = limit;
+        Result<BettingTree> refused = validate_tree_settings(s, *budget);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(), budget_refusal(e.total_bytes(), limit, false));
+        EXPECT_EQ(build_game(b, tree, {limit}).error(), refused.error());
+    }
+
+    // A tenth: the count stops at four times the budget, and says the game needs more.
+    budget->memory_budget_bytes = e.total_bytes() / 10;
     Result<BettingTree> refused = validate_tree_settings(s, *budget);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "Memory usage exceeds the budget: the game needs at least " +
-                                   format_gigabytes(e.total_bytes()) + ", the budget is " +
-                                   format_gigabytes(e.total_bytes() - 1));
-    EXPECT_FALSE(build_game(b, tree, {e.total_bytes() - 1}).ok());
+    EXPECT_EQ(refused.error(),
+              budget_refusal(4 * (e.total_bytes() / 10), e.total_bytes() / 10, true));
+}
 
-    // A budget of a tenth of the game stops the build early.
-    budget->memory_budget_bytes = e.total_bytes() / 10;
-    refused = validate_tree_settings(s, *budget);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_TRUE(refused.error().starts_with("Memory usage exceeds the budget: the game needs at "
-                                            "least "));
-    EXPECT_TRUE(
-        refused.error().ends_with(", the budget is " + format_gigabytes(e.total_bytes() / 10)));
+// The refusal's two figures never read alike: as many decimals as tell them apart.
+TEST(GameBuild, TheRefusalsFiguresNeverReadAlike) {
+    struct Case {
+        std::uint64_t needed, budget;
+        bool more_than;
+        const char* text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {3'310'000'000, 1'720'000'000, false, "the game needs 3.31 GB, the budget is 1.72 GB"},
+        {2'151'000'000, 2'150'000'000, false, "the game needs 2.151 GB, the budget is 2.150 GB"},
+        {2'150'000'001, 2'150'000'000, false, "the game needs 2.150000001 GB, the budget is 2.150000000 GB"},
+        {8'600'000'000, 2'150'000'000, true,  "the game needs more than 8.60 GB, the budget is 2.15 GB"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(budget_refusal(c.needed, c.budget, c.more_than),
+                  std::string("Memory usage exceeds the budget: ") + c.text);
 }
 
 TEST(GameBuild, TheTreeBuildRefusesTooManyArenaNodes) {

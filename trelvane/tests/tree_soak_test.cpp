@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <regex>
 #include <string>
 
 #include "game_test_support.hpp"
@@ -132,7 +133,7 @@ TEST(TreeSoak, EveryValidatedSettingBuildsOrAnswersAText) {
     Draw d{std::mt19937_64(27)};
     int built = 0;
     int refused = 0;
-    const std::string budget_text = "Memory usage exceeds the budget: the game needs at least ";
+    const std::string budget_text = "Memory usage exceeds the budget: the game needs ";
     for (int i = 0; i < kCases; ++i) {
         const TreeSettings s = random_settings(d);
         ASSERT_TRUE(check_tree_settings(s).ok()) << "case " << i;
@@ -142,7 +143,10 @@ TEST(TreeSoak, EveryValidatedSettingBuildsOrAnswersAText) {
             ++refused;
             EXPECT_EQ(tree.error().rfind(budget_text, 0), 0u)
                 << "case " << i << ": " << tree.error();
-            EXPECT_NE(tree.error().find(", the budget is 0.27 GB"), std::string::npos);
+            // 256 MiB, with more decimals when the need would read alike.
+            EXPECT_TRUE(std::regex_search(tree.error(),
+                                          std::regex(", the budget is (0\\.27|0\\.268[0-9]*) GB$")))
+                << tree.error();
             continue;
         }
         ++built;

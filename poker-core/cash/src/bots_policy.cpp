@@ -57,7 +57,7 @@ Spot read_spot(const Game& g, std::size_t s) {
     p.allin = p.stack + p.cs;
     p.min_to = std::min(p.cb + g.min_raise, p.allin);
     p.facing = p.cb > p.cs && p.stack > 0;
-    p.can_raise = p.stack > p.to_call && p.allin > p.cb && !seat.acted;
+    p.can_raise = p.stack > p.to_call && p.allin > p.cb && !seat.acted && raise_answerable(g, s);
     return p;
 }
 

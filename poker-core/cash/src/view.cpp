@@ -331,19 +331,21 @@ GameView build_game_view(const Session& session) {
     const bool showdown =
         (g.street == Street::Showdown || g.street == Street::Complete) && live.size() >= 2;
 
+    // At hand end the table shows what was won, not the uncalled bet that went back.
+    ShownTable table = shown_table(g);
     GameView v;
-    v.seats = build_seat_views(g.seats, session, hero, showdown);
+    v.seats = build_seat_views(table.seats, session, hero, showdown);
     v.board = g.board;
     v.stage = g.street;
     v.current_bet = g.current_bet;
     v.min_raise = g.min_raise;
     v.big_blind = g.config.big_blind;
-    v.total_pot = total_pot(g);
+    v.total_pot = table.pot;
     v.to_act = g.to_act;
     v.hero_seat = hero;
     v.button = g.button;
     v.hand_number = session.hand_number;
-    v.pots = g.pots;
+    v.pots = std::move(table.pots);
     v.hero_to_act = hero_to_act;
     v.hand_complete = g.street == Street::Complete;
     v.coach = coach_preflop_advice(session);

@@ -94,6 +94,62 @@ TEST(GameViewTest, UncontestedWinnerShownOnceComplete) {
     expect_no_hero_panels(v);
 }
 
+// At hand end the pot is what was won: the uncalled part of the last bet went back to its
+// seat and is neither in the pot nor drawn as that seat's bet.
+TEST(GameViewTest, PotAtHandEndLeavesOutTheUncalledBet) {
+    struct Case {
+        const char* name;
+        std::vector<Chips> stacks;
+        Action hero, villain; // the hero (button, small blind) acts first, heads-up
+        Chips pot, hero_street;
+        SeatStatus hero_status;
+    };
+    for (const Case& c : {
+             Case{"RaiseFoldedTo",
+                  {10000, 10000},
+                  Action::raise(300),
+                  Action::fold(),
+                  200,
+                  100,
+                  SeatStatus::Active},
+             Case{"JamFoldedTo",
+                  {10000, 10000},
+                  Action::raise(10000),
+                  Action::fold(),
+                  200,
+                  100,
+                  SeatStatus::Active},
+             Case{"JamCalledForLess",
+                  {10000, 2500},
+                  Action::raise(10000),
+                  Action::call(),
+                  5000,
+                  0,
+                  SeatStatus::Active},
+             Case{"RaiseCalled",
+                  {10000, 10000},
+                  Action::raise(300),
+                  Action::call(),
+                  600,
+                  0,
+                  SeatStatus::Active},
+         }) {
+        SCOPED_TRACE(c.name);
+        Session s = lab({parse_hole("Ah Qh"), parse_hole("Kc 9d")}, "Qd 7h 2c 5s 8d", c.stacks);
+        act(s, c.hero);
+        act(s, c.villain);
+        while (s.game.to_act) act(s, Action::check());
+        ASSERT_EQ(s.game.street, Street::Complete);
+        const GameView v = build_game_view(s);
+        EXPECT_EQ(v.total_pot, c.pot);
+        EXPECT_EQ(v.seats[0].committed_street, c.hero_street);
+        EXPECT_EQ(v.seats[0].status, c.hero_status);
+        Chips paid = 0;
+        for (const Pot& p : v.pots) paid += p.amount;
+        EXPECT_EQ(paid, c.pot) << "the pots hold what was won";
+    }
+}
+
 TEST(GameViewTest, DefenceMathCases) {
     struct Case {
         double b;

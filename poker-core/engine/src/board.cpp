@@ -89,6 +89,14 @@ std::string_view made_hand_text(int category, std::span<const Card, 2> hole,
     return second && pair < rank_value(*second) ? "Pair" : "Middle pair";
 }
 
+// One pair or two pair whose pairs all lie on the board: neither hole card pairs anything.
+bool pairs_only_on_board(int category, std::span<const Card, 2> hole, std::span<const Card> cards) {
+    if (category != 1 && category != 2) return false;
+    const auto counts = rank_counts(cards);
+    return hole[0].rank != hole[1].rank && counts[rank_value(hole[0].rank)] == 1 &&
+           counts[rank_value(hole[1].rank)] == 1;
+}
+
 } // namespace
 
 std::string_view board_texture_name(BoardTexture texture) {
@@ -198,7 +206,9 @@ std::string draw_phrase(std::span<const Card> cards) {
 std::string describe_draw(std::span<const Card, 2> hole, std::span<const Card> board) {
     if (board.size() < 3) return {};
     const std::vector<Card> cards = hole_and_board(hole, board);
-    const int category = evaluate_cards(cards).category;
+    int category = evaluate_cards(cards).category;
+    // A pair the board makes alone is everybody's: the text is what the hero's own cards earn.
+    if (pairs_only_on_board(category, hole, cards)) category = 0;
     const std::string made(made_hand_text(category, hole, board, cards));
     const std::uint32_t total = count_outs(cards).total();
     if (total < 8 || category >= 2) return made;

@@ -168,6 +168,39 @@ Chips total_pot(const Game& game) {
     return sum;
 }
 
+std::optional<UncalledBet> uncalled_bet(const Game& game) {
+    const Seat* top = nullptr;
+    Chips second = 0;
+    for (const Seat& s : game.seats) {
+        if (!top || s.committed_total > top->committed_total) {
+            if (top) second = top->committed_total;
+            top = &s;
+        } else {
+            second = std::max(second, s.committed_total);
+        }
+    }
+    if (!top || !in_hand(*top) || top->committed_total <= second) return std::nullopt;
+    return UncalledBet{top->seat, top->committed_total - second};
+}
+
+ShownTable shown_table(const Game& game) {
+    ShownTable t{game.seats, game.pots, total_pot(game)};
+    const auto uncalled = game.street == Street::Complete ? uncalled_bet(game) : std::nullopt;
+    if (!uncalled) return t;
+    Seat& s = t.seats[uncalled->seat];
+    s.committed_total -= uncalled->amount;
+    s.committed_street -= std::min(s.committed_street, uncalled->amount);
+    if (s.status == SeatStatus::AllIn && s.stack > 0) s.status = SeatStatus::Active;
+    t.pot -= uncalled->amount;
+    // The top layer is the uncalled seat's alone; the last pot is the one that paid it back.
+    if (!t.pots.empty() && t.pots.back().eligible == std::vector<std::size_t>{uncalled->seat}) {
+        Pot& back = t.pots.back();
+        back.amount -= std::min(back.amount, uncalled->amount);
+        if (back.amount == 0) t.pots.pop_back();
+    }
+    return t;
+}
+
 std::vector<std::size_t> live_seats(const Game& game) {
     std::vector<std::size_t> out;
     for (const Seat& s : game.seats)

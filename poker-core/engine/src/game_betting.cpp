@@ -42,7 +42,8 @@ std::optional<ActionError> refusal(const Game& g, const Seat& s, Action a) {
     case ActionKind::Bet:
     case ActionKind::Raise: {
         const Chips all_in_to = s.stack + s.committed_street;
-        if (s.acted) return ActionError::BettingNotReopened;
+        // With everybody else all in, nobody could call a raise: the betting is closed.
+        if (s.acted || !raise_answerable(g, s.seat)) return ActionError::BettingNotReopened;
         if (a.to <= g.current_bet) return ActionError::NotARaise;
         if (a.to > all_in_to) return ActionError::RaiseTooLarge;
         if (a.to < g.current_bet + g.min_raise && a.to != all_in_to)
@@ -111,6 +112,11 @@ BetSample postflop_sample(const Game& g, std::size_t actor, Action a, Chips pot_
 
 } // namespace
 
+bool raise_answerable(const Game& game, std::size_t seat) {
+    return std::any_of(game.seats.begin(), game.seats.end(),
+                       [&](const Seat& s) { return s.seat != seat && can_act(s); });
+}
+
 std::optional<LegalActions> legal_actions(const Game& game) {
     if (!game.to_act) return std::nullopt;
     const Seat& s = game.seats[*game.to_act];
@@ -123,7 +129,8 @@ std::optional<LegalActions> legal_actions(const Game& game) {
     la.can_check = c >= b;
     la.can_call = s.stack > 0 && b > c;
     la.call_amount = std::min(s.stack, to_call);
-    la.can_raise = s.stack + c > b && s.stack > to_call && !s.acted;
+    la.can_raise =
+        s.stack + c > b && s.stack > to_call && !s.acted && raise_answerable(game, s.seat);
     // A minimum raise of 0 (no big blind) still has to raise by a chip to be a raise.
     la.min_raise_to = std::min(s.stack + c, b + std::max<Chips>(game.min_raise, 1));
     la.max_raise_to = s.stack + c;

@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {9, 6},
                  15,
                  "combo draw — 15 outs (9 to the flush, 6 to the straight)",
-                 "Top pair + combo draw — 15 outs (9 to the flush, 6 to the straight) — paired "
-                 "board, outs discounted (a boat beats you)"},
+                 "combo draw — 15 outs (9 to the flush, 6 to the straight) — paired board, outs "
+                 "discounted (a boat beats you)"},
         DrawCase{"AhKh",
                  "Qh7h4c2d",
                  true,
@@ -165,6 +165,33 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"Kc2d", "KsKh2c", false, {0, 0}, 0, "", "Full house"},
         DrawCase{"Kc3d", "KsKh2c", false, {0, 0}, 0, "", "Trips"}),
     testutil::CaseName{});
+
+// A pair (or two) that the board makes alone is not the hero's: he is labelled by what his own
+// cards earn, the draw texts keep their rules, and a hole card that pairs keeps its label.
+TEST(Board, PairsOnTheBoardAloneAreNotTheHerosHand) {
+    struct Case {
+        const char* hole;
+        const char* board;
+        const char* text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Jh8s", "TdTs6h",   "High card"},
+        {"Jc9c", "6h6d3h",   "High card"},
+        {"AsKd", "7c7d2h",   "High card"},
+        {"Qc9d", "8s8h4c4d", "High card"},
+        {"JcTd", "9s9h8c",   "open-ended straight draw — 8 outs — paired board, outs discounted (a boat beats you)"},
+        {"Jh6c", "TdTs6h",   "Two pair"},
+        {"3c3d", "TdTs6h",   "Two pair"},
+        {"JhTc", "TdTs6h",   "Trips"},
+        {"Jh9c", "Td9s6h",   "Middle pair"},
+        {"Th9c", "Td6s6h",   "Two pair"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(describe_draw(parse_hole(c.hole), parse_cards(c.board)), c.text)
+            << c.hole << " on " << c.board;
+}
 
 TEST(Board, TheStraightDrawIsBroughtToAStraightOrBetterOnly) {
     // Already a straight: no strong draw even with four of a suit.

@@ -55,9 +55,11 @@ using Seats = std::vector<std::size_t>;
 } // namespace
 
 TEST(SidePots, ThreeAllInsMakeMainSideAndReturnedPots) {
-    Game g = new_game(blinds(5, 10), 0, {100, 300, 500},
-                      stacked({"As", "Ad", "Ks", "Kd", "2c", "7d", "3h", "8h", "9c", "Jd", "4s"}));
-    play(g, {Action::raise(100), Action::raise(300), Action::raise(500)});
+    // The biggest stack jams first and both shorter ones call all in (raising them is not
+    // possible once nobody else could answer).
+    Game g = new_game(blinds(5, 10), 0, {500, 100, 300},
+                      stacked({"2c", "7d", "As", "Ad", "Ks", "Kd", "3h", "8h", "9c", "Jd", "4s"}));
+    play(g, {Action::raise(500), Action::call(), Action::call()});
     // Nobody can bet any more: the board is run out and shown down in the same call.
     EXPECT_EQ(g.street, Street::Complete);
     EXPECT_FALSE(g.to_act);
@@ -66,13 +68,13 @@ TEST(SidePots, ThreeAllInsMakeMainSideAndReturnedPots) {
     ASSERT_EQ(g.pots.size(), 3u);
     EXPECT_EQ(g.pots[0].amount, 300u);
     EXPECT_EQ(g.pots[0].eligible, (Seats{0, 1, 2}));
-    EXPECT_EQ(g.pots[0].winners, (Seats{0}));
+    EXPECT_EQ(g.pots[0].winners, (Seats{1}));
     EXPECT_EQ(g.pots[1].amount, 400u);
-    EXPECT_EQ(g.pots[1].eligible, (Seats{1, 2}));
-    EXPECT_EQ(g.pots[1].winners, (Seats{1}));
+    EXPECT_EQ(g.pots[1].eligible, (Seats{0, 2}));
+    EXPECT_EQ(g.pots[1].winners, (Seats{2}));
     EXPECT_EQ(g.pots[2].amount, 200u);
-    EXPECT_EQ(g.pots[2].eligible, (Seats{2}));
-    EXPECT_EQ(stacks_of(g), (std::vector<Chips>{300, 400, 200}));
+    EXPECT_EQ(g.pots[2].eligible, (Seats{0}));
+    EXPECT_EQ(stacks_of(g), (std::vector<Chips>{200, 300, 400}));
 }
 
 TEST(SidePots, BigBlindAnteAboveTheRaiseComesBack) {

@@ -563,6 +563,158 @@ TEST(Betting, FoldsToOneSeatAwardTheWholePot) {
     EXPECT_FALSE(legal_actions(g));
 }
 
+// ---- Facing players who are all in ----
+
+struct AllInFacingCase {
+    std::string name;
+    std::vector<Chips> stacks; // button 0, blinds 50/100
+    std::vector<Action> before;
+    std::size_t seat; // to act after `before`
+    bool can_raise;
+    bool can_check;
+    Chips call_amount;
+};
+
+// The case in the test list and in a failure: its name.
+static void PrintTo(const AllInFacingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FacingAllIns : public testing::TestWithParam<AllInFacingCase> {};
+
+// A raise needs somebody besides the raiser who can still put chips in; when every other seat
+// in the hand is all in, the call (or the check) is the most there is, and a raise is refused.
+TEST_P(FacingAllIns, RaiseOnlyWhileSomebodyCouldAnswerIt) {
+    const AllInFacingCase& c = GetParam();
+    Game g = new_game(blinds(50, 100), 0, c.stacks, new_deck());
+    for (Action a : c.before) ASSERT_FALSE(apply_action(g, a));
+    ASSERT_EQ(g.to_act, c.seat);
+    const auto la = legal_actions(g);
+    ASSERT_TRUE(la);
+    EXPECT_EQ(la->can_raise, c.can_raise);
+    EXPECT_EQ(la->can_check, c.can_check);
+    EXPECT_EQ(la->can_call, !c.can_check);
+    EXPECT_EQ(la->call_amount, c.call_amount);
+    if (c.can_raise) {
+        EXPECT_FALSE(apply_action(g, Action::raise(la->max_raise_to)));
+        return;
+    }
+    const auto before = snapshot(g);
+    EXPECT_EQ(apply_action(g, Action::raise(la->max_raise_to)), ActionError::BettingNotReopened);
+    EXPECT_EQ(apply_action(g, Action::raise(la->min_raise_to)), ActionError::BettingNotReopened);
+    EXPECT_EQ(snapshot(g), before);
+    play(g, {c.can_check ? Action::check() : Action::call()});
+    EXPECT_EQ(g.street, Street::Complete) << "nobody is left to bet: the board runs out";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Betting, FacingAllIns,
+    testing::Values(
+        // Heads-up the button posts the small blind and acts first.
+        AllInFacingCase{
+            "HeadsUpShortJamFirst", {600, 5000}, {Action::raise(600)}, 1, false, false, 500},
+        AllInFacingCase{"HeadsUpReJamAfterARaise",
+                        {5000, 600},
+                        {Action::raise(300), Action::raise(600)},
+                        0,
+                        false,
+                        false,
+                        300},
+        AllInFacingCase{"HeadsUpBigBlindOptionOverAShortAllIn",
+                        {80, 5000},
+                        {Action::call()},
+                        1,
+                        false,
+                        true,
+                        0},
+        // Three-handed the button acts first, then the small blind (1) and the big blind (2).
+        AllInFacingCase{"ThreeHandedBothOthersAllIn",
+                        {5000, 500, 800},
+                        {Action::raise(300), Action::raise(500), Action::raise(800)},
+                        0,
+                        false,
+                        false,
+                        500},
+        AllInFacingCase{"ThreeHandedOneFoldedOneAllIn",
+                        {5000, 5000, 600},
+                        {Action::raise(300), Action::fold(), Action::raise(600)},
+                        0,
+                        false,
+                        false,
+                        300},
+        AllInFacingCase{"ThreeHandedDeepPlayerStillToAct",
+                        {5000, 500, 5000},
+                        {Action::raise(300), Action::raise(500)},
+                        2,
+                        true,
+                        false,
+                        400},
+        AllInFacingCase{"ThreeHandedDeepPlayerAlreadyCalled",
+                        {5000, 5000, 1000},
+                        {Action::raise(300), Action::call(), Action::raise(1000)},
+                        0,
+                        true,
+                        false,
+                        700}),
+    testutil::CaseName{});
+
+// ---- The table as shown at hand end ----
+
+TEST(ShownTable, FoldedToABetShowsOnlyWhatWasCalled) {
+    Game g = new_game(blinds(50, 100), 0, repeat(4, 1000), new_deck());
+    play(g, {Action::raise(300), Action::fold(), Action::fold(), Action::fold()});
+    ASSERT_EQ(uncalled_bet(g)->seat, 3u);
+    EXPECT_EQ(uncalled_bet(g)->amount, 200u);
+    const ShownTable t = shown_table(g);
+    EXPECT_EQ(total_pot(g), 450u);
+    EXPECT_EQ(t.pot, 250u);
+    EXPECT_EQ(t.seats[3].committed_street, 100u);
+    EXPECT_EQ(t.seats[3].committed_total, 100u);
+    ASSERT_EQ(t.pots.size(), 1u);
+    EXPECT_EQ(t.pots[0].amount, 250u);
+    EXPECT_EQ(t.pots[0].winners, (std::vector<std::size_t>{3}));
+    EXPECT_EQ(g.seats[3].stack, 1150u) << "the engine pays as before";
+}
+
+TEST(ShownTable, UncalledAllInIsNoBetAndNoAllIn) {
+    struct Case {
+        const char* name;
+        std::vector<Chips> stacks;
+        Action answer;
+        Chips pot;
+        std::size_t pots;
+    };
+    // Heads-up, the button (seat 0) jams 5000 first.
+    for (const Case& c : {Case{"FoldedTo", {5000, 5000}, Action::fold(), 200, 1},
+                          Case{"CalledForLess", {5000, 1200}, Action::call(), 2400, 1}}) {
+        SCOPED_TRACE(c.name);
+        Game g = new_game(blinds(50, 100), 0, c.stacks, new_deck());
+        play(g, {Action::raise(5000), c.answer});
+        ASSERT_EQ(g.street, Street::Complete);
+        const ShownTable t = shown_table(g);
+        EXPECT_EQ(t.pot, c.pot);
+        EXPECT_EQ(t.seats[0].committed_total, c.pot / 2);
+        EXPECT_EQ(t.seats[0].status, SeatStatus::Active) << "its chips came back";
+        ASSERT_EQ(t.pots.size(), c.pots);
+        Chips paid = 0;
+        for (const Pot& p : t.pots) paid += p.amount;
+        EXPECT_EQ(paid, c.pot);
+    }
+}
+
+TEST(ShownTable, UnchangedWhileTheHandRunsOrWhenEveryBetIsMatched) {
+    Game g = new_game(blinds(50, 100), 0, repeat(3, 1000), new_deck());
+    play(g, {Action::raise(300)});
+    EXPECT_EQ(shown_table(g).pot, total_pot(g)) << "a bet may still be called";
+    EXPECT_EQ(shown_table(g).seats[0].committed_street, 300u);
+    play(g, {Action::call(), Action::call()});
+    for (int i = 0; i < 9; ++i) play(g, {Action::check()});
+    ASSERT_EQ(g.street, Street::Complete);
+    EXPECT_FALSE(uncalled_bet(g));
+    EXPECT_EQ(shown_table(g).pot, 900u);
+    EXPECT_EQ(shown_table(g).pots.size(), g.pots.size());
+}
+
 TEST(Betting, FoldWithNothingToCallIsAccepted) {
     Game g = new_game(blinds(50, 100), 0, repeat(3, 1000), new_deck());
     play(g, {Action::call(), Action::call(), Action::fold()}); // big blind folds its option

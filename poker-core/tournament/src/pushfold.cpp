@@ -139,7 +139,9 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
     hint.bubble_factor = e;
 
     if (!facing_raise && g.bb_seat == 0) {
-        // The big blind's option: jam over the limps or take the flop for free.
+        // The big blind's option: jam over the limps or take the flop for free. With everybody
+        // else all in there is no jam to make, so no hint.
+        if (!raise_answerable(g, 0)) return std::nullopt;
         std::uint32_t k = count_committed_at_least(g.seats, static_cast<Chips>(bb));
         if (k > 0) k -= 1;
         const double width = push_fold_curve(s, kBbOptionWeight);

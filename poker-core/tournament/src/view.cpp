@@ -84,16 +84,16 @@ bool postflop_street(Street s) {
 
 // The hero's seat view shows his cards always; a villain's only once the hand is shown down,
 // or complete with his hand still live.
-std::vector<TourneySeatView> seat_views(const Tourney& t) {
+std::vector<TourneySeatView> seat_views(const Tourney& t, std::span<const Seat> seats) {
     const Game& g = t.game;
     std::size_t live = 0;
     for (const Seat& s : g.seats) live += in_hand(s) ? 1 : 0;
     const bool shown = (g.street == Street::Showdown || g.street == Street::Complete) && live >= 2;
     const Chips bb = std::max<Chips>(current_blind_level(t.field).big_blind, 1);
     std::vector<TourneySeatView> views;
-    views.reserve(g.seats.size());
-    for (std::size_t i = 0; i < g.seats.size(); ++i) {
-        const Seat& s = g.seats[i];
+    views.reserve(seats.size());
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+        const Seat& s = seats[i];
         TourneySeatView v;
         v.seat = i;
         v.stack = s.stack;
@@ -267,7 +267,11 @@ TournamentView build_tournament_view(Tourney& t) {
         v.paid_places < v.players_remaining && f.config.seats_per_table >= v.players_to_money;
     v.hero_stack = hero_chips(f);
     v.hero_stack_bb = static_cast<double>(v.hero_stack) / static_cast<double>(bb);
-    v.avg_stack = f.players_remaining == 0 ? 0 : field_chips(f) / f.players_remaining;
+    // A busted hero is still counted in players_remaining until the tournament ends, but holds
+    // no chips: the average is over the players left.
+    const std::uint64_t players =
+        f.players_remaining - (t.over && v.hero_stack == 0 && f.players_remaining > 0 ? 1 : 0);
+    v.avg_stack = players == 0 ? 0 : field_chips(f) / players;
 
     // The coaching builders, in this order (the first to ask fills the bubble-factor memo).
     std::optional<TourneyBetting> betting = tourney_betting_advice(t);
@@ -294,7 +298,9 @@ TournamentView build_tournament_view(Tourney& t) {
     v.stage = g.street;
     v.current_bet = g.current_bet;
     v.min_raise = g.min_raise;
-    v.total_pot = total_pot(g);
+    // At hand end the table shows what was won, not the uncalled bet that went back.
+    ShownTable table = shown_table(g);
+    v.total_pot = table.pot;
     v.to_act = g.to_act;
     v.button = g.button;
     v.hero_to_act = g.to_act == std::size_t{0} && !g.seats.empty();
@@ -321,7 +327,7 @@ TournamentView build_tournament_view(Tourney& t) {
     v.by_position = std::move(rows.by_position);
     v.freq_discipline = std::move(rows.freq);
     v.mdf_discipline = std::move(rows.mdf);
-    v.seats = seat_views(t);
+    v.seats = seat_views(t, table.seats);
     if (v.betting)
         v.betting_icm = icm_betting_advice(
             v.betting->value_threshold, v.betting->suggested_size_frac, seat_bubble_factor(t, 0));

@@ -153,6 +153,63 @@ TEST(TournamentView, HoleCardsDuringAHandAndAtTheEnd) {
     }
 }
 
+// At hand end the pot is what was won, without the uncalled part that went back to its seat.
+TEST(TournamentView, PotAtHandEndLeavesOutTheUncalledBet) {
+    struct Case {
+        const char* name;
+        std::vector<Chips> stacks;
+        Action hero, small_blind, big_blind; // three-handed, the hero on the button acts first
+        Chips pot, hero_street;
+    };
+    for (const Case& c : {
+             Case{"RaiseFoldedTo",
+                  {6000, 6000, 6000},
+                  Action::raise(300),
+                  Action::fold(),
+                  Action::fold(),
+                  250,
+                  100},
+             Case{"JamFoldedTo",
+                  {6000, 6000, 6000},
+                  Action::raise(6000),
+                  Action::fold(),
+                  Action::fold(),
+                  250,
+                  100},
+             Case{"JamCalledForLess",
+                  {6000, 6000, 2000},
+                  Action::raise(6000),
+                  Action::fold(),
+                  Action::call(),
+                  4050,
+                  0},
+         }) {
+        SCOPED_TRACE(c.name);
+        Tourney t = table(c.stacks, 0, holes("QhQs", 3));
+        ASSERT_FALSE(tourney_hero_action(t, c.hero));
+        act(t, c.small_blind);
+        act(t, c.big_blind);
+        ASSERT_EQ(t.game.street, Street::Complete);
+        const TournamentView v = build_tournament_view(t);
+        EXPECT_EQ(v.total_pot, c.pot);
+        EXPECT_EQ(v.seats[0].committed_street, c.hero_street);
+        EXPECT_EQ(v.seats[0].status, SeatStatus::Active) << "the hero's excess came back";
+    }
+}
+
+// A busted hero is still counted among the players until the tournament ends; the average is
+// over the players left.
+TEST(TournamentView, AverageStackAfterTheHeroBustsIsOverThePlayersLeft) {
+    Tourney t = table({6000, 6000, 6000, 6000}, 0, holes("QhQs", 4), {}, 4);
+    t.field.table_stacks = {0, 8000, 8000, 8000};
+    t.over = true;
+    t.finish_place = 4;
+    const TournamentView v = build_tournament_view(t);
+    EXPECT_TRUE(v.hero_busted);
+    EXPECT_EQ(v.players_remaining, 4u);
+    EXPECT_EQ(v.avg_stack, 8000u);
+}
+
 TEST(TournamentView, ReadsShowTheFamilyAndTheExploit) {
     Tourney t = nine_handed();
     t.read_levels[3] = ReadLevel::Coarse;

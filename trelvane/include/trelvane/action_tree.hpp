@@ -116,9 +116,11 @@ inline constexpr std::uint32_t kMaxLineNodes = 32768;
 
 // Checks the settings (see check_tree_settings) and builds the tree rooted on the initial
 // street, OOP to act, nothing committed, both stacks the effective stack. The nodes are counted
-// first, without being kept; once the count passes the budget's bytes, 4294967295 arena nodes or
-// kMaxLineNodes on a line, the tree is refused with "Memory usage exceeds the budget: the game
-// needs at least X GB, the budget is Y GB", "Too many nodes" or "Too many nodes on one line".
+// first, without being kept; a count past the budget's bytes, 4294967295 arena nodes or
+// kMaxLineNodes on a line refuses the tree with "Memory usage exceeds the budget: the game needs
+// X GB, the budget is Y GB", "Too many nodes" or "Too many nodes on one line", whichever limit
+// was passed first. Past the budget the count goes on to give the game's need X; when it passes
+// four times the budget (or another limit) first, the text says "needs more than X GB".
 Result<BettingTree> validate_tree_settings(TreeSettings settings, const TreeBudget& budget = {});
 
 // Fills `node`'s actions and children and builds every descendant, depth first in action

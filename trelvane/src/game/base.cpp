@@ -444,10 +444,24 @@ std::string format_gigabytes(std::uint64_t bytes) {
     return text;
 }
 
-std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_bytes, bool at_least) {
+namespace {
+
+std::string gigabytes(std::uint64_t bytes, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f GB", decimals, static_cast<double>(bytes) / 1e9);
+    return text;
+}
+
+} // namespace
+
+std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_bytes, bool more_than) {
+    // Two decimals, or as many more as it takes for the two figures not to read alike.
+    int decimals = 2;
+    while (decimals < 9 && gigabytes(needed_bytes, decimals) == gigabytes(budget_bytes, decimals))
+        ++decimals;
     return std::string("Memory usage exceeds the budget: the game needs ") +
-           (at_least ? "at least " : "") + format_gigabytes(needed_bytes) + ", the budget is " +
-           format_gigabytes(budget_bytes);
+           (more_than ? "more than " : "") + gigabytes(needed_bytes, decimals) +
+           ", the budget is " + gigabytes(budget_bytes, decimals);
 }
 
 Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions options) {

@@ -39,8 +39,12 @@ describe("elapsed time of a running solve", () => {
 describe("solve failures", () => {
   it.each([
     [
-      "game: Memory usage exceeds the budget: the game needs at least 18.96 GB, the budget is 1.72 GB",
-      { needed: "at least 18.96 GB", budget: "1.72 GB" },
+      "game: Memory usage exceeds the budget: the game needs more than 6.88 GB, the budget is 1.72 GB",
+      { needed: "more than 6.88 GB", budget: "1.72 GB" },
+    ],
+    [
+      "game: Memory usage exceeds the budget: the game needs 2.151 GB, the budget is 2.150 GB",
+      { needed: "2.151 GB", budget: "2.150 GB" },
     ],
     [
       "game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 0.00 GB",
@@ -51,10 +55,17 @@ describe("solve failures", () => {
   ])("memory_refusal(%s)", (text, want) => expect(memory_refusal(text)).toEqual(want));
 
   it.each([
+    // Far over the budget: the backend stops counting at four times it.
     [
-      "game: Memory usage exceeds the budget: the game needs at least 18.96 GB, the budget is 1.72 GB",
+      "game: Memory usage exceeds the budget: the game needs more than 6.88 GB, the budget is 1.72 GB",
       "Spot too large to solve",
-      "This spot is too large to solve on this machine: it needs at least 18.96 GB of memory, and 1.72 GB can be spared for it now.",
+      "This spot is too large to solve on this machine: it needs more than 6.88 GB of memory, and 1.72 GB can be spared for it now.",
+    ],
+    // Just over: the figures carry the decimals that tell them apart.
+    [
+      "game: Memory usage exceeds the budget: the game needs 2.151 GB, the budget is 2.150 GB",
+      "Spot too large to solve",
+      "This spot is too large to solve on this machine: it needs 2.151 GB of memory, and 2.150 GB can be spared for it now.",
     ],
     [
       "game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 2.50 GB",

@@ -16,14 +16,14 @@ export function solving_elapsed_text(seconds: number): string {
 }
 
 export interface MemoryRefusal {
-  /** "18.96 GB", with "at least " before it when the solve was refused while its tree grew. */
+  /** "18.96 GB", with "more than " before it when the backend stopped counting the game's need. */
   needed: string;
   /** "1.72 GB": what this machine can give a solve now. */
   budget: string;
 }
 
 const kMemoryRefusal =
-  /Memory usage exceeds the budget: the game needs (at least )?(\d+(?:\.\d+)? GB), the budget is (\d+(?:\.\d+)? GB)/;
+  /Memory usage exceeds the budget: the game needs (more than )?(\d+(?:\.\d+)? GB), the budget is (\d+(?:\.\d+)? GB)/;
 
 /** The two figures of the backend's memory refusal, or null for any other text. */
 export function memory_refusal(text: string): MemoryRefusal | null {

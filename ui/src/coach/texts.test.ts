@@ -85,6 +85,17 @@ describe("blocker_note", () => {
     // Only the first window with three board ranks: Ace-high here; the Ten blocks it.
     ["Th 3c", "Ad Kc Qh 8s", "Blocker: you hold a 10 — you block the nut straight (bluff more, call less)."],
     ["9h 9c", "Ad Kc Qh", null],
+    // The article goes by the spoken rank: an Ace, an Eight.
+    ["Ac 2d", "Kd Qc Jh 3s", "Blocker: you hold an A — you block the nut straight (bluff more, call less)."],
+    ["8c 2d", "9d 7c 6h 2s", "Blocker: you hold an 8 — you block the nut straight (bluff more, call less)."],
+    ["Tc 3d", "9d 7c 6h 2s", "Blocker: you hold a 10 — you block the nut straight (bluff more, call less)."],
+    // Holding every missing rank is making that straight: no blocker note for it.
+    ["Ac Td", "Kd Qc Jh 3s", null],
+    ["Tc 8d", "9d 7c 6h 2s", null],
+    ["Ac 5c", "Kd Qc 4h 3s 2d 6h", "Blocker: you hold a 5 — you block the nut straight (bluff more, call less)."],
+    ["6c 5c", "Kd Qc 4h 3s 2d", null],
+    // The flush part stays when the straight part is dropped.
+    ["As Ts", "Ks Qs Jh 3s", "Blocker: you hold the A♠ — you block the nut flush (bluff more, call less)."],
   ])("%s on %s", (h, b, want) => expect(blocker_note(hole(h), cards(b))).toBe(want));
 });
 

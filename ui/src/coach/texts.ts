@@ -75,6 +75,9 @@ const kStraightWindows: readonly number[][] = [
   [14, 5, 4, 3, 2],
 ];
 
+/** "an" before the ranks spoken with a vowel (an A, an 8), else "a". */
+const rank_article = (rank: Rank): string => (rank === "Ace" || rank === "Eight" ? "an" : "a");
+
 export function blocker_note(hole: readonly [Card, Card], board: readonly Card[]): string | null {
   if (board.length < 3) return null;
   const parts: string[] = [];
@@ -91,8 +94,12 @@ export function blocker_note(hole: readonly [Card, Card], board: readonly Card[]
   const window = kStraightWindows.find((w) => w.filter((r) => boardRanks.has(r)).length >= 3);
   if (window) {
     const missing = window.filter((r) => !boardRanks.has(r));
+    const holeRanks = hole.map((c) => kRankValue[c.rank]);
+    // Holding every missing rank is holding that straight, not blocking it.
+    const makes = missing.every((r) => holeRanks.includes(r));
     const blocker = hole.find((c) => missing.includes(kRankValue[c.rank]));
-    if (blocker) parts.push(`a ${rank_text(blocker.rank)} — you block the nut straight`);
+    if (blocker && !makes)
+      parts.push(`${rank_article(blocker.rank)} ${rank_text(blocker.rank)} — you block the nut straight`);
   }
   return parts.length === 0 ? null : `Blocker: you hold ${parts.join("; and ")} (bluff more, call less).`;
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { cashView } from "../commands/preview";
-import type { Card, GameView } from "../commands/types";
+import type { Card, GameView, SeatView } from "../commands/types";
 import type { LabSpec } from "./labSpec";
 import { client_legal_actions, lab_drawn_view, lab_header_line, lab_pot_shares, lab_turn } from "./screen";
 
@@ -70,6 +70,58 @@ describe("client_legal_actions", () => {
       },
     ],
   ])("%s", (_name, v, want) => expect(client_legal_actions(v, 2)).toEqual(want));
+  // Seat 2 faces a bet of 50 with 200 behind; the others are as given, any more have folded.
+  const facing = (others: [SeatView["status"], number][]): GameView => {
+    const v = withSeat(2, 0, 200, { current_bet: 50, min_raise: 50 });
+    v.seats = v.seats.map((s) => {
+      if (s.seat === 2) return s;
+      const [status, stack] = others.shift() ?? ["Folded", 200];
+      return { ...s, status, stack };
+    });
+    return v;
+  };
+  it.each([
+    [
+      "heads-up against an all-in",
+      [
+        ["AllIn", 0],
+        ["Folded", 200],
+        ["Folded", 200],
+      ],
+      false,
+    ],
+    [
+      "three-handed, both others all in",
+      [
+        ["AllIn", 0],
+        ["AllIn", 0],
+        ["Folded", 200],
+      ],
+      false,
+    ],
+    [
+      "a player with chips still in the hand",
+      [
+        ["AllIn", 0],
+        ["Active", 200],
+        ["Folded", 200],
+      ],
+      true,
+    ],
+    [
+      "nobody all in",
+      [
+        ["Active", 200],
+        ["Active", 200],
+        ["Active", 200],
+      ],
+      true,
+    ],
+  ] as [string, [SeatView["status"], number][], boolean][])("%s", (_name, others, want) => {
+    const legal = client_legal_actions(facing([...others]), 2);
+    expect(legal.can_raise).toBe(want);
+    expect([legal.can_call, legal.call_amount]).toEqual([true, 50]);
+  });
   it("a seat the view does not have counts as 0 committed and 0 behind", () => {
     expect(client_legal_actions(view({ current_bet: 0 }), 9)).toMatchObject({
       seat: 9,

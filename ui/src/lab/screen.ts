@@ -20,6 +20,7 @@ export function client_legal_actions(view: GameView, seat: number): LegalActions
   const c = s?.committed_street ?? 0,
     stack = s?.stack ?? 0;
   const toCall = Math.max(0, view.current_bet - c);
+  const answerable = view.seats.some((o) => o.seat !== seat && o.status === "Active" && o.stack > 0);
   const total = c + stack;
   return {
     seat,
@@ -27,7 +28,8 @@ export function client_legal_actions(view: GameView, seat: number): LegalActions
     can_check: toCall === 0,
     can_call: toCall > 0 && stack > 0,
     call_amount: Math.min(toCall, stack),
-    can_raise: total > view.current_bet && stack > toCall,
+    // A raise needs somebody else who could still put chips in.
+    can_raise: total > view.current_bet && stack > toCall && answerable,
     min_raise_to: Math.min(view.current_bet + view.min_raise, total),
     max_raise_to: total,
   };

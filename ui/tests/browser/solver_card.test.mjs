@@ -67,7 +67,7 @@ const kSolved = JSON.stringify({
   exploitability: 0.02,
   facing_bet: null,
 });
-const kRefusal = "game: Memory usage exceeds the budget: the game needs at least 18.96 GB, the budget is 1.72 GB";
+const kRefusal = "game: Memory usage exceeds the budget: the game needs more than 6.88 GB, the budget is 1.72 GB";
 
 async function sitDown(page) {
   await page.getByRole("button", { name: "Sit down →" }).click();
@@ -98,7 +98,7 @@ describe("solver card", () => {
     await refused.waitFor();
     assert.deepEqual(await refused.locator("p").allTextContents(), [
       "Spot too large to solve",
-      "This spot is too large to solve on this machine: it needs at least 18.96 GB of memory, and 1.72 GB can be spared for it now.",
+      "This spot is too large to solve on this machine: it needs more than 6.88 GB of memory, and 1.72 GB can be spared for it now.",
     ]);
     assert.equal(await refining.count(), 0);
     assert.equal(await coach.getByTestId("idle-card").count(), 0);

@@ -227,7 +227,8 @@ Result<TreeBudget> game_tree_budget(const BoardSetup& board, TreeStreet initial_
 // "12.34 GB": bytes in units of 10^9 with two decimals.
 std::string format_gigabytes(std::uint64_t bytes);
 
-// "Memory usage exceeds the budget: the game needs [at least ]X GB, the budget is Y GB".
-std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_bytes, bool at_least);
+// "Memory usage exceeds the budget: the game needs [more than ]X GB, the budget is Y GB", the
+// figures with two decimals or as many more (up to nine) as keep them from reading alike.
+std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_bytes, bool more_than);
 
 } // namespace trelvane

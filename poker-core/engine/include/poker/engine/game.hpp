@@ -173,6 +173,29 @@ Chips total_pot(const Game& game);
 // Seats in the hand (Active or AllIn), in seat order.
 std::vector<std::size_t> live_seats(const Game& game);
 
+// The part of the largest commitment that no other seat matched, and whose it is: at hand end,
+// the chips that went back to that seat. None when the largest commitment is shared or is a
+// folded seat's.
+struct UncalledBet {
+    std::size_t seat = 0;
+    Chips amount = 0;
+};
+std::optional<UncalledBet> uncalled_bet(const Game& game);
+
+// The table as it is shown: once the hand is Complete, the uncalled bet is taken off its seat's
+// commitments (an all-in whose excess came back is Active again) and off the pot that paid it
+// back (dropped when nothing else was in it), so `pot` is what was won. Before that, the seats,
+// the pots and total_pot as they are.
+struct ShownTable {
+    std::vector<Seat> seats;
+    std::vector<Pot> pots;
+    Chips pot = 0;
+};
+ShownTable shown_table(const Game& game);
+
+// Whether a seat other than `seat` can still put chips in. When none can (everybody else in the
+// hand is all in), a raise could never be called: no raise is legal and the call is the most.
+bool raise_answerable(const Game& game, std::size_t seat);
 // None when nobody is to act.
 std::optional<LegalActions> legal_actions(const Game& game);
 // Applies the action for `to_act`; returns the refusal, or nothing when the action was applied.

@@ -11,8 +11,8 @@ import type {
   Verdict,
   VillainPerf,
 } from "../commands/types";
-import { bar_pct, chip_net, one_decimal, signed, whole } from "../format/numbers";
-import { tone, type Tone } from "../format/tones";
+import { bar_pct, chip_net, loss_figure, loss_text, signed, signed_figure, whole } from "../format/numbers";
+import { figure_text, tone, type Tone } from "../format/tones";
 import { Overlay } from "../table/parts";
 import {
   accuracy_tone,
@@ -183,7 +183,7 @@ export function BreakdownRow({
       {row.hands > 0 && (
         <span
           title={`${signed(row.net_chips)} chips over ${row.hands} hands`}
-          className={bb >= 0 ? "text-emerald" : "text-bad"}
+          className={figure_text(signed_figure(bb).tone)}
         >
           {signed(bb)} bb/100
         </span>
@@ -196,9 +196,9 @@ export function PastSessionsBox({ history }: { history: SessionRecord[] }) {
   const p = past_sessions(history);
   const tiles: [string, string, string][] = [
     ["hands", String(p.hands), ""],
-    ["net", chip_net(p.net), p.net >= 0 ? "text-emerald" : "text-bad"],
+    ["net", chip_net(p.net), figure_text(signed_figure(p.net).tone)],
     ["avg acc", `${whole(p.avgAcc)}%`, ""],
-    ["avg bb/100", signed(p.avgBb), p.avgBb >= 0 ? "text-emerald" : "text-bad"],
+    ["avg bb/100", signed(p.avgBb), figure_text(signed_figure(p.avgBb).tone)],
   ];
   return (
     <section data-testid="past-sessions">
@@ -216,7 +216,7 @@ export function PastSessionsBox({ history }: { history: SessionRecord[] }) {
           <li key={s.id} className="flex gap-2">
             <span className="mr-auto text-muted">{`${new Date(s.ts_ms).toLocaleDateString()} · ${s.summary.difficulty} · ${s.summary.hands_played}h`}</span>
             <span className="text-muted">{whole(s.summary.accuracy_pct ?? 0)}%</span>
-            <span className={s.summary.net_result_chips >= 0 ? "text-emerald" : "text-bad"}>
+            <span className={figure_text(signed_figure(s.summary.net_result_chips).tone)}>
               {chip_net(s.summary.net_result_chips)}
             </span>
           </li>
@@ -248,7 +248,9 @@ function DecisionCard({ d }: { d: DecisionRecord }) {
           You: <span className="text-ink">{d.action}</span>
           {` — ${d.note}`}
         </span>
-        {(d.ev_lost_bb ?? 0) > 0 && <span className="ml-auto text-bad">−{one_decimal(d.ev_lost_bb ?? 0)}bb</span>}
+        {loss_figure(d.ev_lost_bb ?? 0).sign < 0 && (
+          <span className="ml-auto text-bad">{loss_text(d.ev_lost_bb ?? 0)}bb</span>
+        )}
       </div>
     </li>
   );
@@ -341,12 +343,12 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
               </p>
               <p>
                 {luck.head}
-                <span className={luck.good ? "text-emerald" : "text-bad"}>{luck.tail}</span>
+                <span className={figure_text(luck.tone)}>{luck.tail}</span>
               </p>
               {s.ev_bb_per_100 !== null && (
                 <p>
                   Luck-adjusted win rate:{" "}
-                  <span className={s.ev_bb_per_100 >= 0 ? "text-emerald" : "text-bad"}>
+                  <span className={figure_text(signed_figure(s.ev_bb_per_100, { digits: 1 }).tone)}>
                     {signed(s.ev_bb_per_100, 1)} bb/100
                   </span>{" "}
                   <span className="text-muted">(vs {signed(s.bb_per_100 ?? 0, 1)} raw)</span>
@@ -365,7 +367,9 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
                     <span title="mistakes / decisions" className="text-muted">
                       {l.mistakes}/{l.decisions}
                     </span>
-                    <span className="text-bad">−{one_decimal(l.ev_lost_bb ?? 0)} bb</span>
+                    <span className={figure_text(loss_figure(l.ev_lost_bb ?? 0).tone)}>
+                      {loss_text(l.ev_lost_bb ?? 0)} bb
+                    </span>
                   </li>
                 ))}
               </ul>

@@ -162,7 +162,7 @@ describe("boxes", () => {
       "· 1 all-in",
       "Expected 10.0bb, actual 5.0bb — ",
       "running below by 5.0bb.",
-      false,
+      "bad",
     ],
     [
       { count: 3, expected_chips: 5, actual_chips: 5 },
@@ -170,10 +170,19 @@ describe("boxes", () => {
       "· 3 all-ins",
       "Expected 5.0bb, actual 5.0bb — ",
       "running above by 0.0bb.",
-      true,
+      "neutral",
     ],
-  ])("all-in luck %j at bb %i", (allin, bb, caption, head, tail, good) =>
-    expect(allin_luck(allin, bb)).toEqual({ caption, head, tail, good }),
+    [
+      // 0.04 bb short of expectation reads as the 0.0 it shows.
+      { count: 1, expected_chips: 104, actual_chips: 100 },
+      100,
+      "· 1 all-in",
+      "Expected 1.0bb, actual 1.0bb — ",
+      "running above by 0.0bb.",
+      "neutral",
+    ],
+  ])("all-in luck %j at bb %i", (allin, bb, caption, head, tail, tone) =>
+    expect(allin_luck(allin, bb)).toEqual({ caption, head, tail, tone }),
   );
   it("hides the luck box and the confidence line when they do not apply", () => {
     expect(allin_luck({ count: 0, expected_chips: 0, actual_chips: 0 }, 2)).toBeNull();

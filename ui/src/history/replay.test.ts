@@ -248,8 +248,9 @@ describe("texts", () => {
     expect(mistakes_badge({ ...r, decisions: [dec("Flop", "Call", "Mistake"), dec("Turn", "Bet", "Mistake")] })).toBe(
       "2 mistakes",
     );
-    expect(hand_net(r)).toEqual({ text: "−1.5k", good: false, title: "AKs · net −1500 chips" });
-    expect(hand_net({ ...r, net: [0, 0] })).toMatchObject({ text: "+0", good: true });
+    expect(hand_net(r)).toEqual({ text: "−1.5k", tone: "bad", title: "AKs · net −1500 chips" });
+    expect(hand_net({ ...r, net: [0, 0] })).toEqual({ text: "0", tone: "neutral", title: "AKs · net 0 chips" });
+    expect(hand_net({ ...r, net: [24, -24] })).toMatchObject({ text: "+24", tone: "good" });
     expect([fold, check, call, bet(12), raise(30)].map(action_text)).toEqual([
       "Fold",
       "Check",

@@ -1,7 +1,8 @@
 // A finished hand rebuilt from its record alone: the table at each replay step, the coach's grade
 // that belongs to a step, the hand as a lab spot, and the hero's two cards as a hand class.
 import type { Action, ActionRecord, Card, DecisionRecord, HandRecord, Street } from "../commands/types";
-import { chip_net_sign, chip_text, kRankValue, rank_text, seat_position_label } from "../format/text";
+import { chip_net, loss_figure, signed_figure, type SignedFigure } from "../format/numbers";
+import { chip_text, kRankValue, rank_text, seat_position_label } from "../format/text";
 import type { LabSpec } from "../lab/labSpec";
 
 /** "A10s", "KQo", "1010"; "—" without cards. */
@@ -158,14 +159,13 @@ export function mistakes_badge(r: HandRecord): string | null {
   return m === 0 ? null : m === 1 ? "Mistake" : `${m} mistakes`;
 }
 
-/** The hero's net in the list: "+24" or "−1.5k", with its tooltip. */
-export function hand_net(r: HandRecord): { text: string; good: boolean; title: string } {
+/** The hero's net in the list: "+24", "−1.5k" or "0", with its tone and tooltip. */
+export function hand_net(r: HandRecord): { text: string; tone: SignedFigure["tone"]; title: string } {
   const net = r.net[r.hero_seat] ?? 0;
-  const sign = chip_net_sign(net);
   return {
-    text: `${sign}${chip_text(Math.abs(net))}`,
-    good: net >= 0,
-    title: `${hand_label(r.holes[r.hero_seat])} · net ${sign}${Math.abs(net)} chips`,
+    text: chip_net(net, chip_text),
+    tone: signed_figure(net).tone,
+    title: `${hand_label(r.holes[r.hero_seat])} · net ${chip_net(net)} chips`,
   };
 }
 
@@ -201,6 +201,8 @@ export const kVerdictBadge: Record<string, { text: string; tone: "emerald" | "sk
   Mistake: { text: "Mistake", tone: "rose" },
 };
 
-/** "−1.2bb" when the decision lost EV, else null. */
-export const ev_loss_text = (d: DecisionRecord): string | null =>
-  d.ev_lost_bb !== null && d.ev_lost_bb > 0 ? `−${d.ev_lost_bb.toFixed(1)}bb` : null;
+/** "−1.2bb" when the decision lost EV (as shown, one decimal), else null. */
+export function ev_loss_text(d: DecisionRecord): string | null {
+  const f = loss_figure(d.ev_lost_bb ?? 0);
+  return f.sign < 0 ? `${f.text}bb` : null;
+}

@@ -1,6 +1,7 @@
 import { useMemo } from "react";
 import { commands, type CommandClient } from "../commands/client";
 import type { TournamentRecord, TourneyOverflow } from "../commands/types";
+import { figure_text } from "../format/tones";
 import { has_name, record_title } from "./lifetime";
 import { Detail, LifetimeBreakdowns, LogLayout, LogTiles, RowFrame, send_edit, useLogPage } from "./parts";
 import {
@@ -67,7 +68,7 @@ export function TournamentRow({ rec, open, onToggle, onChange, client = commands
         <>
           <span title="finish / field">{t.finish}</span>
           <span className="text-muted">{t.hands}</span>
-          {t.roi && <span className={t.roi.good ? "text-emerald" : "text-bad"}>{t.roi.text}</span>}
+          {t.roi && <span className={figure_text(t.roi.tone)}>{t.roi.text}</span>}
         </>
       }
       details={

@@ -12,6 +12,12 @@ import { ExitButton, HeaderButton, kStatsWidth, PlayArea, TableBody, TableToggle
 import { PokerTable } from "./PokerTable";
 import { cash_header_line, kTooltips, pnl_pill, stats_button_text } from "./texts";
 
+const kPillTone = {
+  good: "bg-emerald/20 text-emerald",
+  bad: "bg-bad/20 text-bad",
+  neutral: "bg-line/60 text-ink",
+} as const;
+
 interface Props {
   controller: CashSessionController;
   client: CommandClient;
@@ -57,14 +63,14 @@ export function CashTableScreen({
         <span
           data-testid="pnl"
           title={kTooltips.pnl}
-          className={`shrink-0 rounded-full px-2.5 py-0.5 text-xs font-bold whitespace-nowrap ${pill.good ? "bg-emerald/20 text-emerald" : "bg-bad/20 text-bad"}`}
+          className={`shrink-0 rounded-full px-2.5 py-0.5 text-xs font-bold whitespace-nowrap ${kPillTone[pill.tone]}`}
         >
           {pill.text}
         </span>
         <div className="ml-auto flex shrink-0 items-center gap-2">
           <SpeedSwitch speed={speed} onChange={(s) => controller.setSpeed(s)} />
           <HeaderButton title={kTooltips.stats} onClick={() => setStatsOpen(true)} width={kStatsWidth}>
-            {stats_button_text(view.stats.accuracy_pct)}
+            {stats_button_text(view.stats)}
           </HeaderButton>
           <HeaderButton title={kTooltips.hands} onClick={() => setHandsOpen(true)}>
             Hands

@@ -1,7 +1,7 @@
 // The tournament screen's status strip, its finish panel and the review inside it.
 import { useEffect, useRef } from "react";
 import type { TournamentView } from "../commands/types";
-import { tone } from "../format/tones";
+import { figure_text, tone } from "../format/tones";
 import { finish_headline, review_texts, status_items } from "./status";
 
 /** Compact items, each on one line (caption, value, line); they wrap to a second line at narrow
@@ -111,7 +111,7 @@ export function TournamentReview({ view }: { view: TournamentView }) {
       {t.allin && (
         <div data-testid="review-allin" className="mt-3 flex">
           <span>{t.allin.left}</span>
-          <span className={`ml-auto font-semibold ${t.allin.good ? "text-emerald" : "text-bad"}`}>{t.allin.right}</span>
+          <span className={`ml-auto font-semibold ${figure_text(t.allin.tone)}`}>{t.allin.right}</span>
         </div>
       )}
     </section>

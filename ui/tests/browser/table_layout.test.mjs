@@ -391,17 +391,17 @@ describe("the cash header's buttons keep their place when their texts change", (
     [1100, 720],
     [1440, 900],
   ]) {
-    it(`at ${w}x${h}: "Stats 0%" to "Stats 100%", then both toggles`, async () => {
+    it(`at ${w}x${h}: "Stats —" to "Stats 100%", then both toggles`, async () => {
       const graded = {
         ...riverView(6, 3, { heroToAct: false, handComplete: true }),
-        stats: { ...kZeroStats, accuracy_pct: 100 },
+        stats: { ...kZeroStats, decisions: 1, optimal: 1, accuracy_pct: 100 },
       };
       const script = shell([riverView(6, 3)], { hero_action: ok(graded) });
       const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
       await page.setViewportSize({ width: w, height: h });
       await sitDown(page);
       const before = await headerButtons(page);
-      assert.ok(before.some((b) => b.text === "Stats 0%"));
+      assert.ok(before.some((b) => b.text === "Stats —"));
       const boxes = (list) => list.map((b) => b.box);
       const steps = [
         ["Call 900", "Stats 100%"],
@@ -505,7 +505,7 @@ const focused = (page) =>
 describe("drawers and the keyboard", () => {
   for (const [name, label] of [
     ["Hands", "Hand History"],
-    ["Stats 0%", "Session Dashboard"],
+    ["Stats —", "Session Dashboard"],
   ]) {
     it(`${label}: Tab stays inside, the table behind takes no key, the focus returns to "${name}"`, async () => {
       const acting = riverView(6, 3);

@@ -4,6 +4,7 @@ import type { Action, ActionRecord, Card, DecisionRecord, HandRecord, Street } f
 import { chip_net, loss_figure, signed_figure, type SignedFigure } from "../format/numbers";
 import { chip_text, kRankValue, rank_text, seat_position_label } from "../format/text";
 import type { LabSpec } from "../lab/labSpec";
+import { win_text } from "../lab/screen";
 
 /** "A10s", "KQo", "1010"; "—" without cards. */
 export function hand_label(cards: readonly [Card, Card] | null | undefined): string {
@@ -136,6 +137,28 @@ export function lab_spec_from_hand(r: HandRecord): LabSpec {
       board: r.board.map((c) => ({ ...c })),
     },
   };
+}
+
+/** What each seat took from the pot: its net result plus the chips it put in, less the part of
+ *  the last street's top bet that nobody matched (it went back to the bettor, not into a pot). */
+export function pot_winnings(r: HandRecord): number[] {
+  const end = replay_snapshot(r, r.actions.length);
+  const paid = end.seats.map((s, i) => (r.stacks[i] ?? 0) - s.stack);
+  const street = end.seats.map((s) => s.committed);
+  const top = Math.max(0, ...street);
+  const bettors = street.filter((c) => c === top).length;
+  if (top > 0 && bettors === 1) {
+    const i = street.indexOf(top);
+    paid[i]! -= top - Math.max(0, ...street.filter((_, j) => j !== i));
+  }
+  return r.stacks.map((_, i) => (r.net[i] ?? 0) + paid[i]!);
+}
+
+/** The hand's result, as the lab writes it: "Seat 1 wins 150 · You win 150", winners in seat
+ *  order; null when the record shows no winner. */
+export function hand_result_text(r: HandRecord): string | null {
+  const entries = pot_winnings(r).flatMap((won, seat) => (won > 0 ? [win_text(seat, r.hero_seat, won)] : []));
+  return entries.length === 0 ? null : entries.join(" · ");
 }
 
 // ---- Texts of the drawer and the replayer --------------------------------------------------

@@ -90,7 +90,7 @@ export function FrequencyDisciplineList({
           </p>
           {groups.map((g) => (
             <div key={g.situation} className="mt-2">
-              <p className="text-[10px] tracking-wide text-muted uppercase">{g.situation}</p>
+              <p className="text-[11px] tracking-wide text-muted uppercase">{g.situation}</p>
               <ul className="space-y-1.5">
                 {g.rows.map((r, i) => (
                   <DisciplineLine key={i} row={r} text={`GTO ${whole(r.target)}% · you ${whole(r.share)}%`} />
@@ -207,7 +207,7 @@ export function PastSessionsBox({ history }: { history: SessionRecord[] }) {
         {tiles.map(([cap, value, cls]) => (
           <div key={cap} className="rounded border border-line px-1.5 py-1 text-center">
             <div className={`text-sm font-semibold ${cls}`}>{value}</div>
-            <div className="text-[10px] text-muted">{cap}</div>
+            <div className="text-[11px] text-muted">{cap}</div>
           </div>
         ))}
       </div>
@@ -324,7 +324,7 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
           <div className="grid grid-cols-2 gap-2">
             {dashboard_tiles(s).map(([cap, value, unit, t]) => (
               <div key={cap} data-testid="dash-tile" className="rounded-lg border border-line p-2">
-                <div className="text-[10px] tracking-wide text-muted uppercase">{cap}</div>
+                <div className="text-[11px] tracking-wide text-muted uppercase">{cap}</div>
                 <div className={`text-xl font-bold ${ink(t)}`}>{value}</div>
                 <div className="text-[11px] text-muted">{unit}</div>
               </div>

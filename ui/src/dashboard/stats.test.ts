@@ -204,6 +204,14 @@ describe("boxes", () => {
       ["GTO accuracy", "91%", "64% optimal", "good"],
       ["EV spilled", "−8.4", "bb total", null],
     ]);
+    // Before any graded decision: no accuracy, and zeros that read as zeros.
+    const none = { ...cashView().stats, decisions: 0, accuracy_pct: 0, optimal_pct: 0, ev_lost_bb: 0.04 };
+    expect(dashboard_tiles({ ...none, bb_per_100: -0.04, net_result_chips: 0 })).toEqual([
+      ["Win rate", "0.0", "bb/100", null],
+      ["Net", "0", "chips", null],
+      ["GTO accuracy", "—", "— optimal", null],
+      ["EV spilled", "0.0", "bb total", "good"],
+    ]);
     expect(mix_widths(0, 0, 0)).toEqual([0, 0, 0]);
     expect(mix_widths(1, 1, 2)).toEqual([25, 25, 50]);
   });

@@ -172,12 +172,15 @@ export function dashboard_tiles(s: LiveStats): [string, string, string, Tone | n
   return [
     ["Win rate", signed(bb, 1), "bb/100", figure_tone(signed_figure(bb, { digits: 1 }).tone)],
     ["Net", chip_net(s.net_result_chips), "chips", figure_tone(signed_figure(s.net_result_chips).tone)],
-    [
-      "GTO accuracy",
-      `${whole(acc)}%`,
-      `${whole(s.optimal_pct ?? 0)}% optimal`,
-      acc >= 85 ? "good" : acc >= 70 ? null : "bad",
-    ],
+    // Before the first graded decision there is no accuracy to show, not a red 0 %.
+    s.decisions > 0
+      ? [
+          "GTO accuracy",
+          `${whole(acc)}%`,
+          `${whole(s.optimal_pct ?? 0)}% optimal`,
+          acc >= 85 ? "good" : acc >= 70 ? null : "bad",
+        ]
+      : ["GTO accuracy", "—", "— optimal", null],
     ["EV spilled", loss_text(ev), "bb total", ev <= 5 ? "good" : ev <= 20 ? null : "bad"],
   ];
 }

@@ -59,7 +59,7 @@ export function TournamentRow({ rec, open, onToggle, onChange, client = commands
         <>
           <span>{record_title(rec, s.difficulty)}</span>
           {has_name(rec) && <span className="text-[11px] text-muted">{s.difficulty}</span>}
-          <span data-testid="row-tag" className={`rounded bg-line/50 px-1 text-[10px] font-semibold ${tagCls}`}>
+          <span data-testid="row-tag" className={`rounded bg-line/50 px-1 text-[11px] font-semibold ${tagCls}`}>
             {tag}
           </span>
         </>

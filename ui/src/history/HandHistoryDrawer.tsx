@@ -101,7 +101,9 @@ function HandRow({ hand, onOpen }: { hand: HandRecord; onOpen: () => void }) {
         <span className="flex flex-1 gap-0.5">
           {hand.board.length > 0 ? hand.board.map((c) => <CardChip key={card_key(c)} card={c} />) : "—"}
         </span>
-        {badge && <span className="rounded bg-bad/20 px-1.5 py-0.5 text-xs text-bad">{badge}</span>}
+        {badge && (
+          <span className="shrink-0 rounded bg-bad/20 px-1.5 py-0.5 text-xs whitespace-nowrap text-bad">{badge}</span>
+        )}
         <span title={net.title} className={`w-14 text-right font-semibold tabular-nums ${figure_text(net.tone)}`}>
           {net.text}
         </span>

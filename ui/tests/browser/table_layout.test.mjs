@@ -647,7 +647,10 @@ describe("no text below 11 px, and the hand's title whole", () => {
               hole: s.seat === 2 ? null : s.hole,
             },
       );
-      const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, shell([v])]);
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [
+        kFakeBridge,
+        shell([v], { session_history: ok([]) }),
+      ]);
       await page.setViewportSize({ width: w, height: h });
       await sitDown(page);
       await page.getByRole("button", { name: "Types: Hidden" }).click();
@@ -659,6 +662,10 @@ describe("no text below 11 px, and the hand's title whole", () => {
       assert.ok(title.right <= title.buttons, `the title runs under the buttons: ${JSON.stringify(title)}`);
       const header = await boxOf(page, "header");
       assert.ok(header.height < 60, `header ${header.height} px high`);
+      // The dashboard over the table: its captions too.
+      await page.getByRole("button", { name: "Stats —" }).click();
+      await page.getByRole("dialog", { name: "Session Dashboard" }).waitFor();
+      assert.deepEqual(await smallTexts(page), []);
       assert.deepEqual(errors, []);
       await page.close();
     });

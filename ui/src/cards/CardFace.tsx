@@ -10,10 +10,11 @@ const kBox: Record<CardSize, string> = {
   lg: "h-24 w-18 text-3xl",
 };
 
-// The same sizes in em of the surrounding font (the table, which shrinks as one piece); the text
+// The same sizes in em of the surrounding font (the table, which shrinks as one piece; a small
+// card's text stops at 11 px); the text
 // size sits on the inner span so the box's em stays the surrounding one.
 const kBoxEm: Record<CardSize, { box: string; text: string }> = {
-  sm: { box: "h-[3em] w-[2.25em]", text: "text-[0.875em]" },
+  sm: { box: "h-[3em] w-[2.25em]", text: "text-[length:max(11px,0.875em)]" },
   md: { box: "h-[4em] w-[3em]", text: "text-[1.125em]" },
   lg: { box: "h-[6em] w-[4.5em]", text: "text-[1.875em]" },
 };

@@ -40,7 +40,7 @@ export function CoachHeader() {
   return (
     <div data-testid="coach-header" className="flex items-center gap-2">
       <h2 className="text-base font-bold">GTO Coach</h2>
-      <span className="rounded-full bg-primary/15 px-2 py-0.5 text-[10px] font-bold text-primary">Live</span>
+      <span className="rounded-full bg-primary/15 px-2 py-0.5 text-[11px] font-bold text-primary">Live</span>
     </div>
   );
 }
@@ -50,7 +50,7 @@ export function Tiles({ tiles }: { tiles: [string, string][] }) {
     <div data-testid="coach-tiles" className="grid grid-cols-2 gap-2">
       {tiles.map(([label, value]) => (
         <div key={label} className="rounded-lg border border-line px-2 py-1.5">
-          <div className="text-[10px] tracking-wide text-muted uppercase">{label}</div>
+          <div className="text-[11px] tracking-wide text-muted uppercase">{label}</div>
           <div className="text-sm font-semibold">{value}</div>
         </div>
       ))}

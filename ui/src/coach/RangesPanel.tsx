@@ -153,7 +153,7 @@ export const RangeGrid = memo(function RangeGrid({
           }),
         )}
       </div>
-      <div className="mt-1 flex items-center gap-1 text-[10px] text-muted">
+      <div className="mt-1 flex items-center gap-1 text-[11px] text-muted">
         <span className="mr-auto">Shading = share of combos in range</span>
         <span>0%</span>
         <span

@@ -9,7 +9,7 @@ export function SolverPanel({ postflop, bb }: { postflop: PostflopAnswer; bb: nu
       <div className="flex items-center gap-1.5">
         <span className="font-semibold text-primary">{card.header}</span>
         {isLineConditioned(postflop) && (
-          <span title={kLineBadgeHover} className="rounded bg-primary/15 px-1 text-[10px] text-primary">
+          <span title={kLineBadgeHover} className="rounded bg-primary/15 px-1 text-[11px] text-primary">
             Line-conditioned
           </span>
         )}

@@ -69,7 +69,7 @@ export function PushFoldHintBox({ coach }: { coach: PushFoldHint }) {
   return (
     <section data-testid="push-fold" className={`rounded-xl border p-3 text-xs ${tone(t.tone).border}`}>
       <div className="flex flex-wrap items-center gap-1.5">
-        <span className="text-[10px] font-semibold tracking-wide text-muted uppercase">{coach.headline}</span>
+        <span className="text-[11px] font-semibold tracking-wide text-muted uppercase">{coach.headline}</span>
         <span className={`rounded-full px-2 py-0.5 text-[11px] font-bold ${tone(t.tone).bg} ${tone(t.tone).text}`}>
           {coach.action}
         </span>

@@ -15,13 +15,13 @@ import { betting_texts, defence_texts } from "./texts";
 export const kReadBadgeHover = "Advice shifted by your read — unread seats get pure GTO";
 
 export const ReadBadge = () => (
-  <span title={kReadBadgeHover} className="rounded bg-caution/15 px-1 text-[10px] font-bold text-caution uppercase">
+  <span title={kReadBadgeHover} className="rounded bg-caution/15 px-1 text-[11px] font-bold text-caution uppercase">
     Read
   </span>
 );
 
 export const QuickEstimateTag = () => (
-  <p className="mb-1 text-[10px] text-muted">
+  <p className="mb-1 text-[11px] text-muted">
     <span className="rounded border border-line px-1 uppercase">Quick estimate</span> solver above is exact
   </p>
 );

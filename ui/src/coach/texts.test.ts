@@ -121,7 +121,7 @@ describe("solver_card", () => {
     const c = solver_card(out([1.2, -0.08], 0.75), 2);
     expect(c.rows.map((r) => [r.ev, r.pct])).toEqual([
       ["+0.6bb", 63],
-      ["-0.0bb", 38],
+      ["0.0bb", 38],
     ]);
     expect(c.header).toBe("GTO solver · facing 0.75× pot");
     expect(c.equity).toBe("Solver equity 42%");

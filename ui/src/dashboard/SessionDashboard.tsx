@@ -11,8 +11,8 @@ import type {
   Verdict,
   VillainPerf,
 } from "../commands/types";
-import { bar_pct, chip_net, one_decimal, signed, whole } from "../format/numbers";
-import { tone, type Tone } from "../format/tones";
+import { bar_pct, chip_net, loss_figure, loss_text, signed, signed_figure, whole } from "../format/numbers";
+import { figure_text, tone, type Tone } from "../format/tones";
 import { Overlay } from "../table/parts";
 import {
   accuracy_tone,
@@ -90,7 +90,7 @@ export function FrequencyDisciplineList({
           </p>
           {groups.map((g) => (
             <div key={g.situation} className="mt-2">
-              <p className="text-[10px] tracking-wide text-muted uppercase">{g.situation}</p>
+              <p className="text-[11px] tracking-wide text-muted uppercase">{g.situation}</p>
               <ul className="space-y-1.5">
                 {g.rows.map((r, i) => (
                   <DisciplineLine key={i} row={r} text={`GTO ${whole(r.target)}% · you ${whole(r.share)}%`} />
@@ -183,7 +183,7 @@ export function BreakdownRow({
       {row.hands > 0 && (
         <span
           title={`${signed(row.net_chips)} chips over ${row.hands} hands`}
-          className={bb >= 0 ? "text-emerald" : "text-bad"}
+          className={figure_text(signed_figure(bb).tone)}
         >
           {signed(bb)} bb/100
         </span>
@@ -196,9 +196,9 @@ export function PastSessionsBox({ history }: { history: SessionRecord[] }) {
   const p = past_sessions(history);
   const tiles: [string, string, string][] = [
     ["hands", String(p.hands), ""],
-    ["net", chip_net(p.net), p.net >= 0 ? "text-emerald" : "text-bad"],
+    ["net", chip_net(p.net), figure_text(signed_figure(p.net).tone)],
     ["avg acc", `${whole(p.avgAcc)}%`, ""],
-    ["avg bb/100", signed(p.avgBb), p.avgBb >= 0 ? "text-emerald" : "text-bad"],
+    ["avg bb/100", signed(p.avgBb), figure_text(signed_figure(p.avgBb).tone)],
   ];
   return (
     <section data-testid="past-sessions">
@@ -207,7 +207,7 @@ export function PastSessionsBox({ history }: { history: SessionRecord[] }) {
         {tiles.map(([cap, value, cls]) => (
           <div key={cap} className="rounded border border-line px-1.5 py-1 text-center">
             <div className={`text-sm font-semibold ${cls}`}>{value}</div>
-            <div className="text-[10px] text-muted">{cap}</div>
+            <div className="text-[11px] text-muted">{cap}</div>
           </div>
         ))}
       </div>
@@ -216,7 +216,7 @@ export function PastSessionsBox({ history }: { history: SessionRecord[] }) {
           <li key={s.id} className="flex gap-2">
             <span className="mr-auto text-muted">{`${new Date(s.ts_ms).toLocaleDateString()} · ${s.summary.difficulty} · ${s.summary.hands_played}h`}</span>
             <span className="text-muted">{whole(s.summary.accuracy_pct ?? 0)}%</span>
-            <span className={s.summary.net_result_chips >= 0 ? "text-emerald" : "text-bad"}>
+            <span className={figure_text(signed_figure(s.summary.net_result_chips).tone)}>
               {chip_net(s.summary.net_result_chips)}
             </span>
           </li>
@@ -248,7 +248,9 @@ function DecisionCard({ d }: { d: DecisionRecord }) {
           You: <span className="text-ink">{d.action}</span>
           {` — ${d.note}`}
         </span>
-        {(d.ev_lost_bb ?? 0) > 0 && <span className="ml-auto text-bad">−{one_decimal(d.ev_lost_bb ?? 0)}bb</span>}
+        {loss_figure(d.ev_lost_bb ?? 0).sign < 0 && (
+          <span className="ml-auto text-bad">{loss_text(d.ev_lost_bb ?? 0)}bb</span>
+        )}
       </div>
     </li>
   );
@@ -322,7 +324,7 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
           <div className="grid grid-cols-2 gap-2">
             {dashboard_tiles(s).map(([cap, value, unit, t]) => (
               <div key={cap} data-testid="dash-tile" className="rounded-lg border border-line p-2">
-                <div className="text-[10px] tracking-wide text-muted uppercase">{cap}</div>
+                <div className="text-[11px] tracking-wide text-muted uppercase">{cap}</div>
                 <div className={`text-xl font-bold ${ink(t)}`}>{value}</div>
                 <div className="text-[11px] text-muted">{unit}</div>
               </div>
@@ -341,12 +343,12 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
               </p>
               <p>
                 {luck.head}
-                <span className={luck.good ? "text-emerald" : "text-bad"}>{luck.tail}</span>
+                <span className={figure_text(luck.tone)}>{luck.tail}</span>
               </p>
               {s.ev_bb_per_100 !== null && (
                 <p>
                   Luck-adjusted win rate:{" "}
-                  <span className={s.ev_bb_per_100 >= 0 ? "text-emerald" : "text-bad"}>
+                  <span className={figure_text(signed_figure(s.ev_bb_per_100, { digits: 1 }).tone)}>
                     {signed(s.ev_bb_per_100, 1)} bb/100
                   </span>{" "}
                   <span className="text-muted">(vs {signed(s.bb_per_100 ?? 0, 1)} raw)</span>
@@ -365,7 +367,9 @@ export function SessionDashboard({ stats: s, bigBlind, onClose, client = command
                     <span title="mistakes / decisions" className="text-muted">
                       {l.mistakes}/{l.decisions}
                     </span>
-                    <span className="text-bad">−{one_decimal(l.ev_lost_bb ?? 0)} bb</span>
+                    <span className={figure_text(loss_figure(l.ev_lost_bb ?? 0).tone)}>
+                      {loss_text(l.ev_lost_bb ?? 0)} bb
+                    </span>
                   </li>
                 ))}
               </ul>

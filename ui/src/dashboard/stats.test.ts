@@ -162,7 +162,7 @@ describe("boxes", () => {
       "· 1 all-in",
       "Expected 10.0bb, actual 5.0bb — ",
       "running below by 5.0bb.",
-      false,
+      "bad",
     ],
     [
       { count: 3, expected_chips: 5, actual_chips: 5 },
@@ -170,10 +170,19 @@ describe("boxes", () => {
       "· 3 all-ins",
       "Expected 5.0bb, actual 5.0bb — ",
       "running above by 0.0bb.",
-      true,
+      "neutral",
     ],
-  ])("all-in luck %j at bb %i", (allin, bb, caption, head, tail, good) =>
-    expect(allin_luck(allin, bb)).toEqual({ caption, head, tail, good }),
+    [
+      // 0.04 bb short of expectation reads as the 0.0 it shows.
+      { count: 1, expected_chips: 104, actual_chips: 100 },
+      100,
+      "· 1 all-in",
+      "Expected 1.0bb, actual 1.0bb — ",
+      "running above by 0.0bb.",
+      "neutral",
+    ],
+  ])("all-in luck %j at bb %i", (allin, bb, caption, head, tail, tone) =>
+    expect(allin_luck(allin, bb)).toEqual({ caption, head, tail, tone }),
   );
   it("hides the luck box and the confidence line when they do not apply", () => {
     expect(allin_luck({ count: 0, expected_chips: 0, actual_chips: 0 }, 2)).toBeNull();
@@ -194,6 +203,14 @@ describe("boxes", () => {
       ["Net", "+24", "chips", "good"],
       ["GTO accuracy", "91%", "64% optimal", "good"],
       ["EV spilled", "−8.4", "bb total", null],
+    ]);
+    // Before any graded decision: no accuracy, and zeros that read as zeros.
+    const none = { ...cashView().stats, decisions: 0, accuracy_pct: 0, optimal_pct: 0, ev_lost_bb: 0.04 };
+    expect(dashboard_tiles({ ...none, bb_per_100: -0.04, net_result_chips: 0 })).toEqual([
+      ["Win rate", "0.0", "bb/100", null],
+      ["Net", "0", "chips", null],
+      ["GTO accuracy", "—", "— optimal", null],
+      ["EV spilled", "0.0", "bb total", "good"],
     ]);
     expect(mix_widths(0, 0, 0)).toEqual([0, 0, 0]);
     expect(mix_widths(1, 1, 2)).toEqual([25, 25, 50]);

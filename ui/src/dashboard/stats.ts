@@ -1,8 +1,8 @@
 // Pure rules of the statistics views: trend, summary sentence, discipline rows, past sessions,
 // all-in luck. The Session Log and the Tournament Log reuse them as they stand.
 import type { AllInEv, FreqBucket, LiveStats, MdfBucket, SessionRecord } from "../commands/types";
-import { chip_net, one_decimal, signed, whole } from "../format/numbers";
-import type { Tone } from "../format/tones";
+import { chip_net, loss_text, one_decimal, signed, signed_figure, whole, type SignedFigure } from "../format/numbers";
+import { figure_tone, type Tone } from "../format/tones";
 
 export interface Trend {
   dir: "up" | "down" | "flat";
@@ -55,7 +55,7 @@ export function session_summary_sentence(stats: Pick<LiveStats, "by_position" | 
   }
   const leak = stats.leaks[0];
   if (leak && (leak.ev_lost_bb ?? 0) > 0.5)
-    parts.push(`${parts.length ? "b" : "B"}iggest leak: ${leak.category} (−${one_decimal(leak.ev_lost_bb ?? 0)} bb)`);
+    parts.push(`${parts.length ? "b" : "B"}iggest leak: ${leak.category} (${loss_text(leak.ev_lost_bb ?? 0)} bb)`);
   return parts.length === 0 ? null : `${parts.join("; ")}.`;
 }
 
@@ -146,7 +146,7 @@ export interface AllInLuck {
   caption: string;
   head: string;
   tail: string;
-  good: boolean;
+  tone: SignedFigure["tone"];
 }
 
 export function allin_luck(allin: AllInEv | null | undefined, bigBlind: number): AllInLuck | null {
@@ -154,12 +154,13 @@ export function allin_luck(allin: AllInEv | null | undefined, bigBlind: number):
   const b = bigBlind > 0 ? bigBlind : 1;
   const expected = (allin.expected_chips ?? 0) / b,
     actual = (allin.actual_chips ?? 0) / b;
-  const diff = actual - expected;
+  // The word follows the figure as shown: a difference that rounds to 0.0 runs "above by 0.0bb".
+  const diff = signed_figure(actual - expected, { digits: 1 });
   return {
     caption: `· ${allin.count} all-in${allin.count === 1 ? "" : "s"}`,
     head: `Expected ${one_decimal(expected)}bb, actual ${one_decimal(actual)}bb — `,
-    tail: `running ${diff >= 0 ? "above" : "below"} by ${one_decimal(Math.abs(diff))}bb.`,
-    good: diff >= 0,
+    tail: `running ${diff.sign >= 0 ? "above" : "below"} by ${one_decimal(Math.abs(actual - expected))}bb.`,
+    tone: diff.tone,
   };
 }
 
@@ -169,15 +170,18 @@ export function dashboard_tiles(s: LiveStats): [string, string, string, Tone | n
     ev = s.ev_lost_bb ?? 0,
     bb = s.bb_per_100 ?? 0;
   return [
-    ["Win rate", signed(bb, 1), "bb/100", bb >= 0 ? "good" : "bad"],
-    ["Net", chip_net(s.net_result_chips), "chips", s.net_result_chips >= 0 ? "good" : "bad"],
-    [
-      "GTO accuracy",
-      `${whole(acc)}%`,
-      `${whole(s.optimal_pct ?? 0)}% optimal`,
-      acc >= 85 ? "good" : acc >= 70 ? null : "bad",
-    ],
-    ["EV spilled", `−${one_decimal(ev)}`, "bb total", ev <= 5 ? "good" : ev <= 20 ? null : "bad"],
+    ["Win rate", signed(bb, 1), "bb/100", figure_tone(signed_figure(bb, { digits: 1 }).tone)],
+    ["Net", chip_net(s.net_result_chips), "chips", figure_tone(signed_figure(s.net_result_chips).tone)],
+    // Before the first graded decision there is no accuracy to show, not a red 0 %.
+    s.decisions > 0
+      ? [
+          "GTO accuracy",
+          `${whole(acc)}%`,
+          `${whole(s.optimal_pct ?? 0)}% optimal`,
+          acc >= 85 ? "good" : acc >= 70 ? null : "bad",
+        ]
+      : ["GTO accuracy", "—", "— optimal", null],
+    ["EV spilled", loss_text(ev), "bb total", ev <= 5 ? "good" : ev <= 20 ? null : "bad"],
   ];
 }
 

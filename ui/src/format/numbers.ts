@@ -1,6 +1,5 @@
 // Number formats of the coach and statistics views, written once. Rounding is on the decimal
 // value the user reads (0.285 × 100 is 28.5, not 28.499…), halves up.
-import { chip_net_sign } from "./text";
 
 /** x rounded to `digits` decimals, halves up, with the float's binary noise removed first. */
 function round_to(x: number, digits: number): number {
@@ -19,20 +18,41 @@ export const two_decimals = (x: number): string => round_to(x, 2).toFixed(2);
 
 const kDigits = [whole, one_decimal, two_decimals] as const;
 
-/** "+" for 0 and above, the number's own hyphen-minus below; the sign comes from the unrounded value,
- *  so −0.04 with one decimal is "-0.0". */
-export function signed(x: number, digits: 0 | 1 | 2 = 0): string {
-  const f = kDigits[digits];
-  return x >= 0 ? `+${f(x)}` : `-${f(-x)}`;
+/** How a signed figure reads: its text, its colour family and the sign the text carries. */
+export interface SignedFigure {
+  text: string;
+  tone: "good" | "bad" | "neutral";
+  sign: -1 | 0 | 1;
 }
 
-/** A chip result: "+" or the minus sign "−", then the absolute value (as `text` writes it). */
-export function chip_net(net: number, text: (n: number) => string = String): string {
-  return `${chip_net_sign(net)}${text(Math.abs(net))}`;
+/** Every signed figure the user reads goes through here. The sign comes from the rounded value,
+ *  so a figure that rounds to zero reads "0" ("0.0" with one decimal), with no sign, in the
+ *  neutral colour: never "−0" in the loss colour. `minus` is the hyphen-minus of the statistics
+ *  views or the minus sign "−" of chip results; `text` writes the rounded absolute value. */
+export function signed_figure(
+  x: number,
+  { digits = 0, minus = "-", text }: { digits?: 0 | 1 | 2; minus?: "-" | "−"; text?: (abs: number) => string } = {},
+): SignedFigure {
+  const write = text ?? kDigits[digits];
+  const abs = Number.isFinite(x) ? round_to(Math.abs(x), digits) : 0;
+  if (abs === 0) return { text: write(0), tone: "neutral", sign: 0 };
+  return x > 0
+    ? { text: `+${write(abs)}`, tone: "good", sign: 1 }
+    : { text: `${minus}${write(abs)}`, tone: "bad", sign: -1 };
 }
 
-/** A positive loss written with the minus sign in front: "−3.2". */
-export const loss_text = (loss: number, digits: 0 | 1 | 2 = 1): string => `−${kDigits[digits](loss)}`;
+/** "+" above zero, the number's own hyphen-minus below, "0" when it rounds to zero. */
+export const signed = (x: number, digits: 0 | 1 | 2 = 0): string => signed_figure(x, { digits }).text;
+
+/** A chip result: "+" or the minus sign "−", then the absolute value (as `text` writes it); 0 unsigned. */
+export const chip_net = (net: number, text: (n: number) => string = String): string =>
+  signed_figure(net, { minus: "−", text }).text;
+
+/** A positive loss with the minus sign in front ("−3.2"); one that rounds to zero reads "0.0". */
+export const loss_figure = (loss: number, digits: 0 | 1 | 2 = 1): SignedFigure =>
+  signed_figure(-loss, { digits, minus: "−" });
+
+export const loss_text = (loss: number, digits: 0 | 1 | 2 = 1): string => loss_figure(loss, digits).text;
 
 /** A share 0–1 as a whole percentage, round(x × 100) halves up. */
 export const share_pct = (x: number): number => round_to(x * 100, 0) + 0;

@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import type { Card } from "../commands/types";
 import {
   card_key,
-  chip_net_sign,
   chip_text,
   chip_text_exact,
   is_red_suit,
@@ -99,8 +98,5 @@ describe("card texts", () => {
     expect((["Clubs", "Diamonds", "Hearts", "Spades"] as const).map(suit_symbol)).toEqual(["♣", "♦", "♥", "♠"]);
     expect((["Clubs", "Diamonds", "Hearts", "Spades"] as const).map(is_red_suit)).toEqual([false, true, true, false]);
     expect(card_key(c("Ace", "Spades"))).toBe("Ace-Spades");
-  });
-  it("signs chip results with + and the minus sign", () => {
-    expect([24, 0, -16].map(chip_net_sign)).toEqual(["+", "+", "−"]);
   });
 });

@@ -100,6 +100,3 @@ export function short_date_text(ms: number, locale?: string, timeZone?: string):
     return "";
   }
 }
-
-/** The sign of a chip result: "+" for zero and above, the minus sign "−" below. */
-export const chip_net_sign = (net: number): string => (net >= 0 ? "+" : "−");

@@ -24,3 +24,9 @@ export const kTones: Record<Tone, ToneClasses> = {
 // clang-format on
 
 export const tone = (t: Tone): ToneClasses => kTones[t];
+
+/** A signed figure's colour: green above zero, red below, the plain ink at zero. */
+export const figure_text = (t: "good" | "bad" | "neutral"): string => (t === "neutral" ? "text-ink" : kTones[t].text);
+
+/** The same as a tone word; the plain ink (null) at zero. */
+export const figure_tone = (t: "good" | "bad" | "neutral"): Tone | null => (t === "neutral" ? null : t);

@@ -6,6 +6,7 @@ import { card_key } from "../format/text";
 import type { LabSpec } from "../lab/labSpec";
 import { Overlay } from "../table/parts";
 import { HandReplayer } from "./HandReplayer";
+import { figure_text } from "../format/tones";
 import { hand_net, hands_count_text, hero_position, kNoHandsText, mistakes_badge, sorted_hands } from "./replay";
 
 interface Props {
@@ -100,11 +101,10 @@ function HandRow({ hand, onOpen }: { hand: HandRecord; onOpen: () => void }) {
         <span className="flex flex-1 gap-0.5">
           {hand.board.length > 0 ? hand.board.map((c) => <CardChip key={card_key(c)} card={c} />) : "—"}
         </span>
-        {badge && <span className="rounded bg-bad/20 px-1.5 py-0.5 text-xs text-bad">{badge}</span>}
-        <span
-          title={net.title}
-          className={`w-14 text-right font-semibold tabular-nums ${net.good ? "text-emerald" : "text-bad"}`}
-        >
+        {badge && (
+          <span className="shrink-0 rounded bg-bad/20 px-1.5 py-0.5 text-xs whitespace-nowrap text-bad">{badge}</span>
+        )}
+        <span title={net.title} className={`w-14 text-right font-semibold tabular-nums ${figure_text(net.tone)}`}>
           {net.text}
         </span>
       </button>

@@ -4,6 +4,7 @@ import type { LabSpec } from "../lab/labSpec";
 import {
   ev_loss_text,
   hand_label,
+  hand_result_text,
   hero_decision_at_step,
   hero_position,
   kBlindsPostedText,
@@ -42,6 +43,7 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
   const snap = replay_snapshot(record, step);
   const applied = step > 0 ? record.actions[step - 1]! : null;
   const decision = hero_decision_at_step(record, step);
+  const result = hand_result_text(record);
 
   const send = async () => {
     setError(null);
@@ -53,7 +55,9 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
 
   return (
     <div
-      className="fixed inset-0 z-[60] flex items-center justify-center bg-black/40"
+      // Anchored at the top, not centred: what a step adds below the controls (a coach box, the
+      // result) must not move the controls themselves.
+      className="fixed inset-0 z-[60] flex items-start justify-center bg-black/40 pt-[2.5vh]"
       onClick={(e) => {
         e.stopPropagation();
         onBack();
@@ -108,7 +112,10 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
           >
             ← Back
           </button>
-          <span className="text-xs tabular-nums">{`${step}/${last}`}</span>
+          <span
+            data-testid="replay-count"
+            className="w-[5ch] text-center text-xs tabular-nums"
+          >{`${step}/${last}`}</span>
           <button
             type="button"
             disabled={step >= last}
@@ -122,6 +129,11 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
         <div data-testid="replay-action" className="text-sm">
           {applied ? <LastAction record={record} index={step - 1} /> : kBlindsPostedText}
         </div>
+        {step >= last && result !== null && (
+          <p data-testid="replay-result" className="text-sm font-semibold text-emerald">
+            {result}
+          </p>
+        )}
         {decision && (
           <div data-testid="replay-coach" className="rounded-lg border border-line bg-canvas/60 p-3 text-sm">
             <div className="flex items-center gap-2">

@@ -19,11 +19,16 @@ export function ReplayTable({
 }) {
   const n = record.stacks.length;
   return (
-    <div data-testid="replay-table" className="relative mx-auto aspect-[16/10] w-full max-w-[42rem]">
+    // As large as the window's height leaves room for the replayer's controls and texts.
+    <div
+      data-testid="replay-table"
+      className="relative mx-auto aspect-[16/10] w-full"
+      style={{ maxWidth: "min(42rem, (100vh - 26rem) * 1.6)" }}
+    >
       <Felt inset="6%" rail="border-[10px] border-[var(--rail)]" />
       <div className="absolute top-1/2 left-1/2 flex -translate-x-1/2 -translate-y-1/2 flex-col items-center gap-1.5">
         <div data-testid="replay-pot" className="rounded-full bg-black/40 px-2.5 py-0.5 text-xs font-bold">
-          <span className="mr-1 text-[0.6rem] tracking-widest text-muted uppercase">Pot</span>
+          <span className="mr-1 text-[11px] tracking-widest text-muted uppercase">Pot</span>
           {chip_text(snapshot.pot)}
         </div>
         <div className="flex gap-1">
@@ -47,7 +52,7 @@ export function ReplayTable({
             {s.committed > 0 && !s.folded && (
               <div
                 data-testid="replay-bet"
-                className="absolute z-10 -translate-x-1/2 -translate-y-1/2 rounded-full bg-amber-300 px-1.5 text-[0.65rem] font-extrabold text-black"
+                className="absolute z-10 -translate-x-1/2 -translate-y-1/2 rounded-full bg-amber-300 px-1.5 text-[11px] font-extrabold text-black"
                 style={at(toward(p, 0.55))}
               >
                 {chip_text(s.committed)}
@@ -59,7 +64,7 @@ export function ReplayTable({
               style={at(p)}
             >
               {s.folded ? (
-                <span className="rounded-full bg-black/50 px-2 py-0.5 text-[0.65rem] text-muted">Folded</span>
+                <span className="rounded-full bg-black/50 px-2 py-0.5 text-[11px] text-muted">Folded</span>
               ) : (
                 <div className="flex gap-0.5">
                   {faceUp ? (
@@ -81,14 +86,14 @@ export function ReplayTable({
                 <div className="flex items-center justify-center gap-1 font-semibold whitespace-nowrap">
                   {hero ? "You" : `Seat ${i + 1}`}
                   {i === record.button && (
-                    <span className="rounded-full bg-white px-1 text-[0.55rem] font-extrabold text-black">D</span>
+                    <span className="rounded-full bg-white px-1 text-[11px] font-extrabold text-black">D</span>
                   )}
                 </div>
                 <div className="tabular-nums">{chip_text(s.stack)}</div>
-                <div className="text-[0.55rem] text-muted uppercase">{seat_position_label(i, record.button, n)}</div>
+                <div className="text-[11px] text-muted uppercase">{seat_position_label(i, record.button, n)}</div>
               </div>
               {s.allIn && !s.folded && (
-                <div className="text-[0.65rem] font-bold" style={{ color: "var(--action-raise)" }}>
+                <div className="text-[11px] font-bold" style={{ color: "var(--action-raise)" }}>
                   All-in
                 </div>
               )}

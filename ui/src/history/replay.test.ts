@@ -5,11 +5,13 @@ import {
   ev_loss_text,
   hand_label,
   hand_net,
+  hand_result_text,
   hands_count_text,
   hero_decision_at_step,
   lab_spec_from_hand,
   last_action_parts,
   mistakes_badge,
+  pot_winnings,
   replay_snapshot,
 } from "./replay";
 
@@ -248,8 +250,9 @@ describe("texts", () => {
     expect(mistakes_badge({ ...r, decisions: [dec("Flop", "Call", "Mistake"), dec("Turn", "Bet", "Mistake")] })).toBe(
       "2 mistakes",
     );
-    expect(hand_net(r)).toEqual({ text: "−1.5k", good: false, title: "AKs · net −1500 chips" });
-    expect(hand_net({ ...r, net: [0, 0] })).toMatchObject({ text: "+0", good: true });
+    expect(hand_net(r)).toEqual({ text: "−1.5k", tone: "bad", title: "AKs · net −1500 chips" });
+    expect(hand_net({ ...r, net: [0, 0] })).toEqual({ text: "0", tone: "neutral", title: "AKs · net 0 chips" });
+    expect(hand_net({ ...r, net: [24, -24] })).toMatchObject({ text: "+24", tone: "good" });
     expect([fold, check, call, bet(12), raise(30)].map(action_text)).toEqual([
       "Fold",
       "Check",
@@ -264,5 +267,88 @@ describe("texts", () => {
       pot: "pot 13k",
     });
     expect([ev_loss_text(dec("Flop", "x", "Mistake", 1.25)), ev_loss_text(dec("Flop", "x"))]).toEqual(["−1.3bb", null]);
+  });
+});
+
+describe("the hand's result at the last step", () => {
+  // Three seats, button 0: seat 1 posts 1, seat 2 posts 2. What each seat took from the pot is
+  // worked by hand from the chips in, the chips back and the net.
+  it.each([
+    [
+      "a walk: the big blind's unmatched chip goes back",
+      { stacks: [200, 200, 200], actions: [act(0, "Preflop", fold, 3), act(1, "Preflop", fold, 3)], net: [0, -1, 1] },
+      [0, 0, 2],
+      "Seat 3 wins 2",
+    ],
+    [
+      "a raise nobody calls: the raise beyond the big blind comes back",
+      {
+        stacks: [200, 200, 200],
+        actions: [act(0, "Preflop", raise(6), 9), act(1, "Preflop", fold, 9), act(2, "Preflop", fold, 9)],
+        net: [3, -1, -2],
+      },
+      [5, 0, 0],
+      "You win 5",
+    ],
+    [
+      "a flop bet nobody calls",
+      {
+        stacks: [200, 200, 200],
+        actions: [
+          act(0, "Preflop", call, 5),
+          act(1, "Preflop", call, 6),
+          act(2, "Preflop", check, 6),
+          act(1, "Flop", check, 6),
+          act(2, "Flop", bet(4), 10),
+          act(0, "Flop", fold, 10),
+          act(1, "Flop", fold, 10),
+        ],
+        net: [-2, -2, 4],
+      },
+      [0, 0, 6],
+      "Seat 3 wins 6",
+    ],
+    [
+      "a split pot at showdown: both winners net 0 and each takes half",
+      {
+        stacks: [200, 200, 200],
+        actions: [
+          act(0, "Preflop", fold, 3),
+          act(1, "Preflop", raise(150), 152),
+          act(2, "Preflop", call, 300),
+          act(1, "Flop", check, 300),
+          act(2, "Flop", check, 300),
+        ],
+        net: [0, 0, 0],
+      },
+      [0, 150, 150],
+      "Seat 2 wins 150 · Seat 3 wins 150",
+    ],
+    [
+      "a jam called short: the uncovered part comes back to the jammer",
+      {
+        stacks: [300, 200, 100],
+        actions: [act(0, "Preflop", raise(300), 303), act(1, "Preflop", fold, 303), act(2, "Preflop", call, 401)],
+        net: [101, -1, -100],
+      },
+      [201, 0, 0],
+      "You win 201",
+    ],
+  ])("%s", (_, over, won, text) => {
+    const r = hand(over);
+    expect(pot_winnings(r)).toEqual(won);
+    expect(hand_result_text(r)).toBe(text);
+  });
+
+  it("names the hero and writes large amounts short", () => {
+    const r = hand({
+      stacks: [20_000, 20_000],
+      hero_seat: 1,
+      actions: [act(0, "Preflop", raise(20_000), 20_002), act(1, "Preflop", call, 40_000)],
+      net: [20_000, -20_000],
+    });
+    expect(hand_result_text(r)).toBe("Seat 1 wins 40k");
+    expect(hand_result_text({ ...r, net: [-20_000, 20_000] })).toBe("You win 40k");
+    expect(hand_result_text({ ...r, net: [0, 0], actions: [act(0, "Preflop", fold, 3)], stacks: [0, 0] })).toBeNull();
   });
 });

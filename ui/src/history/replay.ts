@@ -1,8 +1,10 @@
 // A finished hand rebuilt from its record alone: the table at each replay step, the coach's grade
 // that belongs to a step, the hand as a lab spot, and the hero's two cards as a hand class.
 import type { Action, ActionRecord, Card, DecisionRecord, HandRecord, Street } from "../commands/types";
-import { chip_net_sign, chip_text, kRankValue, rank_text, seat_position_label } from "../format/text";
+import { chip_net, loss_figure, signed_figure, type SignedFigure } from "../format/numbers";
+import { chip_text, kRankValue, rank_text, seat_position_label } from "../format/text";
 import type { LabSpec } from "../lab/labSpec";
+import { win_text } from "../lab/screen";
 
 /** "A10s", "KQo", "1010"; "—" without cards. */
 export function hand_label(cards: readonly [Card, Card] | null | undefined): string {
@@ -137,6 +139,28 @@ export function lab_spec_from_hand(r: HandRecord): LabSpec {
   };
 }
 
+/** What each seat took from the pot: its net result plus the chips it put in, less the part of
+ *  the last street's top bet that nobody matched (it went back to the bettor, not into a pot). */
+export function pot_winnings(r: HandRecord): number[] {
+  const end = replay_snapshot(r, r.actions.length);
+  const paid = end.seats.map((s, i) => (r.stacks[i] ?? 0) - s.stack);
+  const street = end.seats.map((s) => s.committed);
+  const top = Math.max(0, ...street);
+  const bettors = street.filter((c) => c === top).length;
+  if (top > 0 && bettors === 1) {
+    const i = street.indexOf(top);
+    paid[i]! -= top - Math.max(0, ...street.filter((_, j) => j !== i));
+  }
+  return r.stacks.map((_, i) => (r.net[i] ?? 0) + paid[i]!);
+}
+
+/** The hand's result, as the lab writes it: "Seat 1 wins 150 · You win 150", winners in seat
+ *  order; null when the record shows no winner. */
+export function hand_result_text(r: HandRecord): string | null {
+  const entries = pot_winnings(r).flatMap((won, seat) => (won > 0 ? [win_text(seat, r.hero_seat, won)] : []));
+  return entries.length === 0 ? null : entries.join(" · ");
+}
+
 // ---- Texts of the drawer and the replayer --------------------------------------------------
 
 export const hands_count_text = (n: number): string => `${n} hand${n === 1 ? "" : "s"} · click to replay`;
@@ -158,14 +182,13 @@ export function mistakes_badge(r: HandRecord): string | null {
   return m === 0 ? null : m === 1 ? "Mistake" : `${m} mistakes`;
 }
 
-/** The hero's net in the list: "+24" or "−1.5k", with its tooltip. */
-export function hand_net(r: HandRecord): { text: string; good: boolean; title: string } {
+/** The hero's net in the list: "+24", "−1.5k" or "0", with its tone and tooltip. */
+export function hand_net(r: HandRecord): { text: string; tone: SignedFigure["tone"]; title: string } {
   const net = r.net[r.hero_seat] ?? 0;
-  const sign = chip_net_sign(net);
   return {
-    text: `${sign}${chip_text(Math.abs(net))}`,
-    good: net >= 0,
-    title: `${hand_label(r.holes[r.hero_seat])} · net ${sign}${Math.abs(net)} chips`,
+    text: chip_net(net, chip_text),
+    tone: signed_figure(net).tone,
+    title: `${hand_label(r.holes[r.hero_seat])} · net ${chip_net(net)} chips`,
   };
 }
 
@@ -201,6 +224,8 @@ export const kVerdictBadge: Record<string, { text: string; tone: "emerald" | "sk
   Mistake: { text: "Mistake", tone: "rose" },
 };
 
-/** "−1.2bb" when the decision lost EV, else null. */
-export const ev_loss_text = (d: DecisionRecord): string | null =>
-  d.ev_lost_bb !== null && d.ev_lost_bb > 0 ? `−${d.ev_lost_bb.toFixed(1)}bb` : null;
+/** "−1.2bb" when the decision lost EV (as shown, one decimal), else null. */
+export function ev_loss_text(d: DecisionRecord): string | null {
+  const f = loss_figure(d.ev_lost_bb ?? 0);
+  return f.sign < 0 ? `${f.text}bb` : null;
+}

@@ -49,13 +49,14 @@ export function lab_header_line(view: GameView, spec: LabSpec | null): string {
   return cfg && cfg.ante > 0 ? `${base} · ante ${cfg.ante}` : base;
 }
 
+/** One winner's entry of a hand's result: "You win 51", "Seat 3 wins 50". */
+export const win_text = (seat: number, heroSeat: number, amount: number): string =>
+  seat === heroSeat ? `You win ${chip_text(amount)}` : `Seat ${seat + 1} wins ${chip_text(amount)}`;
+
 /** "You win 51 · Seat 3 wins 50": one entry per winner of each pot, each share rounded on its own. */
 export function lab_pot_shares(view: GameView): string | null {
   const entries = view.pots.flatMap((p) =>
-    p.winners.map((w) => {
-      const amount = chip_text(Math.round(p.amount / Math.max(p.winners.length, 1)));
-      return w === view.hero_seat ? `You win ${amount}` : `Seat ${w + 1} wins ${amount}`;
-    }),
+    p.winners.map((w) => win_text(w, view.hero_seat, Math.round(p.amount / Math.max(p.winners.length, 1)))),
   );
   return entries.length === 0 ? null : entries.join(" · ");
 }

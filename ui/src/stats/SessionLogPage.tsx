@@ -2,7 +2,7 @@ import { useMemo, useState } from "react";
 import { commands, type CommandClient } from "../commands/client";
 import type { CashOverflow, SessionRecord } from "../commands/types";
 import { session_trend } from "../dashboard/stats";
-import { tone } from "../format/tones";
+import { figure_text, tone } from "../format/tones";
 import {
   has_name,
   kProfileKey,
@@ -62,7 +62,7 @@ export function SessionRow({ rec, open, onToggle, onChange, client = commands }:
         <>
           <span className="text-muted">{hands}</span>
           <span className={t.accGood ? "text-emerald" : "text-caution"}>{acc}</span>
-          <span className={t.netGood ? "text-emerald" : "text-bad"}>{bb}</span>
+          <span className={figure_text(t.netTone)}>{bb}</span>
         </>
       }
       details={t.details.map(([c, v]) => (
@@ -128,14 +128,14 @@ export function SessionLogPage({ client = commands }: { client?: CommandClient }
           {luck.luck && (
             <>
               {luck.luck.head}
-              <span className={luck.luck.good ? "text-emerald" : "text-bad"}>{luck.luck.value}</span>
+              <span className={figure_text(luck.luck.tone)}>{luck.luck.value}</span>
               {" vs EV"}
             </>
           )}
           {luck.ev && (
             <>
               {luck.ev.sep}
-              <span className={luck.ev.good ? "text-emerald" : "text-bad"}>{luck.ev.value}</span>
+              <span className={figure_text(luck.ev.tone)}>{luck.ev.value}</span>
             </>
           )}
         </p>

@@ -1,6 +1,7 @@
 import { useMemo } from "react";
 import { commands, type CommandClient } from "../commands/client";
 import type { TournamentRecord, TourneyOverflow } from "../commands/types";
+import { figure_text } from "../format/tones";
 import { has_name, record_title } from "./lifetime";
 import { Detail, LifetimeBreakdowns, LogLayout, LogTiles, RowFrame, send_edit, useLogPage } from "./parts";
 import {
@@ -58,7 +59,7 @@ export function TournamentRow({ rec, open, onToggle, onChange, client = commands
         <>
           <span>{record_title(rec, s.difficulty)}</span>
           {has_name(rec) && <span className="text-[11px] text-muted">{s.difficulty}</span>}
-          <span data-testid="row-tag" className={`rounded bg-line/50 px-1 text-[10px] font-semibold ${tagCls}`}>
+          <span data-testid="row-tag" className={`rounded bg-line/50 px-1 text-[11px] font-semibold ${tagCls}`}>
             {tag}
           </span>
         </>
@@ -67,7 +68,7 @@ export function TournamentRow({ rec, open, onToggle, onChange, client = commands
         <>
           <span title="finish / field">{t.finish}</span>
           <span className="text-muted">{t.hands}</span>
-          {t.roi && <span className={t.roi.good ? "text-emerald" : "text-bad"}>{t.roi.text}</span>}
+          {t.roi && <span className={figure_text(t.roi.tone)}>{t.roi.text}</span>}
         </>
       }
       details={

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { Heading } from "../dashboard/SessionDashboard";
+import { figure_text } from "../format/tones";
 import { field_number, kVarianceNote, start_winrate, variance_figures } from "./lifetime";
 
 /** Where a win rate may finish after N hands; the start win rate is taken once. */
@@ -29,8 +30,7 @@ export function VarianceSimulator({ defaultWinrate }: { defaultWinrate?: number 
         {field("Hands", hands, setHands, { min: 1, step: 1000 })}
       </div>
       <p data-testid="variance-mean" className="mt-2 text-sm">
-        <span className={f.meanGood ? "text-emerald" : "text-bad"}>{f.mean}</span>{" "}
-        <span className="text-muted">{f.spread}</span>
+        <span className={figure_text(f.meanTone)}>{f.mean}</span> <span className="text-muted">{f.spread}</span>
       </p>
       <ul className="mt-1 space-y-0.5 text-xs">
         {f.rows.map(([label, value]) => (

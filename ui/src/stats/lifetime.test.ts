@@ -196,7 +196,7 @@ describe("variance simulator", () => {
   ])("normal_cdf(%f) ≈ %f", (z, p) => expect(normal_cdf(z)).toBeCloseTo(p, 4));
   it("5 bb/100, 90 and 50,000 hands", () => {
     const f = variance_figures(5, 90, 50_000);
-    expect([f.mean, f.spread, f.meanGood]).toEqual(["Expected result: +2500 bb", "± 2012 bb (1σ)", true]);
+    expect([f.mean, f.spread, f.meanTone]).toEqual(["Expected result: +2500 bb", "± 2012 bb (1σ)", "good"]);
     expect(f.rows).toEqual([
       ["P(net loss over these hands)", "10.7%"],
       ["P(finish ≥5 buy-ins below EV)", "40.2%"],
@@ -213,7 +213,7 @@ describe("variance simulator", () => {
   });
   it("counts hands below 1 as 1 and a loss as red", () => {
     const f = variance_figures(-100, 90, 0);
-    expect([f.mean, f.spread, f.meanGood]).toEqual(["Expected result: -1 bb", "± 9 bb (1σ)", false]);
+    expect([f.mean, f.spread, f.meanTone]).toEqual(["Expected result: -1 bb", "± 9 bb (1σ)", "bad"]);
   });
   it.each([
     [0.0009, "<0.1%"],
@@ -256,13 +256,14 @@ describe("Session Log texts", () => {
         has_ev: false,
         ev_bb_per_100: 0,
       });
-    expect(t(0, 85).map((x) => x[3])).toEqual([null, null, "good", "good"]);
+    expect(t(0, 85).map((x) => x[3])).toEqual([null, null, null, "good"]);
+    expect(t(0.6, 85)[2]).toEqual(["Lifetime win rate", "+1", "bb/100", "good"]);
     expect(
       t(-0.4, 70)
         .map((x) => [x[1], x[3]])
         .slice(2),
     ).toEqual([
-      ["-0", "bad"],
+      ["0", null],
       ["70%", null],
     ]);
     expect(t(-3, 69.4)[3]).toEqual(["GTO accuracy", "69%", "", "bad"]);
@@ -289,10 +290,10 @@ describe("Session Log texts", () => {
       ev_lost_bb: 5.55,
       optimal_pct: 64.5,
     });
-    expect([t.right, t.accGood, t.netGood, t.details]).toEqual([
+    expect([t.right, t.accGood, t.netTone, t.details]).toEqual([
       ["41h", "85%", "-7 bb/100"],
       false,
-      false,
+      "bad",
       [
         ["Net", "−60"],
         ["Decisions", "66"],

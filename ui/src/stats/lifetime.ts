@@ -12,9 +12,9 @@ import type {
   VillainPerf,
 } from "../commands/types";
 import type { Trend } from "../dashboard/stats";
-import { chip_net, one_decimal, signed, whole } from "../format/numbers";
+import { chip_net, one_decimal, signed, signed_figure, whole, type SignedFigure } from "../format/numbers";
 import { short_date_text } from "../format/text";
-import type { Tone } from "../format/tones";
+import { figure_tone, type Tone } from "../format/tones";
 
 const n0 = (x: Num | undefined): number => x ?? 0;
 
@@ -316,7 +316,7 @@ export function field_number(text: string): number {
 
 export interface VarianceFigures {
   mean: string;
-  meanGood: boolean;
+  meanTone: SignedFigure["tone"];
   spread: string;
   rows: [string, string][];
 }
@@ -328,7 +328,7 @@ export function variance_figures(winrate: number, stdDev: number, hands: number)
   const sigma = Math.max(stdDev, 0) * Math.sqrt(h);
   return {
     mean: `Expected result: ${signed(mu)} bb`,
-    meanGood: mu >= 0,
+    meanTone: signed_figure(mu).tone,
     spread: `± ${whole(sigma)} bb (1σ)`,
     rows: [
       ["P(net loss over these hands)", probability_text(normal_cdf(-mu / sigma))],
@@ -358,7 +358,7 @@ export function session_log_tiles(t: CashTotals): Tile[] {
   return [
     ["Sessions", String(t.sessions), "", null],
     ["Hands", String(t.hands), "", null],
-    ["Lifetime win rate", signed(t.bb_per_100), "bb/100", t.bb_per_100 >= 0 ? "good" : "bad"],
+    ["Lifetime win rate", signed(t.bb_per_100), "bb/100", figure_tone(signed_figure(t.bb_per_100).tone)],
     [
       "GTO accuracy",
       `${whole(t.accuracy_pct)}%`,
@@ -391,8 +391,8 @@ export function log_trend_line(t: Trend): TrendLine {
 }
 
 export interface LuckLine {
-  luck: { head: string; value: string; good: boolean } | null;
-  ev: { sep: string; value: string; good: boolean } | null;
+  luck: { head: string; value: string; tone: SignedFigure["tone"] } | null;
+  ev: { sep: string; value: string; tone: SignedFigure["tone"] } | null;
 }
 
 /** The all-in luck line's parts, or null when neither part is there. */
@@ -403,14 +403,14 @@ export function log_luck_line(t: CashTotals): LuckLine | null {
       ? {
           head: `All-in luck: ${t.allin_count} all-in${t.allin_count === 1 ? "" : "s"}, running `,
           value: `${signed(t.allin_luck_bb, 1)} bb`,
-          good: t.allin_luck_bb >= 0,
+          tone: signed_figure(t.allin_luck_bb, { digits: 1 }).tone,
         }
       : null;
   const ev = t.has_ev
     ? {
         sep: luck ? " · " : "",
         value: `EV-adjusted win rate ${signed(t.ev_bb_per_100, 1)} bb/100`,
-        good: t.ev_bb_per_100 >= 0,
+        tone: signed_figure(t.ev_bb_per_100, { digits: 1 }).tone,
       }
     : null;
   return { luck, ev };
@@ -441,7 +441,7 @@ export function session_row_texts(s: SessionRecord["summary"]) {
   return {
     right: [`${s.hands_played}h`, `${whole(acc)}%`, `${signed(n0(s.bb_per_100))} bb/100`] as const,
     accGood: acc >= 85,
-    netGood: s.net_result_chips >= 0,
+    netTone: signed_figure(s.net_result_chips).tone,
     details: [
       ["Net", chip_net(s.net_result_chips)],
       ["Decisions", String(s.decisions)],

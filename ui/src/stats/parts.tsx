@@ -153,7 +153,7 @@ export function LogTiles({ tiles, under }: { tiles: [string, string, string, Ton
     <div className="mt-4 grid grid-cols-2 gap-2 sm:grid-cols-4">
       {tiles.map(([cap, value, extra, t]) => (
         <div key={cap} data-testid="log-tile" className="rounded-lg border border-line p-2">
-          <div className="text-[10px] tracking-wide text-muted uppercase">{cap}</div>
+          <div className="text-[11px] tracking-wide text-muted uppercase">{cap}</div>
           <div className={`text-xl font-bold ${ink(t)}`}>
             {value}
             {!under && extra && <span className="ml-1 text-xs font-normal text-muted">{extra}</span>}

@@ -109,8 +109,8 @@ describe("lifetime_tournament_totals", () => {
     expect(tournament_tiles(t).map((x) => x[1])).toEqual([
       "0",
       "0%",
-      "+0%",
-      "+0.0",
+      "0%",
+      "0.0",
       "0%",
       "0 · 0",
       expect.any(String),
@@ -143,8 +143,8 @@ describe("lifetime_tournament_totals", () => {
     expect(tournament_tiles(t).map((x) => [x[1], x[2], x[3]])).toEqual([
       ["30", `${44 + 1000} hands`, null],
       ["20%", "6 cashes", "good"],
-      ["+0%", "per buy-in", "good"],
-      ["+0.0", "buy-ins", "good"],
+      ["0%", "per buy-in", null],
+      ["0.0", "buy-ins", null],
       ["50%", "of field (lower better)", null],
       ["1 · 4", "3 deep runs", null],
       ["90%", "vs Nash+ICM", "good"],
@@ -184,7 +184,7 @@ describe("tournament rows", () => {
     expect([t.finish, t.hands, t.roi, t.details, t.journey]).toEqual([
       "4 / 45",
       "70h",
-      { text: "+230%", good: true },
+      { text: "+230%", tone: "good" },
       [
         ["Beat field", "93%"],
         ["Cash", "3.30 buy-ins"],
@@ -197,7 +197,7 @@ describe("tournament rows", () => {
     expect([out.details[1], out.details[3], out.roi]).toEqual([
       ["Cash", "—"],
       ["P/F acc", "—"],
-      { text: "-100%", good: false },
+      { text: "-100%", tone: "bad" },
     ]);
   });
 });

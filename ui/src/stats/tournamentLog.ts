@@ -1,7 +1,7 @@
 // Lifetime figures and texts of the Tournament Log, in buy-ins.
 import type { Num, TournamentRecord, TourneyOverflow } from "../commands/types";
-import { signed, two_decimals, whole } from "../format/numbers";
-import type { Tone } from "../format/tones";
+import { signed, signed_figure, two_decimals, whole } from "../format/numbers";
+import { figure_tone, type Tone } from "../format/tones";
 
 const n0 = (x: Num | undefined): number => x ?? 0;
 const kFinalTablePlace = 9;
@@ -123,12 +123,12 @@ export function finish_distribution(
 export type TourneyTile = [caption: string, value: string, line: string, tone: Tone | null];
 
 export function tournament_tiles(t: TourneyTotals): TourneyTile[] {
-  const gb = (x: number): Tone => (x >= 0 ? "good" : "bad");
+  const gb = (x: number, digits: 0 | 1 = 0): Tone | null => figure_tone(signed_figure(x, { digits }).tone);
   return [
     ["Tournaments", String(t.n), `${t.hands} hands`, null],
     ["ITM", `${whole(t.itmPct)}%`, `${t.cashes} ${t.cashes === 1 ? "cash" : "cashes"}`, t.itmPct >= 15 ? "good" : null],
     ["ROI", `${signed(t.roiPct)}%`, t.n < kSmallSample ? "small sample" : "per buy-in", gb(t.roiPct)],
-    ["Net", signed(t.netBuyins, 1), "buy-ins", gb(t.netBuyins)],
+    ["Net", signed(t.netBuyins, 1), "buy-ins", gb(t.netBuyins, 1)],
     [
       "Avg finish",
       `${whole(t.avgFinishPct)}%`,
@@ -194,7 +194,7 @@ export function tournament_row_texts(s: TournamentRecord["summary"]) {
   return {
     finish: s.completed ? `${s.finish_place} / ${s.field_size}` : `left · ${s.finish_place} of ${s.field_size}`,
     hands: `${s.hands_played}h`,
-    roi: s.completed ? { text: `${signed(roi)}%`, good: roi >= 0 } : null,
+    roi: s.completed ? { text: `${signed(roi)}%`, tone: signed_figure(roi).tone } : null,
     details: [
       ["Beat field", `${whole(n0(s.finish_pct))}%`],
       ["Cash", s.in_the_money ? `${two_decimals(n0(s.cash_buyins))} buy-ins` : "—"],

@@ -12,6 +12,12 @@ import { ExitButton, HeaderButton, kStatsWidth, PlayArea, TableBody, TableToggle
 import { PokerTable } from "./PokerTable";
 import { cash_header_line, kTooltips, pnl_pill, stats_button_text } from "./texts";
 
+const kPillTone = {
+  good: "bg-emerald/20 text-emerald",
+  bad: "bg-bad/20 text-bad",
+  neutral: "bg-line/60 text-ink",
+} as const;
+
 interface Props {
   controller: CashSessionController;
   client: CommandClient;
@@ -48,23 +54,29 @@ export function CashTableScreen({
 
   return (
     <div className="flex h-screen flex-col bg-canvas text-ink">
-      <header className="flex items-center gap-3 border-b border-line bg-panel/80 px-5 py-2.5">
-        <span className="text-lg font-extrabold tracking-tight text-primary">Veldrin</span>
-        {/* One line at every width: the line gives way (an ellipsis) before the buttons do. */}
-        <span data-testid="table-line" className="min-w-0 truncate text-sm whitespace-nowrap text-muted">
-          {cash_header_line(view, config)}
-        </span>
-        <span
-          data-testid="pnl"
-          title={kTooltips.pnl}
-          className={`shrink-0 rounded-full px-2.5 py-0.5 text-xs font-bold whitespace-nowrap ${pill.good ? "bg-emerald/20 text-emerald" : "bg-bad/20 text-bad"}`}
-        >
-          {pill.text}
-        </span>
+      <header className="flex items-center gap-3 border-b border-line bg-panel/80 px-5 py-2.5 max-xl:py-2">
+        {/* One row from 1280 px; narrower, the hand's line goes under the wordmark and the pill, where
+            it has room to stay whole. Only below the smallest supported window does it give way. */}
+        <div className="flex min-w-0 flex-wrap items-center gap-x-3 max-xl:gap-x-2">
+          <span className="text-lg leading-6 font-extrabold tracking-tight text-primary">Veldrin</span>
+          <span
+            data-testid="table-line"
+            className="min-w-0 truncate text-sm whitespace-nowrap text-muted max-xl:order-last max-xl:basis-full max-xl:text-xs max-xl:leading-4"
+          >
+            {cash_header_line(view, config)}
+          </span>
+          <span
+            data-testid="pnl"
+            title={kTooltips.pnl}
+            className={`shrink-0 rounded-full px-2.5 py-0.5 text-xs font-bold whitespace-nowrap ${kPillTone[pill.tone]}`}
+          >
+            {pill.text}
+          </span>
+        </div>
         <div className="ml-auto flex shrink-0 items-center gap-2">
           <SpeedSwitch speed={speed} onChange={(s) => controller.setSpeed(s)} />
           <HeaderButton title={kTooltips.stats} onClick={() => setStatsOpen(true)} width={kStatsWidth}>
-            {stats_button_text(view.stats.accuracy_pct)}
+            {stats_button_text(view.stats)}
           </HeaderButton>
           <HeaderButton title={kTooltips.hands} onClick={() => setHandsOpen(true)}>
             Hands

@@ -16,7 +16,7 @@ export function ChipStack({ amount, exact = false }: { amount: number; exact?: b
           />
         ))}
       </span>
-      <span className="text-[0.75em] font-extrabold text-black">{amount_text(amount, exact)}</span>
+      <span className="text-[length:max(11px,0.75em)] font-extrabold text-black">{amount_text(amount, exact)}</span>
     </div>
   );
 }

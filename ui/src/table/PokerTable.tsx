@@ -49,8 +49,11 @@ export const PokerTable = memo(function PokerTable({
           rail="border-[12px] border-[color-mix(in_oklab,var(--rail)_70%,transparent)] shadow-[inset_0_0_40px_rgba(0,0,0,0.55)]"
         />
         <div className="absolute top-1/2 left-1/2 flex -translate-x-1/2 -translate-y-1/2 flex-col items-center gap-[0.5em]">
-          <div data-testid="pot" className="rounded-full bg-black/40 px-[0.75em] py-[0.25em] text-[0.875em] font-bold">
-            <span className="mr-1.5 text-[0.75em] tracking-widest text-muted uppercase">Pot</span>
+          <div
+            data-testid="pot"
+            className="rounded-full bg-black/40 px-[0.75em] py-[0.25em] text-[length:max(11px,0.875em)] font-bold"
+          >
+            <span className="mr-1.5 text-[length:max(11px,0.75em)] tracking-widest text-muted uppercase">Pot</span>
             {amount_text(view.total_pot, exact)}
           </div>
           <div data-testid="board" className="flex gap-[0.375em]">
@@ -102,7 +105,7 @@ export const PokerTable = memo(function PokerTable({
                   data-testid="dealer-button"
                   className={`absolute z-10 flex h-[1.75em] w-[1.75em] items-center justify-center rounded-full border-2 border-amber-400 bg-white font-extrabold text-black shadow ${kButtonPlace[place.bet]}`}
                 >
-                  <span className="text-[0.75em]">D</span>
+                  <span className="text-[length:max(11px,0.75em)]">D</span>
                 </div>
               )}
             </div>

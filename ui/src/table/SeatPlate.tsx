@@ -51,7 +51,7 @@ export function SeatPlate({ seat, revealTypes, exact, hudBelow, hudAlign }: Prop
       onClick={() => hasHud && setPinned((p) => !p)}
     >
       {/* The plate is the box its owner places; cards above it, "All-in" under it. Sizes are in
-          em of the table's font, which shrinks with the table. */}
+          em of the table's font, which shrinks with the table; no text goes below 11 px. */}
       <div
         data-seat-cards
         className={`absolute bottom-full mb-[0.25em] flex items-end gap-[0.125em] transition ${seat.is_hero ? "h-[4em]" : "h-[3em]"} ${pill ? "" : fade}`}
@@ -62,24 +62,27 @@ export function SeatPlate({ seat, revealTypes, exact, hudBelow, hudAlign }: Prop
         data-plate
         className={`flex h-[3.25em] min-w-[7em] flex-col justify-center rounded-xl border-2 transition bg-panel/95 px-[0.75em] text-center shadow-lg ${border} ${seat.is_hero ? "bg-primary/15" : ""} ${fade}`}
       >
-        <div className="flex items-center justify-center gap-[0.375em] text-[0.75em] leading-[1.4] font-semibold whitespace-nowrap">
+        <div className="flex items-center justify-center gap-[0.375em] text-[length:max(11px,0.75em)] leading-[1.4] font-semibold whitespace-nowrap">
           <span>{seat_name(seat)}</span>
           {badge && (
-            <span title={badge.title} className={`rounded px-1 py-px text-[0.85em] ${kBadgeTone[badge.tone]}`}>
+            <span
+              title={badge.title}
+              className={`rounded px-1 py-px text-[length:max(11px,0.85em)] ${kBadgeTone[badge.tone]}`}
+            >
               {badge.text}
             </span>
           )}
         </div>
         <div
           data-testid="seat-stack"
-          className={`text-[0.875em] leading-[1.4] font-bold tabular-nums ${folded ? "text-muted line-through" : ""}`}
+          className={`text-[length:max(11px,0.875em)] leading-[1.4] font-bold tabular-nums ${folded ? "text-muted line-through" : ""}`}
         >
           {amount_text(seat.stack, exact)}
         </div>
       </div>
       {seat.status === "AllIn" && (
         <div
-          className="absolute top-full mt-[0.125em] text-[0.75em] font-bold"
+          className="absolute top-full mt-[0.125em] text-[length:max(11px,0.75em)] font-bold"
           style={{ color: "var(--action-raise)" }}
         >
           All-in

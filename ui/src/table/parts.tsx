@@ -120,7 +120,7 @@ export function PlayArea({ view, busy, act, next, recommended, exact = false, ov
         if (e.relatedTarget !== null && !area.current?.contains(e.relatedTarget)) held.current = false;
       }}
       data-testid="play-area"
-      className={`mx-auto flex w-full max-w-[42rem] shrink-0 flex-col items-center ${over ? "min-h-[var(--play-area)] justify-center" : "h-[var(--play-area)] justify-end"} outline-none`}
+      className={`mx-auto flex h-[var(--play-area)] w-full max-w-[42rem] shrink-0 flex-col items-center ${over ? "justify-center" : "justify-end"} outline-none`}
     >
       {over ??
         (view.hero_to_act && view.legal ? (

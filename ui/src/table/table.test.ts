@@ -129,11 +129,20 @@ describe("header and badge texts", () => {
     ).toBe("Hand #12 · Preflop · 1/2");
     expect(cash_header_line({ ...cashView(), stage: "Complete" }, null)).toBe("Hand #12 · Hand complete");
     expect([pnl_pill(24), pnl_pill(0), pnl_pill(-16)]).toEqual([
-      { text: "+24", good: true },
-      { text: "+0", good: true },
-      { text: "−16", good: false },
+      { text: "+24", tone: "good" },
+      { text: "0", tone: "neutral" },
+      { text: "−16", tone: "bad" },
     ]);
-    expect(stats_button_text(90.6)).toBe("Stats 91%");
+  });
+
+  it.each([
+    [{ decisions: 64, accuracy_pct: 90.6 }, "Stats 91%"],
+    [{ decisions: 3, accuracy_pct: 0 }, "Stats 0%"],
+    [{ decisions: 0, accuracy_pct: 0 }, "Stats —"],
+    [{ decisions: 0, accuracy_pct: null }, "Stats —"],
+    [{ decisions: 2, accuracy_pct: null }, "Stats —"],
+  ])("the stats button of %o reads %s", (stats, want) => {
+    expect(stats_button_text(stats)).toBe(want);
   });
 
   it("badges a correct read even while types are hidden", () => {

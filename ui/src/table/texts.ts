@@ -1,6 +1,7 @@
 // The table screens' header and seat texts.
 import type { GameView, SeatView, TableConfig } from "../commands/types";
-import { chip_net_sign, street_text } from "../format/text";
+import { chip_net, signed_figure, type SignedFigure } from "../format/numbers";
+import { street_text } from "../format/text";
 
 /** "Hand #12 · Preflop · 1/2" (the blinds only once the configuration is known). */
 export function cash_header_line(view: GameView, config: TableConfig | null): string {
@@ -8,12 +9,16 @@ export function cash_header_line(view: GameView, config: TableConfig | null): st
   return config ? `${base} · ${config.small_blind}/${config.big_blind}` : base;
 }
 
-/** The session-result pill: "+24" on emerald, "−16" on rose. */
-export function pnl_pill(pnl: number): { text: string; good: boolean } {
-  return { text: `${chip_net_sign(pnl)}${Math.abs(pnl)}`, good: pnl >= 0 };
+/** The session-result pill: "+24" on emerald, "−16" on rose, "0" neutral; the amount as a plain number. */
+export function pnl_pill(pnl: number): { text: string; tone: SignedFigure["tone"] } {
+  return { text: chip_net(pnl), tone: signed_figure(pnl).tone };
 }
 
-export const stats_button_text = (accuracy: number | null): string => `Stats ${Math.round(accuracy ?? 0)}%`;
+/** "Stats 91%"; "Stats —" until a decision has been graded (an accuracy of nothing is no 0 %). */
+export const stats_button_text = (stats: { decisions: number; accuracy_pct: number | null }): string =>
+  stats.decisions > 0 && stats.accuracy_pct !== null && Number.isFinite(stats.accuracy_pct)
+    ? `Stats ${Math.round(stats.accuracy_pct)}%`
+    : "Stats —";
 export const types_toggle_text = (reveal: boolean): string => `Types: ${reveal ? "Shown" : "Hidden"}`;
 export const auto_toggle_text = (auto: boolean): string => `Auto: ${auto ? "On" : "Off"}`;
 

@@ -1,7 +1,6 @@
 // The tournament screen's status strip, its finish panel and the review inside it.
-import { useEffect, useRef } from "react";
 import type { TournamentView } from "../commands/types";
-import { tone } from "../format/tones";
+import { figure_text, tone } from "../format/tones";
 import { finish_headline, review_texts, status_items } from "./status";
 
 /** Compact items, each on one line (caption, value, line); they wrap to a second line at narrow
@@ -27,25 +26,24 @@ export function TournamentStatusStrip({ view }: { view: TournamentView }) {
   );
 }
 
+/** In the action bar's place and of its height, so the table above never scrolls away: a long
+ *  review scrolls inside its card. */
 export function TournamentFinishPanel({ view, onExit }: { view: TournamentView | null; onExit: () => void }) {
-  const ref = useRef<HTMLDivElement>(null);
-  // The panel sits under the table: bring it into sight once, on a short window.
-  const shown = view !== null;
-  useEffect(() => {
-    if (shown) ref.current?.scrollIntoView?.({ block: "nearest" });
-  }, [shown]);
   if (view === null) return null;
   const head = finish_headline(view);
   return (
-    <div ref={ref} data-slot="tournament-finish" className="flex w-full flex-col items-center gap-3">
-      <h2 data-testid="finish-headline" className={`text-xl font-extrabold ${head.won ? "text-emerald" : "text-bad"}`}>
+    <div data-slot="tournament-finish" className="flex h-full min-h-0 w-full flex-col items-center gap-2">
+      <h2
+        data-testid="finish-headline"
+        className={`shrink-0 text-xl leading-7 font-extrabold ${head.won ? "text-emerald" : "text-bad"}`}
+      >
         {head.text}
       </h2>
       {view.decisions_graded > 0 && <TournamentReview view={view} />}
       <button
         type="button"
         onClick={onExit}
-        className="rounded-xl bg-primary px-6 py-2.5 text-sm font-bold text-ink-dark"
+        className="shrink-0 rounded-xl bg-primary px-6 py-2 text-sm font-bold text-ink-dark"
       >
         Back to setup →
       </button>
@@ -58,7 +56,7 @@ export function TournamentReview({ view }: { view: TournamentView }) {
   return (
     <section
       data-testid="tournament-review"
-      className="max-h-[40vh] w-full max-w-[28rem] overflow-y-auto rounded-xl border border-line bg-panel p-4 text-xs"
+      className="min-h-0 w-full max-w-[28rem] overflow-y-auto rounded-xl border border-line bg-panel px-4 py-3 text-xs"
     >
       <div className="flex items-baseline">
         <h3 className="text-sm font-bold">Your tournament, reviewed</h3>
@@ -66,7 +64,7 @@ export function TournamentReview({ view }: { view: TournamentView }) {
       </div>
       {t.leak && (
         <div data-testid="review-leak" className="mt-3 rounded border border-bad/40 bg-bad/10 p-2">
-          <div className="text-[10px] tracking-wide text-bad uppercase">Biggest leak</div>
+          <div className="text-[11px] tracking-wide text-bad uppercase">Biggest leak</div>
           <div className="mt-0.5">{t.leak}</div>
         </div>
       )}
@@ -94,7 +92,7 @@ export function TournamentReview({ view }: { view: TournamentView }) {
       )}
       {t.regimes && (
         <div data-testid="review-regimes" className="mt-3">
-          <div className="text-[10px] tracking-wide text-muted uppercase">Accuracy by pressure (ICM)</div>
+          <div className="text-[11px] tracking-wide text-muted uppercase">Accuracy by pressure (ICM)</div>
           <ul className="mt-1 space-y-0.5">
             {t.regimes.map((r, i) => (
               <li key={i} className="flex">
@@ -111,7 +109,7 @@ export function TournamentReview({ view }: { view: TournamentView }) {
       {t.allin && (
         <div data-testid="review-allin" className="mt-3 flex">
           <span>{t.allin.left}</span>
-          <span className={`ml-auto font-semibold ${t.allin.good ? "text-emerald" : "text-bad"}`}>{t.allin.right}</span>
+          <span className={`ml-auto font-semibold ${figure_text(t.allin.tone)}`}>{t.allin.right}</span>
         </div>
       )}
     </section>

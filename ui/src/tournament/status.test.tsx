@@ -144,14 +144,27 @@ describe("status strip", () => {
     expect(review_texts(v).allin).toEqual({
       left: `All-in EV · ${line.split(" · ")[0]}`,
       right: `${value} below expectation`,
-      good: false,
+      tone: "bad",
     });
   });
 
   it("even all-ins ran good", () => {
     const v = view({ allin: { count: 1, expected_chips: 500, actual_chips: 500 } });
-    expect(item(v, "All-in luck")!.value).toBe("+0 bb");
-    expect(review_texts(v).allin!.right).toBe("+0 bb above expectation");
+    expect(item(v, "All-in luck")).toMatchObject({ value: "0 bb", tone: null, line: "1 all-in · ran good" });
+    expect(review_texts(v).allin).toMatchObject({ right: "0 bb above expectation", tone: "neutral" });
+  });
+
+  it.each([
+    // actual − expected in chips at big blind 1,000: a luck that rounds to 0 is no loss.
+    [-400, "0 bb", null, "ran good", "0 bb above expectation", "neutral"],
+    [-499, "0 bb", null, "ran good", "0 bb above expectation", "neutral"],
+    [-500, "-1 bb", "bad", "ran bad", "-1 bb below expectation", "bad"],
+    [400, "0 bb", null, "ran good", "0 bb above expectation", "neutral"],
+    [1500, "+2 bb", "good", "ran good", "+2 bb above expectation", "good"],
+  ])("an all-in luck of %i chips reads %s", (diff, value, t, word, right, reviewTone) => {
+    const v = view({ big_blind: 1000, allin: { count: 1, expected_chips: 5000, actual_chips: 5000 + diff } });
+    expect(item(v, "All-in luck")).toMatchObject({ value, tone: t, line: `1 all-in · ${word}` });
+    expect(review_texts(v).allin).toMatchObject({ right, tone: reviewTone });
   });
 
   it("draws every item with its caption, value and line", () => {
@@ -183,7 +196,7 @@ describe("finish and review", () => {
         { category: "Bubble pressure", acc: "75%", tone: "caution", rest: " · 12 spots · −3.6 bb" },
         { category: "Pay-jump / high ICM", acc: "75%", tone: "caution", rest: " · 4 spots · −0.6 bb" },
       ],
-      allin: { left: "All-in EV · 3 all-ins", right: "+4 bb above expectation", good: true },
+      allin: { left: "All-in EV · 3 all-ins", right: "+4 bb above expectation", tone: "good" },
     });
   });
 

@@ -1,8 +1,8 @@
 // The tournament's status strip, finish headline and review as texts and tones, apart from drawing.
 import type { Num, TournamentView, TourneyLeakRow } from "../commands/types";
-import { loss_text, signed, two_decimals, whole } from "../format/numbers";
+import { loss_text, signed_figure, two_decimals, whole, type SignedFigure } from "../format/numbers";
 import { chip_text, chip_text_exact } from "../format/text";
-import type { Tone } from "../format/tones";
+import { figure_tone, type Tone } from "../format/tones";
 
 const n = (x: Num): number => (x !== null && Number.isFinite(x) ? x : 0);
 // A zero big blind must not divide into "Infinity bb".
@@ -103,13 +103,13 @@ export function status_items(v: TournamentView, locale?: string): StatusItem[] {
       line: `${loss_text(biggest_leak_bb(v), 1)} bb spilled`,
     });
   if (v.allin.count > 0) {
-    const luck = allin_luck_bb(v);
-    const good = luck >= 0;
+    // Words and colour follow the figure as shown: a luck that rounds to 0 reads "0 bb · ran good", neutral.
+    const luck = signed_figure(allin_luck_bb(v));
     items.push({
       caption: "All-in luck",
-      value: `${signed(luck)} bb`,
-      tone: good ? "good" : "bad",
-      line: `${allins(v.allin.count)} · ran ${good ? "good" : "bad"}`,
+      value: `${luck.text} bb`,
+      tone: figure_tone(luck.tone),
+      line: `${allins(v.allin.count)} · ran ${luck.sign >= 0 ? "good" : "bad"}`,
     });
   }
   items.push({ caption: "Level up in", value: String(v.hands_until_level_up), tone: null, line: "hands" });
@@ -132,12 +132,12 @@ export interface ReviewTexts {
   leak: string | null;
   leaks: { category: string; spots: string; misplays: string; lost: string | null }[];
   regimes: { category: string; acc: string; tone: Tone; rest: string }[] | null;
-  allin: { left: string; right: string; good: boolean } | null;
+  allin: { left: string; right: string; tone: SignedFigure["tone"] } | null;
 }
 
 export function review_texts(v: TournamentView): ReviewTexts {
   const lost = (x: Num) => (n(x) > 0.05 ? loss_text(n(x), 1) : null);
-  const luck = allin_luck_bb(v);
+  const luck = signed_figure(allin_luck_bb(v));
   return {
     right: `${v.decisions_graded} decisions · ${whole(n(v.decision_accuracy))}% GTO`,
     leak: shows_leak(v) ? `${v.biggest_leak} · ${loss_text(n(v.ev_lost_bb), 1)} bb spilled total` : null,
@@ -164,8 +164,8 @@ export function review_texts(v: TournamentView): ReviewTexts {
       v.allin.count > 0
         ? {
             left: `All-in EV · ${allins(v.allin.count)}`,
-            right: `${signed(luck)} bb ${luck >= 0 ? "above" : "below"} expectation`,
-            good: luck >= 0,
+            right: `${luck.text} bb ${luck.sign >= 0 ? "above" : "below"} expectation`,
+            tone: luck.tone,
           }
         : null,
   };

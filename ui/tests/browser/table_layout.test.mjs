@@ -391,17 +391,17 @@ describe("the cash header's buttons keep their place when their texts change", (
     [1100, 720],
     [1440, 900],
   ]) {
-    it(`at ${w}x${h}: "Stats 0%" to "Stats 100%", then both toggles`, async () => {
+    it(`at ${w}x${h}: "Stats —" to "Stats 100%", then both toggles`, async () => {
       const graded = {
         ...riverView(6, 3, { heroToAct: false, handComplete: true }),
-        stats: { ...kZeroStats, accuracy_pct: 100 },
+        stats: { ...kZeroStats, decisions: 1, optimal: 1, accuracy_pct: 100 },
       };
       const script = shell([riverView(6, 3)], { hero_action: ok(graded) });
       const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
       await page.setViewportSize({ width: w, height: h });
       await sitDown(page);
       const before = await headerButtons(page);
-      assert.ok(before.some((b) => b.text === "Stats 0%"));
+      assert.ok(before.some((b) => b.text === "Stats —"));
       const boxes = (list) => list.map((b) => b.box);
       const steps = [
         ["Call 900", "Stats 100%"],
@@ -505,7 +505,7 @@ const focused = (page) =>
 describe("drawers and the keyboard", () => {
   for (const [name, label] of [
     ["Hands", "Hand History"],
-    ["Stats 0%", "Session Dashboard"],
+    ["Stats —", "Session Dashboard"],
   ]) {
     it(`${label}: Tab stays inside, the table behind takes no key, the focus returns to "${name}"`, async () => {
       const acting = riverView(6, 3);
@@ -593,4 +593,251 @@ describe("the home screen at 1440x900", () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+});
+
+// ---- Texts large enough to read, a title that stays whole ---------------------------------------
+
+// Every visible text on the page below 11 px, as "text at size".
+const smallTexts = (page) =>
+  page.evaluate(() => {
+    const small = [];
+    const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let t = walk.nextNode(); t; t = walk.nextNode()) {
+      const e = t.parentElement;
+      const r = e.getBoundingClientRect();
+      if (!t.textContent.trim() || r.width === 0 || r.height === 0) continue;
+      const size = parseFloat(getComputedStyle(e).fontSize);
+      if (size < 11) small.push(`"${t.textContent.trim()}" at ${size.toFixed(2)} px`);
+    }
+    return small;
+  });
+
+// The line's box, whether its text fits it, and where the header's first button starts.
+const titleFit = (page) =>
+  page.evaluate(() => {
+    const line = document.querySelector("[data-testid=table-line]");
+    const first = document.querySelector("header button").getBoundingClientRect();
+    const r = line.getBoundingClientRect();
+    return { text: line.textContent, whole: line.scrollWidth <= line.clientWidth, right: r.right, buttons: first.left };
+  });
+
+const kReadSizes = [
+  [1100, 720],
+  [1280, 800],
+  [1440, 900],
+  [1920, 1080],
+];
+
+describe("no text below 11 px, and the hand's title whole", () => {
+  for (const [w, h] of kReadSizes) {
+    it(`cash at ${w}x${h}: ten seats with their types shown, a folded and an all-in seat`, async () => {
+      const v = riverView(10, 4, { heroToAct: true });
+      const styles = ["Nit", "TAG", "LAG", "Station", "Reg"];
+      v.hand_number = 125;
+      v.stage = "Complete";
+      v.seats = v.seats.map((s) =>
+        s.is_hero
+          ? s
+          : {
+              ...s,
+              style: styles[s.seat % 5],
+              skill: s.seat % 2 ? "Elite" : "Solid",
+              read_correct: s.seat === 3,
+              status: s.seat === 2 ? "Folded" : s.seat === 5 ? "AllIn" : "Active",
+              hole: s.seat === 2 ? null : s.hole,
+            },
+      );
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [
+        kFakeBridge,
+        shell([v], { session_history: ok([]) }),
+      ]);
+      await page.setViewportSize({ width: w, height: h });
+      await sitDown(page);
+      await page.getByRole("button", { name: "Types: Hidden" }).click();
+      await pieces(page);
+      assert.deepEqual(await smallTexts(page), []);
+      const title = await titleFit(page);
+      assert.equal(title.text, "Hand #125 · Hand complete · 1/2");
+      assert.ok(title.whole, `the title is cut at ${w}x${h}`);
+      assert.ok(title.right <= title.buttons, `the title runs under the buttons: ${JSON.stringify(title)}`);
+      const header = await boxOf(page, "header");
+      assert.ok(header.height < 60, `header ${header.height} px high`);
+      // The dashboard over the table: its captions too.
+      await page.getByRole("button", { name: "Stats —" }).click();
+      await page.getByRole("dialog", { name: "Session Dashboard" }).waitFor();
+      assert.deepEqual(await smallTexts(page), []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
+// ---- The tournament's finish: the table stays in view ----------------------------------------------
+
+describe("the tournament finish panel keeps the table in place", () => {
+  for (const [w, h] of [
+    [1100, 720],
+    [1440, 900],
+  ]) {
+    it(`at ${w}x${h}: nothing scrolls, the top seat clears the header, texts 11 px up`, async () => {
+      // Busted with a full review; the all-in luck of −0.4 bb reads as the 0 it shows.
+      const busted = {
+        ...kGolden,
+        hero_busted: true,
+        finish_place: 12,
+        hero_to_act: false,
+        allin: { count: 1, expected_chips: 1080, actual_chips: 1000 },
+        regime_stats: [
+          { category: "Off the bubble", decisions: 10, mistakes: 1, ev_lost_bb: 0.4 },
+          { category: "Bubble pressure", decisions: 12, mistakes: 2, ev_lost_bb: 3.0 },
+        ],
+      };
+      const script = {
+        "app.version": { ok: '"0.1.5"' },
+        "updater.check": { ok: "null" },
+        start_tournament: ok(busted),
+        tournament_view: ok(busted),
+      };
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
+      await page.setViewportSize({ width: w, height: h });
+      await page.getByRole("button", { name: "Tournament", exact: true }).click();
+      await page.getByRole("button", { name: "Register →" }).click();
+      await page.getByTestId("finish-headline").waitFor();
+      await pieces(page);
+      assert.equal(await page.locator("main").evaluate((m) => m.scrollTop), 0);
+      const header = await boxOf(page, "header");
+      const plates = await page
+        .locator("[data-plate]")
+        .evaluateAll((els) => els.map((e) => e.getBoundingClientRect().top));
+      const top = Math.min(...plates);
+      assert.ok(
+        top >= header.y + header.height,
+        `the top seat at ${top}, the header ends at ${header.y + header.height}`,
+      );
+      const back = await page.getByRole("button", { name: "Back to setup →" }).boundingBox();
+      assert.ok(back.y + back.height <= h, `"Back to setup →" ends at ${back.y + back.height} in ${h} px`);
+      assert.equal(await page.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in0 bb above expectation");
+      assert.equal(
+        await page.locator('[data-status="All-in luck"]').textContent(),
+        "All-in luck0 bb1 all-in · ran good",
+      );
+      assert.equal(
+        await page.locator('[data-status="All-in luck"] > div').nth(1).getAttribute("class"),
+        "text-sm font-semibold ",
+      );
+      assert.deepEqual(await smallTexts(page), []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
+// ---- The replayer's controls stay put ----------------------------------------------------------------
+
+const kReplayRecord = {
+  hand_number: 9,
+  button: 0,
+  hero_seat: 1,
+  small_blind: 1,
+  big_blind: 2,
+  ante: 0,
+  straddle: false,
+  rake_bps: 0,
+  rake_cap: 0,
+  stacks: [200, 200, 200],
+  holes: [
+    [card("King", "Hearts"), card("Queen", "Hearts")],
+    [card("King", "Clubs"), card("Queen", "Clubs")],
+    [card("Two", "Spades"), card("Seven", "Diamonds")],
+  ],
+  shown: [true, true, false],
+  board: [
+    card("Ace", "Hearts"),
+    card("Jack", "Clubs"),
+    card("Ten", "Diamonds"),
+    card("Four", "Spades"),
+    card("Four", "Hearts"),
+  ],
+  actions: [
+    { seat: 0, stage: "Preflop", action: { kind: "Raise", to: 6 }, pot_after: 9 },
+    { seat: 1, stage: "Preflop", action: { kind: "Call" }, pot_after: 14 },
+    { seat: 2, stage: "Preflop", action: { kind: "Fold" }, pot_after: 14 },
+    { seat: 1, stage: "Flop", action: { kind: "Check" }, pot_after: 14 },
+    { seat: 0, stage: "Flop", action: { kind: "Bet", to: 10 }, pot_after: 24 },
+    { seat: 1, stage: "Flop", action: { kind: "Call" }, pot_after: 34 },
+    { seat: 1, stage: "Turn", action: { kind: "Check" }, pot_after: 34 },
+    { seat: 0, stage: "Turn", action: { kind: "Check" }, pot_after: 34 },
+    { seat: 1, stage: "River", action: { kind: "Check" }, pot_after: 34 },
+    { seat: 0, stage: "River", action: { kind: "Check" }, pot_after: 34 },
+  ],
+  // Both make the same straight and split the pot of 34; the big blind loses its 2.
+  net: [1, 1, -2],
+  decisions: [
+    {
+      hand_number: 9,
+      street: "Preflop",
+      position: "SB",
+      situation: "Facing an open",
+      action: "Call",
+      verdict: "InRange",
+      ev_lost_bb: 0.1,
+      note: "A 3-bet is the more common play with a suited broadway from the small blind.",
+    },
+    {
+      hand_number: 9,
+      street: "Flop",
+      position: "SB",
+      situation: "First to act",
+      action: "Check",
+      verdict: "Optimal",
+      ev_lost_bb: 0,
+      note: "Check the nuts.",
+    },
+  ],
+  styles: ["TAG", null, "Nit"],
+};
+
+describe("the replayer's step controls keep their place", () => {
+  for (const [w, h] of [
+    [1100, 720],
+    [1440, 900],
+  ]) {
+    it(`at ${w}x${h}: "Next →", "← Back", the count and the slider do not move, the last step shows the result`, async () => {
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [
+        kFakeBridge,
+        shell([riverView(6, 3)], { hand_history: ok([kReplayRecord]) }),
+      ]);
+      await page.setViewportSize({ width: w, height: h });
+      await sitDown(page);
+      await page.getByRole("button", { name: "Hands" }).click();
+      await page.getByTestId("hand-row").click();
+      const replayer = page.getByRole("dialog", { name: "Hand replayer" });
+      const controls = () =>
+        Promise.all([
+          replayer.getByRole("button", { name: "Next →" }).boundingBox(),
+          replayer.getByRole("button", { name: "← Back" }).boundingBox(),
+          replayer.getByText(/^\d+\/\d+$/).boundingBox(),
+          replayer.getByRole("slider", { name: "Replay step" }).boundingBox(),
+        ]);
+      const first = await controls();
+      const last = kReplayRecord.actions.length;
+      let coached = 0;
+      for (let k = 1; k <= last; k++) {
+        await replayer.getByRole("button", { name: "Next →" }).click();
+        await replayer.getByText(`${k}/${last}`, { exact: true }).waitFor();
+        coached += await replayer.getByTestId("replay-coach").count();
+        assert.deepEqual(await controls(), first, `the controls moved at step ${k}`);
+        assert.equal(await replayer.getByTestId("replay-result").count(), k === last ? 1 : 0, `step ${k}`);
+      }
+      // The steps did change what is under the controls: two coach boxes and the result.
+      assert.equal(coached, 2);
+      assert.equal(await replayer.getByTestId("replay-result").textContent(), "Seat 1 wins 17 · You win 17");
+      assert.equal(await replayer.getByRole("button", { name: "Next →" }).isDisabled(), true);
+      const send = await replayer.getByRole("button", { name: "Send to Lab →" }).boundingBox();
+      assert.ok(send.y + send.height <= h, `"Send to Lab →" ends at ${send.y + send.height} in ${h} px`);
+      assert.deepEqual(await smallTexts(page), []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
 });

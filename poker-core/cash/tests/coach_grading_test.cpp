@@ -55,6 +55,9 @@ TEST(CoachGrade, VerdictTableAtPotOddsOneQuarter) {
          "Disciplined fold: 30% equity < 25% needed"},
         {Action::fold(), 0.32, "fold vs bet", Verdict::Mistake, 400 * 0.07 / 10,
          "Fold gives up +EV: 32% equity vs 25% needed"},
+        // Within the fold margin of 0.06 (a margin of 0.05 would make it a mistake).
+        {Action::fold(), 0.308, "fold vs bet", Verdict::Optimal, 0,
+         "Disciplined fold: 31% equity < 25% needed"},
         {Action::check(), 0.90, "check", Verdict::InRange, 0, "Check"},
         {Action::check(), 0.01, "check", Verdict::InRange, 0, "Check"},
     };

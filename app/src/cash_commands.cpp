@@ -50,10 +50,14 @@ void get_view(Call& call) {
 
 void hero_action(Call& call) {
     const auto action = call.args.at<poker::Action>(0);
+    // Read before the slot lock is taken: no lock is held inside another.
+    const auto kept = call.request.state.session_answers->newest();
     session_command(
         call,
         [&](poker::Session& s) -> Outcome<poker::GameView> {
-            if (auto refused = poker::coach_hero_action(s, action)) return refusal(*refused);
+            const auto solved = answer_for(kept, s);
+            if (auto refused = poker::coach_hero_action(s, action, solved ? &*solved : nullptr))
+                return refusal(*refused);
             return poker::build_game_view(s);
         },
         records::game_view_to_json);

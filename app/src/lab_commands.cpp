@@ -56,10 +56,14 @@ void lab_view(Call& call) {
 void lab_action(Call& call) {
     const auto seat = call.args.at<std::uint64_t>(0);
     const auto action = call.args.at<poker::Action>(1);
+    // Read before the slot lock is taken: no lock is held inside another.
+    const auto kept = call.request.state.lab_answers->newest();
     lab_command(
         call,
         [&](poker::Session& s) -> Outcome<poker::GameView> {
-            if (auto refused = poker::seat_action(s, seat, action)) return refusal(*refused);
+            const auto solved = answer_for(kept, s);
+            if (auto refused = poker::seat_action(s, seat, action, solved ? &*solved : nullptr))
+                return refusal(*refused);
             return poker::build_game_view(s);
         },
         records::game_view_to_json);

@@ -48,8 +48,15 @@ void run_solve_job(SolveJob<SolveRequest>& job, const Solve& solve) {
         } else if (!result->ok()) {
             responder.err(result->error());
         } else {
+            const gto::SolveOutput& out = *result->value();
+            if (job.answers) {
+                KeptAnswer kept{job.id, job.request, job.decision};
+                for (const gto::ActionRow& row : out.actions)
+                    kept.answer.actions.push_back({row.label, row.freq, row.ev});
+                job.answers->keep(std::move(kept));
+            }
             std::string json;
-            records::write_solve_output(*result->value(), json);
+            records::write_solve_output(out, json);
             responder.ok(std::move(json));
         }
     } catch (const std::exception& e) {
@@ -62,15 +69,19 @@ void run_solve_job(SolveJob<SolveRequest>& job, const Solve& solve) {
 // Steps 1 to 5 of a solve command, on the dispatcher's thread: no command runs between the
 // build and the count.
 template <class SolveRequest, class Build, class Run>
-void start_solve(Call& call, Slot<poker::Session>& slot, std::string_view empty_text,
-                 const Build& build, Run run) {
+void start_solve(Call& call, Slot<poker::Session>& slot, std::shared_ptr<SolveAnswers> answers,
+                 std::string_view empty_text, const Build& build, Run run) {
     Request& request = call.request;
     std::optional<SolveRequest> built;
+    poker::SolverAnswer decision;
     bool empty = false;
     {
         auto guard = slot.lock();
         empty = !guard->has_value();
-        if (!empty) built = build(**guard);
+        if (!empty) {
+            built = build(**guard);
+            decision = decision_of(**guard);
+        }
     }
     if (empty) {
         request.responder->err(std::string(empty_text));
@@ -82,8 +93,9 @@ void start_solve(Call& call, Slot<poker::Session>& slot, std::string_view empty_
     }
     AppState& state = request.state;
     const std::uint64_t id = state.solve_epoch->fetch_add(1, std::memory_order_acq_rel) + 1;
-    SolveJob<SolveRequest> job{std::move(*built), state.solve_lock, state.solve_epoch, id,
-                               request.responder, current_service()};
+    SolveJob<SolveRequest> job{
+        std::move(*built), state.solve_lock,  state.solve_epoch,  id,
+        request.responder, current_service(), std::move(answers), std::move(decision)};
     try {
         SolveJobPool::shared().submit([job = std::move(job), run]() mutable { run(job); });
     } catch (const std::exception& e) {
@@ -108,18 +120,21 @@ void run_line_solve_job(SolveJob<gto::LineRequest>& job) {
 }
 
 void solve_postflop(Call& call) {
-    start_solve<gto::SpotRequest>(call, call.request.state.session_slot, kNoSession,
+    AppState& state = call.request.state;
+    start_solve<gto::SpotRequest>(call, state.session_slot, state.session_answers, kNoSession,
                                   build_spot_request, run_spot_solve_job);
 }
 
 void solve_postflop_line(Call& call) {
-    start_solve<gto::LineRequest>(call, call.request.state.session_slot, kNoSession,
+    AppState& state = call.request.state;
+    start_solve<gto::LineRequest>(call, state.session_slot, state.session_answers, kNoSession,
                                   build_line_request, run_line_solve_job);
 }
 
 void solve_lab_postflop(Call& call) {
-    start_solve<gto::SpotRequest>(call, call.request.state.lab_slot, kNoLab, build_spot_request,
-                                  run_spot_solve_job);
+    AppState& state = call.request.state;
+    start_solve<gto::SpotRequest>(call, state.lab_slot, state.lab_answers, kNoLab,
+                                  build_spot_request, run_spot_solve_job);
 }
 
 } // namespace app

@@ -10,7 +10,8 @@
 // answers null at once; its game is dropped after that answer, before the lock is released: a
 // flop solve runs for minutes, and the spot the player is looking at must not wait behind one
 // he has left. A solve still iterating after kLiveSolveTimeLimit answers the strategy it
-// reached, with its exploitability.
+// reached, with its exploitability. An answer is kept for the coach (with its request and the
+// decision it was built at) after the lock is released and before it is sent.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <optional>
 
 #include "app/dispatch.hpp"
+#include "app/solve_answers.hpp"
 #include "app/solve_service.hpp"
 #include "gto/service.hpp"
 
@@ -33,11 +35,15 @@ struct SolveJob {
     std::uint64_t id = 0;
     ResponderPtr responder;
     std::shared_ptr<const SolveService> service;
+    // Where the answer is kept, and the decision the request was built at (no rows yet).
+    std::shared_ptr<SolveAnswers> answers;
+    poker::SolverAnswer decision;
 };
 
 // The job steps: lock, epoch check, solve (stopped when the epoch moves on: null answered
-// there, before the storage is released), unlock, answer (a SolveOutput, null when skipped, the
-// service's error text unchanged, or "solve task failed: …" when the job itself failed).
+// there, before the storage is released), unlock, keep a SolveOutput, answer (the SolveOutput,
+// null when skipped, the service's error text unchanged, or "solve task failed: …" when the job
+// itself failed).
 void run_spot_solve_job(SolveJob<gto::SpotRequest>& job);
 void run_line_solve_job(SolveJob<gto::LineRequest>& job);
 

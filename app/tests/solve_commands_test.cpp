@@ -141,14 +141,15 @@ constexpr const char* kOutputJson =
     R"("hero_equity":0.5,"exploitability":0.125,"facing_bet":null})";
 
 // A heads-up lab hand, seat 1 (the big blind) the hero, played on by the script.
-Session hand(std::string_view script, std::string_view board = "2c7d9hJsKc") {
+Session hand(std::string_view script, std::string_view board = "2c7d9hJsKc",
+             std::string_view holes = "AhKh QsQd") {
     poker::TableConfig c;
     c.num_seats = 2;
     c.small_blind = 50;
     c.big_blind = 100;
     c.starting_stack = 1000;
     const poker::Chips stacks[] = {1000, 1000};
-    Session s = testutil::lab_hand(c, 1, 0, stacks, "AhKh QsQd", board, 3);
+    Session s = testutil::lab_hand(c, 1, 0, stacks, holes, board, 3);
     testutil::play(s, script);
     return s;
 }
@@ -163,9 +164,9 @@ class SolveCommands : public ::testing::Test {
         app::set_solve_service({});
     }
 
-    std::shared_ptr<Answer> send(std::string name) {
+    std::shared_ptr<Answer> send(std::string name, std::string_view args = "{}") {
         auto answer = std::make_shared<Answer>();
-        app::Request request{std::move(name), records::parse_value("{}"), answer->responder, state,
+        app::Request request{std::move(name), records::parse_value(args), answer->responder, state,
                              handle};
         EXPECT_TRUE(app::dispatch_command(request));
         sent.push_back(answer);
@@ -385,6 +386,48 @@ TEST_F(SolveCommands, TheJobComparesItsIdWithTheEpoch) {
     EXPECT_EQ(job_with(6), "null");
     EXPECT_EQ(job_with(5), kOutputJson);
     EXPECT_EQ(solver.calls().size(), 1u);
+}
+
+// The note of the hero's last graded decision in a slot.
+std::string last_note(app::Slot<Session>& slot) {
+    auto guard = slot.lock();
+    const auto& recent = guard->value().stats.recent;
+    return recent.empty() ? "" : recent.back().note;
+}
+
+// An answer a job sends is kept for its slot's coach: the decision it was built at is graded by
+// it; the other slot, another hand at the same point and a later decision are not.
+TEST_F(SolveCommands, TheCoachGradesByTheAnswerOfItsOwnDecision) {
+    constexpr std::string_view kCheck = R"({"seat":1,"action":{"kind":"Check"}})";
+    put_lab(hand("c k"));
+    put_session(hand("c k"));
+    ASSERT_EQ(send("solve_lab_postflop")->text(), kOutputJson);
+    ASSERT_TRUE(send("hero_action", R"({"action":{"kind":"Check"}})")->is_ok());
+    EXPECT_EQ(last_note(state.session_slot), "Check");
+    // Another lab hand at the same point, the hero holding other cards.
+    put_lab(hand("c k", "2c7d9hJsKc", "AhKh TsTd"));
+    ASSERT_TRUE(send("lab_action", kCheck)->is_ok());
+    EXPECT_EQ(last_note(state.lab_slot), "Check");
+    // The hand it was solved for: the check the solver plays at 25% (1.5 chips at 100 a big
+    // blind), then the bet the hero faces after it is a later decision.
+    put_lab(hand("c k"));
+    ASSERT_TRUE(send("lab_action", kCheck)->is_ok());
+    EXPECT_EQ(last_note(state.lab_slot), "Solver: Check 25% · +0.0bb");
+    ASSERT_TRUE(send("lab_action", R"({"seat":0,"action":{"kind":"Bet","to":100}})")->is_ok());
+    ASSERT_TRUE(send("lab_action", R"({"seat":1,"action":{"kind":"Call"}})")->is_ok());
+    EXPECT_TRUE(last_note(state.lab_slot).starts_with("Call")) << last_note(state.lab_slot);
+    EXPECT_FALSE(last_note(state.lab_slot).starts_with("Solver")) << last_note(state.lab_slot);
+}
+
+TEST(SolveAnswers, AnOlderRequestsAnswerNeverReplacesANewerOne) {
+    app::SolveAnswers answers;
+    EXPECT_FALSE(answers.newest());
+    answers.keep({5, gto::SpotRequest{}, {}});
+    answers.keep({4, gto::LineRequest{}, {}});
+    ASSERT_TRUE(answers.newest());
+    EXPECT_EQ(answers.newest()->id, 5u);
+    answers.keep({6, gto::LineRequest{}, {}});
+    EXPECT_EQ(answers.newest()->id, 6u);
 }
 
 // The real solver: a lab river spot through the command answers the hero's mix.

@@ -4,8 +4,8 @@
 //
 // Four slots, each a mutex around an optional live object; a command locks at most one slot
 // at a time and never holds a slot lock while the history mutex is taken, nor the reverse.
-// `solve_epoch` (starts at 0, only grows) and `solve_lock` are shared handles so a solve job
-// can outlive the command that started it.
+// `solve_epoch` (starts at 0, only grows), `solve_lock` and the answers kept for the session
+// and the lab are shared handles so a solve job can outlive the command that started it.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/solve_answers.hpp"
 #include "poker/cash/session.hpp"
 #include "poker/preflop/drill.hpp"
 #include "poker/tournament/tourney.hpp"
@@ -52,6 +53,8 @@ struct AppState {
     std::shared_ptr<std::atomic<std::uint64_t>> solve_epoch =
         std::make_shared<std::atomic<std::uint64_t>>(0);
     std::shared_ptr<std::mutex> solve_lock = std::make_shared<std::mutex>();
+    std::shared_ptr<SolveAnswers> session_answers = std::make_shared<SolveAnswers>();
+    std::shared_ptr<SolveAnswers> lab_answers = std::make_shared<SolveAnswers>();
 };
 
 // The application handle: where the history files live. No folder means loads see an empty

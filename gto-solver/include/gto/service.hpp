@@ -29,6 +29,7 @@ struct SpotRequest {
     std::int32_t starting_pot = 1;
     std::int32_t effective_stack = 1;
     bool hero_is_oop = false;
+    friend bool operator==(const SpotRequest&, const SpotRequest&) = default;
 };
 
 // One postflop step of a hand. Bet and Raise carry the actor's street total after the action as
@@ -43,6 +44,7 @@ struct LineAction {
     static LineAction bet(double f) { return {Kind::Bet, f}; }
     static LineAction raise(double f) { return {Kind::Raise, f}; }
     static LineAction all_in() { return {Kind::AllIn, 0.0}; }
+    friend bool operator==(const LineAction&, const LineAction&) = default;
 };
 
 // The whole postflop line of a hand, replayed from the flop.
@@ -59,6 +61,7 @@ struct LineRequest {
     std::int32_t flop_pot = 1;
     std::int32_t effective_stack = 1;
     bool hero_is_oop = false;
+    friend bool operator==(const LineRequest&, const LineRequest&) = default;
 };
 
 struct ActionRow {

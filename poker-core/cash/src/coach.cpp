@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace poker {
@@ -171,6 +172,78 @@ std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Acti
     return graded("bet / raise", Verdict::InRange, 0.0, "Bluff / aggression");
 }
 
+namespace {
+
+constexpr double kSolverInRangeFreq = 0.10;
+
+// As the solver card rounds: on the decimal value (binary noise dropped first), halves up.
+double card_round(double x, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double v = std::round(x * scale * 1e9) / 1e9;
+    return std::floor(v + 0.5) / scale;
+}
+
+// "+13.2bb", "-0.4bb": the sign from the unrounded value, one decimal.
+std::string card_bb(double bb) {
+    std::string out(bb >= 0.0 ? "+" : "-");
+    out += format_fixed(card_round(std::abs(bb), 1), 1);
+    out += "bb";
+    return out;
+}
+
+bool plays_alike(Action a, Action b) {
+    const auto aggressive = [](ActionKind k) {
+        return k == ActionKind::Bet || k == ActionKind::Raise;
+    };
+    if (aggressive(a.kind) && aggressive(b.kind)) return a.to == b.to;
+    return a.kind == b.kind;
+}
+
+} // namespace
+
+std::optional<Action> solver_row_action(std::string_view label, const LegalActions& legal) {
+    if (label.starts_with("Check"))
+        return legal.can_check ? std::optional(Action::check()) : std::nullopt;
+    if (label.starts_with("Fold"))
+        return legal.can_fold ? std::optional(Action::fold()) : std::nullopt;
+    if (label.starts_with("Call"))
+        return legal.can_call ? std::optional(Action::call()) : std::nullopt;
+    if (!label.starts_with("Bet") && !label.starts_with("Raise") && !label.starts_with("All-in"))
+        return std::nullopt;
+    if (!legal.can_raise) return std::nullopt;
+    std::optional<Chips> digits;
+    for (const char c : label) {
+        if (c < '0' || c > '9') continue;
+        const Chips d = static_cast<Chips>(c - '0');
+        const Chips v = digits.value_or(0);
+        // Past every legal amount already: the clamp below gives the maximum.
+        digits = v > (std::numeric_limits<Chips>::max() - d) / 10
+                     ? std::numeric_limits<Chips>::max()
+                     : v * 10 + d;
+    }
+    const Chips to = std::min(std::max(digits.value_or(legal.min_raise_to), legal.min_raise_to),
+                              legal.max_raise_to);
+    return legal.call_amount > 0 ? Action::raise(to) : Action::bet(to);
+}
+
+std::optional<DecisionGrade> grade_by_solver(const SolverAnswer& solved, const LegalActions& legal,
+                                             Action action, std::string_view situation,
+                                             Chips big_blind) {
+    for (std::size_t i = 0; i < solved.actions.size(); ++i) {
+        const SolverActionRow& row = solved.actions[i];
+        const std::optional<Action> plays = solver_row_action(row.label, legal);
+        if (!plays || !plays_alike(*plays, action)) continue;
+        if (i > 0 && row.freq < kSolverInRangeFreq) return std::nullopt;
+        std::string note =
+            "Solver: " + row.label + " " + format_fixed(card_round(row.freq * 100.0, 0), 0) + "%";
+        if (std::isfinite(row.ev))
+            note += " · " + card_bb(row.ev / static_cast<double>(std::max<Chips>(big_blind, 1)));
+        return graded(situation, i == 0 ? Verdict::Optimal : Verdict::InRange, 0.0,
+                      std::move(note));
+    }
+    return std::nullopt;
+}
+
 PreflopGrade grade_preflop_spot(const PreflopAdvice& advice, ActionKind kind,
                                 const LegalActions& legal, Chips big_blind) {
     PreflopGrade g;
@@ -326,7 +399,28 @@ std::optional<DecisionRecord> grade_preflop(Session& session, const Noted& n, Ac
                                  g.verdict, g.ev_lost_bb, g.feedback.message, "Preflop");
 }
 
-std::optional<DecisionRecord> grade_postflop(Session& session, const Noted& n, Action action) {
+std::string_view postflop_situation(ActionKind kind) {
+    switch (kind) {
+    case ActionKind::Fold: return "fold vs bet";
+    case ActionKind::Check: return "check";
+    case ActionKind::Call: return "call vs bet";
+    case ActionKind::Bet:
+    case ActionKind::Raise: break;
+    }
+    return "bet / raise";
+}
+
+// The answer given for the decision the hero is at, or none.
+const SolverAnswer* answer_for_decision(const Session& session, const SolverAnswer* solved) {
+    if (solved == nullptr) return nullptr;
+    const Game& g = session.game;
+    const bool same = solved->hand_number == session.hand_number && solved->street == g.street &&
+                      solved->actions_before == g.history.size();
+    return same ? solved : nullptr;
+}
+
+std::optional<DecisionRecord> grade_postflop(Session& session, const Noted& n, Action action,
+                                             const SolverAnswer* solved) {
     const CoachSpot& spot = n.spot;
     const std::string_view street = street_name(spot.street); // "Flop", "Turn" or "River"
     if (spot.call_amount > 0) {
@@ -342,6 +436,13 @@ std::optional<DecisionRecord> grade_postflop(Session& session, const Noted& n, A
                           action.kind != ActionKind::Fold);
     }
     if (action.kind == ActionKind::Fold && spot.call_amount == 0) return std::nullopt;
+    // The solver's answer shown for this decision outranks the quick estimate for what it plays.
+    if (solved) {
+        if (auto g = grade_by_solver(*solved, n.legal, action, postflop_situation(action.kind),
+                                     spot.big_blind))
+            return build_decision_record(spot, g->situation, action, g->verdict, g->ev_lost_bb,
+                                         std::move(g->note), street);
+    }
     const double e = action.kind == ActionKind::Check
                          ? 0.0
                          : postflop_equity(spot, action.kind, session.stats.decisions);
@@ -353,11 +454,13 @@ std::optional<DecisionRecord> grade_postflop(Session& session, const Noted& n, A
 
 } // namespace
 
-std::optional<ActionError> coach_hero_action(Session& session, Action action) {
+std::optional<ActionError> coach_hero_action(Session& session, Action action,
+                                             const SolverAnswer* solved) {
     const Game& g = session.game;
     if (!g.to_act || *g.to_act != session.hero_seat) return ActionError::NotYourTurn;
 
     const Noted noted = note_spot(session);
+    const SolverAnswer* answer = answer_for_decision(session, solved);
     // Set before applying, so a refused action sets them too (the same spot notes the same).
     if (noted.villain_style) {
         session.villain_style = noted.villain_style;
@@ -373,7 +476,7 @@ std::optional<ActionError> coach_hero_action(Session& session, Action action) {
     if (noted.advice)
         record = grade_preflop(session, noted, action);
     else if (postflop && has_cards)
-        record = grade_postflop(session, noted, action);
+        record = grade_postflop(session, noted, action, answer);
     if (record) record_decision(session.stats, *record, noted.villain_style, noted.villain_skill);
 
     after_accepted_action(session);

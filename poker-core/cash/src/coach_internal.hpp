@@ -87,6 +87,14 @@ struct DecisionGrade {
 std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Action action,
                                                      double equity);
 
+// A postflop action graded by the solver's answer for its decision: the action of the first row
+// (the most frequent) is Optimal, one a row plays at 10% or more is InRange, both with 0 lost and
+// the note "Solver: {label} {pct}% · {ev}bb" of that row (the most frequent row that plays it),
+// written as the solver card writes them. None when no such row plays the action.
+std::optional<DecisionGrade> grade_by_solver(const SolverAnswer& solved, const LegalActions& legal,
+                                             Action action, std::string_view situation,
+                                             Chips big_blind);
+
 // A preflop decision against the advice: the feedback, the verdict (Optimal when the feedback
 // reads so, InRange when only ok, else a Mistake costing 1.2 bb for a Fold and 0.8 otherwise)
 // and whether the advice's four category frequencies are tallied (not for an unlisted choice

@@ -44,9 +44,10 @@ Session new_session(const TableConfig& config, std::size_t hero_seat, Difficulty
     return s;
 }
 
-std::optional<ActionError> seat_action(Session& session, std::size_t seat, Action action) {
+std::optional<ActionError> seat_action(Session& session, std::size_t seat, Action action,
+                                       const SolverAnswer* solved) {
     if (session.game.to_act != seat) return ActionError::NotYourTurn;
-    if (seat == session.hero_seat) return coach_hero_action(session, action);
+    if (seat == session.hero_seat) return coach_hero_action(session, action, solved);
     if (const auto refused = apply_action(session.game, action)) return refused;
     // Unlike the hero's, a lab villain's action also takes the all-in snapshot: it is the
     // villain's call of a hero shove that closes the betting.

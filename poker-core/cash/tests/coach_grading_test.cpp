@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,6 +56,9 @@ TEST(CoachGrade, VerdictTableAtPotOddsOneQuarter) {
          "Disciplined fold: 30% equity < 25% needed"},
         {Action::fold(), 0.32, "fold vs bet", Verdict::Mistake, 400 * 0.07 / 10,
          "Fold gives up +EV: 32% equity vs 25% needed"},
+        // Within the fold margin of 0.06 (a margin of 0.05 would make it a mistake).
+        {Action::fold(), 0.308, "fold vs bet", Verdict::Optimal, 0,
+         "Disciplined fold: 31% equity < 25% needed"},
         {Action::check(), 0.90, "check", Verdict::InRange, 0, "Check"},
         {Action::check(), 0.01, "check", Verdict::InRange, 0, "Check"},
     };
@@ -330,6 +334,94 @@ TEST(CoachGrade, ActionLabelsAndRecords) {
                                                    Verdict::InRange, 0, "note", "Flop");
     EXPECT_EQ(
         r, (DecisionRecord{1, "Flop", "BTN", "call vs bet", "Call", Verdict::InRange, 0, "note"}));
+}
+
+// Raises to min..1000 open; facing a call of `call`, or checked to with none.
+LegalActions raises_from(Chips min, Chips call) {
+    LegalActions legal;
+    legal.can_check = call == 0;
+    legal.can_call = call > 0;
+    legal.call_amount = call;
+    legal.can_raise = true;
+    legal.min_raise_to = min;
+    legal.max_raise_to = 1000;
+    return legal;
+}
+
+TEST(CoachSolver, RowLabelsPlayAsTheTablesPlayGto) {
+    const LegalActions facing = raises_from(300, 100);
+    const LegalActions open = raises_from(100, 0);
+    LegalActions no_raise = facing;
+    no_raise.can_raise = false;
+    struct Case {
+        const char* label;
+        const LegalActions* legal;
+        std::optional<Action> plays;
+    };
+    const Case cases[] = {
+        {"Raise 260", &facing, Action::raise(300)},
+        {"All-in 1450", &facing, Action::raise(1000)},
+        {"Raise 600", &facing, Action::raise(600)},
+        {"Bet 150", &open, Action::bet(150)},
+        {"Bet", &open, Action::bet(100)},
+        {"Check", &open, Action::check()},
+        {"Check", &facing, std::nullopt},
+        {"Call", &facing, Action::call()},
+        {"Call", &open, std::nullopt},
+        {"Fold", &facing, Action::fold()},
+        {"Raise 600", &no_raise, std::nullopt},
+        {"Jam", &facing, std::nullopt},
+        {"Raise 99999999999999999999999", &facing, Action::raise(1000)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(solver_row_action(c.label, *c.legal), c.plays) << c.label;
+}
+
+TEST(CoachSolver, TheMostFrequentIsOptimalAndTenPercentInRange) {
+    LegalActions legal = raises_from(300, 100);
+    SolverAnswer solved;
+    // EVs in chips at a big blind of 2; the rows as the solver sends them, most frequent first.
+    solved.actions = {{"Call", 0.80, 26.4},
+                      {"Raise 600", 0.10, 20.0},
+                      {"All-in 1000", 0.0999, 12.0},
+                      {"Raise 260", 0.0005, -0.08},
+                      {"Fold", 0.0005, 0.0}};
+    struct Case {
+        Action action;
+        std::optional<Verdict> verdict;
+        std::string note;
+    };
+    const Case cases[] = {
+        {Action::call(), Verdict::Optimal, "Solver: Call 80% · +13.2bb"},
+        {Action::raise(600), Verdict::InRange, "Solver: Raise 600 10% · +10.0bb"},
+        {Action::raise(1000), std::nullopt, ""}, // 9.99%
+        {Action::raise(300), std::nullopt, ""},  // "Raise 260" raises to the minimum: 0.05%
+        {Action::fold(), std::nullopt, ""},
+        {Action::raise(700), std::nullopt, ""}, // no row plays it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(action_label(c.action));
+        const auto g = grade_by_solver(solved, legal, c.action, "call vs bet", 2);
+        ASSERT_EQ(g.has_value(), c.verdict.has_value());
+        if (!g) continue;
+        EXPECT_EQ(g->verdict, *c.verdict);
+        EXPECT_EQ(g->ev_lost_bb, 0.0);
+        EXPECT_EQ(g->note, c.note);
+        EXPECT_EQ(g->situation, "call vs bet");
+    }
+    // The card's rounding: shares halves up on the decimal value, the EV's sign from the
+    // unrounded value; two rows clamped to one raise grade as the more frequent.
+    solved.actions = {{"Raise 260", 0.285, -0.08}, {"Raise 280", 0.6, 5.0}, {"Check", 0.115, 1.0}};
+    legal = raises_from(300, 0);
+    const auto g = grade_by_solver(solved, legal, Action::bet(300), "bet / raise", 2);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->verdict, Verdict::Optimal);
+    EXPECT_EQ(g->note, "Solver: Raise 260 29% · -0.0bb");
+    const auto check = grade_by_solver(solved, legal, Action::check(), "check", 0);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->note, "Solver: Check 12% · +1.0bb"); // a big blind of 0 counts as 1
+    solved.actions[0].ev = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(grade_by_solver(solved, legal, Action::bet(300), "bet / raise", 2)->note,
+              "Solver: Raise 260 29%");
 }
 
 } // namespace

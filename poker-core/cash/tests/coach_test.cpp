@@ -272,5 +272,61 @@ TEST(Coach, ReadValueThresholdIsHeldBetween045And088) {
     }
 }
 
+TEST(Coach, TheSolversAnswerForTheDecisionGradesWhatItPlays) {
+    // Top pair facing a pot-sized bet: the quick estimate calls a fold a mistake.
+    Session base = on_the_flop();
+    act(base, Action::bet(600));
+    Session quick = base;
+    ASSERT_FALSE(coach_hero_action(quick, Action::fold()));
+    ASSERT_EQ(quick.stats.recent.back().verdict, Verdict::Mistake);
+
+    SolverAnswer solved{base.hand_number,
+                        Street::Flop,
+                        base.game.history.size(),
+                        {{"Fold", 0.7, 0.0}, {"Call", 0.3, -120.0}}};
+    struct Case {
+        const char* name;
+        SolverAnswer answer;
+        Action action;
+        std::optional<Verdict> verdict; // none: whatever the quick estimate gives
+        std::string note;               // "" for the quick estimate's
+    };
+    SolverAnswer later = solved;
+    later.actions_before += 1;
+    SolverAnswer next_hand = solved;
+    next_hand.hand_number += 1;
+    SolverAnswer turn = solved;
+    turn.street = Street::Turn;
+    const Case cases[] = {
+        {"most frequent", solved, Action::fold(), Verdict::Optimal, "Solver: Fold 70% · +0.0bb"},
+        {"in range", solved, Action::call(), Verdict::InRange, "Solver: Call 30% · -1.2bb"},
+        {"not played", solved, Action::raise(2400), std::nullopt, ""},
+        {"a later action's", later, Action::fold(), Verdict::Mistake, ""},
+        {"another hand's", next_hand, Action::fold(), Verdict::Mistake, ""},
+        {"another street's", turn, Action::fold(), Verdict::Mistake, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s = base;
+        Session plain = base;
+        ASSERT_FALSE(coach_hero_action(s, c.action, &c.answer));
+        ASSERT_FALSE(coach_hero_action(plain, c.action));
+        const DecisionRecord& r = s.stats.recent.back();
+        if (c.verdict) {
+            EXPECT_EQ(r.verdict, *c.verdict);
+        }
+        if (c.note.empty()) {
+            EXPECT_EQ(r, plain.stats.recent.back());
+            continue;
+        }
+        EXPECT_EQ(r.note, c.note);
+        EXPECT_EQ(r.ev_lost_bb, 0.0);
+        EXPECT_EQ(r.street, "Flop");
+        // The rest of the grade's bookkeeping is the quick estimate's.
+        EXPECT_EQ(r.situation, plain.stats.recent.back().situation);
+        EXPECT_EQ(s.stats.mdf, plain.stats.mdf);
+    }
+}
+
 } // namespace
 } // namespace poker

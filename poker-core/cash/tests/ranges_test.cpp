@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "poker/engine/board.hpp"
 #include "poker/preflop/charts.hpp"
@@ -131,6 +133,52 @@ TEST(PreflopRangeWeights, TagsPickTheirFrequencies) {
                 class_combos(hand_class_from_name("22")) *
                     open_chart_freq(hand_class_from_name("22"), 1),
                 1e-9);
+}
+
+TEST(PreflopRangeWeights, HeadsUpThreeBetsFromTheButtonsColumnOnTheButtonOnly) {
+    // The 3-bet frequencies of the chart facing a single open, out of position and in position;
+    // every class not listed 3-bets at 0 in both. Heads-up only the button (pos 0) is in
+    // position.
+    struct Row {
+        std::vector<const char*> classes;
+        double oop, ip;
+    };
+    // clang-format off
+    const Row chart[] = {
+        {{"QQ", "KK", "AA", "AKs", "AKo", "AQs"}, 0.92, 0.92},
+        {{"TT", "JJ"}, 0.40, 0.55},
+        {{"KQs", "AJs", "ATs"}, 0.18, 0.30},
+        {{"AQo"}, 0.15, 0.30},
+        {{"22", "33", "44", "55", "66", "77", "88", "99"}, 0.08, 0.10},
+        {{"A5s", "A4s", "A3s", "A2s"}, 0.30, 0.45},
+        {{"JTs", "QJs", "KJs"}, 0.06, 0.12},
+        {{"A6s", "A7s", "A8s", "A9s"}, 0.05, 0.10},
+        {{"54s", "65s", "76s", "87s", "98s", "T9s"}, 0.0, 0.10},
+        {{"53s", "64s", "75s", "86s", "97s", "T8s", "J9s", "QTs"}, 0.0, 0.04},
+        {{"Q9s", "K9s", "KTs"}, 0.0, 0.06},
+        {{"KQo"}, 0.0, 0.06},
+    };
+    // clang-format on
+    for (const std::uint32_t pos : {0u, 1u}) {
+        SCOPED_TRACE(pos == 0 ? "button" : "big blind");
+        std::map<std::string, double> expected;
+        double total = 0.0;
+        for (const Row& r : chart)
+            for (const char* name : r.classes) {
+                const double f = pos == 0 ? r.ip : r.oop;
+                if (f <= 0.0) continue;
+                expected[name] = class_combos(hand_class_from_name(name)) * f;
+                total += expected[name];
+            }
+        const ClassRange range =
+            preflop_range_weights(preflop_tag::Raise2, pos, 2, 2.5, 100, false);
+        EXPECT_EQ(range.size(), expected.size());
+        for (const auto& [c, w] : range) {
+            const auto it = expected.find(hand_class_name(c));
+            ASSERT_NE(it, expected.end()) << hand_class_name(c);
+            EXPECT_NEAR(w, it->second / total, 1e-12) << it->first;
+        }
+    }
 }
 
 TEST(PreflopRangeWeights, EveryTagAndPositionSumsToOne) {

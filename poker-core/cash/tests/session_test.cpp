@@ -7,6 +7,7 @@
 
 #include <numeric>
 #include <string>
+#include <utility>
 
 namespace poker {
 namespace {
@@ -175,6 +176,25 @@ TEST(CashSession, BotStepLeavesTheHerosTurnAlone) {
     run_bots(s);
     EXPECT_EQ(s.game.street, Street::Complete);
     EXPECT_FALSE(bot_step(s));
+}
+
+TEST(CashSession, ThePreflopAggressorStaysOnceTheFlopIsDealt) {
+    // Seat 3 opens and the big blind calls; the big blind then leads the flop and the turn. The
+    // solver's ranges follow who raised before the flop, not who bet after it.
+    Session s = seeded(cash_table(6), 3);
+    const std::pair<std::size_t, Action> preflop[] = {{3, Action::raise(300)}, {4, Action::fold()},
+                                                      {5, Action::fold()},     {0, Action::fold()},
+                                                      {1, Action::fold()},     {2, Action::call()}};
+    for (const auto& [seat, action] : preflop) ASSERT_FALSE(seat_action(s, seat, action)) << seat;
+    ASSERT_EQ(s.game.street, Street::Flop);
+    EXPECT_EQ(s.preflop_aggressor, 3u);
+    ASSERT_FALSE(seat_action(s, 2, Action::bet(400)));
+    ASSERT_EQ(s.game.aggressor, 2u);
+    EXPECT_EQ(s.preflop_aggressor, 3u);
+    ASSERT_FALSE(seat_action(s, 3, Action::call()));
+    ASSERT_FALSE(seat_action(s, 2, Action::bet(800)));
+    ASSERT_EQ(s.game.street, Street::Turn);
+    EXPECT_EQ(s.preflop_aggressor, 3u);
 }
 
 TEST(CashSession, SeatActionChecksTurnsAndKeepsRefusals) {

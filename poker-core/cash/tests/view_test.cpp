@@ -158,6 +158,7 @@ TEST(GameViewTest, DefenceMathCases) {
     };
     const Case cases[] = {
         {0.5, 1, 0.25, 2.0 / 3.0, 5.0},
+        {0.5, 2, 0.25, 1.0 - std::sqrt(1.0 / 3.0), 5.0},
         {0.5, 3, 0.25, 1.0 - std::cbrt(1.0 / 3.0), 5.0},
         {0.01, 1, 0.01 / 1.02, 1 / 1.01, 6.0},
         {2.0, 1, 0.4, 1.0 / 3.0, 3.5},
@@ -244,6 +245,21 @@ TEST(GameViewTest, BettingAdviceOutOfPositionAndWithAir) {
         b.hero_equity = c.equity;
         shape_betting_advice(b, c.in_position, c.air);
         EXPECT_EQ(b.recommend, c.out) << recommendation_name(c.in) << " at " << c.equity;
+    }
+    // Out of position a value bet needs 0.06 over the threshold, 0.03 more per opponent past
+    // two: half a point short of it checks back, half a point past it bets.
+    for (const std::uint64_t m : {2u, 3u, 4u}) {
+        const double edge = value_threshold(m) + 0.06 + 0.03 * (static_cast<double>(m) - 2.0);
+        for (const double off : {-0.005, 0.005}) {
+            BettingAdvice b;
+            b.opponents = m;
+            b.value_threshold = value_threshold(m);
+            b.recommend = Recommendation::ValueBet;
+            b.hero_equity = edge + off;
+            shape_betting_advice(b, false, false);
+            EXPECT_EQ(b.recommend, off < 0 ? Recommendation::CheckBack : Recommendation::ValueBet)
+                << m << " opponents at " << b.hero_equity;
+        }
     }
     // Heads-up an out-of-position value bet stands.
     BettingAdvice heads_up = a;

@@ -62,9 +62,12 @@ TourneyGrade grade_defence(const IcmDefence& defence, ActionKind kind, Chips cal
     const double q = defence.base.hero_equity;
     const double at_stake = static_cast<double>(call) + static_cast<double>(pot);
     const double bb = static_cast<double>(std::max<Chips>(big_blind, 1));
-    const double lost = call_fold_lost_bb(kind, q, price, at_stake, bb);
-    return TourneyGrade{kCallFold, lost,
-                        call_fold_mistake(kind, lost > 0.05, icm_defence_continues(defence))};
+    const bool continues = icm_defence_continues(defence);
+    // The advised call or fold gives up nothing, whatever the chip price says.
+    const bool advised =
+        (kind == ActionKind::Call && continues) || (kind == ActionKind::Fold && !continues);
+    const double lost = advised ? 0.0 : call_fold_lost_bb(kind, q, price, at_stake, bb);
+    return TourneyGrade{kCallFold, lost, call_fold_mistake(kind, lost > 0.05, continues)};
 }
 
 std::optional<ActionError> tourney_hero_action(Tourney& t, Action action) {

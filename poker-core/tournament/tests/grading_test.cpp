@@ -214,7 +214,8 @@ TEST(TourneyGrading, DefenceFoldOfAPricedCall) {
 TEST(TourneyGrading, DefenceMistakeOnlyAgainstTheAdvice) {
     // 1,000 to call into 2,000 (with the bet), big blind 100: 30 bb at stake, so a share point of
     // equity is 0.3 bb. The advice continues at price + margin (0.025 with fewer than 8 outs,
-    // 0 with 8 or more); the loss is measured against the bare price.
+    // 0 with 8 or more); the loss of an action against the advice is measured against the bare
+    // price, the advised action loses nothing.
     struct Case {
         double equity, price, margin;
         std::optional<double> read_price;
@@ -224,8 +225,8 @@ TEST(TourneyGrading, DefenceMistakeOnlyAgainstTheAdvice) {
     // clang-format off
     const Case cases[] = {
         // Between the price and price + margin: the advice folds, so the fold is no mistake
-        // although it gives up 0.3 bb; the call loses nothing.
-        {0.32, 0.31, 0.025, {},    0.3, 0.0, false, false},
+        // and books nothing although the bare price would give up 0.3 bb; nor does the call.
+        {0.32, 0.31, 0.025, {},    0.0, 0.0, false, false},
         {0.335, 0.31, 0.025, {},   0.75, 0.0, true, false},   // at price + margin: continue
         {0.34, 0.31, 0.025, {},    0.9, 0.0, true,  false},
         {0.31, 0.31, 0.0,   {},    0.0, 0.0, false, false},   // a draw at the price continues
@@ -233,7 +234,7 @@ TEST(TourneyGrading, DefenceMistakeOnlyAgainstTheAdvice) {
         {0.30, 0.31, 0.0,   {},    0.0, 0.3, false, true},
         // The read's price decides both the loss and the advice.
         {0.32, 0.31, 0.0,   0.30,  0.6, 0.0, true,  false},
-        {0.32, 0.31, 0.025, 0.30,  0.6, 0.0, false, false},   // 0.32 < 0.30 + 0.025: fold
+        {0.32, 0.31, 0.025, 0.30,  0.0, 0.0, false, false},   // 0.32 < 0.30 + 0.025: fold
         {0.32, 0.31, 0.025, 0.34,  0.0, 0.6, false, true},
         // Small enough losses are never mistakes.
         {0.3101, 0.31, 0.0, {},    0.003, 0.0, false, false},

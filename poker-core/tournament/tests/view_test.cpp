@@ -500,8 +500,15 @@ std::uint32_t mistakes_of(const Tourney& t) {
     return sum;
 }
 
+double ev_lost_of(const Tourney& t) {
+    double sum = 0.0;
+    for (const LeakTally& l : t.leak_stats) sum += l.ev_lost_bb;
+    return sum;
+}
+
 TEST(TournamentPlayGto, TheSuggestionNeverLeavesAStubNorEarnsAMistake) {
-    // The hero presses "Play GTO" at every decision, to his bust or his win.
+    // The hero presses "Play GTO" at every decision, to his bust or his win: no mistake and no
+    // EV lost at any of them.
     struct Case {
         std::uint64_t field;
         Chips stack;
@@ -550,6 +557,9 @@ TEST(TournamentPlayGto, TheSuggestionNeverLeavesAStubNorEarnsAMistake) {
             EXPECT_EQ(mistakes_of(t), before)
                 << "hand " << t.hands_played << " street " << static_cast<int>(v.stage) << " kind "
                 << static_cast<int>(a.kind) << " to " << a.to;
+            EXPECT_EQ(ev_lost_of(t), 0.0)
+                << "hand " << t.hands_played << " street " << static_cast<int>(v.stage) << " kind "
+                << static_cast<int>(a.kind);
             if (HasFailure()) return;
         }
         ASSERT_TRUE(t.finish_place);

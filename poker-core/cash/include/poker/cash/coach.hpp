@@ -63,6 +63,12 @@ bool call_fold_mistake(ActionKind kind, bool past_margin, std::optional<bool> ad
 // "Fold", "Check", "Call", "Bet 300", "Raise 900".
 std::string action_label(Action action);
 
+// The action a solver row's label plays under `legal`, as the table's "Play GTO" reads it:
+// "Check", "Fold" and "Call" when legal; "Bet", "Raise" and "All-in" to the label's digits read
+// as one number (min_raise_to when it has none), held to the legal bounds, a Raise when facing a
+// bet and a Bet otherwise, when raising is legal. None for any other label.
+std::optional<Action> solver_row_action(std::string_view label, const LegalActions& legal);
+
 // ---- All-in snapshot ---------------------------------------------------------------------------
 
 // The hero's all-in spot, judged right after an action. Present only when that action ended the

@@ -119,6 +119,24 @@ struct DecisionRecord {
     friend bool operator==(const DecisionRecord&, const DecisionRecord&) = default;
 };
 
+// The solver's answer for one hero decision, as its card shows it: the rows most frequent first,
+// each a label ("Check", "Call", "Bet 150", "Raise 600", "All-in 1450"; amounts are raise-to
+// chips), the hand's share of it and its EV in chips. It answers the decision taken at
+// `actions_before` actions (the game's history length) on `street` of hand `hand_number`.
+struct SolverActionRow {
+    std::string label;
+    double freq = 0.0;
+    double ev = 0.0;
+    friend bool operator==(const SolverActionRow&, const SolverActionRow&) = default;
+};
+struct SolverAnswer {
+    std::uint64_t hand_number = 0;
+    Street street = Street::Flop;
+    std::size_t actions_before = 0;
+    std::vector<SolverActionRow> actions;
+    friend bool operator==(const SolverAnswer&, const SolverAnswer&) = default;
+};
+
 // The last preflop grade of the hand.
 struct Feedback {
     bool ok = false;

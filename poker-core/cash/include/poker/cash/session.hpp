@@ -80,9 +80,11 @@ Session new_session(const TableConfig& config, std::size_t hero_seat, Difficulty
                     const Rng& rng);
 
 // One action for the named seat: NotYourTurn unless it is to act; the hero's seat goes through
-// coach_hero_action, any other straight to the hand engine, then the after-action steps.
+// coach_hero_action (with `solved`), any other straight to the hand engine, then the
+// after-action steps.
 [[nodiscard]] std::optional<ActionError> seat_action(Session& session, std::size_t seat,
-                                                     Action action);
+                                                     Action action,
+                                                     const SolverAnswer* solved = nullptr);
 
 // Lets the bot to act play once; false (and no change) when nobody or the hero is to act. A
 // refused bot action is replaced by a check, a call, or a fold, in that order of preference.
@@ -98,8 +100,11 @@ void next_session_hand(Session& session);
 
 // The hero's action: NotYourTurn unless the hero is to act; a refusal of the hand engine
 // returned unchanged (only the villain the hero faces is noted); otherwise graded against the
-// spot noted before it (the coach's CoachSpot), recorded, and the after-action steps.
-[[nodiscard]] std::optional<ActionError> coach_hero_action(Session& session, Action action);
+// spot noted before it (the coach's CoachSpot), recorded, and the after-action steps. A
+// `solved` answer for exactly this decision (its hand number, street and action count) grades
+// a postflop action the solver plays at 10% or more; any other answer is ignored.
+[[nodiscard]] std::optional<ActionError> coach_hero_action(Session& session, Action action,
+                                                           const SolverAnswer* solved = nullptr);
 
 // After every accepted action, whoever took it: the preflop aggressor while the board is
 // empty, take_allin_snapshot, record_finished_hand.

@@ -245,7 +245,8 @@ bool icm_defence_continues(const IcmDefence& defence);
 // Facing a bet: a call or fold loses (call + pot) x the equity it gives up against the ICM
 // price (read-adjusted when there is one), in big blinds. It is a mistake above 0.05 bb, and only
 // against the advice: a fold when the defence says continue, a call when it says fold (the
-// advice asks for a call margin the loss does not). Raises lose nothing.
+// advice asks for a call margin the loss does not). The advised call or fold, and raises, lose
+// nothing.
 TourneyGrade grade_defence(const IcmDefence& defence, ActionKind kind, Chips call, Chips pot,
                            Chips big_blind);
 

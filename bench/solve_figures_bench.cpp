@@ -37,6 +37,7 @@
 #include "poker/cash/view.hpp"
 #include "records/json_value.hpp"
 #include "resident.hpp"
+#include "testutil/sessions.hpp"
 #include "trelvane/action_tree.hpp"
 #include "trelvane/game/base.hpp"
 #include "trelvane/memory.hpp"
@@ -50,16 +51,7 @@ constexpr std::uint64_t kSmallMachine = 1'500'000'000; // "1.50 GB" as the refus
 
 // The page's default cash table: cash_start_args of the setup's default choices.
 poker::TableConfig default_table() {
-    poker::TableConfig c;
-    c.num_seats = 9;
-    c.small_blind = 1;
-    c.big_blind = 2;
-    c.ante = 0;
-    c.starting_stack = 200;
-    c.rake_bps = 0;
-    c.rake_cap = 0;
-    c.straddle = false;
-    return c;
+    return testutil::cash_table(9, 200, 1, 2);
 }
 
 app::WaitingResponder::Reply send(app::AppState& state, std::string name, std::string args) {
@@ -132,6 +124,16 @@ struct Row {
     bool limited = false;
     std::string load;
 };
+
+Row request_row(std::string kind, std::int32_t pot, std::int32_t stack,
+                std::optional<double> facing) {
+    Row r;
+    r.kind = std::move(kind);
+    r.pot = pot;
+    r.stack = stack;
+    r.facing = facing;
+    return r;
+}
 
 template <class Request, class Build>
 void size_up(Row& row, const Request& request, Build build) {
@@ -213,27 +215,20 @@ void hero_requests(app::AppState& state, bool solving, std::uint64_t seed, std::
         street = (*slot)->game.street;
         hand = (*slot)->hand_number;
     }
-    if (spot) {
-        Row r;
-        r.kind = street_kind(street, false);
-        r.pot = spot->starting_pot;
-        r.stack = spot->effective_stack;
-        r.facing = spot->facing_bet;
-        size_up(r, *spot, gto::build_spot_game);
-        if (solving) solve(r, state, "solve_postflop", spot->starting_pot);
+    const auto ask = [&](Row r, const auto& request, auto build, const char* command) {
+        size_up(r, request, build);
+        if (solving) solve(r, state, command, r.pot);
         print(r, seed, hand);
         rows.push_back(std::move(r));
-    }
-    if (line) {
-        Row r;
-        r.kind = street_kind(street, true);
-        r.pot = line->flop_pot;
-        r.stack = line->effective_stack;
-        size_up(r, *line, gto::build_line_game);
-        if (solving) solve(r, state, "solve_postflop_line", line->flop_pot);
-        print(r, seed, hand);
-        rows.push_back(std::move(r));
-    }
+    };
+    if (spot)
+        ask(request_row(street_kind(street, false), spot->starting_pot, spot->effective_stack,
+                        spot->facing_bet),
+            *spot, gto::build_spot_game, "solve_postflop");
+    if (line)
+        ask(request_row(street_kind(street, true), line->flop_pot, line->effective_stack,
+                        std::nullopt),
+            *line, gto::build_line_game, "solve_postflop_line");
 }
 
 void play_session(app::AppState& state, std::uint64_t seed, std::int64_t hands, bool solving,

@@ -1,16 +1,14 @@
 // Solve speed, thread scaling and memory of fixed spots with the solve service's tree settings.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "on_request.hpp"
+#include "resident.hpp"
 #include "testutil/solver_spots.hpp"
 #include "trelvane/game/base.hpp"
 #include "trelvane/pool.hpp"
@@ -24,30 +22,8 @@ constexpr std::uint32_t kMaxIterations = 1000;
 // The service pool's worker names: a pool of its size and name shares its workers.
 constexpr const char* kServiceWorkers = "gto-solve-";
 
-// The process's resident memory now and at its peak since the last reset_resident_peak, in
-// bytes (Linux /proc; 0 where unreadable).
-struct Resident {
-    std::uint64_t now = 0;
-    std::uint64_t peak = 0;
-};
-
-Resident resident() {
-    Resident r;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        const auto kilobytes = [&] { return std::stoull(line.substr(6)) * 1024; };
-        if (line.starts_with("VmRSS:")) r.now = kilobytes();
-        if (line.starts_with("VmHWM:")) r.peak = kilobytes();
-    }
-    return r;
-}
-
-// Hands freed heap pages back, then restarts the peak from the current size, so the next
-// peak is what the following work adds.
-void reset_resident_peak() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using bench::reset_resident_peak;
+using bench::resident;
 
 std::uint64_t storage_bytes(const trelvane::SolverGame& g) {
     return g.storage_bytes();

@@ -121,8 +121,10 @@ TEST_F(CoachSolver, PlayGtoInASeededCashSessionIsNeverAMistake) {
     const poker::TableConfig config = testutil::cash_table(3, 24, 1, 2); // 12 big blinds
     *h.state.session_slot.lock() =
         poker::new_session(config, 0, poker::Difficulty::Medium, poker::Rng::from_u64(7));
+    // The solves are cut short by time, so the hands they steer differ from run to run: play
+    // until enough decisions were the solver's, within a bound.
     std::uint32_t by_solver = 0;
-    for (int hand = 0; hand < 20; ++hand) {
+    for (int hand = 0; hand < 60 && by_solver < 8; ++hand) {
         for (int step = 0; step < 200; ++step) {
             bool complete = false, hero = false;
             {

@@ -85,7 +85,7 @@ export function DrillSpotCard({ spot, result, busy, onAnswer }: Props) {
               className={`flex min-w-28 flex-1 flex-col items-center rounded-xl border border-line bg-panel px-3 py-2 ${look}`}
             >
               <span className="font-semibold">{a.label}</span>
-              <span className="text-[0.65rem] text-muted">{key_hint(a.key)}</span>
+              <span className="text-[11px] text-muted">{key_hint(a.key)}</span>
             </button>
           );
         })}

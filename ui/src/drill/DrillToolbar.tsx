@@ -57,7 +57,7 @@ export function DrillToolbar(p: Props) {
       <div className="flex gap-4">
         {stat_chips(p.stats).map((c) => (
           <div key={c.caption} data-chip={c.caption} className="flex flex-col items-center">
-            <span className="text-[0.6rem] uppercase tracking-wider text-muted">{c.caption}</span>
+            <span className="text-[11px] uppercase tracking-wider text-muted">{c.caption}</span>
             <span className={`text-sm font-semibold ${c.hot ? "text-primary" : ""}`}>{c.value}</span>
           </div>
         ))}

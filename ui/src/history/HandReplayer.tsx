@@ -13,7 +13,7 @@ import {
   kVerdictBadge,
   lab_spec_from_hand,
   last_action_parts,
-  replay_snapshot,
+  shown_snapshot,
 } from "./replay";
 import { useModal } from "../ui/modal";
 import { ReplayTable } from "./ReplayTable";
@@ -40,7 +40,7 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
   const [sending, setSending] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const last = record.actions.length;
-  const snap = replay_snapshot(record, step);
+  const snap = shown_snapshot(record, step);
   const applied = step > 0 ? record.actions[step - 1]! : null;
   const decision = hero_decision_at_step(record, step);
   const result = hand_result_text(record);

@@ -13,6 +13,7 @@ import {
   mistakes_badge,
   pot_winnings,
   replay_snapshot,
+  shown_snapshot,
 } from "./replay";
 
 const c = (rank: Card["rank"], suit: Card["suit"]): Card => ({ rank, suit });
@@ -270,14 +271,30 @@ describe("texts", () => {
   });
 });
 
-describe("the hand's result at the last step", () => {
-  // Three seats, button 0: seat 1 posts 1, seat 2 posts 2. What each seat took from the pot is
-  // worked by hand from the chips in, the chips back and the net.
+describe("the hand's end: the table, the pot and the result", () => {
+  // Three seats, button 0: seat 1 posts 1, seat 2 posts 2. Worked by hand from the chips in, the
+  // chips back and the net: what each seat took, then the last step's bet chips, stacks and pot.
+  const free = [false, false, false];
+  // Everyone limps to the flop, seat 3 bets and both others fold.
+  const flop_bet_folded = (to: number) => [
+    act(0, "Preflop", call, 5),
+    act(1, "Preflop", call, 6),
+    act(2, "Preflop", check, 6),
+    act(1, "Flop", check, 6),
+    act(2, "Flop", bet(to), 6 + to),
+    act(0, "Flop", fold, 6 + to),
+    act(1, "Flop", fold, 6 + to),
+  ];
+  const jam_called_short = {
+    stacks: [300, 200, 100],
+    actions: [act(0, "Preflop", raise(300), 303), act(1, "Preflop", fold, 303), act(2, "Preflop", call, 401)],
+  };
   it.each([
     [
       "a walk: the big blind's unmatched chip goes back",
       { stacks: [200, 200, 200], actions: [act(0, "Preflop", fold, 3), act(1, "Preflop", fold, 3)], net: [0, -1, 1] },
       [0, 0, 2],
+      { committed: [0, 1, 1], stacks: [200, 199, 199], allIn: free, pot: 2 },
       "Seat 3 wins 2",
     ],
     [
@@ -288,24 +305,29 @@ describe("the hand's result at the last step", () => {
         net: [3, -1, -2],
       },
       [5, 0, 0],
+      { committed: [2, 1, 2], stacks: [198, 199, 198], allIn: free, pot: 5 },
       "You win 5",
     ],
     [
       "a flop bet nobody calls",
       {
         stacks: [200, 200, 200],
-        actions: [
-          act(0, "Preflop", call, 5),
-          act(1, "Preflop", call, 6),
-          act(2, "Preflop", check, 6),
-          act(1, "Flop", check, 6),
-          act(2, "Flop", bet(4), 10),
-          act(0, "Flop", fold, 10),
-          act(1, "Flop", fold, 10),
-        ],
+        actions: flop_bet_folded(4),
         net: [-2, -2, 4],
       },
       [0, 0, 6],
+      { committed: [0, 0, 0], stacks: [198, 198, 198], allIn: free, pot: 6 },
+      "Seat 3 wins 6",
+    ],
+    [
+      "a flop jam nobody calls: the jammer is no longer all in",
+      {
+        stacks: [200, 200, 100],
+        actions: flop_bet_folded(98),
+        net: [-2, -2, 4],
+      },
+      [0, 0, 6],
+      { committed: [0, 0, 0], stacks: [198, 198, 98], allIn: free, pot: 6 },
       "Seat 3 wins 6",
     ],
     [
@@ -322,22 +344,43 @@ describe("the hand's result at the last step", () => {
         net: [0, 0, 0],
       },
       [0, 150, 150],
+      { committed: [0, 0, 0], stacks: [200, 50, 50], allIn: free, pot: 300 },
       "Seat 2 wins 150 · Seat 3 wins 150",
     ],
     [
       "a jam called short: the uncovered part comes back to the jammer",
       {
-        stacks: [300, 200, 100],
-        actions: [act(0, "Preflop", raise(300), 303), act(1, "Preflop", fold, 303), act(2, "Preflop", call, 401)],
+        ...jam_called_short,
         net: [101, -1, -100],
       },
       [201, 0, 0],
+      { committed: [100, 1, 100], stacks: [200, 199, 0], allIn: [false, false, true], pot: 201 },
       "You win 201",
     ],
-  ])("%s", (_, over, won, text) => {
+    [
+      "a jam called short that the caller wins",
+      {
+        ...jam_called_short,
+        net: [-100, -1, 101],
+      },
+      [0, 0, 201],
+      { committed: [100, 1, 100], stacks: [200, 199, 0], allIn: [false, false, true], pot: 201 },
+      "Seat 3 wins 201",
+    ],
+  ])("%s", (_, over, won, end, text) => {
     const r = hand(over);
+    const last = r.actions.length;
     expect(pot_winnings(r)).toEqual(won);
     expect(hand_result_text(r)).toBe(text);
+    const shown = shown_snapshot(r, last);
+    expect({
+      committed: shown.seats.map((s) => s.committed),
+      stacks: shown.seats.map((s) => s.stack),
+      allIn: shown.seats.map((s) => s.allIn),
+      pot: shown.pot,
+    }).toEqual(end);
+    // Before the last step the bet is on the table as it was made.
+    expect(shown_snapshot(r, last - 1)).toEqual(replay_snapshot(r, last - 1));
   });
 
   it("names the hero and writes large amounts short", () => {

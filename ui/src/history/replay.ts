@@ -139,19 +139,38 @@ export function lab_spec_from_hand(r: HandRecord): LabSpec {
   };
 }
 
-/** What each seat took from the pot: its net result plus the chips it put in, less the part of
- *  the last street's top bet that nobody matched (it went back to the bettor, not into a pot). */
-export function pot_winnings(r: HandRecord): number[] {
+/** The part of the street's top bet that no other seat matched, and whose it is; null when the
+ *  top bet was matched (or shared). */
+export function uncalled_bet(seats: readonly ReplaySeat[]): { seat: number; amount: number } | null {
+  const top = Math.max(0, ...seats.map((s) => s.committed));
+  const bettors = seats.flatMap((s, i) => (s.committed === top ? [i] : []));
+  if (top === 0 || bettors.length !== 1 || seats[bettors[0]!]!.folded) return null;
+  const seat = bettors[0]!;
+  return { seat, amount: top - Math.max(0, ...seats.filter((_, j) => j !== seat).map((s) => s.committed)) };
+}
+
+/** The table once the hand is over: the uncalled bet has gone back to its seat, so it is neither
+ *  drawn as a bet nor counted in the pot, and a seat it came back to is no longer all in. */
+export function hand_end_snapshot(r: HandRecord): ReplaySnapshot {
   const end = replay_snapshot(r, r.actions.length);
-  const paid = end.seats.map((s, i) => (r.stacks[i] ?? 0) - s.stack);
-  const street = end.seats.map((s) => s.committed);
-  const top = Math.max(0, ...street);
-  const bettors = street.filter((c) => c === top).length;
-  if (top > 0 && bettors === 1) {
-    const i = street.indexOf(top);
-    paid[i]! -= top - Math.max(0, ...street.filter((_, j) => j !== i));
-  }
-  return r.stacks.map((_, i) => (r.net[i] ?? 0) + paid[i]!);
+  const back = uncalled_bet(end.seats);
+  if (!back) return end;
+  const seats = end.seats.map((s, i) => {
+    if (i !== back.seat) return s;
+    const stack = s.stack + back.amount;
+    return { ...s, committed: s.committed - back.amount, stack, allIn: stack <= 0 };
+  });
+  return { ...end, seats, pot: end.pot - back.amount };
+}
+
+/** The table the replayer draws at step k: the hand's end at its last step. */
+export const shown_snapshot = (r: HandRecord, k: number): ReplaySnapshot =>
+  k >= r.actions.length ? hand_end_snapshot(r) : replay_snapshot(r, k);
+
+/** What each seat took from the pot: its net result plus the chips it left in at the end. */
+export function pot_winnings(r: HandRecord): number[] {
+  const end = hand_end_snapshot(r);
+  return r.stacks.map((start, i) => (r.net[i] ?? 0) + start - (end.seats[i]?.stack ?? start));
 }
 
 /** The hand's result, as the lab writes it: "Seat 1 wins 150 · You win 150", winners in seat

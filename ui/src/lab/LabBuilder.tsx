@@ -52,7 +52,7 @@ function CardSlot({
           type="button"
           title="Clear"
           onClick={onClear}
-          className="absolute -right-1.5 -top-1.5 hidden h-4 w-4 place-items-center rounded-full bg-bad text-[0.6rem] text-white group-hover:grid"
+          className="absolute -right-1.5 -top-1.5 hidden h-4 w-4 place-items-center rounded-full bg-bad text-[11px] text-white group-hover:grid"
         >
           ×
         </button>
@@ -190,7 +190,7 @@ export function LabBuilder({ initial, onStart }: Props) {
             <h3 className="text-sm font-semibold">Board</h3>
             <div className="mt-2 flex gap-2" data-testid="lab-board">
               {kBoardLabels.map((label, i) => (
-                <div key={i} className="flex flex-col items-center gap-1 text-[0.65rem] text-muted">
+                <div key={i} className="flex flex-col items-center gap-1 text-[11px] text-muted">
                   <CardSlot
                     card={form.board[i]!}
                     board
@@ -219,8 +219,8 @@ export function LabBuilder({ initial, onStart }: Props) {
               <div className="w-24">
                 <div className="flex items-center gap-1 text-sm font-semibold">
                   <span>{`Seat ${s + 1}`}</span>
-                  {s === form.button && <span className="rounded bg-white px-1 text-[0.6rem] text-black">D</span>}
-                  {s === form.hero && <span className="rounded bg-primary px-1 text-[0.6rem] text-ink-dark">YOU</span>}
+                  {s === form.button && <span className="rounded bg-white px-1 text-[11px] text-black">D</span>}
+                  {s === form.hero && <span className="rounded bg-primary px-1 text-[11px] text-ink-dark">YOU</span>}
                 </div>
                 <div className="text-xs text-muted">{seat_position_label(s, form.button, form.n)}</div>
               </div>

@@ -32,7 +32,7 @@ export function SeatRing({ numSeats, heroSeat, button, stacks, onPick }: Props) 
               {s === button && " D"}
               {s === heroSeat && " YOU"}
             </span>
-            <span className="text-[0.6rem]">{seat_position_label(s, button, numSeats)}</span>
+            <span className="text-[11px]">{seat_position_label(s, button, numSeats)}</span>
           </button>
         );
       })}

@@ -215,6 +215,17 @@ function view(over) {
     ...over,
   };
 }
+// A recorded hand's fields before its seats: three seats at 1/2, the hero first after the button.
+const kRecordHeader = {
+  button: 2,
+  hero_seat: 0,
+  small_blind: 1,
+  big_blind: 2,
+  ante: 0,
+  straddle: false,
+  rake_bps: 0,
+  rake_cap: 0,
+};
 const ok = (v) => ({ ok: JSON.stringify(v) });
 const heroLegal = {
   seat: 0,
@@ -299,15 +310,8 @@ describe("cash table with a fake shell", () => {
 
   it("replays a recorded hand and keeps a refused lab start in the footer", async () => {
     const record = {
+      ...kRecordHeader,
       hand_number: 4,
-      button: 2,
-      hero_seat: 0,
-      small_blind: 1,
-      big_blind: 2,
-      ante: 0,
-      straddle: false,
-      rake_bps: 0,
-      rake_cap: 0,
       stacks: [200, 200, 200],
       holes: [[card("Ace", "Spades"), card("Ten", "Spades")], [card("King", "Hearts"), card("Queen", "Clubs")], null],
       shown: [true, true, false],
@@ -374,6 +378,52 @@ describe("cash table with a fake shell", () => {
         '"heroSeat":0,"button":2,"stacks":[200,200,200],"deal":{"holes":[[{"rank":"Ace","suit":"Spades"},{"rank":"Ten","suit":"Spades"}],' +
         '[{"rank":"King","suit":"Hearts"},{"rank":"Queen","suit":"Clubs"}],null],"board":[{"rank":"Ace","suit":"Hearts"},{"rank":"Seven","suit":"Clubs"},{"rank":"Two","suit":"Diamonds"}]}}',
     );
+    await page.close();
+  });
+
+  it("ends a hand whose jam nobody called with the pot that was won, the jam back in its stack", async () => {
+    const record = {
+      ...kRecordHeader,
+      hand_number: 7,
+      stacks: [100, 200, 200],
+      holes: [[card("Ace", "Spades"), card("Ten", "Spades")], null, null],
+      shown: [false, false, false],
+      board: [card("Ace", "Hearts"), card("Seven", "Clubs"), card("Two", "Diamonds")],
+      actions: [
+        { seat: 2, stage: "Preflop", action: { kind: "Call" }, pot_after: 5 },
+        { seat: 0, stage: "Preflop", action: { kind: "Call" }, pot_after: 6 },
+        { seat: 1, stage: "Preflop", action: { kind: "Check" }, pot_after: 6 },
+        { seat: 0, stage: "Flop", action: { kind: "Bet", to: 98 }, pot_after: 104 },
+        { seat: 1, stage: "Flop", action: { kind: "Fold" }, pot_after: 104 },
+        { seat: 2, stage: "Flop", action: { kind: "Fold" }, pot_after: 104 },
+      ],
+      net: [4, -2, -2],
+      decisions: [],
+      styles: [null, "Nit", "Reg"],
+    };
+    const script = {
+      ...kScript,
+      start_session: ok(view({ to_act: 0, hero_to_act: true, legal: heroLegal })),
+      hand_history: ok([record]),
+    };
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
+    await sitDown(page);
+    await page.getByRole("button", { name: "Hands" }).click();
+    await page.getByTestId("hand-row").click();
+    const slider = page.getByRole("slider", { name: "Replay step" });
+    const hero = page.locator("[data-replay-seat='0']");
+    await slider.fill("4");
+    assert.equal(await page.getByTestId("replay-pot").textContent(), "Pot104");
+    assert.deepEqual(await texts(page.getByTestId("replay-bet")), ["98"]);
+    assert.equal(await hero.getByText("All-in", { exact: true }).count(), 1);
+    await slider.fill("6");
+    assert.equal(await page.getByTestId("replay-step").textContent(), "Flop · step 6/6");
+    assert.equal(await page.getByTestId("replay-pot").textContent(), "Pot6");
+    assert.deepEqual(await texts(page.getByTestId("replay-bet")), []);
+    assert.equal(await hero.getByText("All-in", { exact: true }).count(), 0);
+    assert.equal(await hero.textContent(), "A♠10♠You98+1");
+    assert.equal(await page.getByTestId("replay-result").textContent(), "You win 6");
+    assert.deepEqual(errors, []);
     await page.close();
   });
 });

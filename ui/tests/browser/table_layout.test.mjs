@@ -672,6 +672,56 @@ describe("no text below 11 px, and the hand's title whole", () => {
   }
 });
 
+// The coach's 13x13 range grid stays closed here: its cell labels are the one text allowed below 11 px.
+describe("no text below 11 px in the lab and the drill", () => {
+  for (const [w, h] of kReadSizes) {
+    it(`at ${w}x${h}: the lab builder with its picker, the lab screen at the hand's end`, async () => {
+      const end = riverView(6, 3, { heroToAct: false, handComplete: true });
+      end.pots = [{ amount: 40, eligible: [0, 2], winners: [0] }];
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [
+        kFakeBridge,
+        shell([end], {
+          start_lab: ok(end),
+          solve_lab_postflop: ok(null),
+          lab_range_snapshot: ok([]),
+          end_lab: ok(null),
+        }),
+      ]);
+      await page.setViewportSize({ width: w, height: h });
+      await page.getByRole("tab", { name: "Lab" }).click();
+      await page.getByTestId("lab-seat-count").waitFor();
+      assert.deepEqual(await smallTexts(page), []);
+      await page.locator("[data-seat-row]").nth(1).getByRole("button", { name: "+" }).first().click();
+      await page.getByRole("dialog", { name: "Seat 2 — card 1" }).waitFor();
+      assert.deepEqual(await smallTexts(page), []);
+      await page.keyboard.press("Escape");
+      await page.getByRole("button", { name: "Play this spot →" }).click();
+      await page.getByTestId("lab-result").waitFor();
+      assert.deepEqual(await smallTexts(page), []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+
+    it(`at ${w}x${h}: the drill's toolbar, spot card, grade and situation list`, async () => {
+      const { page, errors } = await openHome(env.browser.context, env.server.url);
+      await page.setViewportSize({ width: w, height: h });
+      await page.getByRole("tab", { name: "Drill" }).click();
+      assert.deepEqual(await smallTexts(page), []);
+      await page.getByRole("button", { name: "Start drilling →" }).click();
+      await page.getByTestId("drill-spot").waitFor();
+      assert.deepEqual(await smallTexts(page), []);
+      await page.getByTestId("drill-spot").locator("button").first().click();
+      await page.getByTestId("drill-verdict").waitFor();
+      assert.deepEqual(await smallTexts(page), []);
+      await page.getByRole("button", { name: "By situation" }).click();
+      await page.getByTestId("drill-drawer").waitFor();
+      assert.deepEqual(await smallTexts(page), []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
 // ---- The tournament's finish: the table stays in view ----------------------------------------------
 
 describe("the tournament finish panel keeps the table in place", () => {

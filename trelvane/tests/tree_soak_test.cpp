@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "game_test_support.hpp"
@@ -144,9 +143,14 @@ TEST(TreeSoak, EveryValidatedSettingBuildsOrAnswersAText) {
             EXPECT_EQ(tree.error().rfind(budget_text, 0), 0u)
                 << "case " << i << ": " << tree.error();
             // 256 MiB, with more decimals when the need would read alike.
-            EXPECT_TRUE(std::regex_search(tree.error(),
-                                          std::regex(", the budget is (0\\.27|0\\.268[0-9]*) GB$")))
-                << tree.error();
+            const std::string& text = tree.error();
+            const std::size_t at = text.rfind(", the budget is ");
+            ASSERT_NE(at, std::string::npos) << text;
+            const std::string figure = text.substr(at + 16);
+            EXPECT_TRUE(figure == "0.27 GB" ||
+                        (figure.starts_with("0.268") && figure.ends_with(" GB") &&
+                         figure.find_first_not_of("0123456789", 5) == figure.size() - 3))
+                << text;
             continue;
         }
         ++built;

@@ -205,9 +205,18 @@ gboolean decode_asset_step(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// The self-test's deadline, longer by the time its window spends moving.
+guint self_test_timeout_s() {
+    const char* text = g_getenv("VELDRIN_SELF_TEST_SIZE");
+    const auto parsed = text != nullptr ? parse_self_test_sizes(text) : std::nullopt;
+    if (!parsed || parsed->sizes.size() == 1) return kSelfTestTimeoutS;
+    const auto steps = parsed->sizes.size() * static_cast<std::size_t>(parsed->rounds);
+    return kSelfTestTimeoutS + static_cast<guint>(steps * kSelfTestResizeMs / 1000);
+}
+
 gboolean on_self_test_timeout(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    std::fprintf(stderr, "self-test failed: no result after %u s\n", kSelfTestTimeoutS);
+    std::fprintf(stderr, "self-test failed: no result after %u s\n", self_test_timeout_s());
     shell.exit_status = 1;
     request_close(shell);
     return G_SOURCE_REMOVE;
@@ -341,7 +350,7 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     const guint term = g_unix_signal_add(SIGTERM, on_terminate_signal, &shell);
     const guint intr = g_unix_signal_add(SIGINT, on_terminate_signal, &shell);
     if (options.self_test_script)
-        g_timeout_add_seconds(kSelfTestTimeoutS, on_self_test_timeout, &shell);
+        g_timeout_add_seconds(self_test_timeout_s(), on_self_test_timeout, &shell);
 
     gtk_widget_show_all(shell.window);
     gtk_widget_grab_focus(GTK_WIDGET(shell.view));

@@ -54,8 +54,8 @@ button("Instant").click();
 let held = 0;
 let longest = 0;
 const begun = performance.now();
-while (held === 0 || !done()) {
-  check(performance.now() - begun < 45000, `after 45 s at the table: ${held} decisions held, ${cycles} cycles seen, window ${innerWidth}x${innerHeight}`);
+while (held === 0) {
+  check(performance.now() - begun < 45000, `after 45 s at the table no decision was held: ${cycles} cycles seen, window ${innerWidth}x${innerHeight}`);
   const step = await until("hero decision or finished hand", () => {
     scroll();
     if (live().length > 0 && refining()) return "solving";
@@ -75,6 +75,10 @@ while (held === 0 || !done()) {
   const act = live().find((b) => b.textContent === "Check" || b.textContent.startsWith("Call "));
   if (act) await play(act);
 }
+await until("the window's rounds to end", () => {
+  scroll();
+  return done();
+}, 120000);
 check(cycles > 0, "the page saw no size cycle");
 // The stale solve answers at once.
 await sleep(1000);

@@ -87,7 +87,13 @@ int run_window(const shell::ShellOptions& options, int argc, char** argv) {
     // The solver's hand-key table (about 4 ms to build) is made while the page's process starts,
     // long before the first solve, instead of before main on the way to the window.
     hooks.at_idle_start = [] { (void)trelvane::seven_card_keys(); };
-    return window_main(&hooks, &options, argc, argv);
+    const int status = window_main(&hooks, &options, argc, argv);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The window closes after the close handling has archived, but a solve may still run on the
+    // job pool: end without the static destructors of what it uses (its regular expressions,
+    // tables and pools), which would pull them from under it.
+    std::_Exit(status);
 }
 
 int run_driver(std::optional<std::string_view> command, std::optional<std::string_view> args) {

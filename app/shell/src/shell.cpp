@@ -6,6 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <glib-unix.h>
 #include <unistd.h>
@@ -33,9 +37,15 @@ constexpr const char* kSelfTestEpilogue = R"js(
 return JSON.stringify(result === undefined ? null : result);
 )js";
 
+// Once only: GTK's close is sent from an idle step that holds no reference on the window, and a
+// second close before the first is handled outlives the window it was sent to (a self-test that
+// answers as its time runs out, a second SIGINT).
 gboolean close_now(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    if (shell.window != nullptr) gtk_window_close(GTK_WINDOW(shell.window));
+    if (shell.window != nullptr && !shell.close_sent) {
+        shell.close_sent = true;
+        gtk_window_close(GTK_WINDOW(shell.window));
+    }
     return G_SOURCE_REMOVE;
 }
 
@@ -56,6 +66,8 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 
 void on_destroy(GtkWidget*, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
+    if (shell.resize_source != 0) g_source_remove(shell.resize_source);
+    shell.resize_source = 0;
     shell.window = nullptr;
     shell.view = nullptr;
     gtk_main_quit();
@@ -93,18 +105,71 @@ void on_self_test_done(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 // A self-test may ask for a window size ("800x600" in VELDRIN_SELF_TEST_SIZE) before its script
-// runs, as a user's drag would; the window's own limits still apply.
+// runs, as a user's drag would; the window's own limits still apply. Several sizes with a round
+// count ("1100x720,1920x1080*50") move the window from one to the next every kSelfTestResizeMs,
+// that many times round, and then back to its own size, which tells the script they are done.
+constexpr guint kSelfTestResizeMs = 100;
+
+struct SelfTestSizes {
+    std::vector<std::pair<int, int>> sizes;
+    int rounds = 1;
+};
+
+std::optional<SelfTestSizes> parse_self_test_sizes(const char* text) {
+    SelfTestSizes out;
+    std::string list = text;
+    if (const auto star = list.find('*'); star != std::string::npos) {
+        char end = 0;
+        if (std::sscanf(list.c_str() + star + 1, "%d%c", &out.rounds, &end) != 1 || out.rounds <= 0)
+            return std::nullopt;
+        list.resize(star);
+    }
+    gchar** parts = g_strsplit(list.c_str(), ",", -1);
+    for (gchar** part = parts; *part != nullptr; ++part) {
+        int width = 0;
+        int height = 0;
+        char end = 0;
+        if (std::sscanf(*part, "%dx%d%c", &width, &height, &end) != 2 || width <= 0 ||
+            height <= 0) {
+            out.sizes.clear();
+            break;
+        }
+        out.sizes.emplace_back(width, height);
+    }
+    g_strfreev(parts);
+    if (out.sizes.empty()) return std::nullopt;
+    return out;
+}
+
+gboolean next_self_test_size(gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    const auto& sizes = shell.self_test_sizes;
+    shell.self_test_step += 1;
+    if (shell.self_test_step >= sizes.size() * static_cast<std::size_t>(shell.self_test_rounds)) {
+        gtk_window_resize(GTK_WINDOW(shell.window), shell.context.window.width,
+                          shell.context.window.height);
+        shell.resize_source = 0;
+        return G_SOURCE_REMOVE;
+    }
+    const auto [width, height] = sizes[shell.self_test_step % sizes.size()];
+    gtk_window_resize(GTK_WINDOW(shell.window), width, height);
+    return G_SOURCE_CONTINUE;
+}
+
 void resize_for_self_test(Shell& shell) {
-    const char* size = g_getenv("VELDRIN_SELF_TEST_SIZE");
-    int width = 0;
-    int height = 0;
-    char end = 0;
-    if (size == nullptr || std::sscanf(size, "%dx%d%c", &width, &height, &end) != 2 || width <= 0 ||
-        height <= 0) {
-        if (size != nullptr) g_printerr("veldrin: ignoring VELDRIN_SELF_TEST_SIZE=%s\n", size);
+    const char* text = g_getenv("VELDRIN_SELF_TEST_SIZE");
+    if (text == nullptr) return;
+    const auto parsed = parse_self_test_sizes(text);
+    if (!parsed) {
+        g_printerr("veldrin: ignoring VELDRIN_SELF_TEST_SIZE=%s\n", text);
         return;
     }
+    const auto [width, height] = parsed->sizes.front();
     gtk_window_resize(GTK_WINDOW(shell.window), width, height);
+    if (parsed->sizes.size() == 1) return;
+    shell.self_test_sizes = parsed->sizes;
+    shell.self_test_rounds = parsed->rounds;
+    shell.resize_source = g_timeout_add(kSelfTestResizeMs, next_self_test_size, &shell);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -140,9 +205,18 @@ gboolean decode_asset_step(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// The self-test's deadline, longer by the time its window spends moving.
+guint self_test_timeout_s() {
+    const char* text = g_getenv("VELDRIN_SELF_TEST_SIZE");
+    const auto parsed = text != nullptr ? parse_self_test_sizes(text) : std::nullopt;
+    if (!parsed || parsed->sizes.size() == 1) return kSelfTestTimeoutS;
+    const auto steps = parsed->sizes.size() * static_cast<std::size_t>(parsed->rounds);
+    return kSelfTestTimeoutS + static_cast<guint>(steps * kSelfTestResizeMs / 1000);
+}
+
 gboolean on_self_test_timeout(gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    std::fprintf(stderr, "self-test failed: no result after %u s\n", kSelfTestTimeoutS);
+    std::fprintf(stderr, "self-test failed: no result after %u s\n", self_test_timeout_s());
     shell.exit_status = 1;
     request_close(shell);
     return G_SOURCE_REMOVE;
@@ -208,6 +282,21 @@ bool session_bus_unreachable() {
     return launcher == nullptr;
 }
 
+// A display that is named but does not answer yet (a virtual display still starting, a loaded
+// machine) is tried again for a few seconds before the window gives up.
+constexpr gint64 kDisplayWaitUs = 5 * G_USEC_PER_SEC;
+constexpr gulong kDisplayRetryUs = 100 * 1000;
+
+bool open_display() {
+    const gint64 until = g_get_monotonic_time() + kDisplayWaitUs;
+    while (!gtk_init_check(nullptr, nullptr)) {
+        const bool named = g_getenv("DISPLAY") != nullptr || g_getenv("WAYLAND_DISPLAY") != nullptr;
+        if (!named || g_get_monotonic_time() >= until) return false;
+        g_usleep(kDisplayRetryUs);
+    }
+    return true;
+}
+
 } // namespace
 
 void request_close(Shell& shell) {
@@ -239,7 +328,7 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     // it was given.
     const bool no_bus = session_bus_unreachable();
     if (no_bus) g_setenv(kSessionBus, "disabled:", TRUE);
-    if (!gtk_init_check(nullptr, nullptr)) {
+    if (!open_display()) {
         std::fprintf(stderr, "veldrin: error while running the application: cannot open a "
                              "display for the window\n");
         return 101;
@@ -261,7 +350,7 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     const guint term = g_unix_signal_add(SIGTERM, on_terminate_signal, &shell);
     const guint intr = g_unix_signal_add(SIGINT, on_terminate_signal, &shell);
     if (options.self_test_script)
-        g_timeout_add_seconds(kSelfTestTimeoutS, on_self_test_timeout, &shell);
+        g_timeout_add_seconds(self_test_timeout_s(), on_self_test_timeout, &shell);
 
     gtk_widget_show_all(shell.window);
     gtk_widget_grab_focus(GTK_WIDGET(shell.view));

@@ -1,7 +1,9 @@
 #pragma once
 // What the window's parts share: the running shell's state, owned by run_shell's frame.
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtk/gtk.h>
@@ -26,9 +28,17 @@ struct Shell {
     WebKitWebView* view = nullptr;
     WebKitWebContext* web_context = nullptr;
     bool closing = false;
+    bool close_sent = false; // gtk_window_close called
     bool restart = false;
     bool self_test_started = false;
+    // The window sizes a self-test moves through, how many times round, and the steps made.
+    std::vector<std::pair<int, int>> self_test_sizes{};
+    int self_test_rounds = 0;
+    std::size_t self_test_step = 0;
+    guint resize_source = 0; // the timer moving the window, while it runs
     int exit_status = 0;
+    // What an answer arriving after its message finds the shell by; it goes with run_shell's frame.
+    std::shared_ptr<Shell*> self = std::make_shared<Shell*>(this);
 };
 
 // One line on stderr for a step of the start when VELDRIN_TRACE_START is set (start_trace.cpp).

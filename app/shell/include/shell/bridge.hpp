@@ -3,7 +3,9 @@
 //
 // The page calls `window.__VELDRIN_INTERNALS__.invoke(name, args)`; the shell's document-start
 // script posts {name, args: JSON text} to the script message handler "veldrin", and the promise
-// resolves with {ok: JSON text} or {err: error text}. `window.__VELDRIN_SHELL__` is true inside
+// resolves with {ok: JSON text} or {err: error text}; an answer that comes after the message was
+// handled reaches the page through the script's own settle, by request number, so the shell
+// keeps no JavaScript value past the message. `window.__VELDRIN_SHELL__` is true inside
 // the window. The 42 command names go to the application's invoke handler, four names are the
 // shell's own services, every other name is answered "Command {name} not found".
 #include <array>

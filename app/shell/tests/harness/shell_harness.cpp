@@ -1,6 +1,7 @@
 // A stand-in application for the window tests: `drill_stats` answers its own arguments from
-// another thread after a pause (as the solve commands do), `end_lab` answers null at once (and says
-// so), and the close hook says that it ran.
+// another thread after a pause (as the solve commands do), `solve_postflop` answers from another
+// thread after 11 s (past the 10 s WebKit keeps an idle JavaScript context), `end_lab` answers null
+// at once (and says so), and the close hook says that it ran.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,11 @@ int main(int argc, char** argv) {
             std::thread([args = std::string(args), responder] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 responder->ok(R"({"echo":)" + args + "}");
+            }).detach();
+        } else if (name == "solve_postflop") {
+            std::thread([responder] {
+                std::this_thread::sleep_for(std::chrono::seconds(11));
+                responder->ok(R"({"late":true})");
             }).detach();
         } else if (name == "end_lab") {
             std::printf("end_lab called\n");

@@ -36,6 +36,7 @@
 #include "poker/cash/session.hpp"
 #include "poker/cash/view.hpp"
 #include "records/json_value.hpp"
+#include "records/json_writer.hpp"
 #include "resident.hpp"
 #include "testutil/sessions.hpp"
 #include "trelvane/action_tree.hpp"
@@ -63,11 +64,9 @@ app::WaitingResponder::Reply send(app::AppState& state, std::string name, std::s
 }
 
 std::string action_args(poker::Action a) {
-    constexpr const char* kKinds[] = {"Fold", "Check", "Call", "Bet", "Raise"};
-    std::string json = R"({"action":{"kind":")" + std::string(kKinds[int(a.kind)]) + '"';
-    if (a.kind == poker::ActionKind::Bet || a.kind == poker::ActionKind::Raise)
-        json += ",\"to\":" + std::to_string(a.to);
-    return json + "}}";
+    std::string json = R"({"action":)";
+    records::write_action(json, a);
+    return json + "}";
 }
 
 // The coach's recommendation; without one, a check where it is free, else a fold.

@@ -18,6 +18,7 @@
 #include "poker/cash/coach.hpp"
 #include "poker/cash/session.hpp"
 #include "poker/cash/view.hpp"
+#include "records/json_writer.hpp"
 #include "testutil/lab_hands.hpp"
 #include "testutil/sessions.hpp"
 
@@ -26,7 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using harness::Harness;
 using poker::Action;
-using poker::ActionKind;
 using poker::Session;
 
 // An asynchronous solve command's answer; none for null.
@@ -49,11 +49,8 @@ std::optional<Action> play_gto(const records::Value& answer, const poker::LegalA
 }
 
 std::string action_args(Action a, std::optional<std::size_t> seat = std::nullopt) {
-    static constexpr const char* kKinds[] = {"Fold", "Check", "Call", "Bet", "Raise"};
-    std::string action = std::string("{\"kind\":\"") + kKinds[static_cast<int>(a.kind)] + "\"";
-    if (a.kind == ActionKind::Bet || a.kind == ActionKind::Raise)
-        action += ",\"to\":" + std::to_string(a.to);
-    action += "}";
+    std::string action;
+    records::write_action(action, a);
     if (!seat) return "{\"action\":" + action + "}";
     return "{\"seat\":" + std::to_string(*seat) + ",\"action\":" + action + "}";
 }

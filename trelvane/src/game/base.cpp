@@ -438,12 +438,6 @@ Result<TreeBudget> game_tree_budget(const BoardSetup& board, TreeStreet initial_
     return budget;
 }
 
-std::string format_gigabytes(std::uint64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f GB", static_cast<double>(bytes) / 1e9);
-    return text;
-}
-
 namespace {
 
 std::string gigabytes(std::uint64_t bytes, int decimals) {
@@ -453,6 +447,10 @@ std::string gigabytes(std::uint64_t bytes, int decimals) {
 }
 
 } // namespace
+
+std::string format_gigabytes(std::uint64_t bytes) {
+    return gigabytes(bytes, 2);
+}
 
 std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_bytes, bool more_than) {
     // Two decimals, or as many more as it takes for the two figures not to read alike.

@@ -437,16 +437,16 @@ std::optional<DecisionRecord> grade_postflop(Session& session, const Noted& n, A
     }
     if (action.kind == ActionKind::Fold && spot.call_amount == 0) return std::nullopt;
     // The solver's answer shown for this decision outranks the quick estimate for what it plays.
-    if (solved) {
-        if (auto g = grade_by_solver(*solved, n.legal, action, postflop_situation(action.kind),
-                                     spot.big_blind))
-            return build_decision_record(spot, g->situation, action, g->verdict, g->ev_lost_bb,
-                                         std::move(g->note), street);
+    std::optional<DecisionGrade> g;
+    if (solved)
+        g = grade_by_solver(*solved, n.legal, action, postflop_situation(action.kind),
+                            spot.big_blind);
+    if (!g) {
+        const double e = action.kind == ActionKind::Check
+                             ? 0.0
+                             : postflop_equity(spot, action.kind, session.stats.decisions);
+        g = grade_postflop_decision(spot, action, e);
     }
-    const double e = action.kind == ActionKind::Check
-                         ? 0.0
-                         : postflop_equity(spot, action.kind, session.stats.decisions);
-    auto g = grade_postflop_decision(spot, action, e);
     if (!g) return std::nullopt;
     return build_decision_record(spot, g->situation, action, g->verdict, g->ev_lost_bb,
                                  std::move(g->note), street);

@@ -13,6 +13,7 @@ import type {
 } from "../commands/types";
 import { bar_pct, chip_net, loss_figure, loss_text, signed, signed_figure, whole } from "../format/numbers";
 import { figure_text, tone, type Tone } from "../format/tones";
+import { ev_loss_text } from "../history/replay";
 import { Overlay } from "../table/parts";
 import {
   accuracy_tone,
@@ -234,6 +235,7 @@ const kVerdict: Record<Verdict, [string, string]> = {
 
 function DecisionCard({ d }: { d: DecisionRecord }) {
   const [word, cls] = kVerdict[d.verdict];
+  const loss = ev_loss_text(d);
   return (
     <li className="rounded-lg border border-line p-2 text-xs">
       <div className="flex gap-2">
@@ -248,9 +250,7 @@ function DecisionCard({ d }: { d: DecisionRecord }) {
           You: <span className="text-ink">{d.action}</span>
           {` — ${d.note}`}
         </span>
-        {loss_figure(d.ev_lost_bb ?? 0).sign < 0 && (
-          <span className="ml-auto text-bad">{loss_text(d.ev_lost_bb ?? 0)}bb</span>
-        )}
+        {loss !== null && <span className="ml-auto text-bad">{loss}</span>}
       </div>
     </li>
   );

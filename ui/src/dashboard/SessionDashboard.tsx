@@ -12,7 +12,7 @@ import type {
   VillainPerf,
 } from "../commands/types";
 import { bar_pct, chip_net, loss_figure, loss_text, signed, signed_figure, whole } from "../format/numbers";
-import { figure_text, tone, type Tone } from "../format/tones";
+import { figure_text, ink, tone } from "../format/tones";
 import { ev_loss_text } from "../history/replay";
 import { Overlay } from "../table/parts";
 import {
@@ -30,7 +30,6 @@ import {
   type DisciplineRow,
 } from "./stats";
 
-const ink = (t: Tone | null) => (t ? tone(t).text : "text-ink");
 const kBlue = "bg-sky-400";
 
 export const Heading = ({ children, right }: { children: ReactNode; right?: ReactNode }) => (

@@ -12,7 +12,8 @@ import type {
   VillainPerf,
 } from "../commands/types";
 import { bar_pct, chip_net, loss_figure, loss_text, signed, signed_figure, whole } from "../format/numbers";
-import { figure_text, tone, type Tone } from "../format/tones";
+import { figure_text, ink, tone } from "../format/tones";
+import { ev_loss_text } from "../history/replay";
 import { Overlay } from "../table/parts";
 import {
   accuracy_tone,
@@ -29,7 +30,6 @@ import {
   type DisciplineRow,
 } from "./stats";
 
-const ink = (t: Tone | null) => (t ? tone(t).text : "text-ink");
 const kBlue = "bg-sky-400";
 
 export const Heading = ({ children, right }: { children: ReactNode; right?: ReactNode }) => (
@@ -234,6 +234,7 @@ const kVerdict: Record<Verdict, [string, string]> = {
 
 function DecisionCard({ d }: { d: DecisionRecord }) {
   const [word, cls] = kVerdict[d.verdict];
+  const loss = ev_loss_text(d);
   return (
     <li className="rounded-lg border border-line p-2 text-xs">
       <div className="flex gap-2">
@@ -248,9 +249,7 @@ function DecisionCard({ d }: { d: DecisionRecord }) {
           You: <span className="text-ink">{d.action}</span>
           {` — ${d.note}`}
         </span>
-        {loss_figure(d.ev_lost_bb ?? 0).sign < 0 && (
-          <span className="ml-auto text-bad">{loss_text(d.ev_lost_bb ?? 0)}bb</span>
-        )}
+        {loss !== null && <span className="ml-auto text-bad">{loss}</span>}
       </div>
     </li>
   );

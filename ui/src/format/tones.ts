@@ -25,8 +25,11 @@ export const kTones: Record<Tone, ToneClasses> = {
 
 export const tone = (t: Tone): ToneClasses => kTones[t];
 
-/** A signed figure's colour: green above zero, red below, the plain ink at zero. */
-export const figure_text = (t: "good" | "bad" | "neutral"): string => (t === "neutral" ? "text-ink" : kTones[t].text);
+/** A tone's text colour; the plain ink for null. */
+export const ink = (t: Tone | null): string => (t ? tone(t).text : "text-ink");
 
-/** The same as a tone word; the plain ink (null) at zero. */
+/** A signed figure's tone word; the plain ink (null) at zero. */
 export const figure_tone = (t: "good" | "bad" | "neutral"): Tone | null => (t === "neutral" ? null : t);
+
+/** A signed figure's colour: green above zero, red below, the plain ink at zero. */
+export const figure_text = (t: "good" | "bad" | "neutral"): string => ink(figure_tone(t));

@@ -1,4 +1,4 @@
-import { useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import type { HandRecord } from "../commands/types";
 import type { LabSpec } from "../lab/labSpec";
 import {
@@ -43,7 +43,7 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
   const snap = shown_snapshot(record, step);
   const applied = step > 0 ? record.actions[step - 1]! : null;
   const decision = hero_decision_at_step(record, step);
-  const result = hand_result_text(record);
+  const result = useMemo(() => hand_result_text(record), [record]);
 
   const send = async () => {
     setError(null);

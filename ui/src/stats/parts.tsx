@@ -2,7 +2,7 @@
 // "Clear all" confirmation, the row frame with its name and notes fields, and the breakdowns.
 import { useEffect, useMemo, useState, type ReactNode } from "react";
 import { BreakdownRow, FrequencyDisciplineList, Heading, MdfDisciplineList } from "../dashboard/SessionDashboard";
-import { tone, type Tone } from "../format/tones";
+import { ink, type Tone } from "../format/tones";
 import {
   by_accuracy,
   field_change,
@@ -164,8 +164,6 @@ export function LogTiles({ tiles, under }: { tiles: [string, string, string, Ton
     </div>
   );
 }
-
-export const ink = (t: Tone | null) => (t ? tone(t).text : "text-ink");
 
 /** A field that reports its text when left; it starts with the stored text and keeps what was typed. */
 function EditField({

@@ -63,21 +63,25 @@ export function read_only_pill_title(current: string, next: string, folder: stri
   return `You're on v${current} — v${next} is out, but ${folder} is read-only: install it the way you installed this copy`;
 }
 
+/** Whether this copy can replace itself: not when the package manager owns it, nor when its folder is read-only. */
+function can_replace_itself(update: UpdateInfo): boolean {
+  return update.package_manager !== true && typeof update.read_only_folder !== "string";
+}
+
 /** The banner's words for an update, and whether it offers to install it (not when this copy cannot replace itself). */
 export function banner_card(update: UpdateInfo): {
   parts: { before: string; version: string; after: string };
   offer: boolean;
 } {
+  if (can_replace_itself(update)) return { parts: banner_parts(update.version), offer: true };
   if (update.package_manager === true) return { parts: banner_package_manager_parts(update.version), offer: false };
-  if (typeof update.read_only_folder === "string")
-    return { parts: banner_read_only_parts(update.version), offer: false };
-  return { parts: banner_parts(update.version), offer: true };
+  return { parts: banner_read_only_parts(update.version), offer: false };
 }
 
 /** The tooltip of a pill that only tells of an update this copy cannot install; null when it can. */
 export function told_pill_title(current: string, update: UpdateInfo): string | null {
+  if (can_replace_itself(update)) return null;
   if (typeof update.read_only_folder === "string")
     return read_only_pill_title(current, update.version, update.read_only_folder);
-  if (update.package_manager === true) return package_manager_pill_title(current, update.version);
-  return null;
+  return package_manager_pill_title(current, update.version);
 }

@@ -57,7 +57,7 @@ void hero_action(Call& call) {
         [&](poker::Session& s) -> Outcome<poker::GameView> {
             const auto solved = answer_for(kept, s);
             if (auto refused = poker::coach_hero_action(s, action, solved ? &*solved : nullptr))
-                return refusal(*refused);
+                return refusal(*refused, s.game, action, s.hero_seat, s.hero_seat);
             return poker::build_game_view(s);
         },
         records::game_view_to_json);

@@ -63,7 +63,7 @@ void lab_action(Call& call) {
         [&](poker::Session& s) -> Outcome<poker::GameView> {
             const auto solved = answer_for(kept, s);
             if (auto refused = poker::seat_action(s, seat, action, solved ? &*solved : nullptr))
-                return refusal(*refused);
+                return refusal(*refused, s.game, action, seat, s.hero_seat);
             return poker::build_game_view(s);
         },
         records::game_view_to_json);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "action_refusal.hpp"
 #include "app/app_state.hpp"
 #include "app/dispatch.hpp"
 #include "poker/engine/game.hpp"
@@ -20,15 +21,18 @@ inline constexpr std::string_view kNoSession = "no active session";
 inline constexpr std::string_view kNoLab = "no active lab";
 inline constexpr std::string_view kNoTournament = "no active tournament";
 
-// An error text answered in place of the reply (an ActionError's bare name, a set-up refusal).
+// An error text answered in place of the reply (a refused action's sentence, a set-up refusal).
 struct Refusal {
     std::string text;
 };
 template <class Record>
 using Outcome = std::variant<Record, Refusal>;
 
-inline Refusal refusal(poker::ActionError e) {
-    return Refusal{std::string(poker::action_error_name(e))};
+// A refused action, said as a sentence about the unchanged game: `seat` is the seat it was asked
+// for.
+inline Refusal refusal(poker::ActionError e, const poker::Game& game, poker::Action action,
+                       std::size_t seat, std::size_t hero_seat) {
+    return Refusal{action_refusal_text(e, game, action, seat, hero_seat)};
 }
 
 // The epoch step of next_hand, tournament_next_hand and end_session: before any lock, also on

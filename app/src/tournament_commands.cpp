@@ -50,7 +50,9 @@ void tournament_action(Call& call) {
     tournament_command(
         call,
         [&](poker::Tourney& t) -> Outcome<poker::TournamentView> {
-            if (auto refused = poker::tourney_hero_action(t, action)) return refusal(*refused);
+            // The hero is seat 0 of the tournament's table.
+            if (auto refused = poker::tourney_hero_action(t, action))
+                return refusal(*refused, t.game, action, 0, 0);
             return poker::build_tournament_view(t);
         },
         records::tournament_view_to_json);

@@ -124,7 +124,7 @@ records::Value play_hand(Batch& batch, records::Value view) {
         }
         auto acted = batch.request("hero_action", R"({"action":{"kind":"Call"}})");
         if (!acted.ok) {
-            EXPECT_EQ(Batch::text(acted.value), "CannotCall");
+            EXPECT_EQ(Batch::text(acted.value), "there is no bet to call: check instead");
             acted = batch.request("hero_action", R"({"action":{"kind":"Check"}})");
         }
         EXPECT_TRUE(acted.ok) << Batch::text(acted.value);

@@ -65,7 +65,7 @@ TEST(CashCommands, RefusedActionsChangeNothing) {
         const auto& legal = harness::at(view, "legal");
         ASSERT_FALSE(legal.is_null());
         if (!std::get<bool>(harness::at(legal, "can_raise").data)) continue;
-        // A raise below the minimum: the engine's name, nothing graded or changed.
+        // A raise below the minimum: said with the minimum, nothing graded or changed.
         const Snapshot before = snapshot(h);
         const auto min_to = harness::u64(legal, "min_raise_to");
         const auto kind = harness::u64(view, "current_bet") == 0 ? "Bet" : "Raise";
@@ -73,7 +73,10 @@ TEST(CashCommands, RefusedActionsChangeNothing) {
             h.call("hero_action", "{\"action\":{\"kind\":\"" + std::string(kind) +
                                       "\",\"to\":" + std::to_string(min_to - 1) + "}}");
         EXPECT_FALSE(small.ok);
-        EXPECT_EQ(small.text, "RaiseTooSmall");
+        const bool bet = std::string_view(kind) == "Bet";
+        EXPECT_EQ(small.text, (bet ? "a bet of " : "a raise to ") + std::to_string(min_to - 1) +
+                                  " is too small: the smallest " +
+                                  (bet ? "bet is " : "raise is to ") + std::to_string(min_to));
         EXPECT_EQ(snapshot(h), before);
         EXPECT_EQ(h.ok("get_view").data, view.data);
         // Fold: afterwards the hero is never to act in this hand.
@@ -81,11 +84,12 @@ TEST(CashCommands, RefusedActionsChangeNothing) {
         EXPECT_EQ(snapshot(h).decisions, before.decisions + 1);
         const Snapshot after_fold = snapshot(h);
         const auto refused = h.call("hero_action", R"({"action":{"kind":"Check"}})");
-        EXPECT_EQ(refused.text, "NotYourTurn");
+        EXPECT_EQ(refused.text.rfind("it is not your turn: ", 0), 0u) << refused.text;
         EXPECT_EQ(snapshot(h), after_fold);
         view = step_to_hero(h, view);
         ASSERT_TRUE(complete(view));
-        EXPECT_EQ(h.call("hero_action", R"({"action":{"kind":"Fold"}})").text, "NotYourTurn");
+        EXPECT_EQ(h.call("hero_action", R"({"action":{"kind":"Fold"}})").text,
+                  "it is not your turn: the hand is over");
         const auto step = h.ok("step_bot");
         EXPECT_FALSE(std::get<bool>(harness::at(step, "acted").data));
         return;

@@ -163,12 +163,19 @@ TEST(LabCommands, FixedCardsDealtAndEverySeatPlayedByHand) {
         const auto other = (to_act + 1) % 6;
         const auto refused = h.call("lab_action", "{\"seat\":" + std::to_string(other) +
                                                       ",\"action\":{\"kind\":\"Fold\"}}");
-        EXPECT_EQ(refused.text, "NotYourTurn") << other;
+        EXPECT_EQ(refused.text, "it is not " +
+                                    (other == 0 ? std::string("your")
+                                                : "Seat " + std::to_string(other + 1) + "'s") +
+                                    " turn: " +
+                                    (to_act == 0 ? std::string("you are")
+                                                 : "Seat " + std::to_string(to_act + 1) + " is") +
+                                    " to act")
+            << other;
         // Everyone calls or checks down.
         auto reply = h.call("lab_action", "{\"seat\":" + std::to_string(to_act) +
                                               ",\"action\":{\"kind\":\"Call\"}}");
         if (!reply.ok) {
-            EXPECT_EQ(reply.text, "CannotCall");
+            EXPECT_EQ(reply.text, "there is no bet to call: check instead");
             reply = h.call("lab_action", "{\"seat\":" + std::to_string(to_act) +
                                              ",\"action\":{\"kind\":\"Check\"}}");
         }
@@ -176,11 +183,12 @@ TEST(LabCommands, FixedCardsDealtAndEverySeatPlayedByHand) {
         view = reply.json();
     }
     ASSERT_TRUE(std::get<bool>(harness::at(view, "hand_complete").data));
-    for (std::size_t seat : {0, 1, 5})
+    for (const auto& [seat, whose] :
+         {std::pair<std::size_t, const char*>{0, "your"}, {1, "Seat 2's"}, {5, "Seat 6's"}})
         EXPECT_EQ(h.call("lab_action",
                          "{\"seat\":" + std::to_string(seat) + ",\"action\":{\"kind\":\"Check\"}}")
                       .text,
-                  "NotYourTurn");
+                  std::string("it is not ") + whose + " turn: the hand is over");
     // A finished lab hand stays; the lab never moves the epoch.
     EXPECT_EQ(h.ok("lab_view").data, view.data);
     EXPECT_EQ(h.epoch(), 0u);

@@ -65,7 +65,9 @@ TEST(TournamentCommands, HeroActsOnlyInTurnAndNextHandWaitsForTheHand) {
     const auto folded = h.call("tournament_action", R"({"action":{"kind":"Fold"}})");
     ASSERT_TRUE(folded.ok) << folded.text;
     // The hero has folded: never his turn again in this hand.
-    EXPECT_EQ(h.call("tournament_action", R"({"action":{"kind":"Fold"}})").text, "NotYourTurn");
+    EXPECT_EQ(h.call("tournament_action", R"({"action":{"kind":"Fold"}})")
+                  .text.rfind("it is not your turn: ", 0),
+              0u);
     // Reads on seat 0 and beyond the table are wrong guesses.
     for (const char* args : {R"({"seat":0,"guess":"Nit"})", R"({"seat":99,"guess":"Reg"})"}) {
         EXPECT_EQ(h.call("tournament_submit_read", args).text,
@@ -101,7 +103,9 @@ TEST(TournamentCommands, OnceTheTournamentIsOverNothingMoves) {
         ASSERT_TRUE(t.finish_place.has_value());
     }
     const auto view = h.ok("tournament_view");
-    EXPECT_EQ(h.call("tournament_action", R"({"action":{"kind":"Call"}})").text, "NotYourTurn");
+    EXPECT_EQ(h.call("tournament_action", R"({"action":{"kind":"Call"}})")
+                  .text.rfind("it is not your turn: ", 0),
+              0u);
     EXPECT_FALSE(flag(h.ok("tournament_step_bot"), "acted"));
     EXPECT_EQ(h.ok("tournament_next_hand").data, view.data);
     EXPECT_EQ(h.ok("tournament_view").data, view.data);

@@ -232,10 +232,11 @@ void run_service(Shell& shell, std::string_view name, const ResponderPtr& respon
             return std::string("null");
         });
     } else if (name == "process.restart") {
-        // The close path archives first; run_shell then starts the program anew. A restart that
-        // cannot happen has no page left to tell, so the responder just goes unanswered.
+        // The close path archives first; run_shell then starts the program anew. The page is
+        // told the restart is under way before the window goes, so it never waits on a drop.
         shell.restart = true;
         request_close(shell);
+        responder->ok("null");
     }
 }
 

@@ -464,4 +464,17 @@ Action bot_decide(const Game& game, const BotProfile& profile, Rng& rng) {
     return decide_postflop(game, profile, p, rng);
 }
 
+Action apply_bot_choice(Game& game, Action chosen) {
+    if (!apply_action(game, chosen)) return chosen;
+    // A refused action changed nothing: the same seat is still to act.
+    if (!game.to_act) throw std::invalid_argument("bot choice applied with no player to act");
+    const Seat& seat = game.seats.at(*game.to_act);
+    const Action fallback = game.current_bet <= seat.committed_street ? Action::check()
+                            : seat.stack > 0                          ? Action::call()
+                                                                      : Action::fold();
+    // For the seat to act each of the three is accepted.
+    (void)apply_action(game, fallback);
+    return fallback;
+}
+
 } // namespace poker

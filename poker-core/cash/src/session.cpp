@@ -62,15 +62,7 @@ bool bot_step(Session& session) {
     if (seat.seat >= session.profiles.size())
         throw std::invalid_argument("bot_step: seat " + std::to_string(seat.seat) +
                                     " has no profile");
-    const Action chosen = bot_decide(g, session.profiles[seat.seat], session.rng);
-    if (apply_action(g, chosen)) {
-        // A refused action changed nothing: the same seat is still to act.
-        const Seat& again = g.seats[*g.to_act];
-        const Action fallback = g.current_bet <= again.committed_street ? Action::check()
-                                : again.stack > 0                       ? Action::call()
-                                                                        : Action::fold();
-        (void)apply_action(g, fallback);
-    }
+    (void)apply_bot_choice(g, bot_decide(g, session.profiles[seat.seat], session.rng));
     after_accepted_action(session);
     return true;
 }

@@ -521,5 +521,50 @@ TEST(BotDecide, EveryBetIsLegal) {
             }
 }
 
+// ---- A refused choice ------------------------------------------------------------------------
+
+TEST(BotChoice, ARefusedChoiceChecksOwingNothingCallsWithChipsElseFolds) {
+    struct Row {
+        std::string name;
+        std::function<Game()> spot; // the bot (seat 0) to act
+        Action chosen;
+        Action applied;
+    };
+    const auto facing_300 = [] { return button_spot(parse_hole("AsAh"), 300); };
+    const auto checked_to = [] { return flop_spot(parse_hole("AsAh"), 0); };
+    const auto facing_150 = [] { return flop_spot(parse_hole("AsAh"), 150); };
+    const Row rows[] = {
+        {"a legal choice is applied as it is", facing_300, Action::raise(900), Action::raise(900)},
+        {"a check facing a raise calls", facing_300, Action::check(), Action::call()},
+        {"a raise below the minimum calls", facing_300, Action::raise(301), Action::call()},
+        {"a raise beyond the stack calls", facing_300, Action::raise(10001), Action::call()},
+        {"a call of nothing checks", checked_to, Action::call(), Action::check()},
+        {"a bet of nothing checks", checked_to, Action::bet(0), Action::check()},
+        {"a raise when the betting is not reopened calls",
+         [&] {
+             Game g = facing_150();
+             g.seats[0].acted = true;
+             return g;
+         },
+         Action::raise(600), Action::call()},
+        {"a check facing a bet with no chips folds",
+         [&] {
+             Game g = facing_150();
+             g.seats[0].stack = 0;
+             return g;
+         },
+         Action::check(), Action::fold()},
+    };
+    for (const Row& row : rows) {
+        Game g = row.spot();
+        ASSERT_EQ(g.to_act, 0u) << row.name;
+        const std::size_t before = g.history.size();
+        EXPECT_EQ(apply_bot_choice(g, row.chosen), row.applied) << row.name;
+        ASSERT_EQ(g.history.size(), before + 1) << row.name;
+        EXPECT_EQ(g.history.back().seat, 0u) << row.name;
+        EXPECT_EQ(g.history.back().action, row.applied) << row.name;
+    }
+}
+
 } // namespace
 } // namespace poker

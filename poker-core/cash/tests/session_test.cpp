@@ -3,8 +3,12 @@
 #include "poker/cash/bots.hpp"
 #include "poker/cash/session.hpp"
 
+#include "testutil/cards.hpp"
+#include "testutil/games.hpp"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -221,6 +225,65 @@ TEST(CashSession, SeatActionChecksTurnsAndKeepsRefusals) {
     EXPECT_TRUE(s.hand_recorded);
     EXPECT_EQ(seat_action(s, 4, Action::check()), ActionError::NotYourTurn);
     EXPECT_EQ(coach_hero_action(s, Action::check()), ActionError::NotYourTurn);
+}
+
+TEST(CashSession, ABotsRefusedChoiceIsReplacedByACheckOrACall) {
+    // Bots choose legal actions at any real table (the soak below): these spots have no raise
+    // size left, so the bot's raise comes out at the current bet and is refused.
+    struct Row {
+        std::string name;
+        TableConfig config;
+        std::vector<Chips> stacks;
+        std::size_t hero;
+        std::size_t bot; // holds the aces, first to act after `before`
+        std::function<void(Game&)> before;
+        Action applied;
+    };
+    const Row rows[] = {
+        {"an open of nothing at a table without blinds checks",
+         cash_table(3, 100, 0, 0),
+         {100, 100, 100},
+         2,
+         0,
+         [](Game&) {},
+         Action::check()},
+        {"a raise to the bet, with no raise size left, calls",
+         cash_table(3),
+         {10000, 3000, 10000},
+         0,
+         1,
+         [](Game& g) {
+             ASSERT_FALSE(apply_action(g, Action::raise(2000)));
+             g.min_raise = 0;
+         },
+         Action::call()},
+    };
+    for (const Row& row : rows) {
+        std::vector<HoleCards> holes = {testutil::parse_hole("2c3d"), testutil::parse_hole("4c5d")};
+        holes.insert(holes.begin() + static_cast<std::ptrdiff_t>(row.bot),
+                     testutil::parse_hole("AsAh"));
+        bool reached = false;
+        for (std::uint64_t seed = 1; seed <= 40 && !reached; ++seed) {
+            Session s = seeded(row.config, row.hero, seed);
+            s.game = new_game(row.config, 0, row.stacks, testutil::stacked_deck(holes));
+            s.hand_start_stacks = row.stacks;
+            row.before(s.game);
+            ASSERT_EQ(s.game.to_act, row.bot) << row.name;
+            // The bot's own choice, replayed on copies: a seed whose choice is accepted does not
+            // reach the replacement.
+            Game copy = s.game;
+            Rng rng = s.rng;
+            if (!apply_action(copy, bot_decide(copy, s.profiles[row.bot], rng))) continue;
+            reached = true;
+            const std::size_t before = s.game.history.size();
+            ASSERT_TRUE(bot_step(s)) << row.name;
+            ASSERT_EQ(s.game.history.size(), before + 1) << row.name;
+            EXPECT_EQ(s.game.history.back().seat, row.bot) << row.name;
+            EXPECT_EQ(s.game.history.back().action, row.applied) << row.name;
+            EXPECT_NE(s.game.seats[row.bot].status, SeatStatus::Folded) << row.name;
+        }
+        EXPECT_TRUE(reached) << row.name << ": no seed made the bot's choice a refused one";
+    }
 }
 
 // ---- Soak ------------------------------------------------------------------------------------

@@ -49,14 +49,7 @@ void tourney_bot_step(Tourney& t, std::size_t seat) {
         throw std::invalid_argument("tournament bot step: seat " + std::to_string(seat) +
                                     " has no profile");
     const BotProfile profile = icm_tightened_profile(t.profiles[seat], seat_bubble_factor(t, seat));
-    if (apply_action(t.game, bot_decide(t.game, profile, t.rng))) {
-        const Seat& s = t.game.seats[seat];
-        const Action fallback = s.committed_street >= t.game.current_bet ? Action::check()
-                                : s.stack > 0                            ? Action::call()
-                                                                         : Action::fold();
-        // The seat to act can always fold.
-        if (apply_action(t.game, fallback)) (void)apply_action(t.game, Action::fold());
-    }
+    (void)apply_bot_choice(t.game, bot_decide(t.game, profile, t.rng));
     after_tournament_action(t);
 }
 

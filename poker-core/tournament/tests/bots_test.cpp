@@ -2,6 +2,9 @@
 #include "poker/cash/session.hpp"
 #include "poker/tournament/tourney.hpp"
 
+#include "testutil/cards.hpp"
+#include "testutil/tourneys.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -198,4 +201,30 @@ TEST(TourneyBotStep, OnlyAVillainToActIsStepped) {
     const std::size_t seat = *fresh.game.to_act;
     fresh.profiles.resize(seat);
     EXPECT_THROW(tourney_bot_step(fresh, seat), std::invalid_argument);
+}
+
+TEST(TourneyBotStep, ARefusedChoiceIsReplacedByACall) {
+    // Blinds 50/100, three seats, the hero on the button raises to 2000 and the small blind holds
+    // aces with 3000: with no raise size left its 4-bet comes out at 2000, the current bet, and
+    // is refused. The replacement is a call, as at a cash table.
+    const std::vector<HoleCards> holes = {
+        testutil::parse_hole("2c3d"), testutil::parse_hole("AsAh"), testutil::parse_hole("4c5d")};
+    bool reached = false;
+    for (std::uint64_t seed = 1; seed <= 40 && !reached; ++seed) {
+        Tourney t = testutil::tourney_spot({15000, 3000, 15000}, 0, holes);
+        t.rng = Rng::from_u64(seed);
+        ASSERT_FALSE(apply_action(t.game, Action::raise(2000)));
+        t.game.min_raise = 0;
+        ASSERT_EQ(t.game.to_act, std::size_t{1});
+        Tourney twin = t;
+        const BotProfile used =
+            icm_tightened_profile(twin.profiles[1], seat_bubble_factor(twin, 1));
+        if (!apply_action(twin.game, bot_decide(twin.game, used, twin.rng))) continue;
+        reached = true;
+        ASSERT_TRUE(tourney_step_bot(t));
+        EXPECT_EQ(t.game.history.back().seat, 1u);
+        EXPECT_EQ(t.game.history.back().action, Action::call());
+        EXPECT_EQ(t.game.seats[1].committed_street, 2000u);
+    }
+    EXPECT_TRUE(reached) << "no seed made the bot's choice a refused one";
 }

@@ -91,7 +91,7 @@ describe("LabController", () => {
 
   it("a refused action keeps the view and shows its text; the next action clears it; a failed start answers its text", async () => {
     const labAction = vi.fn(async (_seat: number, a: Action) => {
-      if (a.kind === "Raise") throw "RaiseTooSmall";
+      if (a.kind === "Raise") throw "a raise to 3 is too small: the smallest raise is to 4";
       return view({ hand_number: 99 });
     });
     const c = new LabController(
@@ -100,7 +100,11 @@ describe("LabController", () => {
     await c.start(spec);
     const before = c.store.get().state;
     await c.action(2, { kind: "Raise", to: 3 });
-    expect(c.store.get()).toMatchObject({ state: before, actionError: "RaiseTooSmall", busy: false });
+    expect(c.store.get()).toMatchObject({
+      state: before,
+      actionError: "a raise to 3 is too small: the smallest raise is to 4",
+      busy: false,
+    });
     await c.action(2, { kind: "Fold" });
     expect(c.store.get()).toMatchObject({ actionError: null, busy: false });
     expect(c.store.get().state!.hand_number).toBe(99);
@@ -124,7 +128,7 @@ describe("LabScreen", () => {
     });
     const labAction = vi.fn(async (seat: number, a: Action): Promise<GameView> => {
       if (seat === 0) return scripted;
-      if (a.kind === "Raise") throw "RaiseTooSmall";
+      if (a.kind === "Raise") throw "a raise to 3 is too small: the smallest raise is to 4";
       return done;
     });
     const c = new LabController(client({ startLab: async () => hero, labAction, solveLabPostflop: async () => null }));
@@ -143,7 +147,9 @@ describe("LabScreen", () => {
     expect(bar.firstElementChild!.textContent).toBe("ScriptingSeat 5 · SB — choose this opponent's action");
     await userEvent.click(screen.getByRole("button", { name: /^Raise/ }));
     expect(labAction).toHaveBeenLastCalledWith(4, expect.objectContaining({ kind: "Raise" }));
-    expect((await screen.findByTestId("lab-error")).textContent).toBe("RaiseTooSmall×");
+    expect((await screen.findByTestId("lab-error")).textContent).toBe(
+      "a raise to 3 is too small: the smallest raise is to 4×",
+    );
     await userEvent.click(screen.getByTitle("Dismiss"));
     expect(screen.queryByTestId("lab-error")).toBeNull();
     await userEvent.click(screen.getByRole("button", { name: "Fold" }));

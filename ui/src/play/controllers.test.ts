@@ -160,7 +160,7 @@ describe("hero actions and next hand", () => {
     const before = c.snapshot().view;
     const done = c.act({ kind: "Raise", to: 3 });
     expect(c.snapshot().busy).toBe(true);
-    act.reject("RaiseTooSmall");
+    act.reject("a raise to 3 is too small: the smallest raise is to 4");
     await done;
     expect(c.snapshot()).toMatchObject({ busy: false });
     expect(c.snapshot().view).toBe(before);

@@ -22,8 +22,12 @@ export const shell = {
 
 export type ShellServices = typeof shell;
 
-/** Installing: download and install, then restart; the first failure stops it. */
+/**
+ * Installing: download and install, then restart. Only the install can fail: once it is done the
+ * new version is in place, and the restart request's drop as the window closes under it is no
+ * failed update. The notices stay "Updating…" until the window goes.
+ */
 export async function installAndRestart(services: ShellServices): Promise<void> {
   await services.downloadAndInstall();
-  await services.restart();
+  await services.restart().catch(() => undefined);
 }

@@ -1,7 +1,8 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, it, vi } from "vitest";
-import type { ShellServices } from "../shell/services";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { BridgeReply } from "../bridge/bridge";
+import { shell, type ShellServices } from "../shell/services";
 import {
   badge_text,
   badge_tooltip,
@@ -29,6 +30,33 @@ function fakeShell(over: Partial<ShellServices> = {}): ShellServices {
     ...over,
   };
 }
+
+/**
+ * The shell's bridge as the window has it after a good install: the restart request is never
+ * answered and its responder's drop answers an error, as the window closes.
+ */
+function installDroppingBridge(): string[] {
+  const asked: string[] = [];
+  const replies: Record<string, BridgeReply> = {
+    "app.version": { ok: '"0.1.5"' },
+    "updater.check": { ok: '{"version":"0.2.0","notes":"","pub_date":""}' },
+    "updater.download_and_install": { ok: "null" },
+    "process.restart": { err: "command process.restart ended without an answer" },
+  };
+  window.__VELDRIN_INTERNALS__ = {
+    invoke: async (name) => {
+      asked.push(name);
+      return replies[name] ?? { err: `Command ${name} not found` };
+    },
+  };
+  window.__VELDRIN_SHELL__ = true;
+  return asked;
+}
+
+afterEach(() => {
+  delete window.__VELDRIN_INTERNALS__;
+  delete window.__VELDRIN_SHELL__;
+});
 
 describe("update texts", () => {
   it.each([
@@ -158,6 +186,38 @@ describe("UpdateBanner", () => {
     await userEvent.click(await screen.findByRole("button", { name: "Update & restart" }));
     await waitFor(() => expect(s.restart).toHaveBeenCalledTimes(1));
     expect(s.downloadAndInstall).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("a restart under way", () => {
+  it("never reads as a failed update on the banner when the bridge drops the restart request", async () => {
+    const asked = installDroppingBridge();
+    render(<UpdateBanner services={shell} domain="veldrin.example" />);
+    await userEvent.click(await screen.findByRole("button", { name: "Update & restart" }));
+    await waitFor(() => expect(asked).toContain("process.restart"));
+    // Let the dropped answer settle before looking.
+    await act(async () => {
+      await new Promise((r) => setTimeout(r, 0));
+    });
+    expect(screen.getByTestId("update-banner")).toHaveTextContent(/^Veldrin v0\.2\.0 is readyUpdating…$/);
+    expect(screen.getByRole("button", { name: "Updating…" })).toBeDisabled();
+    expect(screen.queryByText(/Update failed/)).toBeNull();
+    expect(screen.queryByTestId("update-failure-reason")).toBeNull();
+    expect(asked).toEqual(["updater.check", "updater.download_and_install", "process.restart"]);
+  });
+
+  it("keeps the badge installing, not offering the update again", async () => {
+    const asked = installDroppingBridge();
+    render(<VersionBadge services={shell} />);
+    const pill = await screen.findByRole("button", { name: "v0.1.5 → v0.2.0 available" });
+    await userEvent.click(pill);
+    await waitFor(() => expect(asked).toContain("process.restart"));
+    await act(async () => {
+      await new Promise((r) => setTimeout(r, 0));
+    });
+    expect(pill).toHaveTextContent(/^Updating…$/);
+    await userEvent.click(pill); // still ignored: nothing is installed twice
+    expect(asked.filter((n) => n === "updater.download_and_install")).toHaveLength(1);
   });
 });
 

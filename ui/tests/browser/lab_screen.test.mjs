@@ -42,7 +42,7 @@ const view = (over) => JSON.stringify({ ...kBaseView, ...over });
 const kHero = view({ to_act: 0, hero_to_act: true, legal: heroLegal });
 const kQueue = [
   { ok: view({ to_act: 2, current_bet: 2 }) },
-  { err: "RaiseTooSmall" },
+  { err: "a raise to 3 is too small: the smallest raise is to 4" },
   {
     ok: view({
       to_act: null,
@@ -69,7 +69,10 @@ describe("lab screen", () => {
     );
     await page.getByRole("button", { name: /^Raise/ }).click();
     await page.getByTestId("lab-error").waitFor();
-    assert.equal(await page.getByTestId("lab-error").textContent(), "RaiseTooSmall×");
+    assert.equal(
+      await page.getByTestId("lab-error").textContent(),
+      "a raise to 3 is too small: the smallest raise is to 4×",
+    );
     await page.getByTitle("Dismiss").click();
     assert.equal(await page.getByTestId("lab-error").count(), 0);
     await page.getByRole("button", { name: "Fold" }).click();

@@ -46,4 +46,9 @@ Action bot_decide(const Game& game, const BotProfile& profile, Rng& rng);
 Chips bot_raise_to(const Game& game, std::size_t seat, Chips min_total, Chips allin_total,
                    double hand_pct, double depth_bb, Rng& rng);
 
+// Applies a bot's chosen action for the seat to act. A choice the hand refuses never blocks the
+// hand: the seat checks when it owes nothing, else calls while it has chips, else folds. Returns
+// the action applied. Used by the cash session's and the tournament's bot steps.
+Action apply_bot_choice(Game& game, Action chosen);
+
 } // namespace poker

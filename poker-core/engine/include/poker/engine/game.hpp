@@ -63,7 +63,7 @@ enum class ActionError : std::uint8_t {
     NotARaise,
     BettingNotReopened,
 };
-// The variant name, which is also the text the command layer answers.
+// The variant name; the command layer answers a sentence about the spot instead.
 std::string_view action_error_name(ActionError e);
 
 enum class SeatStatus : std::uint8_t { Active = 0, Folded = 1, AllIn = 2, SittingOut = 3 };

@@ -107,6 +107,10 @@ TEST(HandEndFixture, TheEngineHandsThePageChecks) {
         // above everybody's total.
         {{100, 7, 100, 100}, 0, 2, "c r10 c c f k k k k k k"},
         {{100, 100, 7, 100}, 1, 2, "c r10 c c f k k k k k k"},
+        // A big blind too short for its ante and blind: the ante comes first, the blind from
+        // what is left, and the others limp for the larger blind posted.
+        {{100, 100, 3}, 0, 2, "c k k k k k k k"},
+        {{100, 100, 1}, 0, 2, "c k k k k k k k"},
     };
     for (const LabCase& c : labs) {
         poker::TableConfig lab = testutil::cash_table(c.stacks.size(), 200, 1, 2);

@@ -1,7 +1,7 @@
 // The replayer's last step and the result line against hands the engine played: 150 seeded cash
-// hands with a big-blind ante and lab hands whose pots split with odd chips, each with the table
-// it showed at Complete (written by the C++ test hand_end_fixture_test, which keeps the file the
-// engine's own).
+// hands with a big-blind ante and lab hands (pots split with odd chips, a big blind short of its
+// ante and blind), each with the table it showed at Complete (written by the C++ test
+// hand_end_fixture_test, which keeps the file the engine's own).
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";

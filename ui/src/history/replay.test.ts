@@ -91,15 +91,18 @@ describe("replay_snapshot: forced bets", () => {
   });
 
   it.each([
-    // stack of the big blind, its commitment, stack left, step-0 pot (what was really posted)
-    [3, 2, 0, 4],
-    [1, 1, 0, 2],
-    [4, 2, 0, 5],
+    // stack of the big blind, its blind, stack left, step-0 pot (what was really posted), and
+    // what a call then puts in: the ante comes first and the largest blind posted is the bet
+    [3, 1, 0, 4, 1],
+    [1, 0, 0, 2, 1],
+    [4, 2, 0, 5, 2],
   ])(
-    "a short big blind with %d chips posts %d, keeps %d, pot %d, all-in from step 0",
-    (stack, committed, left, pot) => {
-      const s = view(hand({ stacks: [200, 200, stack], ante: 2 }), 0);
+    "a short big blind with %d chips pays the ante, then posts %d, keeps %d, pot %d; a call puts in %d",
+    (stack, committed, left, pot, called) => {
+      const r = hand({ stacks: [200, 200, stack], ante: 2, actions: [act(0, "Preflop", call, pot + called)] });
+      const s = view(r, 0);
       expect([s.committed[2], s.stacks[2], s.allIn[2], s.pot]).toEqual([committed, left, true, pot]);
+      expect(view(r, 1).committed[0]).toBe(called);
     },
   );
 

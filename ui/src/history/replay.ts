@@ -53,10 +53,12 @@ export function replay_snapshot(r: HandRecord, k: number): ReplaySnapshot {
     return paid;
   };
 
-  // Forced bets. The step-0 pot counts what was actually posted, so a short big blind shows no
-  // chips it never had.
+  // Forced bets, in the engine's order: the big blind's ante first (from its stack, not its
+  // street commitment), then the blinds, the big blind from what the ante left. The step-0 pot
+  // counts what was actually posted, so a short big blind shows no chips it never had, and the
+  // bet to match is the largest blind posted, as the engine's current bet is.
   const { sb, bb, straddle } = forced_seats(r);
-  let forced = post(sb, r.small_blind) + post(bb, r.big_blind);
+  let forced = 0;
   if (r.ante > 0) {
     const s = seats[bb]!;
     const paid = Math.max(0, Math.min(r.ante, s.stack));
@@ -64,8 +66,9 @@ export function replay_snapshot(r: HandRecord, k: number): ReplaySnapshot {
     if (s.stack <= 0) s.allIn = true;
     forced += paid;
   }
+  forced += post(sb, r.small_blind) + post(bb, r.big_blind);
   if (straddle !== null) forced += post(straddle, 2 * r.big_blind);
-  let toMatch = Math.max(r.big_blind, straddle !== null ? seats[straddle]!.committed : 0);
+  let toMatch = Math.max(...seats.map((s) => s.committed));
   let street: Street = "Preflop";
 
   const applied = Math.max(0, Math.min(k, r.actions.length));

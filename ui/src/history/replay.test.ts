@@ -91,15 +91,18 @@ describe("replay_snapshot: forced bets", () => {
   });
 
   it.each([
-    // stack of the big blind, its commitment, stack left, step-0 pot (what was really posted)
-    [3, 2, 0, 4],
-    [1, 1, 0, 2],
-    [4, 2, 0, 5],
+    // stack of the big blind, its blind, stack left, step-0 pot (what was really posted), and
+    // what a call then puts in: the ante comes first and the largest blind posted is the bet
+    [3, 1, 0, 4, 1],
+    [1, 0, 0, 2, 1],
+    [4, 2, 0, 5, 2],
   ])(
-    "a short big blind with %d chips posts %d, keeps %d, pot %d, all-in from step 0",
-    (stack, committed, left, pot) => {
-      const s = view(hand({ stacks: [200, 200, stack], ante: 2 }), 0);
+    "a short big blind with %d chips pays the ante, then posts %d, keeps %d, pot %d; a call puts in %d",
+    (stack, committed, left, pot, called) => {
+      const r = hand({ stacks: [200, 200, stack], ante: 2, actions: [act(0, "Preflop", call, pot + called)] });
+      const s = view(r, 0);
       expect([s.committed[2], s.stacks[2], s.allIn[2], s.pot]).toEqual([committed, left, true, pot]);
+      expect(view(r, 1).committed[0]).toBe(called);
     },
   );
 
@@ -272,8 +275,9 @@ describe("texts", () => {
 });
 
 describe("the hand's end: the table, the pot and the result", () => {
-  // Three seats, button 0: seat 1 posts 1, seat 2 posts 2. Worked by hand from the chips in, the
-  // chips back and the net: what each seat took, then the last step's bet chips, stacks and pot.
+  // Three seats, button 0: seat 1 posts 1, seat 2 posts 2 (and the ante, when there is one).
+  // Worked by hand from the chips in, the chips back and the net: what each seat took, then the
+  // last step's bet chips, stacks after the pots were paid, and pot, as the table showed them.
   const free = [false, false, false];
   // Everyone limps to the flop, seat 3 bets and both others fold.
   const flop_bet_folded = (to: number) => [
@@ -285,6 +289,17 @@ describe("the hand's end: the table, the pot and the result", () => {
     act(0, "Flop", fold, 6 + to),
     act(1, "Flop", fold, 6 + to),
   ];
+  // Both seats left check every street after the flop, the big blind first.
+  const checked_down = (pot: number) =>
+    (["Flop", "Turn", "River"] as const).flatMap((st) => [act(2, st, check, pot), act(0, st, check, pot)]);
+  // With an ante of 2: the button raises to 6, the small blind folds, the big blind calls (8 in
+  // with its ante) and both check it down. Levels 6 and 8: a pot of 13 and the big blind's 2.
+  const ante_called = () => [
+    act(0, "Preflop", raise(6), 11),
+    act(1, "Preflop", fold, 11),
+    act(2, "Preflop", call, 15),
+    ...checked_down(15),
+  ];
   const jam_called_short = {
     stacks: [300, 200, 100],
     actions: [act(0, "Preflop", raise(300), 303), act(1, "Preflop", fold, 303), act(2, "Preflop", call, 401)],
@@ -294,7 +309,7 @@ describe("the hand's end: the table, the pot and the result", () => {
       "a walk: the big blind's unmatched chip goes back",
       { stacks: [200, 200, 200], actions: [act(0, "Preflop", fold, 3), act(1, "Preflop", fold, 3)], net: [0, -1, 1] },
       [0, 0, 2],
-      { committed: [0, 1, 1], stacks: [200, 199, 199], allIn: free, pot: 2 },
+      { committed: [0, 1, 1], stacks: [200, 199, 201], allIn: free, pot: 2 },
       "Seat 3 wins 2",
     ],
     [
@@ -305,7 +320,7 @@ describe("the hand's end: the table, the pot and the result", () => {
         net: [3, -1, -2],
       },
       [5, 0, 0],
-      { committed: [2, 1, 2], stacks: [198, 199, 198], allIn: free, pot: 5 },
+      { committed: [2, 1, 2], stacks: [203, 199, 198], allIn: free, pot: 5 },
       "You win 5",
     ],
     [
@@ -316,7 +331,7 @@ describe("the hand's end: the table, the pot and the result", () => {
         net: [-2, -2, 4],
       },
       [0, 0, 6],
-      { committed: [0, 0, 0], stacks: [198, 198, 198], allIn: free, pot: 6 },
+      { committed: [0, 0, 0], stacks: [198, 198, 204], allIn: free, pot: 6 },
       "Seat 3 wins 6",
     ],
     [
@@ -327,7 +342,7 @@ describe("the hand's end: the table, the pot and the result", () => {
         net: [-2, -2, 4],
       },
       [0, 0, 6],
-      { committed: [0, 0, 0], stacks: [198, 198, 98], allIn: free, pot: 6 },
+      { committed: [0, 0, 0], stacks: [198, 198, 104], allIn: free, pot: 6 },
       "Seat 3 wins 6",
     ],
     [
@@ -344,7 +359,7 @@ describe("the hand's end: the table, the pot and the result", () => {
         net: [0, 0, 0],
       },
       [0, 150, 150],
-      { committed: [0, 0, 0], stacks: [200, 50, 50], allIn: free, pot: 300 },
+      { committed: [0, 0, 0], stacks: [200, 200, 200], allIn: free, pot: 300 },
       "Seat 2 wins 150 · Seat 3 wins 150",
     ],
     [
@@ -354,7 +369,7 @@ describe("the hand's end: the table, the pot and the result", () => {
         net: [101, -1, -100],
       },
       [201, 0, 0],
-      { committed: [100, 1, 100], stacks: [200, 199, 0], allIn: [false, false, true], pot: 201 },
+      { committed: [0, 0, 0], stacks: [401, 199, 0], allIn: [false, false, true], pot: 201 },
       "You win 201",
     ],
     [
@@ -364,8 +379,51 @@ describe("the hand's end: the table, the pot and the result", () => {
         net: [-100, -1, 101],
       },
       [0, 0, 201],
-      { committed: [100, 1, 100], stacks: [200, 199, 0], allIn: [false, false, true], pot: 201 },
+      // The caller stays marked all in, as at the table.
+      { committed: [0, 0, 0], stacks: [200, 199, 201], allIn: [false, false, true], pot: 201 },
       "Seat 3 wins 201",
+    ],
+    [
+      "a big-blind ante nobody matched goes back to the losing big blind: no win of its own",
+      { ante: 2, stacks: [200, 200, 200], actions: ante_called(), net: [7, -1, -6] },
+      [13, 0, 0],
+      { committed: [0, 0, 0], stacks: [207, 199, 194], allIn: free, pot: 13 },
+      "You win 13",
+    ],
+    [
+      "the big blind wins it: the ante's level only came back",
+      { ante: 2, stacks: [200, 200, 200], actions: ante_called(), net: [-6, -1, 7] },
+      [0, 0, 13],
+      { committed: [0, 0, 0], stacks: [194, 199, 207], allIn: free, pot: 13 },
+      "Seat 3 wins 13",
+    ],
+    [
+      "a walk with an ante: the blind and the ante beyond the small blind's chip come back",
+      {
+        ante: 2,
+        stacks: [200, 200, 200],
+        actions: [act(0, "Preflop", fold, 5), act(1, "Preflop", fold, 5)],
+        net: [0, -1, 1],
+      },
+      [0, 0, 2],
+      { committed: [0, 1, 0], stacks: [200, 199, 201], allIn: free, pot: 2 },
+      "Seat 3 wins 2",
+    ],
+    [
+      "5 chips split over two layers (a folded small blind's chip): the odd chip left of the button",
+      {
+        stacks: [200, 200, 200],
+        actions: [
+          act(0, "Preflop", call, 5),
+          act(1, "Preflop", fold, 5),
+          act(2, "Preflop", check, 5),
+          ...checked_down(5),
+        ],
+        net: [0, -1, 1],
+      },
+      [2, 0, 3],
+      { committed: [0, 0, 0], stacks: [200, 199, 201], allIn: free, pot: 5 },
+      "You win 2 · Seat 3 wins 3",
     ],
   ])("%s", (_, over, won, end, text) => {
     const r = hand(over);

@@ -4,7 +4,7 @@ import type { Action, ActionRecord, Card, DecisionRecord, HandRecord, Street } f
 import { chip_net, loss_figure, signed_figure, type SignedFigure } from "../format/numbers";
 import { chip_text, kRankValue, rank_text, seat_position_label } from "../format/text";
 import type { LabSpec } from "../lab/labSpec";
-import { win_text } from "../lab/screen";
+import { hand_result_line } from "../table/texts";
 
 /** "A10s", "KQo", "1010"; "—" without cards. */
 export function hand_label(cards: readonly [Card, Card] | null | undefined): string {
@@ -53,10 +53,12 @@ export function replay_snapshot(r: HandRecord, k: number): ReplaySnapshot {
     return paid;
   };
 
-  // Forced bets. The step-0 pot counts what was actually posted, so a short big blind shows no
-  // chips it never had.
+  // Forced bets, in the engine's order: the big blind's ante first (from its stack, not its
+  // street commitment), then the blinds, the big blind from what the ante left. The step-0 pot
+  // counts what was actually posted, so a short big blind shows no chips it never had, and the
+  // bet to match is the largest blind posted, as the engine's current bet is.
   const { sb, bb, straddle } = forced_seats(r);
-  let forced = post(sb, r.small_blind) + post(bb, r.big_blind);
+  let forced = 0;
   if (r.ante > 0) {
     const s = seats[bb]!;
     const paid = Math.max(0, Math.min(r.ante, s.stack));
@@ -64,8 +66,9 @@ export function replay_snapshot(r: HandRecord, k: number): ReplaySnapshot {
     if (s.stack <= 0) s.allIn = true;
     forced += paid;
   }
+  forced += post(sb, r.small_blind) + post(bb, r.big_blind);
   if (straddle !== null) forced += post(straddle, 2 * r.big_blind);
-  let toMatch = Math.max(r.big_blind, straddle !== null ? seats[straddle]!.committed : 0);
+  let toMatch = Math.max(...seats.map((s) => s.committed));
   let street: Street = "Preflop";
 
   const applied = Math.max(0, Math.min(k, r.actions.length));
@@ -139,46 +142,65 @@ export function lab_spec_from_hand(r: HandRecord): LabSpec {
   };
 }
 
-/** The part of the street's top bet that no other seat matched, and whose it is; null when the
- *  top bet was matched (or shared). */
-export function uncalled_bet(seats: readonly ReplaySeat[]): { seat: number; amount: number } | null {
-  const top = Math.max(0, ...seats.map((s) => s.committed));
-  const bettors = seats.flatMap((s, i) => (s.committed === top ? [i] : []));
-  if (top === 0 || bettors.length !== 1 || seats[bettors[0]!]!.folded) return null;
-  const seat = bettors[0]!;
-  return { seat, amount: top - Math.max(0, ...seats.filter((_, j) => j !== seat).map((s) => s.committed)) };
+/** The part of the largest commitment that no other seat reached, and whose it is: at hand end
+ *  the chips that went back to that seat. The table reckons it the same way, over each seat's
+ *  chips in for the whole hand, a big blind's ante included: a big blind whose ante nobody
+ *  matched gets that level back. Null when the largest commitment is shared or a folded seat's. */
+export function uncalled_bet(
+  put: readonly number[],
+  folded: readonly boolean[],
+): { seat: number; amount: number } | null {
+  const top = Math.max(0, ...put);
+  const seat = put.indexOf(top);
+  if (top === 0 || folded[seat] || put.some((p, j) => j !== seat && p === top)) return null;
+  return { seat, amount: top - Math.max(0, ...put.filter((_, j) => j !== seat)) };
 }
 
-/** The table once the hand is over: the uncalled bet has gone back to its seat, so it is neither
- *  drawn as a bet nor counted in the pot, and a seat it came back to is no longer all in. */
-export function hand_end_snapshot(r: HandRecord): ReplaySnapshot {
+/** The table after the last action, before the pots were paid; every chip each seat put in over
+ *  the hand (the ante included); and the uncalled part of it. */
+function hand_chips(r: HandRecord) {
   const end = replay_snapshot(r, r.actions.length);
-  const back = uncalled_bet(end.seats);
-  if (!back) return end;
+  const put = r.stacks.map((start, i) => start - (end.seats[i]?.stack ?? start));
+  const back = uncalled_bet(
+    put,
+    end.seats.map((s) => s.folded),
+  );
+  return { end, put, back };
+}
+
+/** The hand once it is over, as its table showed it: the pots paid (every stack its start plus
+ *  its net), the uncalled chips off the pot and off their seat's bet, no bets left in front of
+ *  anybody after a showdown, and a seat the uncalled chips came back to no longer all in. */
+export function hand_end_snapshot(r: HandRecord): ReplaySnapshot {
+  const { end, put, back } = hand_chips(r);
+  const showdown = end.seats.filter((s) => !s.folded).length >= 2;
   const seats = end.seats.map((s, i) => {
-    if (i !== back.seat) return s;
-    const stack = s.stack + back.amount;
-    return { ...s, committed: s.committed - back.amount, stack, allIn: stack <= 0 };
+    const stack = (r.stacks[i] ?? 0) + (r.net[i] ?? 0);
+    if (i !== back?.seat) return { ...s, committed: showdown ? 0 : s.committed, stack };
+    return {
+      ...s,
+      committed: showdown ? 0 : s.committed - Math.min(s.committed, back.amount),
+      stack,
+      allIn: s.allIn && stack <= 0,
+    };
   });
-  return { ...end, seats, pot: end.pot - back.amount };
+  const pot = put.reduce((sum, p) => sum + p, 0) - (back?.amount ?? 0);
+  return { ...end, seats, pot };
 }
 
 /** The table the replayer draws at step k: the hand's end at its last step. */
 export const shown_snapshot = (r: HandRecord, k: number): ReplaySnapshot =>
   k >= r.actions.length ? hand_end_snapshot(r) : replay_snapshot(r, k);
 
-/** What each seat took from the pot: its net result plus the chips it left in at the end. */
+/** What each seat took from the pot: its net result plus every chip it put in, less the
+ *  uncalled chips that only came back to it. */
 export function pot_winnings(r: HandRecord): number[] {
-  const end = hand_end_snapshot(r);
-  return r.stacks.map((start, i) => (r.net[i] ?? 0) + start - (end.seats[i]?.stack ?? start));
+  const { put, back } = hand_chips(r);
+  return put.map((p, i) => (r.net[i] ?? 0) + p - (i === back?.seat ? back.amount : 0));
 }
 
-/** The hand's result, as the lab writes it: "Seat 1 wins 150 · You win 150", winners in seat
- *  order; null when the record shows no winner. */
-export function hand_result_text(r: HandRecord): string | null {
-  const entries = pot_winnings(r).flatMap((won, seat) => (won > 0 ? [win_text(seat, r.hero_seat, won)] : []));
-  return entries.length === 0 ? null : entries.join(" · ");
-}
+/** The hand's result as the lab writes it: "Seat 1 wins 150 · You win 150"; null without a winner. */
+export const hand_result_text = (r: HandRecord): string | null => hand_result_line(pot_winnings(r), r.hero_seat);
 
 // ---- Texts of the drawer and the replayer --------------------------------------------------
 

@@ -11,7 +11,7 @@ import { useStore } from "../play/store";
 import { HeaderButton, TableBody } from "../table/parts";
 import { PokerTable } from "../table/PokerTable";
 import type { LabController } from "./LabController";
-import { client_legal_actions, lab_drawn_view, lab_header_line, lab_pot_shares, lab_turn } from "./screen";
+import { client_legal_actions, lab_drawn_view, lab_header_line, lab_result_text, lab_turn } from "./screen";
 
 interface Actions {
   onRerun: () => void;
@@ -42,7 +42,7 @@ export function ScriptingBar({
 }
 
 export function LabResultPanel({ view, onRerun, onEdit, onDone }: { view: GameView } & Actions) {
-  const shares = lab_pot_shares(view);
+  const shares = lab_result_text(view);
   return (
     <div data-testid="lab-result" className="flex flex-col items-center gap-2">
       <p className="text-base font-semibold">Hand complete</p>

@@ -124,6 +124,7 @@ describe("LabScreen", () => {
       to_act: null,
       hand_complete: true,
       stage: "Complete",
+      // 101 split: the odd chip to seat 5, the first of the two left of the button (seat 4).
       pots: [{ amount: 101, eligible: [0, 4], winners: [0, 4] }],
     });
     const labAction = vi.fn(async (seat: number, a: Action): Promise<GameView> => {
@@ -154,7 +155,7 @@ describe("LabScreen", () => {
     expect(screen.queryByTestId("lab-error")).toBeNull();
     await userEvent.click(screen.getByRole("button", { name: "Fold" }));
     expect(labAction).toHaveBeenLastCalledWith(4, { kind: "Fold" });
-    await waitFor(() => expect(screen.getByTestId("lab-shares").textContent).toBe("You win 51 · Seat 5 wins 51"));
+    await waitFor(() => expect(screen.getByTestId("lab-shares").textContent).toBe("You win 50 · Seat 5 wins 51"));
     expect(screen.getByTestId("lab-result").firstElementChild!.textContent).toBe("Hand complete");
     await userEvent.click(screen.getAllByRole("button", { name: "Edit spot" })[1]!);
     expect(onEdit).toHaveBeenCalledTimes(1);

@@ -1,8 +1,15 @@
 import { describe, expect, it } from "vitest";
 import { cashView } from "../commands/preview";
-import type { Card, GameView, SeatView } from "../commands/types";
+import type { Card, GameView, Pot, SeatView } from "../commands/types";
 import type { LabSpec } from "./labSpec";
-import { client_legal_actions, lab_drawn_view, lab_header_line, lab_pot_shares, lab_turn } from "./screen";
+import {
+  client_legal_actions,
+  lab_drawn_view,
+  lab_header_line,
+  lab_result_text,
+  lab_turn,
+  pot_payouts,
+} from "./screen";
 
 const view = (over: Partial<GameView> = {}): GameView => ({ ...cashView(), ...over });
 const withSeat = (seat: number, committed: number, stack: number, over: Partial<GameView>) => {
@@ -132,19 +139,49 @@ describe("client_legal_actions", () => {
   });
 });
 
-describe("lab_pot_shares", () => {
+describe("the lab's result line", () => {
+  // Three seats, the hero in seat 1 (index 0). The odd chips go one each to the winners from the
+  // seat left of the button round the table: with the button on index 0 that is index 1, then
+  // 2, then 0. Every amount is worked by hand and the entries add up to the pots.
+  const pot = (amount: number, winners: number[], eligible = winners): Pot => ({ amount, eligible, winners });
   it.each([
-    [[{ amount: 101, eligible: [0, 2], winners: [0, 2] }], "You win 51 · Seat 3 wins 51"],
+    ["one winner of two layers is one entry", 0, [pot(3, [0], [0, 1]), pot(20, [0], [0, 2])], [23, 0, 0], "You win 23"],
     [
-      [
-        { amount: 60, eligible: [0, 1], winners: [1] },
-        { amount: 1500, eligible: [1, 2], winners: [1] },
-      ],
-      "Seat 2 wins 60 · Seat 2 wins 1.5k",
+      "5 chips split over two layers (3 and 2): the odd chip left of the button",
+      0,
+      [pot(3, [0, 2]), pot(2, [0, 2])],
+      [2, 0, 3],
+      "You win 2 · Seat 3 wins 3",
     ],
-    [[{ amount: 40, eligible: [0], winners: [] }], null],
-    [[], null],
-  ])("%j → %s", (pots, text) => expect(lab_pot_shares(view({ pots }))).toBe(text));
+    [
+      "the same split with the button on seat 3: the hero is first left of it",
+      2,
+      [pot(3, [0, 2]), pot(2, [0, 2])],
+      [3, 0, 2],
+      "You win 3 · Seat 3 wins 2",
+    ],
+    ["101 split two ways", 0, [pot(101, [0, 2])], [50, 0, 51], "You win 50 · Seat 3 wins 51"],
+    [
+      "8 split three ways: two odd chips from the seat left of the button",
+      1,
+      [pot(8, [0, 1, 2])],
+      [3, 2, 3],
+      "You win 3 · Seat 2 wins 2 · Seat 3 wins 3",
+    ],
+    [
+      "a main pot and a side pot to different seats, large amounts short",
+      0,
+      [pot(60, [1], [0, 1, 2]), pot(1500, [2], [1, 2]), pot(1500, [2], [2])],
+      [0, 60, 3000],
+      "Seat 2 wins 60 · Seat 3 wins 3k",
+    ],
+    ["a pot without winners pays nobody", 0, [pot(40, [], [0])], [0, 0, 0], null],
+    ["no pots", 0, [], [0, 0, 0], null],
+  ])("%s", (_, button, pots, won, text) => {
+    const v = view({ pots, button, seats: view().seats.slice(0, 3), hero_seat: 0 });
+    expect(pot_payouts(v.pots, v.button, v.seats.length)).toEqual(won);
+    expect(lab_result_text(v)).toBe(text);
+  });
 });
 
 describe("the lab screen's rules", () => {

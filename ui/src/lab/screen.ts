@@ -1,8 +1,9 @@
 // What the lab screen draws, as pure functions: the drawn view, the seat to script, its legal
-// actions, the header line and the result's pot shares.
-import type { GameView, LegalActions } from "../commands/types";
+// actions, the header line and the hand's result.
+import type { GameView, LegalActions, Pot } from "../commands/types";
 import type { LabSpec } from "./labSpec";
-import { chip_text, street_text } from "../format/text";
+import { street_text } from "../format/text";
+import { hand_result_line } from "../table/texts";
 
 /** The view with the set-up's fixed hole cards put into the seats that show none. */
 export function lab_drawn_view(view: GameView, spec: LabSpec | null): GameView {
@@ -49,14 +50,24 @@ export function lab_header_line(view: GameView, spec: LabSpec | null): string {
   return cfg && cfg.ante > 0 ? `${base} · ante ${cfg.ante}` : base;
 }
 
-/** One winner's entry of a hand's result: "You win 51", "Seat 3 wins 50". */
-export const win_text = (seat: number, heroSeat: number, amount: number): string =>
-  seat === heroSeat ? `You win ${chip_text(amount)}` : `Seat ${seat + 1} wins ${chip_text(amount)}`;
-
-/** "You win 51 · Seat 3 wins 50": one entry per winner of each pot, each share rounded on its own. */
-export function lab_pot_shares(view: GameView): string | null {
-  const entries = view.pots.flatMap((p) =>
-    p.winners.map((w) => win_text(w, view.hero_seat, Math.round(p.amount / Math.max(p.winners.length, 1)))),
-  );
-  return entries.length === 0 ? null : entries.join(" · ");
+/** What each seat took from the pots, paid as the engine pays a pot: an equal share to each
+ *  winner, the odd chips one each to the winners from the seat left of the button round the
+ *  table. A pot's `amount` is what it paid out, so the shares add up to what the hand paid. */
+export function pot_payouts(pots: readonly Pot[], button: number, seats: number): number[] {
+  const won: number[] = Array<number>(seats).fill(0);
+  const clockwise = (s: number) => (s + seats - button - 1) % seats;
+  for (const p of pots) {
+    const k = p.winners.length;
+    if (k === 0) continue;
+    const share = Math.floor(p.amount / k);
+    const odd = p.amount % k;
+    const order = [...p.winners].sort((a, b) => clockwise(a) - clockwise(b));
+    order.forEach((w, i) => (won[w] = (won[w] ?? 0) + share + (i < odd ? 1 : 0)));
+  }
+  return won;
 }
+
+/** The lab's result line: "You win 51 · Seat 3 wins 50", one entry per winner. */
+export const lab_result_text = (
+  view: Pick<GameView, "pots" | "button" | "hero_seat"> & { seats: readonly unknown[] },
+): string | null => hand_result_line(pot_payouts(view.pots, view.button, view.seats.length), view.hero_seat);

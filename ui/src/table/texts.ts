@@ -1,7 +1,7 @@
 // The table screens' header and seat texts.
 import type { GameView, SeatView, TableConfig } from "../commands/types";
 import { chip_net, signed_figure, type SignedFigure } from "../format/numbers";
-import { street_text } from "../format/text";
+import { chip_text, street_text } from "../format/text";
 
 /** "Hand #12 · Preflop · 1/2" (the blinds only once the configuration is known). */
 export function cash_header_line(view: GameView, config: TableConfig | null): string {
@@ -23,6 +23,18 @@ export const types_toggle_text = (reveal: boolean): string => `Types: ${reveal ?
 export const auto_toggle_text = (auto: boolean): string => `Auto: ${auto ? "On" : "Off"}`;
 
 export const seat_name = (seat: SeatView): string => (seat.is_hero ? "You" : `Seat ${seat.seat + 1}`);
+
+/** One winner's entry of a hand's result: "You win 51", "Seat 3 wins 50". */
+const win_text = (seat: number, heroSeat: number, amount: number): string =>
+  seat === heroSeat ? `You win ${chip_text(amount)}` : `Seat ${seat + 1} wins ${chip_text(amount)}`;
+
+/** A finished hand's result from what each seat took from the pot: one entry per seat that won
+ *  chips, in seat order ("Seat 1 wins 150 · You win 150"); null when nobody did. The lab and the
+ *  replayer both write it, so one hand reads the same in both. */
+export function hand_result_line(won: readonly number[], heroSeat: number): string | null {
+  const entries = won.flatMap((amount, seat) => (amount > 0 ? [win_text(seat, heroSeat, amount)] : []));
+  return entries.length === 0 ? null : entries.join(" · ");
+}
 
 /** The type badge of an opponent, or null when its type stays hidden. */
 export function type_badge(seat: SeatView, revealTypes: boolean): { text: string; title: string; tone: string } | null {

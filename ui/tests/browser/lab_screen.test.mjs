@@ -48,7 +48,13 @@ const kQueue = [
       to_act: null,
       hand_complete: true,
       stage: "Complete",
-      pots: [{ amount: 101, eligible: [0, 2], winners: [0, 2] }],
+      // 5 chips split over two layers, then a pot the hero wins alone: one entry a seat, the
+      // odd chip to the hero, the first seat left of the button (seat 6).
+      pots: [
+        { amount: 3, eligible: [0, 4], winners: [0, 4] },
+        { amount: 2, eligible: [0, 4], winners: [0, 4] },
+        { amount: 20, eligible: [0, 2], winners: [0] },
+      ],
     }),
   },
 ];
@@ -77,7 +83,7 @@ describe("lab screen", () => {
     assert.equal(await page.getByTestId("lab-error").count(), 0);
     await page.getByRole("button", { name: "Fold" }).click();
     await page.getByTestId("lab-result").waitFor();
-    assert.equal(await page.getByTestId("lab-shares").textContent(), "You win 51 · Seat 3 wins 51");
+    assert.equal(await page.getByTestId("lab-shares").textContent(), "You win 23 · Seat 5 wins 2");
     const sent = await labCalls(page);
     assert.equal(sent.length, 3);
     assert.deepEqual(JSON.parse(sent[0]), { seat: 0, action: { kind: "Call" } });

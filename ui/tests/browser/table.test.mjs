@@ -282,6 +282,20 @@ const kScript = {
   end_session: ok([]),
 };
 
+// The cash table with one recorded hand, its Hand History open.
+async function openHands(record, more = {}) {
+  const script = {
+    ...kScript,
+    start_session: ok(view({ to_act: 0, hero_to_act: true, legal: heroLegal })),
+    hand_history: ok([record]),
+    ...more,
+  };
+  const opened = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
+  await sitDown(opened.page);
+  await opened.page.getByRole("button", { name: "Hands" }).click();
+  return opened;
+}
+
 describe("cash table with a fake shell", () => {
   it("plays a scripted hand from bot steps to showdown and the next hand", async () => {
     const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, kScript]);
@@ -337,15 +351,7 @@ describe("cash table with a fake shell", () => {
       ],
       styles: [null, "Nit", "Reg"],
     };
-    const script = {
-      ...kScript,
-      start_session: ok(view({ to_act: 0, hero_to_act: true, legal: heroLegal })),
-      hand_history: ok([record]),
-      start_lab: { err: "lab deal refused: card used twice" },
-    };
-    const { page } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
-    await sitDown(page);
-    await page.getByRole("button", { name: "Hands" }).click();
+    const { page } = await openHands(record, { start_lab: { err: "lab deal refused: card used twice" } });
     const row = page.getByTestId("hand-row");
     assert.equal(await row.textContent(), "#4+1A♠10♠A♥7♣2♦Mistake+6");
     assert.equal(await row.locator("[title]").getAttribute("title"), "A10s · net +6 chips");
@@ -401,14 +407,7 @@ describe("cash table with a fake shell", () => {
       decisions: [],
       styles: [null, "Nit", "Reg"],
     };
-    const script = {
-      ...kScript,
-      start_session: ok(view({ to_act: 0, hero_to_act: true, legal: heroLegal })),
-      hand_history: ok([record]),
-    };
-    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
-    await sitDown(page);
-    await page.getByRole("button", { name: "Hands" }).click();
+    const { page, errors } = await openHands(record);
     await page.getByTestId("hand-row").click();
     const slider = page.getByRole("slider", { name: "Replay step" });
     const hero = page.locator("[data-replay-seat='0']");
@@ -421,8 +420,60 @@ describe("cash table with a fake shell", () => {
     assert.equal(await page.getByTestId("replay-pot").textContent(), "Pot6");
     assert.deepEqual(await texts(page.getByTestId("replay-bet")), []);
     assert.equal(await hero.getByText("All-in", { exact: true }).count(), 0);
-    assert.equal(await hero.textContent(), "A♠10♠You98+1");
+    assert.equal(await hero.textContent(), "A♠10♠You104+1");
     assert.equal(await page.getByTestId("replay-result").textContent(), "You win 6");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+  it("ends a big-blind ante hand on the table after the award: the ante's level back, no win", async () => {
+    // The hero on the button raises to 6, the small blind folds, the big blind calls with its
+    // ante of 2 in (14 in by the river against the hero's 12) and loses the showdown: 2 come
+    // back to it, the pot is 25, the hero's 164 end at 177 (+13 in the list).
+    const record = {
+      ...kRecordHeader,
+      button: 0,
+      ante: 2,
+      hand_number: 9,
+      stacks: [164, 200, 200],
+      holes: [[card("Ace", "Spades"), card("Ten", "Spades")], null, [card("King", "Hearts"), card("Queen", "Clubs")]],
+      shown: [true, false, true],
+      board: [
+        card("Ace", "Hearts"),
+        card("Seven", "Clubs"),
+        card("Two", "Diamonds"),
+        card("Nine", "Spades"),
+        card("Four", "Hearts"),
+      ],
+      actions: [
+        { seat: 0, stage: "Preflop", action: { kind: "Raise", to: 6 }, pot_after: 11 },
+        { seat: 1, stage: "Preflop", action: { kind: "Fold" }, pot_after: 11 },
+        { seat: 2, stage: "Preflop", action: { kind: "Call" }, pot_after: 15 },
+        { seat: 2, stage: "Flop", action: { kind: "Check" }, pot_after: 15 },
+        { seat: 0, stage: "Flop", action: { kind: "Bet", to: 6 }, pot_after: 21 },
+        { seat: 2, stage: "Flop", action: { kind: "Call" }, pot_after: 27 },
+        { seat: 2, stage: "Turn", action: { kind: "Check" }, pot_after: 27 },
+        { seat: 0, stage: "Turn", action: { kind: "Check" }, pot_after: 27 },
+        { seat: 2, stage: "River", action: { kind: "Check" }, pot_after: 27 },
+        { seat: 0, stage: "River", action: { kind: "Check" }, pot_after: 27 },
+      ],
+      net: [13, -1, -12],
+      decisions: [],
+      styles: [null, "Nit", "Reg"],
+    };
+    const { page, errors } = await openHands(record);
+    assert.equal(await page.getByTestId("hand-row").locator("[title]").getAttribute("title"), "A10s · net +13 chips");
+    await page.getByTestId("hand-row").click();
+    const slider = page.getByRole("slider", { name: "Replay step" });
+    await slider.fill("9");
+    assert.equal(await page.getByTestId("replay-pot").textContent(), "Pot27");
+    assert.equal(await page.getByTestId("replay-result").count(), 0);
+    await slider.fill("10");
+    assert.equal(await page.getByTestId("replay-step").textContent(), "River · step 10/10");
+    assert.equal(await page.getByTestId("replay-pot").textContent(), "Pot25");
+    assert.deepEqual(await texts(page.getByTestId("replay-bet")), []);
+    assert.equal(await page.locator("[data-replay-seat='0']").textContent(), "A♠10♠YouD177+0");
+    assert.equal(await page.locator("[data-replay-seat='2']").textContent(), "K♥Q♣Seat 3188+2");
+    assert.equal(await page.getByTestId("replay-result").textContent(), "You win 25");
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -571,4 +571,47 @@ TEST(TournamentPlayGto, TheSuggestionNeverLeavesAStubNorEarnsAMistake) {
     EXPECT_GT(defences, 20u) << "postflop calls and folds played: " << defences << " of " << total;
 }
 
+TEST(TournamentPlayGto, SixtyTournamentsFollowingTheCoachBookNoMistake) {
+    // Nine runners, the hero pressing the recommended action at every decision, to his bust or
+    // his win. Decisions with no raise open (everyone else all in) come up a few times per
+    // tournament; each is graded as following the advice.
+    std::uint32_t decisions = 0, closed = 0;
+    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        const Difficulty difficulty = static_cast<Difficulty>(seed % 3);
+        Tourney t = tourney_new({9, 15000, 9, 10}, difficulty, Rng::from_u64(seed * 7919));
+        for (std::uint32_t commands = 0; !t.finish_place && commands < 200000; ++commands) {
+            if (t.game.street == Street::Complete) {
+                tourney_next_hand(t);
+            } else if (t.game.to_act != std::size_t{0}) {
+                ASSERT_TRUE(tourney_step_bot(t));
+            } else {
+                const TournamentView v = build_tournament_view(t);
+                ASSERT_TRUE(v.legal);
+                closed += v.legal->can_raise ? 0 : 1;
+                // Only the big blind's option with everyone else all in, short of a push/fold
+                // hint, has no advice: he checks, ungraded.
+                if (!v.recommended_action) {
+                    ASSERT_FALSE(v.legal->can_raise) << "hand " << t.hands_played;
+                    ASSERT_TRUE(v.legal->can_check) << "hand " << t.hands_played;
+                    const TourneyLeakTable before = tourney_leak_table(t);
+                    ASSERT_FALSE(tourney_hero_action(t, Action::check()));
+                    EXPECT_EQ(tourney_leak_table(t).decisions, before.decisions);
+                    continue;
+                }
+                decisions += 1;
+                ASSERT_FALSE(tourney_hero_action(t, *v.recommended_action));
+                ASSERT_EQ(mistakes_of(t), 0u)
+                    << "hand " << t.hands_played << " street " << static_cast<int>(v.stage)
+                    << " kind " << static_cast<int>(v.recommended_action->kind) << " can_raise "
+                    << v.legal->can_raise;
+            }
+        }
+        ASSERT_TRUE(t.finish_place);
+        EXPECT_EQ(ev_lost_of(t), 0.0);
+    }
+    std::cout << decisions << " decisions, " << closed << " with no raise open\n";
+    EXPECT_GT(closed, 20u);
+}
+
 } // namespace

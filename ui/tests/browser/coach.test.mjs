@@ -190,12 +190,17 @@ describe("tournament status strip and finish", () => {
     await page.close();
   });
 
-  it("counts the players without a busted hero, his stack mid-hand and the leak's own loss", async () => {
-    // The backend's view with the hero busted 9th of 9; Push/fold lost 3.5 of the 4.25 bb.
+  it("counts the field as it stands after a bust, his stack mid-hand and the leak's own loss", async () => {
+    // The backend's view with the hero busted 9th of 9, 2 paid: the 8 players left, 6 to the money.
+    // Push/fold lost 3.5 of the 4.25 bb.
     const busted = JSON.stringify({
       ...JSON.parse(kFullTournamentView),
-      players_remaining: 9,
+      players_remaining: 8,
       field_size: 9,
+      paid_places: 2,
+      in_the_money: false,
+      players_to_money: 6,
+      near_bubble: true,
       hero_busted: true,
       finish_place: 9,
       hero_to_act: false,
@@ -208,6 +213,7 @@ describe("tournament status strip and finish", () => {
     await register(page);
     const strip = page.locator('[data-slot="tournament-status"]');
     assert.equal(await strip.locator('[data-status="Players"]').textContent(), "Players8of 9");
+    assert.equal(await strip.locator('[data-status="Bubble"]').textContent(), "Bubble6 to the money2 paid");
     assert.equal(
       await strip.locator('[data-status="Biggest leak"]').textContent(),
       "Biggest leakPush/fold−3.5 bb spilled",

@@ -52,6 +52,32 @@ std::vector<Card> hero_cards(const HoleCards& hole, const std::vector<Card>& boa
     return cards;
 }
 
+// With no raise open, the rows that raise read as the call or check standing in for them (one
+// row, where the advice already had it), so the chart offers only what can be played.
+void stand_in_for_raises(PreflopAdvice& advice, const std::string& stand_in) {
+    std::vector<PreflopActionRow> rows;
+    bool stood_in = false;
+    for (PreflopActionRow& row : advice.actions) {
+        if (action_category(row.label) == "raise") {
+            row.label = stand_in;
+            stood_in = true;
+        }
+        const auto same = std::find_if(rows.begin(), rows.end(), [&](const PreflopActionRow& r) {
+            return r.label == row.label;
+        });
+        if (same == rows.end()) {
+            rows.push_back(std::move(row));
+        } else {
+            same->freq += row.freq;
+            same->primary = same->primary || row.primary;
+        }
+    }
+    if (!stood_in) return;
+    advice.actions = std::move(rows);
+    advice.note +=
+        " No raise is open — " + std::string(stand_in == "Call" ? "call" : "check") + " instead.";
+}
+
 } // namespace
 
 namespace detail {
@@ -194,6 +220,10 @@ std::optional<PreflopAdvice> preflop_advice_in_tournament(Tourney& t) {
                                     level.ante > 0, late, is_bb);
     }
     read_adjusted_preflop_note(advice, g, 0, bb, t.read_levels, t.profiles);
+    // Step 3: no raise open and a call short of the hero's whole stack (which would be his jam).
+    const std::optional<LegalActions> legal = legal_actions(g);
+    if (legal && !legal->can_raise && legal->call_amount < hero.stack)
+        stand_in_for_raises(advice, legal->can_call ? "Call" : "Check");
     return advice;
 }
 
@@ -268,6 +298,12 @@ std::optional<IcmDefence> icm_defence(Tourney& t) {
     IcmDefence d;
     d.base = build_defence_math(u, live_villains(g), equity, outs,
                                 count_draw_outs(*hero.hole, g.board), m, static_cast<double>(rest));
+
+    // No raise open (everyone else all in, or the betting not reopened): no raise is advised.
+    if (const std::optional<LegalActions> legal = legal_actions(g); legal && !legal->can_raise) {
+        d.base.raise_for_value = false;
+        d.base.semi_bluff_raise = false;
+    }
 
     // Steps 5-7: the bubble factor of this call and the ICM price. Chips in play on this
     // street, so a covering shove (no stack left) still covers the hero.

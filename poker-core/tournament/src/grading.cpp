@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 namespace poker {
 
@@ -13,14 +14,25 @@ namespace {
 
 enum LeakCategory : std::size_t { kPushFold, kPreflopOpen, kPreflopDefense, kCallFold, kBet };
 
-// What the hero's action must be to follow a push/fold hint.
-bool follows_hint(const PushFoldHint& hint, ActionKind kind, bool all_in_call) {
-    const bool aggressive = kind == ActionKind::Bet || kind == ActionKind::Raise ||
-                            (kind == ActionKind::Call && all_in_call);
-    if (hint.action == "Jam all-in" || hint.action == "Re-steal jam") return aggressive;
-    if (hint.action == "Call the jam") return kind == ActionKind::Call;
-    if (hint.action == "Check") return kind == ActionKind::Check;
-    return kind == ActionKind::Fold;
+// The hint's own action, or what the view makes of it under the legal actions: the call or
+// check that stands in for a jam that cannot be made, or a call of the whole stack.
+bool follows_hint(const PushFoldHint& hint, ActionKind kind, const LegalActions& legal,
+                  Chips big_blind) {
+    const bool aggressive = kind == ActionKind::Bet || kind == ActionKind::Raise;
+    bool named = kind == ActionKind::Fold;
+    if (hint.action == "Jam all-in" || hint.action == "Re-steal jam")
+        named = aggressive;
+    else if (hint.action == "Call the jam")
+        named = kind == ActionKind::Call;
+    else if (hint.action == "Check")
+        named = kind == ActionKind::Check;
+    if (named) return true;
+    try {
+        return action_kind_category(action_text(hint.action, legal, big_blind).kind) ==
+               action_kind_category(kind);
+    } catch (const std::invalid_argument&) {
+        return false; // reversed raise bounds: the hint cannot be read as an action
+    }
 }
 
 // A defence decision's MDF bucket and the defence frequency it requires.
@@ -43,9 +55,10 @@ void tally(DecisionTally& s, const TourneyGrade& g) {
 
 } // namespace
 
-TourneyGrade grade_push_fold(const PushFoldHint& hint, ActionKind kind, bool all_in_call) {
+TourneyGrade grade_push_fold(const PushFoldHint& hint, ActionKind kind, const LegalActions& legal,
+                             Chips big_blind) {
     TourneyGrade g{kPushFold, 0.0, false};
-    if (follows_hint(hint, kind, all_in_call)) return g;
+    if (follows_hint(hint, kind, legal, big_blind)) return g;
     const double x = std::min(std::abs(hint.hand_pct - hint.threshold_pct) / 100.0, 1.0);
     g.mistake = true;
     g.ev_lost_bb = kind == ActionKind::Fold ? 4.0 * x + 1.2 : 3.0 * x + 0.8;
@@ -84,14 +97,13 @@ std::optional<ActionError> tourney_hero_action(Tourney& t, Action action) {
     const Chips to_call = game.current_bet > hero.committed_street
                               ? std::min(game.current_bet - hero.committed_street, hero.stack)
                               : 0;
-    // A call of the hero's whole stack is his jam.
-    const bool all_in_call = to_call > 0 && to_call == hero.stack;
+    // The hero is to act, so there are legal actions; with no raise open, the call or check that
+    // stands in for an advised raise follows the advice, as the view recommends it.
+    const LegalActions legal = legal_actions(game).value();
     std::optional<TourneyGrade> grade;
     if (hint) {
-        grade = grade_push_fold(*hint, action.kind, all_in_call);
+        grade = grade_push_fold(*hint, action.kind, legal, bb);
     } else if (advice && game.street == Street::Preflop && game.board.empty()) {
-        std::optional<LegalActions> legal = legal_actions(game);
-        if (legal && !legal->can_raise) legal.reset();
         const Feedback f = grade_preflop_decision(*advice, action.kind, legal, bb);
         const bool fold = action.kind == ActionKind::Fold;
         grade = TourneyGrade{game.current_bet > bb ? kPreflopDefense : kPreflopOpen,
@@ -131,7 +143,7 @@ std::optional<ActionError> tourney_hero_action(Tourney& t, Action action) {
     // Step 6: push/fold counters.
     if (hint) {
         t.pf_decisions += 1;
-        t.pf_correct += follows_hint(*hint, action.kind, all_in_call) ? 1 : 0;
+        t.pf_correct += follows_hint(*hint, action.kind, legal, bb) ? 1 : 0;
     }
     // Step 7: the grade in its leak category, ICM regime, villain and position.
     if (grade) {

@@ -179,9 +179,15 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
         kMaxAnteBonus * std::min(static_cast<double>(current_blind_level(t.field).ante) / bb, 1.0);
     const double threshold = std::clamp(spot->width / divisor + ante_bonus, 0.0, 1.0);
 
-    hint.headline = std::string(spot_headline(spot->kind)) + format_at_most(s, 1) + "bb";
+    // With every other player still in all in (or the betting not reopened) no jam can be made
+    // unless the call is the hero's whole stack: the call stands in for it, named as a call.
+    const std::optional<LegalActions> legal = legal_actions(g);
+    const bool call_stands_in =
+        legal && !legal->can_raise && legal->can_call && legal->call_amount < hero.stack;
+    const PushFoldSpot named = call_stands_in ? PushFoldSpot::CallJam : spot->kind;
+    hint.headline = std::string(spot_headline(named)) + format_at_most(s, 1) + "bb";
     hint.in_range = p <= threshold;
-    hint.action = hint.in_range ? std::string(spot_action(spot->kind)) : "Fold";
+    hint.action = hint.in_range ? std::string(spot_action(named)) : "Fold";
     hint.threshold_pct = threshold * 100.0;
     hint.nash_pct = spot->width * 100.0;
     hint.note = icm_note(e);

@@ -78,6 +78,16 @@ Chips hero_chips(const FieldState& f) {
     return f.table_stacks.empty() ? 0 : f.table_stacks[0];
 }
 
+// The players with chips. A busted hero and the villains who busted in the same hand are still
+// counted in players_remaining, for his finishing place, though none of them holds a chip.
+std::uint64_t standing_players(const Tourney& t) {
+    const FieldState& f = t.field;
+    if (!t.over) return f.players_remaining;
+    const auto zero = std::count(f.table_stacks.begin(), f.table_stacks.end(), Chips{0});
+    const std::uint64_t out = static_cast<std::uint64_t>(zero) + (f.table_stacks.empty() ? 1 : 0);
+    return f.players_remaining > out ? f.players_remaining - out : 0;
+}
+
 bool postflop_street(Street s) {
     return s == Street::Flop || s == Street::Turn || s == Street::River;
 }
@@ -187,7 +197,8 @@ std::optional<std::string> icm_advice_line(Tourney& t, Chips bb) {
     if (!(e > 1.08)) return std::nullopt;
     const FieldState& f = t.field;
     const Chips h = hero_chips(f);
-    const Chips avg = f.players_remaining == 0 ? h : field_chips(f) / f.players_remaining;
+    const std::uint64_t players = standing_players(t);
+    const Chips avg = players == 0 ? h : field_chips(f) / players;
     const double hd = static_cast<double>(h);
     if (hd / static_cast<double>(std::max<Chips>(avg, 1)) >= 1.6)
         return "Big stack on the bubble — apply MAX pressure: open and 3-bet wide and attack the "
@@ -257,7 +268,9 @@ TournamentView build_tournament_view(Tourney& t) {
     v.small_blind = level.small_blind;
     v.big_blind = level.big_blind;
     v.ante = level.ante;
-    v.players_remaining = f.players_remaining;
+    // The field as it stands, so that players, players to the money and the average agree once
+    // the hero has busted.
+    v.players_remaining = standing_players(t);
     v.field_size = f.config.field_size;
     v.paid_places = f.payouts.size();
     v.in_the_money = v.paid_places >= v.players_remaining;
@@ -267,11 +280,7 @@ TournamentView build_tournament_view(Tourney& t) {
         v.paid_places < v.players_remaining && f.config.seats_per_table >= v.players_to_money;
     v.hero_stack = hero_chips(f);
     v.hero_stack_bb = static_cast<double>(v.hero_stack) / static_cast<double>(bb);
-    // A busted hero is still counted in players_remaining until the tournament ends, but holds
-    // no chips: the average is over the players left.
-    const std::uint64_t players =
-        f.players_remaining - (t.over && v.hero_stack == 0 && f.players_remaining > 0 ? 1 : 0);
-    v.avg_stack = players == 0 ? 0 : field_chips(f) / players;
+    v.avg_stack = v.players_remaining == 0 ? 0 : field_chips(f) / v.players_remaining;
 
     // The coaching builders, in this order (the first to ask fills the bubble-factor memo).
     std::optional<TourneyBetting> betting = tourney_betting_advice(t);

@@ -291,6 +291,37 @@ TEST(IcmDefence, NoBubbleNoPremium) {
     EXPECT_DOUBLE_EQ(d->base.mdf, 1.0 / (d->base.bet_frac + 1.0));
 }
 
+TEST(IcmDefence, NoRaiseAdvisedWhenNoneIsOpen) {
+    // A flush draw facing a flop bet from the big blind: a semi-bluff raise while the bettor has
+    // chips behind, none once his bet is all in and nobody can answer a raise.
+    using namespace tourney_spots;
+    struct Case {
+        Chips bb_stack, bet;
+        bool can_raise;
+    };
+    for (const Case c : {Case{6000, 300, true}, Case{1000, 900, false}}) {
+        SCOPED_TRACE(c.bb_stack);
+        Tourney t = table({2000, 6000, c.bb_stack}, 0, holes("9h8h", 3),
+                          testutil::parse_cards("Kh 7h 2c"), 16);
+        EXPECT_FALSE(tourney_hero_action(t, Action::call()));
+        act(t, Action::fold());
+        act(t, Action::check());
+        act(t, Action::bet(c.bet));
+        const std::optional<IcmDefence> d = icm_defence(t);
+        ASSERT_TRUE(d);
+        ASSERT_EQ(legal_actions(t.game)->can_raise, c.can_raise);
+        EXPECT_GE(d->base.draw_outs, 8u);
+        EXPECT_LT(d->base.hero_equity, 0.75);
+        EXPECT_EQ(d->base.semi_bluff_raise, c.can_raise);
+        EXPECT_FALSE(d->base.raise_for_value);
+        if (!c.can_raise) {
+            const TournamentView v = build_tournament_view(t);
+            ASSERT_TRUE(v.recommended_action);
+            EXPECT_NE(v.recommended_action->kind, ActionKind::Raise);
+        }
+    }
+}
+
 // ---- Betting advice at the table ------------------------------------------------------------
 
 // Three-handed limped pot, the flop checked to the hero on the button.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -149,6 +150,21 @@ PushFoldHint hint(const char* action, double hand_pct, double threshold_pct) {
     return h;
 }
 
+// The hero's legal actions at a push/fold decision, 100 chips a big blind.
+enum class Legal { Open, AllInCall, Closed, Option, OptionClosed };
+
+LegalActions legal_of(Legal l) {
+    LegalActions a;
+    const bool option = l == Legal::Option || l == Legal::OptionClosed;
+    a.can_check = option;
+    a.can_call = !option;
+    a.call_amount = option ? 0 : l == Legal::AllInCall ? 800 : 400;
+    a.can_raise = l == Legal::Open || l == Legal::Option;
+    a.min_raise_to = 800;
+    a.max_raise_to = 1000;
+    return a;
+}
+
 TEST(TourneyGrading, PushFoldAgainstTheHint) {
     struct Case {
         const char* action;
@@ -156,7 +172,7 @@ TEST(TourneyGrading, PushFoldAgainstTheHint) {
         double hand_pct, threshold_pct;
         bool mistake;
         double lost;
-        bool all_in_call = false;
+        Legal legal = Legal::Open;
     };
     // clang-format off
     const Case cases[] = {
@@ -167,22 +183,31 @@ TEST(TourneyGrading, PushFoldAgainstTheHint) {
         {"Jam all-in",   ActionKind::Bet,   10, 30, false, 0.0},
         {"Re-steal jam", ActionKind::Raise, 10, 30, false, 0.0},
         // Covering no more than the bet, the hero's jam is a call of his whole stack.
-        {"Jam all-in",   ActionKind::Call,  10, 30, false, 0.0, true},
-        {"Re-steal jam", ActionKind::Call,  10, 30, false, 0.0, true},
-        {"Fold",         ActionKind::Call,  80, 20, true,  3 * 0.6 + 0.8, true},
-        {"Check",        ActionKind::Check, 50, 20, false, 0.0},
-        {"Check",        ActionKind::Raise, 50, 20, true,  3 * 0.3 + 0.8},
+        {"Jam all-in",   ActionKind::Call,  10, 30, false, 0.0, Legal::AllInCall},
+        {"Re-steal jam", ActionKind::Call,  10, 30, false, 0.0, Legal::AllInCall},
+        {"Fold",         ActionKind::Call,  80, 20, true,  3 * 0.6 + 0.8, Legal::AllInCall},
+        // No raise open: the call or check that stands in for the jam follows it.
+        {"Jam all-in",   ActionKind::Call,  10, 30, false, 0.0, Legal::Closed},
+        {"Re-steal jam", ActionKind::Call,  10, 30, false, 0.0, Legal::Closed},
+        {"Re-steal jam", ActionKind::Fold,  10, 30, true,  4 * 0.2 + 1.2, Legal::Closed},
+        {"Jam all-in",   ActionKind::Check, 10, 30, false, 0.0, Legal::OptionClosed},
+        {"Jam all-in",   ActionKind::Check, 10, 30, true,  3 * 0.2 + 0.8, Legal::Option},
+        {"Fold",         ActionKind::Call,  80, 20, true,  3 * 0.6 + 0.8, Legal::Closed},
+        {"Check",        ActionKind::Check, 50, 20, false, 0.0, Legal::Option},
+        {"Check",        ActionKind::Raise, 50, 20, true,  3 * 0.3 + 0.8, Legal::Option},
         {"Fold",         ActionKind::Fold,  80, 20, false, 0.0},
         {"Fold",         ActionKind::Raise, 80, 20, true,  3 * 0.6 + 0.8},
         {"Fold",         ActionKind::Call,  0, 250, true,  3 * 1.0 + 0.8}, // distance held to 1
     };
     // clang-format on
     for (const Case& c : cases) {
-        const TourneyGrade g =
-            grade_push_fold(hint(c.action, c.hand_pct, c.threshold_pct), c.kind, c.all_in_call);
+        SCOPED_TRACE(::testing::Message() << c.action << " " << static_cast<int>(c.kind)
+                                          << " legal " << static_cast<int>(c.legal));
+        const TourneyGrade g = grade_push_fold(hint(c.action, c.hand_pct, c.threshold_pct), c.kind,
+                                               legal_of(c.legal), 100);
         EXPECT_EQ(g.category, 0u);
-        EXPECT_EQ(g.mistake, c.mistake) << c.action << " " << static_cast<int>(c.kind);
-        EXPECT_NEAR(g.ev_lost_bb, c.lost, 1e-12) << c.action << " " << static_cast<int>(c.kind);
+        EXPECT_EQ(g.mistake, c.mistake);
+        EXPECT_NEAR(g.ev_lost_bb, c.lost, 1e-12);
     }
 }
 
@@ -389,6 +414,89 @@ TEST(TourneyHeroAction, FrequencyAndDefenceRowsOfAScriptedHand) {
     EXPECT_EQ(t.style_stats[static_cast<std::size_t>(t.profiles[2].style)].decisions, 2u);
     EXPECT_EQ(t.skill_stats[static_cast<std::size_t>(t.profiles[2].skill)].decisions, 2u);
     EXPECT_EQ(t.position_stats.at("BTN").decisions, 2u);
+}
+
+// Spots where every other player still in is all in, so no raise can be made (blinds 50/100).
+// The BB's option over a limp all in for less than the big blind, 50 bb deep, with 98s.
+Tourney bb_option_over_a_short_all_in() {
+    Tourney t = table({5000, 80, 5000}, 1, holes("9s8s", 3));
+    act(t, Action::call()); // the button, all in for 80
+    act(t, Action::fold()); // the small blind
+    return t;
+}
+
+// 10 bb in the big blind facing a raise all in for 150, short of a full raise.
+Tourney bb_facing_a_short_all_in_raise() {
+    Tourney t = table({1000, 150, 5000}, 1, holes("AhAs", 3));
+    act(t, Action::raise(150));
+    act(t, Action::fold());
+    return t;
+}
+
+// The same with 1.5 bb behind: the call is the hero's whole stack, his jam.
+Tourney bb_whose_call_is_his_jam() {
+    Tourney t = table({150, 5000, 2000}, 1, holes("AhAs", 3));
+    act(t, Action::raise(400));
+    act(t, Action::fold());
+    return t;
+}
+
+// 20 bb in the small blind with AQs, advised to 3-bet jam: the button open-jams for 4 bb over a
+// big blind who posted all in.
+Tourney sb_facing_a_jam_with_the_bb_all_in() {
+    Tourney t = table({2000, 100, 400}, 2, holes("AhQh", 3));
+    act(t, Action::raise(400));
+    return t;
+}
+
+TEST(TourneyHeroAction, WithNoRaiseOpenTheStandInFollowsTheAdvice) {
+    struct Case {
+        const char* name;
+        Tourney (*spot)();
+        Action stand_in;
+        std::size_t category;
+        const char* hint = nullptr; // the push/fold line, when the hint coaches the spot
+    };
+    const Case cases[] = {
+        {"BB option", bb_option_over_a_short_all_in, Action::check(), 1},
+        {"short all-in raise", bb_facing_a_short_all_in_raise, Action::call(), 0, "Call the jam"},
+        {"call is the jam", bb_whose_call_is_his_jam, Action::call(), 0, "Re-steal jam"},
+        {"3-bet jam", sb_facing_a_jam_with_the_bb_all_in, Action::call(), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tourney t = c.spot();
+        if (HasFailure()) return;
+        ASSERT_EQ(t.game.to_act, std::size_t{0});
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.legal);
+        EXPECT_FALSE(v.legal->can_raise);
+        EXPECT_EQ(v.recommended_action, c.stand_in);
+        // The coach offers nothing that cannot be played.
+        ASSERT_EQ(v.coach_hint.has_value(), c.hint != nullptr);
+        ASSERT_EQ(v.preflop.has_value(), c.hint == nullptr);
+        if (v.coach_hint) {
+            EXPECT_EQ(v.coach_hint->action, c.hint);
+            EXPECT_TRUE(v.coach_hint->in_range);
+            if (c.hint == std::string("Call the jam")) {
+                EXPECT_TRUE(v.coach_hint->headline.starts_with("Call or fold · "))
+                    << v.coach_hint->headline;
+            }
+        }
+        if (v.preflop) {
+            for (const PreflopActionRow& row : v.preflop->actions)
+                EXPECT_NE(action_category(row.label), "raise") << row.label;
+            EXPECT_TRUE(std::any_of(v.preflop->actions.begin(), v.preflop->actions.end(),
+                                    [&](const PreflopActionRow& r) {
+                                        return r.primary &&
+                                               action_category(r.label) ==
+                                                   action_kind_category(c.stand_in.kind);
+                                    }));
+        }
+        ASSERT_FALSE(tourney_hero_action(t, c.stand_in));
+        EXPECT_EQ(t.leak_stats[c.category], (LeakTally{0.0, 1, 0}));
+        EXPECT_EQ(t.pf_correct, c.hint ? 1u : 0u);
+    }
 }
 
 TEST(TourneyHeroAction, UnbetPostflopSpotIsCountedWithoutLoss) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <numeric>
 #include <optional>
 #include <string>
 
@@ -197,17 +198,64 @@ TEST(TournamentView, PotAtHandEndLeavesOutTheUncalledBet) {
     }
 }
 
-// A busted hero is still counted among the players until the tournament ends; the average is
-// over the players left.
-TEST(TournamentView, AverageStackAfterTheHeroBustsIsOverThePlayersLeft) {
-    Tourney t = table({6000, 6000, 6000, 6000}, 0, holes("QhQs", 4), {}, 4);
-    t.field.table_stacks = {0, 8000, 8000, 8000};
-    t.over = true;
-    t.finish_place = 4;
+// Once the hero has busted, the view counts the field as it stands: the players with chips, not
+// the hero nor the villains who busted in the same hand (whom his finishing place counts).
+TEST(TournamentView, FieldFiguresAfterABustCountThePlayersWithChips) {
+    struct Case {
+        const char* name;
+        std::vector<Chips> stacks; // after the hand
+        std::uint64_t remaining;   // as the settle leaves it
+        bool over;
+        std::uint64_t players, to_money;
+        bool in_money;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"running",            {6000, 6000, 6000, 6000}, 20, false, 20, 5, false},
+        {"the hero alone",     {0, 8000, 8000, 8000},    20, true,  19, 4, false},
+        {"with one villain",   {0, 0, 12000, 12000},     18, true,  16, 1, false},
+        {"into the money",     {0, 0, 0, 24000},         17, true,  14, 0, true},
+        {"the last four",      {0, 8000, 8000, 8000},     4, true,   3, 0, true},
+        {"heads-up",           {0, 24000},                2, true,   1, 0, true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tourney t = table(std::vector<Chips>(c.stacks.size(), 6000), 0,
+                          holes("QhQs", c.stacks.size()), {}, c.remaining);
+        t.field.table_stacks = c.stacks;
+        t.over = c.over;
+        if (c.over) t.finish_place = c.remaining;
+        const Chips chips =
+            std::accumulate(c.stacks.begin(), c.stacks.end(), t.field.chips_elsewhere);
+        const TournamentView v = build_tournament_view(t);
+        EXPECT_EQ(v.players_remaining, c.players);
+        EXPECT_EQ(v.players_to_money, c.to_money);
+        EXPECT_EQ(v.in_the_money, c.in_money);
+        EXPECT_EQ(v.near_bubble, !c.in_money && c.to_money <= c.stacks.size());
+        EXPECT_EQ(v.avg_stack, chips / c.players);
+        EXPECT_EQ(v.finish_place, t.finish_place);
+    }
+}
+
+TEST(TournamentView, AVillainBustingWithTheHeroCountsInHisPlaceOnly) {
+    // 18 left, 15 paid: the hero and the big blind are all in against aces and both bust.
+    Tourney t = table({1000, 1000, 5000, 5000}, 3, holes("7h2d", 4, {"8c3d", "AhAs", "6c6d"}),
+                      testutil::parse_cards("Kd Qc 9s 5h 4c"), 18);
+    act(t, Action::raise(5000)); // under the gun, all in
+    act(t, Action::fold());      // the button
+    ASSERT_FALSE(tourney_hero_action(t, Action::call()));
+    act(t, Action::call()); // the big blind
+    ASSERT_EQ(t.game.street, Street::Complete);
+    tourney_next_hand(t);
+    ASSERT_TRUE(t.over);
+    EXPECT_EQ(t.finish_place, 18u); // the villain busted with him still counts
     const TournamentView v = build_tournament_view(t);
-    EXPECT_TRUE(v.hero_busted);
-    EXPECT_EQ(v.players_remaining, 4u);
-    EXPECT_EQ(v.avg_stack, 8000u);
+    EXPECT_EQ(v.finish_place, 18u);
+    EXPECT_EQ(v.players_remaining, 16u);
+    EXPECT_EQ(v.players_to_money, 1u);
+    EXPECT_TRUE(v.near_bubble);
+    EXPECT_EQ(v.avg_stack, (12000 + 14 * 15000) / 16u);
 }
 
 TEST(TournamentView, ReadsShowTheFamilyAndTheExploit) {
@@ -569,6 +617,49 @@ TEST(TournamentPlayGto, TheSuggestionNeverLeavesAStubNorEarnsAMistake) {
                   << " all-in\n";
     }
     EXPECT_GT(defences, 20u) << "postflop calls and folds played: " << defences << " of " << total;
+}
+
+TEST(TournamentPlayGto, SixtyTournamentsFollowingTheCoachBookNoMistake) {
+    // Nine runners, the hero pressing the recommended action at every decision, to his bust or
+    // his win. Decisions with no raise open (everyone else all in) come up a few times per
+    // tournament; each is graded as following the advice.
+    std::uint32_t decisions = 0, closed = 0;
+    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        const Difficulty difficulty = static_cast<Difficulty>(seed % 3);
+        Tourney t = tourney_new({9, 15000, 9, 10}, difficulty, Rng::from_u64(seed * 7919));
+        for (std::uint32_t commands = 0; !t.finish_place && commands < 200000; ++commands) {
+            if (t.game.street == Street::Complete) {
+                tourney_next_hand(t);
+            } else if (t.game.to_act != std::size_t{0}) {
+                ASSERT_TRUE(tourney_step_bot(t));
+            } else {
+                const TournamentView v = build_tournament_view(t);
+                ASSERT_TRUE(v.legal);
+                closed += v.legal->can_raise ? 0 : 1;
+                // Only the big blind's option with everyone else all in, short of a push/fold
+                // hint, has no advice: he checks, ungraded.
+                if (!v.recommended_action) {
+                    ASSERT_FALSE(v.legal->can_raise) << "hand " << t.hands_played;
+                    ASSERT_TRUE(v.legal->can_check) << "hand " << t.hands_played;
+                    const TourneyLeakTable before = tourney_leak_table(t);
+                    ASSERT_FALSE(tourney_hero_action(t, Action::check()));
+                    EXPECT_EQ(tourney_leak_table(t).decisions, before.decisions);
+                    continue;
+                }
+                decisions += 1;
+                ASSERT_FALSE(tourney_hero_action(t, *v.recommended_action));
+                ASSERT_EQ(mistakes_of(t), 0u)
+                    << "hand " << t.hands_played << " street " << static_cast<int>(v.stage)
+                    << " kind " << static_cast<int>(v.recommended_action->kind) << " can_raise "
+                    << v.legal->can_raise;
+            }
+        }
+        ASSERT_TRUE(t.finish_place);
+        EXPECT_EQ(ev_lost_of(t), 0.0);
+    }
+    std::cout << decisions << " decisions, " << closed << " with no raise open\n";
+    EXPECT_GT(closed, 20u);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ export function TournamentCoachPanel({ view: v, adapted, over, onRead, onReadCoa
           {v.preflop && <GtoMixCard advice={v.preflop} />}
           {v.preflop_exploit && <ExploitNote e={v.preflop_exploit} />}
           {v.preflop_steal && <ExploitNote e={v.preflop_steal} />}
-          {v.defence && <IcmDefenceCard d={v.defence} />}
+          {v.defence && <IcmDefenceCard d={v.defence} canRaise={v.legal?.can_raise ?? true} />}
           {v.betting && (
             <BettingCard
               b={v.betting}
@@ -92,8 +92,8 @@ export function PushFoldHintBox({ coach }: { coach: PushFoldHint }) {
   );
 }
 
-export function IcmDefenceCard({ d }: { d: IcmDefence }) {
-  const t = icm_defence_texts(d);
+export function IcmDefenceCard({ d, canRaise = true }: { d: IcmDefence; canRaise?: boolean }) {
+  const t = icm_defence_texts(d, canRaise);
   return (
     <section data-testid="icm-defence" className={`rounded-xl border p-3 text-xs ${tone("sky").border}`}>
       <div className="flex items-center gap-1.5">

@@ -65,6 +65,21 @@ describe("push_fold_texts", () => {
     [hint(), "hand top 1% · jam top 14%", 14.2, 0.9, "good"],
     [hint({ in_range: false, hand_pct: 37.5, threshold_pct: 100 }), "hand top 38% · jam top 100%", 100, 37.5, "bad"],
     [hint({ hand_pct: 130, threshold_pct: 120 }), "hand top 130% · jam top 120%", 100, 100, "good"],
+    // A call-or-fold spot, also where no jam can be made and the call stands in for it.
+    [
+      hint({ headline: "Call or fold · 10bb", action: "Call the jam", threshold_pct: 35.2 }),
+      "hand top 1% · call top 35%",
+      35.2,
+      0.9,
+      "good",
+    ],
+    [
+      hint({ headline: "Call or fold · 9.5bb", action: "Fold", in_range: false }),
+      "hand top 1% · call top 14%",
+      14.2,
+      0.9,
+      "bad",
+    ],
   ])("right text, capped bar and tone", (h, right, fill, marker, t) => {
     const r = push_fold_texts(h);
     expect([r.right, r.fill, r.marker, r.tone]).toEqual([right, fill, marker, t]);
@@ -120,6 +135,16 @@ describe("icm_defence_texts", () => {
     expect(
       icm_defence_texts(icmDef({ bubble_factor: bf, icm_should_continue: true }, { implied_break_even: ibe })).implied,
     ).toEqual(implied);
+  });
+
+  it.each([
+    [1.35, " — but ICM discounts implied odds (you can't extract if you bust), so fold."],
+    [1.05, " — fine deep vs someone who'll pay you off, weak if stacks are shallow."],
+  ])("with no raise open the implied-odds line at bubble factor %s leans on no raise", (bf, tail) => {
+    expect(icm_defence_texts(icmDef({ bubble_factor: bf }, { implied_break_even: 90 }), false).implied).toEqual({
+      chips: "90",
+      tail,
+    });
   });
 });
 
@@ -225,6 +250,15 @@ const order = () =>
   );
 
 describe("TournamentCoachPanel", () => {
+  it.each([
+    [true, "so lean on the semi-bluff raise or fold."],
+    [false, "so fold."],
+  ])("the implied-odds line with a raise open %s", (canRaise, ending) => {
+    const v = live({ defence: icmDef({}, { implied_break_even: 180 }) });
+    panel({ ...v, legal: { ...v.legal!, can_raise: canRaise } });
+    expect(screen.getByTestId("implied").textContent).toMatch(new RegExp(`bust\\), ${ending}$`));
+  });
+
   it("on the hero's turn: every present card in order, no idle card", () => {
     panel(live());
     expect(order()).toEqual([

@@ -24,13 +24,17 @@ export interface PushFoldTexts {
   nash: string | null;
 }
 
+/** A call-or-fold spot (also where no jam can be made, the call standing in for it) acts with a
+ *  calling range, not a jamming one. */
+const acting_word = (h: PushFoldHint): string => (h.headline.startsWith("Call or fold") ? "call" : "jam");
+
 export function push_fold_texts(h: PushFoldHint): PushFoldTexts {
   const thr = n(h.threshold_pct);
   const hand = n(h.hand_pct);
   return {
     act: h.in_range,
     tone: h.in_range ? "good" : "bad",
-    right: `hand top ${whole(hand)}% · jam top ${whole(thr)}%`,
+    right: `hand top ${whole(hand)}% · ${acting_word(h)} top ${whole(thr)}%`,
     fill: Math.min(thr, 100),
     marker: Math.min(hand, 100),
     nash: bubble(h.bubble_factor) > kPushFoldPressure ? ` · Nash ${whole(n(h.nash_pct))}% → ICM ${whole(thr)}%` : null,
@@ -54,7 +58,8 @@ export interface IcmDefenceTexts {
   implied: { chips: string; tail: string } | null;
 }
 
-export function icm_defence_texts(d: IcmDefence): IcmDefenceTexts {
+/** `canRaise`: a raise is open to the hero; without one nothing leans on a semi-bluff raise. */
+export function icm_defence_texts(d: IcmDefence, canRaise = true): IcmDefenceTexts {
   const b = d.base;
   const pressed = bubble(d.bubble_factor) > kDefencePressure;
   const eq = share_pct(n(b.hero_equity));
@@ -84,7 +89,9 @@ export function icm_defence_texts(d: IcmDefence): IcmDefenceTexts {
         ? {
             chips: whole(implied),
             tail: pressed
-              ? " — but ICM discounts implied odds (you can't extract if you bust), so lean on the semi-bluff raise or fold."
+              ? canRaise
+                ? " — but ICM discounts implied odds (you can't extract if you bust), so lean on the semi-bluff raise or fold."
+                : " — but ICM discounts implied odds (you can't extract if you bust), so fold."
               : " — fine deep vs someone who'll pay you off, weak if stacks are shallow.",
           }
         : null,

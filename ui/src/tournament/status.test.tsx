@@ -94,14 +94,38 @@ describe("status strip", () => {
     expect(item(view(over as Partial<TournamentView>), "Biggest leak")!.line).toBe(line);
   });
 
+  // The backend sends the field as it stands (after a bust, the players with chips): the strip's
+  // players, players to the money and average are one count, not the hero taken off one of them.
   it.each([
-    [{ hero_busted: true, players_remaining: 9, field_size: 9 }, "8", "of 9"],
-    [{ hero_busted: true, players_remaining: 1, field_size: 9 }, "0", "of 9"],
+    [{ hero_busted: true, players_remaining: 5, field_size: 9, finish_place: 7 }, "5", "of 9"],
+    [{ hero_busted: true, players_remaining: 1, field_size: 9, finish_place: 2 }, "1", "of 9"],
     [{ hero_busted: false, players_remaining: 9, field_size: 9 }, "9", "of 9"],
     [{ hero_busted: false, players_remaining: 1, field_size: 9, finish_place: 1 }, "1", "of 9"],
-  ])("players after a bust %#", (over, value, line) => {
+  ])("players as the view counts them %#", (over, value, line) => {
     const got = item(view(over), "Players")!;
     expect([got.value, got.line]).toEqual([value, line]);
+  });
+
+  it("after a bust with villains busting too, players, bubble and average agree", () => {
+    // 9 runners, 2 paid: the hero and a villain bust 7th in one hand, 5 left with 13,500.
+    const v = view({
+      hero_busted: true,
+      finish_place: 7,
+      field_size: 9,
+      players_remaining: 5,
+      paid_places: 2,
+      players_to_money: 3,
+      in_the_money: false,
+      near_bubble: true,
+      avg_stack: 2700,
+      hero_stack: 0,
+      hero_stack_bb: 0,
+      big_blind: 300,
+      seats: [],
+    });
+    expect(item(v, "Players")!.value).toBe("5");
+    expect(item(v, "Bubble")).toMatchObject({ value: "3 to the money", line: "2 paid" });
+    expect(item(v, "Avg stack")).toMatchObject({ value: "2,700", line: "9 bb" });
   });
 
   it("your stack is the seat's stack mid-hand, with its bb and tone", () => {

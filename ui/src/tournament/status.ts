@@ -30,10 +30,6 @@ export const allin_luck_bb = (v: Pick<TournamentView, "allin" | "big_blind">): n
 const counted = (count: number, word: string): string => `${count} ${word}${count === 1 ? "" : "s"}`;
 const allins = (count: number): string => counted(count, "all-in");
 
-/** Players still in: a busted hero is no longer one of them. */
-export const players_left = (v: Pick<TournamentView, "hero_busted" | "players_remaining">): number =>
-  v.hero_busted ? Math.max(v.players_remaining - 1, 0) : v.players_remaining;
-
 /** The hero's chips now: his seat's stack mid-hand, the field's count when he has no seat. */
 export const hero_live_stack = (v: Pick<TournamentView, "seats" | "hero_stack">): number =>
   v.seats.find((s) => s.is_hero)?.stack ?? v.hero_stack;
@@ -60,7 +56,9 @@ const shows_leak = (v: TournamentView): boolean => v.biggest_leak !== null && n(
 export function status_items(v: TournamentView, locale?: string): StatusItem[] {
   const items: StatusItem[] = [
     { caption: "Level", value: String(v.level), tone: null, line: level_line(v.small_blind, v.big_blind, v.ante) },
-    { caption: "Players", value: String(players_left(v)), tone: null, line: `of ${v.field_size}` },
+    // The backend counts the players with chips: after a bust neither the hero nor the villains who
+    // busted with him, so players, players to the money and the average agree.
+    { caption: "Players", value: String(v.players_remaining), tone: null, line: `of ${v.field_size}` },
   ];
   if (v.in_the_money) items.push({ caption: "In the money", value: `${v.paid_places} paid`, tone: "good", line: null });
   else

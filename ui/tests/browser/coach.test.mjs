@@ -169,6 +169,52 @@ describe("tournament coach column", () => {
   });
 });
 
+describe("tournament coach column with no raise open", () => {
+  it("names the call that stands in for the jam and leans on no raise", async () => {
+    // Everyone else all in: the backend names the push/fold line a call, the chart's raise row the
+    // call, and the defence advises no raise.
+    const full = JSON.parse(kFullTournamentView);
+    const closed = JSON.stringify({
+      ...full,
+      legal: { ...full.legal, can_raise: false },
+      coach_hint: {
+        ...full.coach_hint,
+        headline: "Call or fold · 10bb",
+        action: "Call the jam",
+        threshold_pct: 35.2,
+      },
+      preflop: {
+        ...full.preflop,
+        actions: [{ label: "Call", freq: 1, primary: true }],
+        note: "Reshove depth — flatting is unprofitable; 3-bet jam or fold. No raise is open — call instead.",
+      },
+      defence: {
+        ...full.defence,
+        base: { ...full.defence.base, semi_bluff_raise: false, implied_break_even: 180 },
+      },
+    });
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, closed]);
+    await register(page);
+    const coach = page.locator('[data-slot="coach"]');
+    assert.equal(
+      await coach.getByTestId("push-fold").textContent(),
+      "Call or fold · 10bbCall the jamhand top 22% · call top 35%Bubble pressure: jam range narrowed from 45.0% to 38.3% · Nash 45% → ICM 35%",
+    );
+    assert.equal(
+      await coach.getByTestId("gto-mix").getByText("No raise is open — call instead.", { exact: false }).count(),
+      1,
+    );
+    const defence = coach.getByTestId("icm-defence");
+    assert.equal(await defence.getByText(/semi-bluff raise/).count(), 0);
+    assert.equal(
+      await defence.getByTestId("implied").textContent(),
+      "Flat-call needs ≈180 more chips of implied value to break even — but ICM discounts implied odds (you can't extract if you bust), so fold.",
+    );
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
 describe("tournament status strip and finish", () => {
   it("shows the preview's strip in the header", async () => {
     const { page, errors } = await openHome(env.browser.context, env.server.url);
@@ -190,12 +236,17 @@ describe("tournament status strip and finish", () => {
     await page.close();
   });
 
-  it("counts the players without a busted hero, his stack mid-hand and the leak's own loss", async () => {
-    // The backend's view with the hero busted 9th of 9; Push/fold lost 3.5 of the 4.25 bb.
+  it("counts the field as it stands after a bust, his stack mid-hand and the leak's own loss", async () => {
+    // The backend's view with the hero busted 9th of 9, 2 paid: the 8 players left, 6 to the money.
+    // Push/fold lost 3.5 of the 4.25 bb.
     const busted = JSON.stringify({
       ...JSON.parse(kFullTournamentView),
-      players_remaining: 9,
+      players_remaining: 8,
       field_size: 9,
+      paid_places: 2,
+      in_the_money: false,
+      players_to_money: 6,
+      near_bubble: true,
       hero_busted: true,
       finish_place: 9,
       hero_to_act: false,
@@ -208,6 +259,7 @@ describe("tournament status strip and finish", () => {
     await register(page);
     const strip = page.locator('[data-slot="tournament-status"]');
     assert.equal(await strip.locator('[data-status="Players"]').textContent(), "Players8of 9");
+    assert.equal(await strip.locator('[data-status="Bubble"]').textContent(), "Bubble6 to the money2 paid");
     assert.equal(
       await strip.locator('[data-status="Biggest leak"]').textContent(),
       "Biggest leakPush/fold−3.5 bb spilled",

@@ -93,7 +93,7 @@ struct TournamentView {
     Chips small_blind = 0;
     Chips big_blind = 0;
     Chips ante = 0;
-    std::uint64_t players_remaining = 0;
+    std::uint64_t players_remaining = 0; // with chips: a busted hero is no longer counted
     std::uint64_t field_size = 0;
     std::uint64_t paid_places = 0;
     bool in_the_money = false;

@@ -165,7 +165,9 @@ std::optional<PushFoldWidth> push_fold_width(double stack_bb, std::optional<doub
                                              double raiser_weight, bool raiser_all_in);
 
 // The hero's push/fold line: at 12 big blinds or less, preflop, the hero to act with cards and
-// the tournament running. Fills the bubble-factor memo for seat 0; draws nothing.
+// the tournament running. Where no jam can be made (no raise open and a call short of his whole
+// stack) the spot's range stays, but it is named a call: "Call or fold", "Call the jam".
+// Fills the bubble-factor memo for seat 0; draws nothing.
 std::optional<PushFoldHint> push_fold_hint(Tourney& t);
 
 // ---- Bots under ICM pressure -----------------------------------------------------------------
@@ -217,10 +219,13 @@ struct TourneyBetting {
 };
 
 // The preflop advice above 12 big blinds (the push/fold hint covers the rest), read-adjusted.
+// With no raise open and a call short of the hero's stack, its raise rows become the "Call" (or
+// "Check") that stands in for them, merged with a row of that label, and the note says so.
 std::optional<PreflopAdvice> preflop_advice_in_tournament(Tourney& t);
 // The hero opening the betting on the flop, turn or river.
 std::optional<TourneyBetting> tourney_betting_advice(const Tourney& t);
-// The hero facing a bet on the flop, turn or river: the chip-EV numbers and the ICM price.
+// The hero facing a bet on the flop, turn or river: the chip-EV numbers and the ICM price; with
+// no raise open, neither a value raise nor a semi-bluff raise.
 std::optional<IcmDefence> icm_defence(Tourney& t);
 
 // ---- The hero's action, its grade and the leak table -----------------------------------------
@@ -236,9 +241,11 @@ struct TourneyGrade {
 
 // Against the push/fold hint: following it costs nothing; otherwise 4x + 1.2 bb for a fold and
 // 3x + 0.8 for anything else, x = the hand's distance from the threshold (share, at most 1).
-// A jam is followed by a Bet or Raise, and by a Call that puts the hero's whole stack in
-// (`all_in_call`: he covers no more than the bet, so calling is his jam).
-TourneyGrade grade_push_fold(const PushFoldHint& hint, ActionKind kind, bool all_in_call = false);
+// The hint is followed by the action it names (a jam by a Bet or Raise) and by the one
+// action_text makes of it under the hero's `legal` actions: a Call of his whole stack is his
+// jam, and with no raise open the call or check stands in for it.
+TourneyGrade grade_push_fold(const PushFoldHint& hint, ActionKind kind, const LegalActions& legal,
+                             Chips big_blind);
 // Whether the ICM defence says to continue: its read-adjusted verdict when there is one.
 bool icm_defence_continues(const IcmDefence& defence);
 

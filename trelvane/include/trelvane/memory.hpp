@@ -3,9 +3,13 @@
 //
 // The budget is the least of three quarters of the physical memory, the memory the kernel says
 // is available now less a reserve, and the headroom under the tightest memory limit of the
-// process's cgroup and its parents, less the same kind of reserve. A game above it is refused
-// before anything large is allocated; without the live figures a busy machine would grant a
-// budget it cannot back, and the kernel's out-of-memory killer would end the whole program.
+// process's cgroup and its parents, less the same kind of reserve. The reserve is half of what
+// is free, at least 128 MiB and at most 1 GiB (or a tenth of the physical memory or of the
+// cgroup's limit, where that is more): a small machine keeps its desktop running without being
+// refused what plainly fits (0.9 GB available gives 0.45 GB), a large one keeps its tenth. A game
+// above the budget is refused before anything large is allocated; without the live figures a busy
+// machine would grant a budget it cannot back, and the kernel's out-of-memory killer would end
+// the whole program.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,13 +30,26 @@ struct MemoryFigures {
     std::optional<CgroupLimit> cgroup;
 };
 
-// The reserve kept back from a figure: 1 GiB or a tenth of `whole`, whichever is larger.
-std::uint64_t memory_reserve(std::uint64_t whole);
+// What is kept back of `free` bytes, out of `whole` (the physical memory or a cgroup's limit):
+// half of `free`, at least 128 MiB, at most 1 GiB or a tenth of `whole`, whichever is larger.
+std::uint64_t memory_reserve(std::uint64_t free, std::uint64_t whole);
 
-// The budget the figures give, at least 1 byte; 8 GiB of physical memory is assumed when it is
-// unknown. Available memory keeps the reserve of the physical memory, a cgroup the reserve of
-// its limit.
-std::uint64_t memory_budget_for(const MemoryFigures& figures);
+// The free figure, out of `whole`, that leaves exactly `budget` once its reserve is kept back:
+// for tests and benchmarks that want a machine able to spare that much.
+std::uint64_t memory_free_for_budget(std::uint64_t budget, std::uint64_t whole);
+
+// A budget and, for the limit that sets it, what is free there and what is kept back of that.
+struct MemoryBudget {
+    std::uint64_t bytes = 0; // 0: nothing can be spared now
+    std::uint64_t free = 0;
+    std::uint64_t reserve = 0;
+};
+
+// The budget the figures give; 8 GiB of physical memory is assumed when it is unknown.
+// Available memory keeps the reserve of what is available out of the physical memory, a cgroup
+// that of its headroom out of its limit. When three quarters of the physical memory is the
+// least, `free` is the physical memory and `reserve` the other quarter.
+MemoryBudget memory_budget_for(const MemoryFigures& figures);
 
 // The figures read from the files under `root` ("/" for this machine): proc/meminfo,
 // proc/self/cgroup and, under sys/fs/cgroup, memory.max and memory.current (cgroup v2) or
@@ -49,6 +66,8 @@ using MemorySource = std::function<MemoryFigures()>;
 void set_memory_source(MemorySource source);
 
 // memory_budget_for of the source's figures, read on every call.
+MemoryBudget current_memory_budget();
+// Its bytes.
 std::uint64_t default_memory_budget();
 
 } // namespace trelvane

@@ -248,9 +248,9 @@ struct BuildWork {
 // that estimate_game_memory adds for the finished tree, so a refusal here is one build_game
 // would make later. Past the budget the count goes on, keeping nothing, so that the refusal can
 // give the real need: up to four times the budget but no more than 2 GiB past it, and at least
-// to 1 GiB.
-// The count's time grows with the bytes it passes, so the refusal of a game far too large costs
-// about what counting to the budget does, and a small budget still gets a real figure.
+// to 1 GiB. The count's time grows with the bytes it passes, so the refusal of a game far too
+// large costs about what counting to the budget does, and a small budget still gets a real
+// figure.
 class BuildTally {
   public:
     explicit BuildTally(const TreeBudget& budget)

@@ -338,7 +338,7 @@ TEST(SolveSpot, ASmallSpotSolvesWhereLittleCanBeSpared) {
     const trelvane::MemoryFigures cases[] = {
         {std::uint64_t{8} << 30, 900'000'000, std::nullopt},
         {std::uint64_t{24} << 30, std::uint64_t{20} << 30,
-         trelvane::MemoryFigures::CgroupLimit{std::uint64_t{1000} << 20, std::uint64_t{200} << 20}},
+         trelvane::MemoryFigures::Limit{std::uint64_t{1000} << 20, std::uint64_t{200} << 20}},
     };
     for (const trelvane::MemoryFigures& figures : cases) {
         trelvane::set_memory_source([figures] { return figures; });

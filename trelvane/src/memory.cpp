@@ -88,7 +88,7 @@ MemoryBudget kept_back(std::uint64_t free, std::uint64_t whole) {
 }
 
 // The budget a limit leaves: its headroom less the headroom's reserve.
-MemoryBudget headroom(const MemoryFigures::CgroupLimit& c) {
+MemoryBudget headroom(const MemoryFigures::Limit& c) {
     return kept_back(less(c.limit, c.used), c.limit);
 }
 
@@ -105,16 +105,33 @@ fs::path cgroup_dir(const fs::path& mount, std::string_view path) {
 // The tightest limit from `dir` up to `mount`, files named by the cgroup version.
 void tightest_limit(const fs::path& mount, fs::path dir, const char* limit_file,
                     const char* used_file, std::uint64_t no_limit_from,
-                    std::optional<MemoryFigures::CgroupLimit>& tightest) {
+                    std::optional<MemoryFigures::Limit>& tightest) {
     for (;;) {
         const auto limit = read_number(dir / limit_file);
         if (limit && *limit < no_limit_from) {
-            const MemoryFigures::CgroupLimit here{*limit, read_number(dir / used_file).value_or(0)};
+            const MemoryFigures::Limit here{*limit, read_number(dir / used_file).value_or(0)};
             if (!tightest || headroom(here).bytes < headroom(*tightest).bytes) tightest = here;
         }
         if (dir == mount || !dir.has_relative_path()) return;
         dir = dir.parent_path();
     }
+}
+
+// "Max address space   4294967296   unlimited   bytes": the soft limit, with VmSize as its use;
+// none when unlimited.
+std::optional<MemoryFigures::Limit> address_space_limit(const fs::path& base) {
+    const auto limits = read_file(base / "proc/self/limits");
+    if (!limits) return std::nullopt;
+    constexpr std::string_view kKey = "Max address space";
+    const auto at = limits->find(kKey);
+    if (at == std::string::npos) return std::nullopt;
+    std::string_view rest = std::string_view(*limits).substr(at + kKey.size());
+    rest = rest.substr(0, rest.find('\n'));
+    rest = trimmed(rest);
+    const auto limit = parse_u64(rest.substr(0, rest.find_first_of(" \t")));
+    if (!limit) return std::nullopt;
+    const auto status = read_file(base / "proc/self/status");
+    return MemoryFigures::Limit{*limit, status ? meminfo_field(*status, "VmSize").value_or(0) : 0};
 }
 
 } // namespace
@@ -138,6 +155,7 @@ MemoryBudget memory_budget_for(const MemoryFigures& figures) {
     };
     if (figures.available) tighter(kept_back(*figures.available, physical));
     if (figures.cgroup) tighter(headroom(*figures.cgroup));
+    if (figures.address_space) tighter(headroom(*figures.address_space));
     return budget;
 }
 
@@ -148,6 +166,7 @@ MemoryFigures read_memory_figures(const std::string& root) {
         figures.physical = meminfo_field(*meminfo, "MemTotal");
         figures.available = meminfo_field(*meminfo, "MemAvailable");
     }
+    figures.address_space = address_space_limit(base);
     const auto cgroups = read_file(base / "proc/self/cgroup");
     if (!cgroups) return figures;
     // Lines "id:controllers:path"; v2 has the empty controller list.

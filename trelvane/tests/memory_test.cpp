@@ -24,7 +24,7 @@ TEST(MemoryBudget, TheLeastOfTheThreeFigures) {
         MemoryFigures figures;
         std::uint64_t budget, free, reserve;
     };
-    using Limit = MemoryFigures::CgroupLimit;
+    using Limit = MemoryFigures::Limit;
     // clang-format off
     const Case cases[] = {
         {"nothing known: three quarters of the assumed 8 GiB", {}, 6 * kGiB, 8 * kGiB, 2 * kGiB},
@@ -47,6 +47,10 @@ TEST(MemoryBudget, TheLeastOfTheThreeFigures) {
         {"large cgroup limit", {64 * kGiB, 60 * kGiB, Limit{40 * kGiB, 0}}, 36 * kGiB, 40 * kGiB, 4 * kGiB},
         {"a 1000 MiB limit, 200 MiB used", {24 * kGiB, 20 * kGiB, Limit{1000 * kMiB, 200 * kMiB}}, 400 * kMiB, 800 * kMiB, 400 * kMiB},
         {"cgroup over its limit", {8 * kGiB, 6 * kGiB, Limit{kGiB, 2 * kGiB}}, 0, 0, 128 * kMiB},
+        // So does an address-space limit, out of the process's virtual size.
+        {"address space", {24 * kGiB, 20 * kGiB, std::nullopt, Limit{4 * kGiB, kGiB}}, 2 * kGiB, 3 * kGiB, kGiB},
+        {"a 1000 MiB address space, 600 MiB mapped", {8 * kGiB, 6 * kGiB, std::nullopt, Limit{1000 * kMiB, 600 * kMiB}}, 200 * kMiB, 400 * kMiB, 200 * kMiB},
+        {"the cgroup tighter than the address space", {24 * kGiB, 20 * kGiB, Limit{3 * kGiB, kGiB}, Limit{8 * kGiB, kGiB}}, kGiB, 2 * kGiB, kGiB},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -155,6 +159,25 @@ TEST_F(MemoryFiles, CgroupV1Memory) {
     ASSERT_TRUE(f.cgroup.has_value());
     EXPECT_EQ(f.cgroup->limit, 3 * kGiB);
     EXPECT_EQ(f.cgroup->used, kGiB);
+}
+
+// The soft address-space limit, with the process's virtual size as its use.
+TEST_F(MemoryFiles, AddressSpaceLimit) {
+    const std::string header =
+        "Limit                     Soft Limit           Hard Limit           Units     \n"
+        "Max cpu time              unlimited            unlimited            seconds   \n";
+    write("proc/self/limits", header +
+                                  "Max address space         unlimited            unlimited    "
+                                  "        bytes     \n");
+    write("proc/self/status", "Name:\tveldrin\nVmPeak:\t  900000 kB\nVmSize:\t  819200 kB\n");
+    EXPECT_FALSE(read().address_space.has_value());
+    write("proc/self/limits", header +
+                                  "Max address space         4294967296           unlimited    "
+                                  "        bytes     \n");
+    const auto f = read();
+    ASSERT_TRUE(f.address_space.has_value());
+    EXPECT_EQ(f.address_space->limit, 4 * kGiB);
+    EXPECT_EQ(f.address_space->used, 800 * kMiB);
 }
 
 // default_memory_budget reads its source on every call.

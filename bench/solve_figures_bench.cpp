@@ -80,7 +80,7 @@ poker::Action hero_choice(const poker::GameView& view) {
 void cap_budget(std::uint64_t cap) {
     trelvane::set_memory_source([cap] {
         trelvane::MemoryFigures f = trelvane::machine_memory_figures();
-        const std::uint64_t most = cap + trelvane::memory_reserve(f.physical.value_or(cap));
+        const std::uint64_t most = trelvane::memory_free_for_budget(cap, f.physical.value_or(cap));
         f.available = std::min(f.available.value_or(most), most);
         return f;
     });
@@ -88,7 +88,7 @@ void cap_budget(std::uint64_t cap) {
 void spare_exactly(std::uint64_t spare) {
     trelvane::set_memory_source([spare] {
         const std::uint64_t physical = trelvane::machine_memory_figures().physical.value_or(0);
-        return trelvane::MemoryFigures{physical, spare + trelvane::memory_reserve(physical),
+        return trelvane::MemoryFigures{physical, trelvane::memory_free_for_budget(spare, physical),
                                        std::nullopt};
     });
 }

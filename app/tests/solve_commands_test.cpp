@@ -554,7 +554,7 @@ TEST_F(SolveCommandsMemory, AnOversizedSpotIsRefusedAndTheSessionLivesOn) {
     EXPECT_TRUE(refused->text().starts_with(
         "game: Memory usage exceeds the budget: the game needs more than "))
         << refused->text();
-    EXPECT_TRUE(refused->text().ends_with(", the budget is 1.72 GB")) << refused->text();
+    EXPECT_TRUE(refused->text().ends_with(", the budget is 2.15 GB")) << refused->text();
     trelvane::set_memory_source({});
 
     EXPECT_TRUE(send("get_view")->is_ok());

@@ -20,13 +20,16 @@ using trelvane::TreeAction;
 // Settings check, betting tree and game, on the caller's thread. The tree is built within the
 // game's memory budget, so a game too large to build is refused before its tree grows: that
 // refusal is the game's, reported after the settings and the cards have been checked. The
-// budget is read once here, so the tree and the arena are held to the same figure.
+// budget is read once here, so the tree and the arena are held to the same figure; a machine
+// that can spare nothing now refuses before any counting.
 Result<SolverGame> build(SolveSetup setup) {
     if (trelvane::Status checked = trelvane::check_tree_settings(setup.settings); !checked)
         return trelvane::prefixed_error("action tree: ", checked);
-    const trelvane::GameOptions options{trelvane::default_memory_budget()};
+    const trelvane::MemoryBudget memory = trelvane::current_memory_budget();
+    const trelvane::GameOptions options{memory.bytes};
     auto budget = trelvane::game_tree_budget(setup.board, setup.settings.initial_street, options);
     if (!budget) return trelvane::prefixed_error("game: ", budget);
+    if (memory.bytes == 0) return make_error("game: " + trelvane::no_memory_refusal(memory));
     auto tree = trelvane::validate_tree_settings(std::move(setup.settings), *budget);
     if (!tree) return trelvane::prefixed_error("game: ", tree);
     auto game = trelvane::build_game(std::move(setup.board), std::move(*tree), options);

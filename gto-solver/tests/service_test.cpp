@@ -310,23 +310,59 @@ TEST(SolveSpot, ADeepStackGameIsRefusedByTheBudget) {
     trelvane::set_memory_source({});
 }
 
-// The budget is what the machine can give now: the 1.7 GB flop with 3 GiB available (0.6 GiB
-// once the 2.4 GiB reserve is kept) is refused before its storage exists, with the two figures
-// of the refusal: what the game needs and the budget.
+// The budget is what the machine can give now: the 1.7 GB flop with 3 GiB available (1.5 GiB
+// once half of it is kept back) is refused before its storage exists, with the two figures of
+// the refusal: what the game needs and the budget.
 TEST(SolveSpot, TheBudgetFollowsTheAvailableMemory) {
     const SpotRequest r = testutil::wide_flop_spot(); // about 1.7 GB in 16-bit storage
     trelvane::set_memory_source([] {
         return trelvane::MemoryFigures{std::uint64_t{24} << 30, std::uint64_t{3} << 30, {}};
     });
     const std::string budget = trelvane::format_gigabytes(trelvane::default_memory_budget());
-    EXPECT_EQ(budget, "0.64 GB");
+    EXPECT_EQ(budget, "1.61 GB");
     const auto refused = gto::solve_spot(r, 1000);
     ASSERT_FALSE(refused.ok());
-    // Within four times the budget the count goes on to the game's real need, about 1.7 GB.
+    // Within 2 GiB past the budget the count goes on to the game's real need, about 1.7 GB.
     EXPECT_TRUE(
         refused.error().starts_with("game: Memory usage exceeds the budget: the game needs 1.7"))
         << refused.error();
     EXPECT_TRUE(refused.error().ends_with(", the budget is " + budget)) << refused.error();
+    trelvane::set_memory_source({});
+}
+
+// Where little memory can be spared, what plainly fits still solves: a turn spot of 0.11 GB on a
+// laptop with 0.9 GB available, or under a 1000 MiB limit of which 200 MiB are in use.
+TEST(SolveSpot, ASmallSpotSolvesWhereLittleCanBeSpared) {
+    SpotRequest r = testutil::turn_spot();
+    r.effective_stack = 1500; // about 0.11 GB
+    const trelvane::MemoryFigures cases[] = {
+        {std::uint64_t{8} << 30, 900'000'000, std::nullopt},
+        {std::uint64_t{24} << 30, std::uint64_t{20} << 30,
+         trelvane::MemoryFigures::Limit{std::uint64_t{1000} << 20, std::uint64_t{200} << 20}},
+    };
+    for (const trelvane::MemoryFigures& figures : cases) {
+        trelvane::set_memory_source([figures] { return figures; });
+        const auto out = gto::solve_spot(r, 2);
+        trelvane::set_memory_source({});
+        ASSERT_TRUE(out.ok()) << out.error();
+        EXPECT_FALSE(out->actions.empty());
+    }
+}
+
+// A machine that can spare nothing says so in a plain sentence, after the request's own checks.
+TEST(SolveSpot, NothingToSpareIsSaidAfterTheRequestsChecks) {
+    trelvane::set_memory_source([] {
+        return trelvane::MemoryFigures{std::uint64_t{8} << 30, 100'000'000, {}};
+    });
+    EXPECT_EQ(gto::solve_spot(river_spot(), 1).error(),
+              "game: No memory can be spared for the game now: 0.10 GB is available and 0.13 GB "
+              "is kept back");
+    SpotRequest r = river_spot();
+    r.board = "Td9d6hTd";
+    EXPECT_TRUE(gto::solve_spot(r, 1).error().starts_with("game: Turn card must be different"));
+    r = river_spot();
+    r.oop_range = "AX";
+    EXPECT_TRUE(gto::solve_spot(r, 1).error().starts_with("oop range: "));
     trelvane::set_memory_source({});
 }
 

@@ -247,14 +247,15 @@ struct BuildWork {
 // when it is created, its action list and storage once its actions are known. Every term is one
 // that estimate_game_memory adds for the finished tree, so a refusal here is one build_game
 // would make later. Past the budget the count goes on, keeping nothing, so that the refusal can
-// give the real need; it stops at kNeedCountFactor times the budget, a count no longer than that
-// of a tree this many times the largest one that fits.
+// give the real need: up to four times the budget but no more than 2 GiB past it, and at least
+// to 1 GiB. The count's time grows with the bytes it passes, so the refusal of a game far too
+// large costs about what counting to the budget does, and a small budget still gets a real
+// figure.
 class BuildTally {
   public:
     explicit BuildTally(const TreeBudget& budget)
-        : budget_(budget), limit_(budget.memory_budget_bytes != 0 ? budget.memory_budget_bytes
-                                                                  : default_memory_budget()),
-          cap_(limit_ > kMaxBytes / kNeedCountFactor ? kMaxBytes : limit_ * kNeedCountFactor) {}
+        : budget_(budget), limit_(game_memory_budget(budget.memory_budget_bytes)),
+          cap_(count_cap(limit_.bytes)) {}
 
     void created(TreeStreet street, std::uint64_t count) {
         const std::uint64_t copies = budget_.copies[static_cast<int>(street)] * count;
@@ -273,25 +274,34 @@ class BuildTally {
     // Whether the count ends here. The first limit passed decides the refusal.
     bool stop() {
         const bool other_limit = too_deep_ || nodes_ > kMaxArenaNodes;
-        if (!other_limit && bytes_ > limit_) over_budget_ = true;
+        if (!other_limit && bytes_ > limit_.bytes) over_budget_ = true;
         return other_limit || bytes_ > cap_;
     }
     bool refused() const { return over_budget_ || too_deep_ || nodes_ > kMaxArenaNodes; }
     // `counted_all`: the whole tree was counted, so the figure is the game's need.
     std::string refusal(bool counted_all) const {
+        if (over_budget_ && limit_.bytes == 0) return no_memory_refusal(limit_);
         if (over_budget_)
-            return counted_all ? budget_refusal(bytes_, limit_, false)
-                               : budget_refusal(std::min(bytes_, cap_), limit_, true);
+            return counted_all ? budget_refusal(bytes_, limit_.bytes, false)
+                               : budget_refusal(std::min(bytes_, cap_), limit_.bytes, true);
         if (too_deep_) return "Too many nodes on one line";
         return "Too many nodes";
     }
 
   private:
     static constexpr std::uint64_t kMaxArenaNodes = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::uint64_t kMaxBytes = std::numeric_limits<std::uint64_t>::max();
-    static constexpr std::uint64_t kNeedCountFactor = 4;
+    static constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+    // Where the count past `limit` stops; with nothing to spare there is no need to count.
+    static std::uint64_t count_cap(std::uint64_t limit) {
+        if (limit == 0) return 0;
+        constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+        const std::uint64_t past = limit >= kGiB ? 2 * kGiB : std::min(3 * limit, 2 * kGiB);
+        return std::max(limit > kMost - past ? kMost : limit + past, kGiB);
+    }
+
     const TreeBudget& budget_;
-    std::uint64_t limit_;
+    MemoryBudget limit_;
     std::uint64_t cap_;
     std::uint64_t nodes_ = 0;
     std::uint64_t bytes_ = 0;

@@ -24,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+constexpr std::uint64_t kLeastReserve = std::uint64_t{128} << 20;
 constexpr std::uint64_t kAssumedPhysical = 8 * kGiB;
 // cgroup v1 writes "no limit" as the largest page-aligned counter, about 2^63.
 constexpr std::uint64_t kNoV1Limit = std::uint64_t{1} << 62;
@@ -81,9 +82,14 @@ std::optional<std::uint64_t> meminfo_field(std::string_view meminfo, std::string
     return std::nullopt;
 }
 
-// The headroom a limit leaves: the limit less its use and less its reserve.
-std::uint64_t headroom(const MemoryFigures::CgroupLimit& c) {
-    return less(less(c.limit, c.used), memory_reserve(c.limit));
+MemoryBudget kept_back(std::uint64_t free, std::uint64_t whole) {
+    const std::uint64_t reserve = memory_reserve(free, whole);
+    return {less(free, reserve), free, reserve};
+}
+
+// The budget a limit leaves: its headroom less the headroom's reserve.
+MemoryBudget headroom(const MemoryFigures::Limit& c) {
+    return kept_back(less(c.limit, c.used), c.limit);
 }
 
 // The cgroup directory of `path` under the controller's mount, or the mount itself when the
@@ -99,31 +105,58 @@ fs::path cgroup_dir(const fs::path& mount, std::string_view path) {
 // The tightest limit from `dir` up to `mount`, files named by the cgroup version.
 void tightest_limit(const fs::path& mount, fs::path dir, const char* limit_file,
                     const char* used_file, std::uint64_t no_limit_from,
-                    std::optional<MemoryFigures::CgroupLimit>& tightest) {
+                    std::optional<MemoryFigures::Limit>& tightest) {
     for (;;) {
         const auto limit = read_number(dir / limit_file);
         if (limit && *limit < no_limit_from) {
-            const MemoryFigures::CgroupLimit here{*limit, read_number(dir / used_file).value_or(0)};
-            if (!tightest || headroom(here) < headroom(*tightest)) tightest = here;
+            const MemoryFigures::Limit here{*limit, read_number(dir / used_file).value_or(0)};
+            if (!tightest || headroom(here).bytes < headroom(*tightest).bytes) tightest = here;
         }
         if (dir == mount || !dir.has_relative_path()) return;
         dir = dir.parent_path();
     }
 }
 
-} // namespace
-
-std::uint64_t memory_reserve(std::uint64_t whole) {
-    return std::max(kGiB, whole / 10);
+// "Max address space   4294967296   unlimited   bytes": the soft limit, with VmSize as its use;
+// none when unlimited.
+std::optional<MemoryFigures::Limit> address_space_limit(const fs::path& base) {
+    const auto limits = read_file(base / "proc/self/limits");
+    if (!limits) return std::nullopt;
+    constexpr std::string_view kKey = "Max address space";
+    const auto at = limits->find(kKey);
+    if (at == std::string::npos) return std::nullopt;
+    std::string_view rest = std::string_view(*limits).substr(at + kKey.size());
+    rest = rest.substr(0, rest.find('\n'));
+    rest = trimmed(rest);
+    const auto limit = parse_u64(rest.substr(0, rest.find_first_of(" \t")));
+    if (!limit) return std::nullopt;
+    const auto status = read_file(base / "proc/self/status");
+    return MemoryFigures::Limit{*limit, status ? meminfo_field(*status, "VmSize").value_or(0) : 0};
 }
 
-std::uint64_t memory_budget_for(const MemoryFigures& figures) {
+} // namespace
+
+std::uint64_t memory_reserve(std::uint64_t free, std::uint64_t whole) {
+    return std::min(std::max(kGiB, whole / 10), std::max(kLeastReserve, free / 2));
+}
+
+std::uint64_t memory_free_for_budget(std::uint64_t budget, std::uint64_t whole) {
+    const std::uint64_t most = std::max(kGiB, whole / 10);
+    if (budget >= most) return budget + most;
+    if (budget >= kLeastReserve) return 2 * budget;
+    return budget + kLeastReserve;
+}
+
+MemoryBudget memory_budget_for(const MemoryFigures& figures) {
     const std::uint64_t physical = figures.physical.value_or(kAssumedPhysical);
-    std::uint64_t budget = physical / 4 * 3;
-    if (figures.available)
-        budget = std::min(budget, less(*figures.available, memory_reserve(physical)));
-    if (figures.cgroup) budget = std::min(budget, headroom(*figures.cgroup));
-    return std::max<std::uint64_t>(budget, 1);
+    MemoryBudget budget{physical / 4 * 3, physical, physical - physical / 4 * 3};
+    const auto tighter = [&](const MemoryBudget& other) {
+        if (other.bytes < budget.bytes) budget = other;
+    };
+    if (figures.available) tighter(kept_back(*figures.available, physical));
+    if (figures.cgroup) tighter(headroom(*figures.cgroup));
+    if (figures.address_space) tighter(headroom(*figures.address_space));
+    return budget;
 }
 
 MemoryFigures read_memory_figures(const std::string& root) {
@@ -133,6 +166,7 @@ MemoryFigures read_memory_figures(const std::string& root) {
         figures.physical = meminfo_field(*meminfo, "MemTotal");
         figures.available = meminfo_field(*meminfo, "MemAvailable");
     }
+    figures.address_space = address_space_limit(base);
     const auto cgroups = read_file(base / "proc/self/cgroup");
     if (!cgroups) return figures;
     // Lines "id:controllers:path"; v2 has the empty controller list.
@@ -203,13 +237,17 @@ void set_memory_source(MemorySource source) {
     g_source = std::move(next);
 }
 
-std::uint64_t default_memory_budget() {
+MemoryBudget current_memory_budget() {
     std::shared_ptr<const MemorySource> source;
     {
         std::lock_guard lock(g_source_mutex);
         source = g_source;
     }
     return memory_budget_for(source ? (*source)() : machine_memory_figures());
+}
+
+std::uint64_t default_memory_budget() {
+    return current_memory_budget().bytes;
 }
 
 } // namespace trelvane

@@ -425,8 +425,9 @@ TEST(ActionTree, MinimumRaiseChainsAsLongAsTheStack) {
         small.memory_budget_bytes = 1 << 20;
         Result<BettingTree> refused = validate_tree_settings(settings_of(spec), small);
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.error(), "Memory usage exceeds the budget: the game needs more than "
-                                   "0.004 GB, the budget is 0.001 GB");
+        // The count goes on to 1 GiB at least: past the whole need of the chain.
+        EXPECT_EQ(refused.error(),
+                  "Memory usage exceeds the budget: the game needs 0.02 GB, the budget is 0.00 GB");
     }
 }
 

@@ -292,23 +292,97 @@ TEST(GameBuild, TheTreeBuildRefusesExactlyTheGamesTheBudgetRefuses) {
     ASSERT_TRUE(within.ok());
     EXPECT_EQ(count_nodes_per_street(*within), count_nodes_per_street(tree));
     EXPECT_TRUE(build_game(b, std::move(*within), {e.total_bytes()}).ok());
+}
 
-    // Past the budget the count goes on: one byte less, or a third of the game, and the refusal
-    // gives the game's whole need, the figure build_game would refuse it with.
-    for (const std::uint64_t limit : {e.total_bytes() - 1, e.total_bytes() / 3}) {
-        budget->memory_budget_bytes = limit;
-        Result<BettingTree> refused = validate_tree_settings(s, *budget);
-        ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.error(), budget_refusal(e.total_bytes(), limit, false));
-        EXPECT_EQ(build_game(b, tree, {limit}).error(), refused.error());
+// The tree count's refusal at budgets around the game's need. Within reach (four times the
+// budget, at most 2 GiB past it, at least 1 GiB) it gives the whole need, the figure build_game
+// refuses the game with; past that, "more than" where the count stopped; at the need and above
+// the tree is built.
+TEST(GameBuild, TheTreeCountsRefusalGivesTheNeedOrWhereItStopped) {
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    struct Game {
+        BoardSetup board;
+        TreeSettings settings;
+        TreeStreet street;
+    };
+    // About 14 GB (random ranges on a flop, never built here) and a few MB (a river).
+    BoardSetup flop = board("Td9d6h", "", "", "", "");
+    flop.ranges = {random_range(1), random_range(2)};
+    const Game large{flop, settings(100, 500, TreeStreet::Flop, "33%, 75%", "60%"),
+                     TreeStreet::Flop};
+    const Game small{board("Td9d6h", "Qc", "2s", "AA,KK,QQ,AK", "JJ,TT,99,QJ"),
+                     settings(100, 500, TreeStreet::River, "33%, 75%", "60%"), TreeStreet::River};
+    const auto need = [](const Game& g) {
+        Result<TreeBudget> budget = game_tree_budget(g.board, g.street);
+        return estimate_game_memory(tree_of(g.settings), budget->hands, budget->copies[1],
+                                    budget->copies[2])
+            .total_bytes();
+    };
+    const std::uint64_t n = need(large);
+    const std::uint64_t m = need(small);
+    ASSERT_GT(n, 12 * kGiB);
+    ASSERT_LT(m, kGiB / 10);
+
+    struct Case {
+        const Game* game;
+        std::uint64_t budget;
+        std::uint64_t counted; // the refusal's need figure; 0: built
+        bool more_than;
+    };
+    const Case cases[] = {
+        {&small, 1, m, false}, // one byte: the count goes on to 1 GiB, past the whole need
+        {&small, m - 1, m, false},
+        {&small, m, 0, false},
+        {&small, m + 1, 0, false},
+        {&large, 1, kGiB, true}, // the count goes on to 1 GiB at least
+        {&large, kGiB / 8, kGiB, true},
+        {&large, kGiB / 2, 2 * kGiB, true},      // four times the budget is the nearer stop
+        {&large, n / 3, n / 3 + 2 * kGiB, true}, // 2 GiB past it is
+        {&large, n - 2 * kGiB - 1, n - 1, true}, // the count's last node passes the stop
+        {&large, n - 2 * kGiB, n, false},
+        {&large, n - 1, n, false},
+        {&large, n, 0, false},
+        {&large, n + 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::string what =
+            (c.game == &large ? "large, budget " : "small, budget ") + std::to_string(c.budget);
+        Result<TreeBudget> budget =
+            game_tree_budget(c.game->board, c.game->street, GameOptions{c.budget});
+        ASSERT_TRUE(budget.ok()) << what;
+        Result<BettingTree> tree = validate_tree_settings(c.game->settings, *budget);
+        if (c.counted == 0) {
+            ASSERT_TRUE(tree.ok()) << what << ": " << tree.error();
+            EXPECT_EQ(count_nodes_per_street(*tree),
+                      count_nodes_per_street(tree_of(c.game->settings)))
+                << what;
+            continue;
+        }
+        ASSERT_FALSE(tree.ok()) << what;
+        EXPECT_EQ(tree.error(), budget_refusal(c.counted, c.budget, c.more_than)) << what;
+        if (!c.more_than) {
+            EXPECT_EQ(build_game(c.game->board, tree_of(c.game->settings), {c.budget}).error(),
+                      tree.error())
+                << what;
+        }
     }
+    EXPECT_TRUE(build_game(small.board, tree_of(small.settings), {m}).ok());
+}
 
-    // A tenth: the count stops at four times the budget, and says the game needs more.
-    budget->memory_budget_bytes = e.total_bytes() / 10;
-    Result<BettingTree> refused = validate_tree_settings(s, *budget);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(),
-              budget_refusal(4 * (e.total_bytes() / 10), e.total_bytes() / 10, true));
+// A budget of nothing (the machine's, read when none is given) is refused in a plain sentence
+// with what is available and what is kept back, by the tree count and by build_game alike.
+TEST(GameBuild, NothingToSpareIsSaidSo) {
+    const BoardSetup b = board("Td9d6h", "Qc", "2s", "AA,KK", "QQ,JJ");
+    const TreeSettings s = settings(100, 100, TreeStreet::River, "50%", "");
+    BettingTree tree = tree_of(s);
+    set_memory_source([] { return MemoryFigures{std::uint64_t{8} << 30, 100'000'000, {}}; });
+    const std::string text =
+        "No memory can be spared for the game now: 0.10 GB is available and 0.13 GB is kept back";
+    Result<TreeBudget> budget = game_tree_budget(b, TreeStreet::River);
+    ASSERT_TRUE(budget.ok());
+    EXPECT_EQ(validate_tree_settings(s, *budget).error(), text);
+    EXPECT_EQ(build_game(b, std::move(tree)).error(), text);
+    set_memory_source({});
 }
 
 // The refusal's two figures never read alike: as many decimals as tell them apart.

@@ -14,37 +14,63 @@ using trelvane::MemoryFigures;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+
+// Hand-worked: the reserve is half of what is free, at least 128 MiB and at most 1 GiB or a
+// tenth of the whole (the physical memory, or the cgroup's limit), whichever is larger.
 TEST(MemoryBudget, TheLeastOfTheThreeFigures) {
     struct Case {
         const char* what;
         MemoryFigures figures;
-        std::uint64_t budget;
+        std::uint64_t budget, free, reserve;
     };
+    using Limit = MemoryFigures::Limit;
+    // clang-format off
     const Case cases[] = {
-        {"nothing known: three quarters of the assumed 8 GiB", {}, 6 * kGiB},
-        {"physical only", {24 * kGiB, std::nullopt, std::nullopt}, 18 * kGiB},
-        // The reserve is a tenth of the physical memory above 10 GiB, else 1 GiB.
-        {"available less a tenth of 24 GiB",
-         {24 * kGiB, 12 * kGiB, std::nullopt},
-         12 * kGiB - 24 * kGiB / 10},
-        {"available less 1 GiB", {8 * kGiB, 4 * kGiB, std::nullopt}, 3 * kGiB},
-        {"plenty available: three quarters of physical",
-         {8 * kGiB, 8 * kGiB, std::nullopt},
-         6 * kGiB},
-        {"available below the reserve", {8 * kGiB, kGiB / 2, std::nullopt}, 1},
-        // A cgroup keeps the reserve of its own limit.
-        {"cgroup headroom",
-         {24 * kGiB, 20 * kGiB, MemoryFigures::CgroupLimit{6 * kGiB, 2 * kGiB}},
-         3 * kGiB},
-        {"large cgroup limit",
-         {64 * kGiB, 60 * kGiB, MemoryFigures::CgroupLimit{40 * kGiB, 0}},
-         36 * kGiB},
-        {"cgroup over its limit",
-         {8 * kGiB, 6 * kGiB, MemoryFigures::CgroupLimit{kGiB, 2 * kGiB}},
-         1},
+        {"nothing known: three quarters of the assumed 8 GiB", {}, 6 * kGiB, 8 * kGiB, 2 * kGiB},
+        {"physical only", {24 * kGiB, std::nullopt, std::nullopt}, 18 * kGiB, 24 * kGiB, 6 * kGiB},
+        {"plenty available: three quarters of physical", {8 * kGiB, 8 * kGiB, std::nullopt}, 6 * kGiB, 8 * kGiB, 2 * kGiB},
+        // Above twice the most a reserve can be, the whole of it is kept.
+        {"available less a tenth of 24 GiB", {24 * kGiB, 12 * kGiB, std::nullopt}, 12 * kGiB - 24 * kGiB / 10, 12 * kGiB, 24 * kGiB / 10},
+        {"available less 1 GiB", {8 * kGiB, 4 * kGiB, std::nullopt}, 3 * kGiB, 4 * kGiB, kGiB},
+        {"2 GiB available: half is 1 GiB", {8 * kGiB, 2 * kGiB, std::nullopt}, kGiB, 2 * kGiB, kGiB},
+        // Below it, half of what is available is kept.
+        {"1.5 GiB available", {8 * kGiB, 3 * kGiB / 2, std::nullopt}, 3 * kGiB / 4, 3 * kGiB / 2, 3 * kGiB / 4},
+        {"an 8 GB laptop with a browser open", {8 * kGiB, 900'000'000, std::nullopt}, 450'000'000, 900'000'000, 450'000'000},
+        {"4 GiB of a 24 GiB machine", {24 * kGiB, 4 * kGiB, std::nullopt}, 2 * kGiB, 4 * kGiB, 2 * kGiB},
+        // Never less than 128 MiB: below that nothing can be spared.
+        {"200 MiB available", {8 * kGiB, 200 * kMiB, std::nullopt}, 72 * kMiB, 200 * kMiB, 128 * kMiB},
+        {"128 MiB available", {8 * kGiB, 128 * kMiB, std::nullopt}, 0, 128 * kMiB, 128 * kMiB},
+        {"nothing available", {8 * kGiB, 0, std::nullopt}, 0, 0, 128 * kMiB},
+        // A cgroup keeps the reserve of its headroom, out of its own limit.
+        {"cgroup headroom", {24 * kGiB, 20 * kGiB, Limit{6 * kGiB, 2 * kGiB}}, 3 * kGiB, 4 * kGiB, kGiB},
+        {"large cgroup limit", {64 * kGiB, 60 * kGiB, Limit{40 * kGiB, 0}}, 36 * kGiB, 40 * kGiB, 4 * kGiB},
+        {"a 1000 MiB limit, 200 MiB used", {24 * kGiB, 20 * kGiB, Limit{1000 * kMiB, 200 * kMiB}}, 400 * kMiB, 800 * kMiB, 400 * kMiB},
+        {"cgroup over its limit", {8 * kGiB, 6 * kGiB, Limit{kGiB, 2 * kGiB}}, 0, 0, 128 * kMiB},
+        // So does an address-space limit, out of the process's virtual size.
+        {"address space", {24 * kGiB, 20 * kGiB, std::nullopt, Limit{4 * kGiB, kGiB}}, 2 * kGiB, 3 * kGiB, kGiB},
+        {"a 1000 MiB address space, 600 MiB mapped", {8 * kGiB, 6 * kGiB, std::nullopt, Limit{1000 * kMiB, 600 * kMiB}}, 200 * kMiB, 400 * kMiB, 200 * kMiB},
+        {"the cgroup tighter than the address space", {24 * kGiB, 20 * kGiB, Limit{3 * kGiB, kGiB}, Limit{8 * kGiB, kGiB}}, kGiB, 2 * kGiB, kGiB},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(trelvane::memory_budget_for(c.figures), c.budget) << c.what;
+    // clang-format on
+    for (const Case& c : cases) {
+        const trelvane::MemoryBudget b = trelvane::memory_budget_for(c.figures);
+        EXPECT_EQ(b.bytes, c.budget) << c.what;
+        EXPECT_EQ(b.free, c.free) << c.what;
+        EXPECT_EQ(b.reserve, c.reserve) << c.what;
+    }
+}
+
+// The benchmarks' machines that can spare exactly a budget: its free figure gives it back.
+TEST(MemoryBudget, TheFreeFigureForABudgetGivesItBack) {
+    for (const std::uint64_t whole : {8 * kGiB, 24 * kGiB})
+        for (const std::uint64_t budget :
+             {std::uint64_t{0}, std::uint64_t{1}, 100 * kMiB, 128 * kMiB,
+              std::uint64_t{1'500'000'000}, kGiB, 3 * kGiB, 5 * kGiB}) {
+            const std::uint64_t free = trelvane::memory_free_for_budget(budget, whole);
+            EXPECT_EQ(trelvane::memory_budget_for({whole, free, std::nullopt}).bytes, budget)
+                << budget << " of " << whole;
+        }
 }
 
 // A fake root with proc and sys files, one per test.
@@ -133,6 +159,25 @@ TEST_F(MemoryFiles, CgroupV1Memory) {
     ASSERT_TRUE(f.cgroup.has_value());
     EXPECT_EQ(f.cgroup->limit, 3 * kGiB);
     EXPECT_EQ(f.cgroup->used, kGiB);
+}
+
+// The soft address-space limit, with the process's virtual size as its use.
+TEST_F(MemoryFiles, AddressSpaceLimit) {
+    const std::string header =
+        "Limit                     Soft Limit           Hard Limit           Units     \n"
+        "Max cpu time              unlimited            unlimited            seconds   \n";
+    write("proc/self/limits", header +
+                                  "Max address space         unlimited            unlimited    "
+                                  "        bytes     \n");
+    write("proc/self/status", "Name:\tveldrin\nVmPeak:\t  900000 kB\nVmSize:\t  819200 kB\n");
+    EXPECT_FALSE(read().address_space.has_value());
+    write("proc/self/limits", header +
+                                  "Max address space         4294967296           unlimited    "
+                                  "        bytes     \n");
+    const auto f = read();
+    ASSERT_TRUE(f.address_space.has_value());
+    EXPECT_EQ(f.address_space->limit, 4 * kGiB);
+    EXPECT_EQ(f.address_space->used, 800 * kMiB);
 }
 
 // default_memory_budget reads its source on every call.

@@ -119,8 +119,10 @@ inline constexpr std::uint32_t kMaxLineNodes = 32768;
 // first, without being kept; a count past the budget's bytes, 4294967295 arena nodes or
 // kMaxLineNodes on a line refuses the tree with "Memory usage exceeds the budget: the game needs
 // X GB, the budget is Y GB", "Too many nodes" or "Too many nodes on one line", whichever limit
-// was passed first. Past the budget the count goes on to give the game's need X; when it passes
-// four times the budget (or another limit) first, the text says "needs more than X GB".
+// was passed first. Past the budget the count goes on to give the game's need X, up to the
+// lesser of four times the budget and 2 GiB past it, but at least to 1 GiB; a tree that passes
+// that (or another limit) first reads "needs more than X GB". A budget that leaves nothing to
+// spare refuses with no_memory_refusal's text.
 Result<BettingTree> validate_tree_settings(TreeSettings settings, const TreeBudget& budget = {});
 
 // Fills `node`'s actions and children and builds every descendant, depth first in action

@@ -2,10 +2,14 @@
 // How much memory a game may take: what the machine can give now, read afresh for every solve.
 //
 // The budget is the least of three quarters of the physical memory, the memory the kernel says
-// is available now less a reserve, and the headroom under the tightest memory limit of the
-// process's cgroup and its parents, less the same kind of reserve. A game above it is refused
-// before anything large is allocated; without the live figures a busy machine would grant a
-// budget it cannot back, and the kernel's out-of-memory killer would end the whole program.
+// is available now less a reserve, the headroom under the tightest memory limit of the
+// process's cgroup and its parents, and the headroom under its address-space limit, each less
+// the same kind of reserve. The reserve is half of what is free, at least 128 MiB and at most
+// 1 GiB (or a tenth of the physical memory or of the limit, where that is more): a small machine
+// keeps its desktop running without being refused what plainly fits (0.9 GB available gives 0.45
+// GB), a large one keeps its tenth. A game above the budget is refused before anything large is
+// allocated; without the live figures a busy machine would grant a budget it cannot back, and the
+// kernel's out-of-memory killer would end the whole program.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,27 +21,44 @@ namespace trelvane {
 struct MemoryFigures {
     std::optional<std::uint64_t> physical;  // MemTotal
     std::optional<std::uint64_t> available; // MemAvailable
-    // Over the process's cgroup and its parents with a memory limit, the least limit and its
-    // use at that level.
-    struct CgroupLimit {
+    struct Limit {
         std::uint64_t limit = 0;
         std::uint64_t used = 0;
     };
-    std::optional<CgroupLimit> cgroup;
+    // Over the process's cgroup and its parents with a memory limit, the least limit and its
+    // use at that level.
+    std::optional<Limit> cgroup;
+    // The process's address-space limit (RLIMIT_AS, soft) and its virtual size (VmSize): storage
+    // is mapped, so a mapping past it fails however much memory is free.
+    std::optional<Limit> address_space = std::nullopt;
 };
 
-// The reserve kept back from a figure: 1 GiB or a tenth of `whole`, whichever is larger.
-std::uint64_t memory_reserve(std::uint64_t whole);
+// What is kept back of `free` bytes, out of `whole` (the physical memory or a limit):
+// half of `free`, at least 128 MiB, at most 1 GiB or a tenth of `whole`, whichever is larger.
+std::uint64_t memory_reserve(std::uint64_t free, std::uint64_t whole);
 
-// The budget the figures give, at least 1 byte; 8 GiB of physical memory is assumed when it is
-// unknown. Available memory keeps the reserve of the physical memory, a cgroup the reserve of
-// its limit.
-std::uint64_t memory_budget_for(const MemoryFigures& figures);
+// The free figure, out of `whole`, that leaves exactly `budget` once its reserve is kept back:
+// for tests and benchmarks that want a machine able to spare that much.
+std::uint64_t memory_free_for_budget(std::uint64_t budget, std::uint64_t whole);
+
+// A budget and, for the limit that sets it, what is free there and what is kept back of that.
+struct MemoryBudget {
+    std::uint64_t bytes = 0; // 0: nothing can be spared now
+    std::uint64_t free = 0;
+    std::uint64_t reserve = 0;
+};
+
+// The budget the figures give; 8 GiB of physical memory is assumed when it is unknown.
+// Available memory keeps the reserve of what is available out of the physical memory, a limit
+// that of its headroom out of the limit. When three quarters of the physical memory is the
+// least, `free` is the physical memory and `reserve` the other quarter.
+MemoryBudget memory_budget_for(const MemoryFigures& figures);
 
 // The figures read from the files under `root` ("/" for this machine): proc/meminfo,
 // proc/self/cgroup and, under sys/fs/cgroup, memory.max and memory.current (cgroup v2) or
-// memory/…/memory.limit_in_bytes and memory.usage_in_bytes (v1). A missing or unreadable file
-// leaves its figure unknown; a cgroup path the mount does not show is read at the mount's root.
+// memory/…/memory.limit_in_bytes and memory.usage_in_bytes (v1), and the address-space limit
+// from proc/self/limits with VmSize from proc/self/status. A missing or unreadable file leaves
+// its figure unknown; a cgroup path the mount does not show is read at the mount's root.
 MemoryFigures read_memory_figures(const std::string& root);
 
 // The figures of this machine now (on Windows from the system's memory status).
@@ -49,6 +70,8 @@ using MemorySource = std::function<MemoryFigures()>;
 void set_memory_source(MemorySource source);
 
 // memory_budget_for of the source's figures, read on every call.
+MemoryBudget current_memory_budget();
+// Its bytes.
 std::uint64_t default_memory_budget();
 
 } // namespace trelvane

@@ -329,10 +329,10 @@ Status build_node_arena(SolverGame& g, const BettingTree& tree, const GameOption
                              runouts.river_runouts, options.storage);
     if (estimate.num_nodes > std::numeric_limits<std::uint32_t>::max())
         return make_error("Too many nodes");
-    const std::uint64_t budget =
-        options.memory_budget_bytes != 0 ? options.memory_budget_bytes : default_memory_budget();
-    if (estimate.total_bytes() > budget)
-        return make_error(budget_refusal(estimate.total_bytes(), budget, false));
+    const MemoryBudget budget = game_memory_budget(options.memory_budget_bytes);
+    if (budget.bytes == 0) return make_error(no_memory_refusal(budget));
+    if (estimate.total_bytes() > budget.bytes)
+        return make_error(budget_refusal(estimate.total_bytes(), budget.bytes, false));
 
     const std::array<std::uint64_t, 3> per_street = count_nodes_per_street(tree);
     const int root = static_cast<int>(tree.root.street);
@@ -460,6 +460,15 @@ std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_byte
     return std::string("Memory usage exceeds the budget: the game needs ") +
            (more_than ? "more than " : "") + gigabytes(needed_bytes, decimals) +
            ", the budget is " + gigabytes(budget_bytes, decimals);
+}
+
+MemoryBudget game_memory_budget(std::uint64_t bytes) {
+    return bytes != 0 ? MemoryBudget{bytes, 0, 0} : current_memory_budget();
+}
+
+std::string no_memory_refusal(const MemoryBudget& budget) {
+    return "No memory can be spared for the game now: " + format_gigabytes(budget.free) +
+           " is available and " + format_gigabytes(budget.reserve) + " is kept back";
 }
 
 Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions options) {

@@ -3,6 +3,7 @@ import {
   elapsed_seconds,
   memory_refusal,
   ms_to_next_second,
+  nothing_to_spare,
   solve_failure,
   solving_elapsed_text,
 } from "./solver_status";
@@ -52,10 +53,24 @@ describe("solve failures", () => {
     ],
     ["hero hand AhAh not in the solved range", null],
     ["solve task failed: Memory usage exceeds maximum size", null],
+    ["game: No memory can be spared for the game now: 0.10 GB is available and 0.13 GB is kept back", null],
   ])("memory_refusal(%s)", (text, want) => expect(memory_refusal(text)).toEqual(want));
 
   it.each([
-    // Far over the budget: the backend stops counting at four times it.
+    [
+      "game: No memory can be spared for the game now: 0.10 GB is available and 0.13 GB is kept back",
+      { available: "0.10 GB", kept: "0.13 GB" },
+    ],
+    [
+      "game: No memory can be spared for the game now: 0.00 GB is available and 0.13 GB is kept back",
+      { available: "0.00 GB", kept: "0.13 GB" },
+    ],
+    ["game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 0.00 GB", null],
+    ["No memory can be spared", null],
+  ])("nothing_to_spare(%s)", (text, want) => expect(nothing_to_spare(text)).toEqual(want));
+
+  it.each([
+    // Far over the budget: the backend stopped counting (at most 2 GiB past it).
     [
       "game: Memory usage exceeds the budget: the game needs more than 6.88 GB, the budget is 1.72 GB",
       "Spot too large to solve",
@@ -71,6 +86,12 @@ describe("solve failures", () => {
       "game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 2.50 GB",
       "Spot too large to solve",
       "This spot is too large to solve on this machine: it needs 3.31 GB of memory, and 2.50 GB can be spared for it now.",
+    ],
+    // Nothing to spare at all: no figure of the spot, what is available and what is kept back.
+    [
+      "game: No memory can be spared for the game now: 0.10 GB is available and 0.13 GB is kept back",
+      "No memory to spare",
+      "No memory can be spared for a solve on this machine now: 0.10 GB is available, and 0.13 GB is kept back for the rest of the system.",
     ],
     ["hero hand AhAh not in the solved range", "Solver error", "hero hand AhAh not in the solved range"],
     ["solve task failed: unknown error", "Solver error", "solve task failed: unknown error"],

@@ -32,6 +32,23 @@ export function memory_refusal(text: string): MemoryRefusal | null {
   return { needed: `${m[1] ?? ""}${m[2]}`, budget: m[3]! };
 }
 
+export interface NothingToSpare {
+  /** "0.10 GB": what is free under the tightest limit. */
+  available: string;
+  /** "0.13 GB": what the backend keeps back of it for the rest of the system. */
+  kept: string;
+}
+
+const kNothingToSpare =
+  /No memory can be spared for the game now: (\d+(?:\.\d+)? GB) is available and (\d+(?:\.\d+)? GB) is kept back/;
+
+/** The two figures of the backend's refusal when no memory can be spared at all, or null. */
+export function nothing_to_spare(text: string): NothingToSpare | null {
+  const m = kNothingToSpare.exec(text);
+  if (!m) return null;
+  return { available: m[1]!, kept: m[2]! };
+}
+
 export interface SolveFailure {
   title: string;
   body: string;
@@ -44,6 +61,13 @@ export function solve_failure(text: string): SolveFailure {
     return {
       title: "Spot too large to solve",
       body: `This spot is too large to solve on this machine: it needs ${memory.needed} of memory, and ${memory.budget} can be spared for it now.`,
+    };
+  }
+  const none = nothing_to_spare(text);
+  if (none) {
+    return {
+      title: "No memory to spare",
+      body: `No memory can be spared for a solve on this machine now: ${none.available} is available, and ${none.kept} is kept back for the rest of the system.`,
     };
   }
   return { title: "Solver error", body: text };

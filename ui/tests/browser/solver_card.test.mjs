@@ -68,6 +68,7 @@ const kSolved = JSON.stringify({
   facing_bet: null,
 });
 const kRefusal = "game: Memory usage exceeds the budget: the game needs more than 6.88 GB, the budget is 1.72 GB";
+const kNothingToSpare = "game: No memory can be spared for the game now: 0.10 GB is available and 0.13 GB is kept back";
 
 async function sitDown(page) {
   await page.getByRole("button", { name: "Sit down →" }).click();
@@ -78,7 +79,7 @@ describe("solver card", () => {
   it("counts the seconds of a running solve, then says a spot is too large for this machine", async () => {
     const { page, errors } = await openHome(env.browser.context, env.server.url, [
       kHeldSolveBridge,
-      [flop(1), [flop(2)]],
+      [flop(1), [flop(2), flop(3)]],
     ]);
     // Date.now stands still while the timers run on: the line reads what the solve's first frame
     // shows however slow the machine, and moves on when the test moves the time.
@@ -113,6 +114,16 @@ describe("solver card", () => {
     assert.deepEqual(await refused.locator("p").allTextContents(), [
       "Solver error",
       "solve task failed: unknown error",
+    ]);
+
+    // A machine that can spare nothing says so, with what is available and what is kept back.
+    await page.getByRole("button", { name: "New hand" }).click();
+    await refining.waitFor();
+    await answerSolve(page, { err: kNothingToSpare });
+    await refused.waitFor();
+    assert.deepEqual(await refused.locator("p").allTextContents(), [
+      "No memory to spare",
+      "No memory can be spared for a solve on this machine now: 0.10 GB is available, and 0.13 GB is kept back for the rest of the system.",
     ]);
     assert.deepEqual(errors, []);
     await page.close();

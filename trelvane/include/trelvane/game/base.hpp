@@ -231,4 +231,12 @@ std::string format_gigabytes(std::uint64_t bytes);
 // figures with two decimals or as many more (up to nine) as keep them from reading alike.
 std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_bytes, bool more_than);
 
+// A budget of `bytes`, or when that is 0 the one the machine can give now.
+MemoryBudget game_memory_budget(std::uint64_t bytes);
+
+// The refusal when a budget of 0 bytes leaves nothing to count against: "No memory can be
+// spared for the game now: F GB is available and R GB is kept back", its free and reserve
+// figures with two decimals.
+std::string no_memory_refusal(const MemoryBudget& budget);
+
 } // namespace trelvane

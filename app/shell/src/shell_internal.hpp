@@ -53,4 +53,8 @@ WebKitWebView* create_web_view(Shell& shell);
 // The bridge's script message handler and document-start script on `manager`.
 void install_bridge(Shell& shell, WebKitUserContentManager* manager);
 
+// A self-test's "veldrinScreen" handler on `manager`: the colour the screen shows at a point of
+// the page (screen_probe.cpp).
+void install_screen_probe(Shell& shell, WebKitUserContentManager* manager);
+
 } // namespace shell

@@ -195,17 +195,6 @@ void choose_raster() {
     if (g_getenv(kCpuRendering) == nullptr && software_gl()) g_setenv(kCpuRendering, "1", FALSE);
 }
 
-// Turns on one of WebKit's features by its identifier; a WebKit without it is left as it is.
-void enable_feature(WebKitSettings* settings, const char* identifier) {
-    WebKitFeatureList* all = webkit_settings_get_all_features();
-    for (gsize i = 0; i < webkit_feature_list_get_length(all); ++i) {
-        WebKitFeature* feature = webkit_feature_list_get(all, i);
-        if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0)
-            webkit_settings_set_feature_enabled(settings, feature, TRUE);
-    }
-    webkit_feature_list_unref(all);
-}
-
 } // namespace
 
 WebKitWebView* create_web_view(Shell& shell) {
@@ -225,6 +214,7 @@ WebKitWebView* create_web_view(Shell& shell) {
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     install_bridge(shell, content);
+    if (shell.options.self_test_script) install_screen_probe(shell, content);
 
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-developer-extras", FALSE, "enable-javascript", TRUE,
@@ -232,10 +222,9 @@ WebKitWebView* create_web_view(Shell& shell) {
         "enable-back-forward-navigation-gestures", FALSE, "enable-write-console-messages-to-stdout",
         FALSE, nullptr);
 
-    // Composite only the part of the window a frame changed. Under a software OpenGL (Mesa's
-    // llvmpipe) every composited frame is drawn on the CPU, the whole window by default: the
-    // solve's once-a-second line cost several percent of a core and each action's frame more.
-    enable_feature(settings, "UseDamagingInformationForCompositing");
+    // WebKit's damage-based compositing (UseDamagingInformationForCompositing) stays off: it left
+    // parts of a changed frame undrawn, so a finished hand could stay on screen as still running
+    // (the pot, the hero's plate and "Opponents acting…" of the view before, the new strip above).
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web,
                                               "user-content-manager", content, "settings", settings,

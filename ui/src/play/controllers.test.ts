@@ -4,7 +4,7 @@ import { cashView, tournamentView } from "../commands/preview";
 import type { GameView, SolveOutput, Street, TournamentView } from "../commands/types";
 import { deferred, FakeClock, settle } from "../test/fakeClock";
 import { CashSessionController, TournamentController } from "./controllers";
-import { AutoAdvanceTimer, pacing_delay_ms } from "./pacing";
+import { AutoAdvanceTimer, kStepPatienceMs, kStepRecoveries, pacing_delay_ms } from "./pacing";
 import { isLineConditioned } from "./solver";
 
 const kConfig = { num_seats: 6, small_blind: 1, big_blind: 2, ante: 0, starting_stack: 200 };
@@ -109,19 +109,59 @@ describe("bot pacing", () => {
     expect(c.snapshot().view?.hand_number).toBe(13);
   });
 
-  it("a failed step is swallowed and pacing resumes only with the next view", async () => {
-    const stepBot = vi.fn(() => Promise.reject("no active session"));
-    const { clock, c } = setup({ startSession: async () => botTurn(0), stepBot, getView: async () => botTurn(5) });
+  // The backend may have played a step whose answer never arrives (the hand's last fold among
+  // them): the table's view is asked for instead, so a finished hand is never drawn as running.
+  it.each([
+    ["failed", () => Promise.reject("command step_bot ended without an answer"), 0],
+    ["unanswered", () => new Promise<never>(() => {}), kStepPatienceMs],
+  ] as const)("a %s step is followed by the table's view", async (_n, stepBot, wait) => {
+    const getView = vi.fn(async () => finished(5));
+    const { clock, c } = setup({ startSession: async () => botTurn(0), stepBot, getView });
     c.setSpeed("Instant");
     await c.start(kConfig, 0, "Medium");
     await clock.advance(60);
-    expect(stepBot).toHaveBeenCalledTimes(1);
+    if (wait > 0) {
+      await clock.advance(wait - 1);
+      expect(getView).not.toHaveBeenCalled();
+    }
+    await clock.advance(1);
+    expect(getView).toHaveBeenCalledTimes(1);
+    expect(c.snapshot().view?.hand_number).toBe(5);
+    expect(clock.pending()).toEqual([]);
+  });
+
+  it("a late step answer after the view was asked for is dropped; a timely one counts", async () => {
+    const steps = [deferred<{ acted: boolean; view: GameView }>(), deferred<{ acted: boolean; view: GameView }>()];
+    const stepBot = vi.fn(() => steps[stepBot.mock.calls.length - 1]!.promise);
+    const { clock, c } = setup({ startSession: async () => botTurn(0), stepBot, getView: async () => botTurn(5) });
+    c.setSpeed("Instant");
+    await c.start(kConfig, 0, "Medium");
+    await clock.advance(60 + kStepPatienceMs);
+    expect(c.snapshot().view?.hand_number).toBe(5);
+    steps[0]!.resolve({ acted: true, view: botTurn(99) });
+    await settle();
+    expect(c.snapshot().view?.hand_number).toBe(5);
+    await clock.advance(60);
+    steps[1]!.resolve({ acted: true, view: finished(6) });
+    await settle();
+    expect(c.snapshot().view?.hand_number).toBe(6);
+    expect(clock.pending()).toEqual([]);
+  });
+
+  it("a step that always fails is followed by a view a few times, then pacing waits for the next view", async () => {
+    const stepBot = vi.fn(() => Promise.reject("no active session"));
+    const getView = vi.fn(async () => botTurn(5));
+    const { clock, c } = setup({ startSession: async () => botTurn(0), stepBot, getView });
+    c.setSpeed("Instant");
+    await c.start(kConfig, 0, "Medium");
     await clock.advance(10_000);
-    expect(stepBot).toHaveBeenCalledTimes(1);
-    expect(c.snapshot().view?.hand_number).toBe(0);
+    expect(stepBot).toHaveBeenCalledTimes(kStepRecoveries + 1);
+    expect(getView).toHaveBeenCalledTimes(kStepRecoveries);
+    expect(clock.pending()).toEqual([]);
+    // A view from elsewhere arms pacing again.
     await c.read(2, "Lag");
     await clock.advance(60);
-    expect(stepBot).toHaveBeenCalledTimes(2);
+    expect(stepBot).toHaveBeenCalledTimes(kStepRecoveries + 2);
   });
 
   it("end clears the controller and arms nothing", async () => {

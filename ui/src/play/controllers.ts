@@ -81,6 +81,7 @@ abstract class TableController<V, S extends { view: V | null; busy: boolean; spe
       step: commands.step,
       current: () => this.state.get().view,
       take: (v) => this.takeView(v),
+      recover: () => void this.refresh(),
     });
   }
 
@@ -152,11 +153,12 @@ abstract class TableController<V, S extends { view: V | null; busy: boolean; spe
     return result;
   }
 
+  /** The table's view as it stands, after a read or a step that brought none. */
   private async refresh(): Promise<void> {
     try {
       this.takeView(await this.commands.view());
     } catch {
-      // the read's answer still counts
+      // the read's answer still counts; pacing waits for the next view
     }
   }
 

@@ -38,11 +38,20 @@ export interface PacerDeps<V> {
   /** The controller's view now: an answer counts only while its view is still this one. */
   current: () => V | null;
   take: (view: V) => void;
+  /** Asks for the table's view as it stands; used when a step brought none. */
+  recover: () => void;
 }
+
+/** A step still unanswered this long has been lost: the table's view is asked for instead. */
+export const kStepPatienceMs = 3000;
+/** Steps in a row that may fail or go unanswered, each followed by a fresh view, before pacing
+ *  waits for a view from elsewhere (a backend that fails every step is not asked forever). */
+export const kStepRecoveries = 3;
 
 /** Lets the opponents act one at a time, each after its own delay, until the pause test holds. */
 export class BotPacer<V> {
   private timer: unknown = null;
+  private failures = 0;
   constructor(private deps: PacerDeps<V>) {}
 
   /** Every view object received: cancel what was armed for the last one, then maybe arm anew. */
@@ -62,14 +71,33 @@ export class BotPacer<V> {
     this.timer = null;
   }
 
+  // A step that fails or never answers may still have been played by the backend (the hand's
+  // last fold among them): without a view after it the page would draw a finished hand as
+  // running, with nothing armed to move it on. So its view is asked for instead.
   private async fire(view: V): Promise<void> {
+    let settled = false;
+    const lost = () => {
+      if (settled) return;
+      settled = true;
+      if (this.deps.current() !== view || this.failures >= kStepRecoveries) return;
+      this.failures += 1;
+      this.deps.recover();
+    };
+    const patience = this.deps.clock.setTimeout(lost, kStepPatienceMs);
     let reply: StepReply<V>;
     try {
       reply = await this.deps.step();
     } catch {
-      return; // swallowed: pacing resumes with the next view taken
+      this.deps.clock.clearTimeout(patience);
+      lost(); // nothing shown
+      return;
     }
-    if (this.deps.current() === view) this.deps.take(reply.view);
+    this.deps.clock.clearTimeout(patience);
+    settled = true;
+    // Also when late: a view asked for meanwhile was sent after this step, so it replaces this.
+    if (this.deps.current() !== view) return;
+    this.failures = 0;
+    this.deps.take(reply.view);
   }
 }
 

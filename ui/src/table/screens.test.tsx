@@ -8,6 +8,7 @@ import { App } from "../app/App";
 import { createCommandClient, type CommandClient } from "../commands/client";
 import { cashView, tournamentView } from "../commands/preview";
 import type { GameView, SeatView, TournamentView } from "../commands/types";
+import { kAutoAdvanceMs, kStepPatienceMs } from "../play/pacing";
 import { FakeClock } from "../test/fakeClock";
 import { fixtureHand } from "../test/handFixture";
 import { PokerTable } from "./PokerTable";
@@ -66,6 +67,143 @@ describe("tournament screen", () => {
     expect(screen.queryByTestId("action-bar")).toBeNull();
     await userEvent.click(screen.getByRole("button", { name: "Back to setup →" }));
     expect(await screen.findByRole("tab", { name: "Tournaments", selected: true })).toBeInTheDocument();
+  });
+});
+
+// A stand-in backend for the hand that stalled: 9 runners, the hero on the button jams 16,746
+// over the blinds and both blinds fold. The big blind's fold is played, but its step's answer is
+// lost on the way (refused, or never answered); the table's view still tells the hand's end, with
+// the uncalled jam returned.
+function foldedJam(lost: () => Promise<never>) {
+  const jam = 16_746;
+  const seat = (i: number, stack: number, committed: number, status: SeatView["status"]) => ({
+    ...tournamentView().seats[i === 0 ? 0 : 1]!,
+    seat: i,
+    stack,
+    stack_bb: stack / 100,
+    committed_street: committed,
+    committed_total: committed,
+    status,
+    hole: i === 0 ? tournamentView().seats[0]!.hole : null,
+    is_button: i === 0,
+    is_hero: i === 0,
+    is_to_act: false,
+  });
+  const folded = [3, 4, 5, 6, 7, 8].map((i) => seat(i, 15_000, 0, "Folded"));
+  const base: TournamentView = {
+    ...tournamentView(),
+    level: 1,
+    small_blind: 50,
+    big_blind: 100,
+    ante: 0,
+    players_remaining: 9,
+    field_size: 9,
+    paid_places: 2,
+    players_to_money: 7,
+    hero_stack: jam,
+    hero_stack_bb: jam / 100,
+    avg_stack: 15_000,
+    button: 0,
+    recommended_action: null,
+    coach_hint: null,
+    preflop: null,
+    defence: null,
+  };
+  // 0: the hero to act; 1: after the jam; 2: the small blind folded; 3: the hand over.
+  const views: TournamentView[] = [
+    {
+      ...base,
+      seats: [seat(0, jam, 0, "Active"), seat(1, 14_950, 50, "Active"), seat(2, 14_900, 100, "Active"), ...folded],
+      current_bet: 100,
+      total_pot: 150,
+      to_act: 0,
+      hero_to_act: true,
+      legal: { ...tournamentView().legal!, call_amount: 100, min_raise_to: 200, max_raise_to: jam, can_raise: true },
+    },
+    {
+      ...base,
+      seats: [seat(0, 0, jam, "AllIn"), seat(1, 14_950, 50, "Active"), seat(2, 14_900, 100, "Active"), ...folded],
+      current_bet: jam,
+      total_pot: jam + 150,
+      to_act: 1,
+      hero_to_act: false,
+      legal: null,
+    },
+    {
+      ...base,
+      seats: [seat(0, 0, jam, "AllIn"), seat(1, 14_950, 50, "Folded"), seat(2, 14_900, 100, "Active"), ...folded],
+      current_bet: jam,
+      total_pot: jam + 150,
+      to_act: 2,
+      hero_to_act: false,
+      legal: null,
+    },
+    {
+      ...base,
+      seats: [
+        seat(0, jam + 150, 100, "Active"),
+        seat(1, 14_950, 50, "Folded"),
+        seat(2, 14_900, 100, "Folded"),
+        ...folded,
+      ],
+      stage: "Complete",
+      current_bet: jam,
+      total_pot: 250,
+      to_act: null,
+      hero_to_act: false,
+      hand_complete: true,
+      legal: null,
+    },
+  ];
+  let at = 0;
+  const now = async () => views[at]!;
+  const tournamentNextHand = vi.fn(async () => ({ ...views[0]!, hands_played: 1 }));
+  return {
+    tournamentNextHand,
+    client: client({
+      startTournament: now,
+      tournamentView: now,
+      tournamentAction: async () => views[(at = 1)]!,
+      tournamentStepBot: () => {
+        at = Math.min(at + 1, 3);
+        return at === 3 ? lost() : Promise.resolve({ acted: true, view: views[at]! });
+      },
+      tournamentNextHand,
+    }),
+  };
+}
+
+describe("a jam everyone folds to", () => {
+  const refused = () => Promise.reject("command tournament_step_bot ended without an answer");
+  const unanswered = () => new Promise<never>(() => {});
+  it.each([
+    ["refused", "Off", refused, 0],
+    ["never answered", "Off", unanswered, kStepPatienceMs],
+    ["refused", "On", refused, 0],
+    ["never answered", "On", unanswered, kStepPatienceMs],
+  ] as const)("the last fold's answer %s: the settled hand's end, Auto: %s", async (_n, auto, lost, wait) => {
+    const clock = new FakeClock();
+    const { client: c, tournamentNextHand } = foldedJam(lost);
+    await register(c, clock);
+    if (auto === "Off") await userEvent.click(screen.getByRole("button", { name: "Auto: On" }));
+    await userEvent.click(screen.getByRole("button", { name: "Instant" }));
+    await userEvent.click(screen.getByRole("button", { name: "All-in" }));
+    await userEvent.click(screen.getByRole("button", { name: "Raise 16,746" }));
+    expect(screen.getByText("Opponents acting…")).toBeInTheDocument();
+    // Both folds 60 ms apart, then the patience for an answer that never comes.
+    await act(() => clock.advance(120 + wait));
+    expect(screen.getByTestId("pot")).toHaveTextContent(/^Pot\s*250$/);
+    expect(screen.getAllByTestId("seat-stack")[0]).toHaveTextContent("16,896");
+    expect(screen.queryByText("All-in")).toBeNull();
+    expect(screen.queryByText("Opponents acting…")).toBeNull();
+    if (auto === "Off") {
+      await act(() => clock.advance(10_000));
+      expect(tournamentNextHand).not.toHaveBeenCalled();
+      await userEvent.click(screen.getByRole("button", { name: "Next hand →" }));
+    } else {
+      await act(() => clock.advance(kAutoAdvanceMs));
+    }
+    expect(tournamentNextHand).toHaveBeenCalledTimes(1);
   });
 });
 

@@ -26,3 +26,11 @@ const answer = (step, table) => {
   watch.observe(table, { subtree: true, childList: true, characterData: true, attributes: true, attributeFilter: ["class"] });
   return { arrived: () => changed || !step.isConnected, stop: () => watch.disconnect() };
 };
+// A table's next turn: "finish" once `finish()` finds the end, the action bar once it has a
+// button to press, or the "Next hand →" button.
+const tableTurn = (what, finish) => until(what, () => {
+  if (finish()) return "finish";
+  const bar = document.querySelector('[data-testid="action-bar"]');
+  if (bar && [...bar.querySelectorAll("button")].some((b) => !b.disabled)) return bar;
+  return button("Next hand →") ?? null;
+});

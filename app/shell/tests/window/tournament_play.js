@@ -19,12 +19,7 @@ let hands = 0;
 let shoves = 0;
 const budget = Date.now() + 35000;
 while (Date.now() < budget) {
-  const next = await until("hero decision, finished hand or finish", () => {
-    if (finish()) return "finish";
-    const bar = document.querySelector('[data-testid="action-bar"]');
-    if (bar && enabled(bar).length > 0) return bar;
-    return button("Next hand →") ?? null;
-  });
+  const next = await tableTurn("hero decision, finished hand or finish", finish);
   if (next === "finish") break;
   if (next.textContent === "Next hand →") {
     hands += 1;

@@ -13,6 +13,7 @@ import {
   solver_skips_spot,
   style_family,
 } from "./texts";
+import { backendTable } from "../test/backendTable";
 
 const kR: Record<string, Rank> = {
   A: "Ace",
@@ -131,6 +132,18 @@ describe("solver_card", () => {
     expect(idle.rows.map((r) => r.ev)).toEqual([null, null]);
     expect(idle.note).toBeNull();
   });
+  // The coach's "Solver: …" note repeats these texts; the backend reads the same table.
+  it.each(backendTable("poker-core/cash/tests/solver_rows.tsv"))(
+    "share %s, EV %s at bb %s: %s%%, %s",
+    (freq, ev, bb, share, evText) => {
+      const value = (t: string) => (t === "null" ? null : Number(t));
+      const row = solver_card(
+        { ...out([]), actions: [{ label: "Check", freq: value(freq), ev: value(ev) }] },
+        Number(bb),
+      ).rows[0]!;
+      expect([String(row.pct), row.ev]).toEqual([share, evText === "-" ? null : evText]);
+    },
+  );
 });
 
 const defence = (over: Partial<DefenceMath> = {}): DefenceMath => ({

@@ -193,6 +193,63 @@ TEST(Board, PairsOnTheBoardAloneAreNotTheHerosHand) {
             << c.hole << " on " << c.board;
 }
 
+// Any hand the board makes alone is everybody's: the hero is credited with a category only when
+// his cards better what makes it (a kicker does not), and "Board plays" when none of them plays.
+TEST(Board, HandsTheBoardMakesAloneAreNotTheHeros) {
+    struct Case {
+        const char* hole;
+        const char* board;
+        const char* text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // Two pair on the board.
+        {"3s3d", "KcKd7h7s",   "High card"},  // the pocket pair does not play
+        {"9s9d", "KcKd7h7s",   "Two pair"},   // above the board's second pair
+        {"AcQd", "KcKd7h7s",   "High card"},
+        {"7c2d", "KcKd7h7s",   "Full house"},
+        {"4c4d", "KcKd7h7s2c", "High card"},  // a four kicks, the pair does not play
+        {"2c5d", "KcKd7h7s2h", "High card"},  // a third pair does not play
+        {"2c3d", "KcKd7h7s4c", "Board plays"},
+        // Trips on the board.
+        {"AcKd", "7c7d7h",     "High card"},
+        {"Ac3d", "7c7d7h9sTs", "High card"},  // the ace kicks
+        {"2c3d", "7c7d7h9sTs", "Board plays"},
+        {"9c9d", "7c7d7hKs",   "Full house"},
+        {"Kc2d", "7c7d7hKs",   "Full house"},
+        {"7s2d", "7c7d7hKs",   "Quads"},
+        {"9c8d", "7c7d7h6s",   "open-ended straight draw — 18 outs — paired board, outs discounted (a boat beats you)"},
+        // Quads on the board.
+        {"AcKd", "7c7d7h7s",   "High card"},
+        {"Ac2d", "7c7d7h7sKs", "High card"},  // the ace kicks
+        {"Qc2d", "7c7d7h7sKs", "Board plays"},
+        // A full house on the board.
+        {"AcQd", "KcKdKh2s2c", "Board plays"},
+        {"AcAd", "KcKdKh2s2c", "Full house"}, // a higher full house
+        {"3c3d", "KcKdKh2s2c", "Full house"},
+        {"QcQd", "2c2d2hKsKc", "Board plays"},
+        {"AcAd", "2c2d2hKsKc", "Full house"},
+        {"Ks2d", "KcKdKh2s2c", "Quads"},
+        // A flush, a straight, a straight flush on the board.
+        {"AcKd", "2h5h8hJhQh", "Board plays"},
+        {"AcAd", "2h5h8hJhQh", "Board plays"},
+        {"Ah3c", "2h5h8hJhQh", "Flush"},
+        {"3h4c", "2h5h8hJhQh", "Flush"},      // the three betters the board's deuce
+        {"AcKd", "5c6d7h8s9c", "Board plays"},
+        {"4c2d", "5c6d7h8s9c", "Board plays"},
+        {"9h9d", "5c6d7h8s9c", "Board plays"}, // trips below the board's straight
+        {"Tc2d", "5c6d7h8s9c", "Straight"},
+        {"AcKd", "5h6h7h8h9h", "Board plays"},
+        {"Th2c", "5h6h7h8h9h", "Straight flush"},
+        // Nothing made on the board: high card, whoever's cards play.
+        {"4c3d", "AsKh9d7c5h", "High card"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(describe_draw(parse_hole(c.hole), parse_cards(c.board)), c.text)
+            << c.hole << " on " << c.board;
+}
+
 TEST(Board, TheStraightDrawIsBroughtToAStraightOrBetterOnly) {
     // Already a straight: no strong draw even with four of a suit.
     EXPECT_FALSE(has_strong_draw(parse_cards("9h8hTh7h6c")));

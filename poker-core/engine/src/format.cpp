@@ -179,9 +179,10 @@ std::string format_shortest(double value) {
 
 std::string page_figure(double value, int digits) {
     if (digits < 0 || digits > 2) throw std::invalid_argument("page_figure: 0 to 2 decimals");
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    // Rounding keeps what is not finite and may overflow to infinity (1.7e308 × 100).
     const double rounded = page_round(value, digits);
+    if (std::isnan(rounded)) return "NaN";
+    if (std::isinf(rounded)) return rounded > 0 ? "Infinity" : "-Infinity";
     return digits == 0 ? number_text(rounded) : fixed_text(rounded, digits);
 }
 

@@ -412,7 +412,7 @@ TEST_F(SolveCommands, TheCoachGradesByTheAnswerOfItsOwnDecision) {
     // blind), then the bet the hero faces after it is a later decision.
     put_lab(hand("c k"));
     ASSERT_TRUE(send("lab_action", kCheck)->is_ok());
-    EXPECT_EQ(last_note(state.lab_slot), "Solver: Check 25% · +0.0bb");
+    EXPECT_EQ(last_note(state.lab_slot), "Solver: Check 25% · 0.0bb");
     ASSERT_TRUE(send("lab_action", R"({"seat":0,"action":{"kind":"Bet","to":100}})")->is_ok());
     ASSERT_TRUE(send("lab_action", R"({"seat":1,"action":{"kind":"Call"}})")->is_ok());
     EXPECT_TRUE(last_note(state.lab_slot).starts_with("Call")) << last_note(state.lab_slot);

@@ -176,19 +176,15 @@ namespace {
 
 constexpr double kSolverInRangeFreq = 0.10;
 
-// As the solver card rounds: on the decimal value (binary noise dropped first), halves up.
-double card_round(double x, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    const double v = std::round(x * scale * 1e9) / 1e9;
-    return std::floor(v + 0.5) / scale;
+// A row's share and EV as the solver card writes them: "62", and "+13.2bb" (a share the answer
+// lacks reads 0; no EV without one or without a big blind).
+std::string solver_share_text(double freq) {
+    return page_figure(std::isfinite(freq) ? freq * 100.0 : 0.0, 0);
 }
 
-// "+13.2bb", "-0.4bb": the sign from the unrounded value, one decimal.
-std::string card_bb(double bb) {
-    std::string out(bb >= 0.0 ? "+" : "-");
-    out += format_fixed(card_round(std::abs(bb), 1), 1);
-    out += "bb";
-    return out;
+std::optional<std::string> solver_ev_text(double ev, Chips big_blind) {
+    if (!std::isfinite(ev) || big_blind == 0) return std::nullopt;
+    return signed_figure(ev / static_cast<double>(big_blind), 1) + "bb";
 }
 
 bool plays_alike(Action a, Action b) {
@@ -234,10 +230,8 @@ std::optional<DecisionGrade> grade_by_solver(const SolverAnswer& solved, const L
         const std::optional<Action> plays = solver_row_action(row.label, legal);
         if (!plays || !plays_alike(*plays, action)) continue;
         if (i > 0 && row.freq < kSolverInRangeFreq) return std::nullopt;
-        std::string note =
-            "Solver: " + row.label + " " + format_fixed(card_round(row.freq * 100.0, 0), 0) + "%";
-        if (std::isfinite(row.ev))
-            note += " · " + card_bb(row.ev / static_cast<double>(std::max<Chips>(big_blind, 1)));
+        std::string note = "Solver: " + row.label + " " + solver_share_text(row.freq) + "%";
+        if (const auto ev = solver_ev_text(row.ev, big_blind)) note += " · " + *ev;
         return graded(situation, i == 0 ? Verdict::Optimal : Verdict::InRange, 0.0,
                       std::move(note));
     }

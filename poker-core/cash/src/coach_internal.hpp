@@ -90,7 +90,8 @@ std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Acti
 // A postflop action graded by the solver's answer for its decision: the action of the first row
 // (the most frequent) is Optimal, one a row plays at 10% or more is InRange, both with 0 lost and
 // the note "Solver: {label} {pct}% · {ev}bb" of that row (the most frequent row that plays it),
-// written as the solver card writes them. None when no such row plays the action.
+// written as the solver card writes them (no EV part where the card shows none). None when no
+// such row plays the action.
 std::optional<DecisionGrade> grade_by_solver(const SolverAnswer& solved, const LegalActions& legal,
                                              Action action, std::string_view situation,
                                              Chips big_blind);

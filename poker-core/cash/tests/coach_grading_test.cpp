@@ -5,10 +5,13 @@
 #include "coach_internal.hpp"
 
 #include "testutil/cards.hpp"
+#include "testutil/case_tables.hpp"
 #include "testutil/ranges.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -408,20 +411,43 @@ TEST(CoachSolver, TheMostFrequentIsOptimalAndTenPercentInRange) {
         EXPECT_EQ(g->note, c.note);
         EXPECT_EQ(g->situation, "call vs bet");
     }
-    // The card's rounding: shares halves up on the decimal value, the EV's sign from the
-    // unrounded value; two rows clamped to one raise grade as the more frequent.
+    // The card's rounding: shares halves up on the decimal value, an EV that rounds to zero
+    // unsigned; two rows clamped to one raise grade as the more frequent.
     solved.actions = {{"Raise 260", 0.285, -0.08}, {"Raise 280", 0.6, 5.0}, {"Check", 0.115, 1.0}};
     legal = raises_from(300, 0);
     const auto g = grade_by_solver(solved, legal, Action::bet(300), "bet / raise", 2);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->verdict, Verdict::Optimal);
-    EXPECT_EQ(g->note, "Solver: Raise 260 29% · -0.0bb");
+    EXPECT_EQ(g->note, "Solver: Raise 260 29% · 0.0bb");
     const auto check = grade_by_solver(solved, legal, Action::check(), "check", 0);
     ASSERT_TRUE(check);
-    EXPECT_EQ(check->note, "Solver: Check 12% · +1.0bb"); // a big blind of 0 counts as 1
+    EXPECT_EQ(check->note, "Solver: Check 12%"); // the card shows no EV without a big blind
     solved.actions[0].ev = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(grade_by_solver(solved, legal, Action::bet(300), "bet / raise", 2)->note,
               "Solver: Raise 260 29%");
+}
+
+// The note repeats the solver card's row: its share and EV texts for every row of the page's own
+// table of them.
+TEST(CoachSolver, TheNoteReadsAsTheCardsRow) {
+    const auto rows =
+        testutil::case_table(std::filesystem::path(__FILE__).replace_filename("solver_rows.tsv"));
+    EXPECT_GE(rows.size(), 15u);
+    const auto number = [](const std::string& text) {
+        return text == "null" ? std::numeric_limits<double>::quiet_NaN()
+                              : std::strtod(text.c_str(), nullptr);
+    };
+    const LegalActions legal = raises_from(300, 0);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 5u) << row[0];
+        SCOPED_TRACE("share " + row[0] + ", EV " + row[1] + " at a big blind of " + row[2]);
+        SolverAnswer solved;
+        solved.actions = {{"Check", number(row[0]), number(row[1])}};
+        const auto g =
+            grade_by_solver(solved, legal, Action::check(), "check", std::stoull(row[2]));
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->note, "Solver: Check " + row[3] + "%" + (row[4] == "-" ? "" : " · " + row[4]));
+    }
 }
 
 } // namespace

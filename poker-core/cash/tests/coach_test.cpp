@@ -298,7 +298,7 @@ TEST(Coach, TheSolversAnswerForTheDecisionGradesWhatItPlays) {
     SolverAnswer turn = solved;
     turn.street = Street::Turn;
     const Case cases[] = {
-        {"most frequent", solved, Action::fold(), Verdict::Optimal, "Solver: Fold 70% · +0.0bb"},
+        {"most frequent", solved, Action::fold(), Verdict::Optimal, "Solver: Fold 70% · 0.0bb"},
         {"in range", solved, Action::call(), Verdict::InRange, "Solver: Call 30% · -1.2bb"},
         {"not played", solved, Action::raise(2400), std::nullopt, ""},
         {"a later action's", later, Action::fold(), Verdict::Mistake, ""},

@@ -89,12 +89,14 @@ std::string_view made_hand_text(int category, std::span<const Card, 2> hole,
     return second && pair < rank_value(*second) ? "Pair" : "Middle pair";
 }
 
-// One pair or two pair whose pairs all lie on the board: neither hole card pairs anything.
-bool pairs_only_on_board(int category, std::span<const Card, 2> hole, std::span<const Card> cards) {
-    if (category != 1 && category != 2) return false;
-    const auto counts = rank_counts(cards);
-    return hole[0].rank != hole[1].rank && counts[rank_value(hole[0].rank)] == 1 &&
-           counts[rank_value(hole[1].rank)] == 1;
+// A hand value without its kickers: the category and the ranks that make it (the pair, both
+// pairs, the trips, a straight's top card, all five of a flush, a full house's trips and pair, the
+// quads).
+HandValue made_part(HandValue value) {
+    constexpr std::array<HandValue, 9> kMade = {0x00000, 0xF0000, 0xFF000, 0xF0000, 0xF0000,
+                                                0xFFFFF, 0xFF000, 0xF0000, 0xF0000};
+    const unsigned category = value >> 20;
+    return category_value(static_cast<int>(category)) | (value & kMade[category]);
 }
 
 } // namespace
@@ -206,9 +208,15 @@ std::string draw_phrase(std::span<const Card> cards) {
 std::string describe_draw(std::span<const Card, 2> hole, std::span<const Card> board) {
     if (board.size() < 3) return {};
     const std::vector<Card> cards = hole_and_board(hole, board);
-    int category = evaluate_cards(cards).category;
-    // A pair the board makes alone is everybody's: the text is what the hero's own cards earn.
-    if (pairs_only_on_board(category, hole, cards)) category = 0;
+    const Evaluation hand = evaluate_cards(cards);
+    const HandValue board_alone = evaluate_cards(board).value;
+    int category = hand.category;
+    // A hand the board makes alone is everybody's: unless the hero's cards better what makes it
+    // (a kicker does not), the text is what they earn, and "Board plays" when none of them plays.
+    if (category > 0 && made_part(hand.value) == made_part(board_alone)) {
+        if (hand.value == board_alone) return "Board plays";
+        category = 0;
+    }
     const std::string made(made_hand_text(category, hole, board, cards));
     const std::uint32_t total = count_outs(cards).total();
     if (total < 8 || category >= 2) return made;

@@ -1,11 +1,18 @@
 #include "poker/engine/board.hpp"
+#include "poker/engine/eval.hpp"
 
 #include <gtest/gtest.h>
 
 #include "testutil/cards.hpp"
 #include "testutil/case_names.hpp"
 
+#include <algorithm>
+#include <array>
 #include <ostream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace poker;
 using testutil::parse_cards;
@@ -191,6 +198,151 @@ TEST(Board, PairsOnTheBoardAloneAreNotTheHerosHand) {
     for (const Case& c : cases)
         EXPECT_EQ(describe_draw(parse_hole(c.hole), parse_cards(c.board)), c.text)
             << c.hole << " on " << c.board;
+}
+
+// Any hand the board makes alone is everybody's: the hero is credited with a category only when
+// his cards better what makes it (a kicker does not), and "Board plays" when none of them plays.
+TEST(Board, HandsTheBoardMakesAloneAreNotTheHeros) {
+    struct Case {
+        const char* hole;
+        const char* board;
+        const char* text;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // Two pair on the board.
+        {"3s3d", "KcKd7h7s",   "High card"},  // the pocket pair does not play
+        {"9s9d", "KcKd7h7s",   "Two pair"},   // above the board's second pair
+        {"AcQd", "KcKd7h7s",   "High card"},
+        {"7c2d", "KcKd7h7s",   "Full house"},
+        {"4c4d", "KcKd7h7s2c", "High card"},  // a four kicks, the pair does not play
+        {"2c5d", "KcKd7h7s2h", "High card"},  // a third pair does not play
+        {"2c3d", "KcKd7h7s4c", "Board plays"},
+        // Trips on the board.
+        {"AcKd", "7c7d7h",     "High card"},
+        {"Ac3d", "7c7d7h9sTs", "High card"},  // the ace kicks
+        {"2c3d", "7c7d7h9sTs", "Board plays"},
+        {"9c9d", "7c7d7hKs",   "Full house"},
+        {"Kc2d", "7c7d7hKs",   "Full house"},
+        {"7s2d", "7c7d7hKs",   "Quads"},
+        {"9c8d", "7c7d7h6s",   "open-ended straight draw — 18 outs — paired board, outs discounted (a boat beats you)"},
+        // Quads on the board.
+        {"AcKd", "7c7d7h7s",   "High card"},
+        {"Ac2d", "7c7d7h7sKs", "High card"},  // the ace kicks
+        {"Qc2d", "7c7d7h7sKs", "Board plays"},
+        // A full house on the board.
+        {"AcQd", "KcKdKh2s2c", "Board plays"},
+        {"AcAd", "KcKdKh2s2c", "Full house"}, // a higher full house
+        {"3c3d", "KcKdKh2s2c", "Full house"},
+        {"QcQd", "2c2d2hKsKc", "Board plays"},
+        {"AcAd", "2c2d2hKsKc", "Full house"},
+        {"Ks2d", "KcKdKh2s2c", "Quads"},
+        // A flush, a straight, a straight flush on the board.
+        {"AcKd", "2h5h8hJhQh", "Board plays"},
+        {"AcAd", "2h5h8hJhQh", "Board plays"},
+        {"Ah3c", "2h5h8hJhQh", "Flush"},
+        {"3h4c", "2h5h8hJhQh", "Flush"},      // the three betters the board's deuce
+        {"AcKd", "5c6d7h8s9c", "Board plays"},
+        {"4c2d", "5c6d7h8s9c", "Board plays"},
+        {"9h9d", "5c6d7h8s9c", "Board plays"}, // trips below the board's straight
+        {"Tc2d", "5c6d7h8s9c", "Straight"},
+        {"AcKd", "5h6h7h8h9h", "Board plays"},
+        {"Th2c", "5h6h7h8h9h", "Straight flush"},
+        // Nothing made on the board: high card, whoever's cards play.
+        {"4c3d", "AsKh9d7c5h", "High card"},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(describe_draw(parse_hole(c.hole), parse_cards(c.board)), c.text)
+            << c.hole << " on " << c.board;
+}
+
+// An oracle over the five-card hands: the cards that make a five-card hand's category (a
+// straight's or a flush's five, else those whose rank it holds twice or more). The board makes the
+// hero's hand alone when one of his best five-card hands has them all on the board; "Board plays"
+// when one of them is the board.
+TEST(Board, NoLabelCreditsTheHeroWithWhatTheBoardMakes) {
+    const auto making_cards = [](const std::array<Card, 5>& five) {
+        const int category = evaluate_cards(five).category;
+        std::vector<Card> making;
+        for (Card c : five) {
+            const auto same =
+                std::count_if(five.begin(), five.end(), [&](Card o) { return o.rank == c.rank; });
+            if (category == 4 || category == 5 || category == 8 || (category > 0 && same >= 2))
+                making.push_back(c);
+        }
+        return making;
+    };
+    // The category a label credits the hero with; -1 for none.
+    const auto credited = [](const std::string& text) {
+        const std::pair<const char*, int> kTexts[] = {
+            {"Straight flush", 8}, {"Quads", 7},    {"Full house", 6},  {"Flush", 5},
+            {"Straight", 4},       {"Set", 3},      {"Trips", 3},       {"Two pair", 2},
+            {"Overpair", 1},       {"Top pair", 1}, {"Middle pair", 1}, {"Pair", 1}};
+        for (const auto& [label, category] : kTexts)
+            if (text.starts_with(label)) return category;
+        return -1;
+    };
+    std::mt19937 rng(57);
+    int board_made = 0, board_plays = 0;
+    for (int deal = 0; deal < 20000; ++deal) {
+        // Half the deals from few ranks and two suits, where the board makes hands often.
+        const bool narrow = deal % 2 == 0;
+        std::vector<Card> deck;
+        for (int r = 2; r <= 14; ++r)
+            for (int su = 0; su < 4; ++su)
+                if (!narrow || (r % 3 == 0 && su < 3) || su < 2)
+                    deck.push_back(Card{static_cast<Rank>(r), static_cast<Suit>(su)});
+        std::shuffle(deck.begin(), deck.end(), rng);
+        const std::size_t board_size = 3 + static_cast<std::size_t>(deal % 3);
+        const std::array<Card, 2> hole = {deck[0], deck[1]};
+        const std::vector<Card> board(deck.begin() + 2,
+                                      deck.begin() + 2 + static_cast<std::ptrdiff_t>(board_size));
+        std::vector<Card> cards = {hole[0], hole[1]};
+        cards.insert(cards.end(), board.begin(), board.end());
+
+        HandValue best = 0;
+        std::vector<std::array<Card, 5>> best_hands;
+        const int n = static_cast<int>(cards.size());
+        for (int mask = 0; mask < 1 << n; ++mask) {
+            if (__builtin_popcount(static_cast<unsigned>(mask)) != 5) continue;
+            std::array<Card, 5> five{};
+            for (int i = 0, k = 0; i < n; ++i)
+                if (mask >> i & 1)
+                    five[static_cast<std::size_t>(k++)] = cards[static_cast<std::size_t>(i)];
+            const HandValue v = evaluate_cards(five).value;
+            if (v > best) best_hands.clear();
+            if (v >= best) {
+                best = v;
+                best_hands.push_back(five);
+            }
+        }
+        const auto on_board = [&](Card c) {
+            return std::find(board.begin(), board.end(), c) != board.end();
+        };
+        bool plays = false, alone = false;
+        for (const auto& five : best_hands) {
+            plays |= std::all_of(five.begin(), five.end(), on_board);
+            const auto making = making_cards(five);
+            alone |= !making.empty() && std::all_of(making.begin(), making.end(), on_board);
+        }
+        const int category = static_cast<int>(best >> 20);
+        const std::string text = describe_draw(hole, board);
+        std::string deal_text = card_chars(hole[0]) + card_chars(hole[1]) + " on ";
+        for (Card c : board) deal_text += card_chars(c);
+        if (category > 0 && plays) {
+            EXPECT_EQ(text, "Board plays") << deal_text;
+            ++board_plays;
+        } else if (category == 0 || alone) {
+            EXPECT_EQ(credited(text), -1) << deal_text << ": " << text;
+            board_made += category > 0;
+        } else {
+            EXPECT_EQ(credited(text), category) << deal_text << ": " << text;
+        }
+    }
+    // The narrow deals reach every kind of case many times.
+    EXPECT_GT(board_made, 1000);
+    EXPECT_GT(board_plays, 200);
 }
 
 TEST(Board, TheStraightDrawIsBroughtToAStraightOrBetterOnly) {

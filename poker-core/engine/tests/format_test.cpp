@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "testutil/case_names.hpp"
+#include "testutil/case_tables.hpp"
 
+#include <cstdlib>
+#include <filesystem>
 #include <iomanip>
 #include <limits>
 #include <ostream>
@@ -109,4 +112,20 @@ TEST(Format, AtMostSomeDecimalsDropsTrailingZeros) {
     // clang-format on
     for (const Case& c : cases) EXPECT_EQ(format_at_most(c.value, c.decimals), c.text) << c.value;
     EXPECT_EQ(format_at_most(std::numeric_limits<double>::infinity(), 1), "inf");
+}
+
+// The page's own table of its figures: the backend writes every one of them alike.
+TEST(Format, PageFiguresReadAsThePageWritesThem) {
+    const auto rows =
+        testutil::case_table(std::filesystem::path(__FILE__).replace_filename("page_figures.tsv"));
+    EXPECT_GE(rows.size(), 40u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 4u) << row[0];
+        const double x = std::strtod(row[1].c_str(), nullptr);
+        const int digits = std::stoi(row[2]);
+        EXPECT_EQ(row[0] == "signed" ? signed_figure(x, digits) : page_figure(x, digits), row[3])
+            << row[0] << " " << row[1] << " to " << digits << " places";
+    }
+    EXPECT_THROW(signed_figure(1.0, 3), std::invalid_argument);
+    EXPECT_THROW(page_figure(1.0, -1), std::invalid_argument);
 }

@@ -13,6 +13,7 @@ import {
   solver_skips_spot,
   style_family,
 } from "./texts";
+import { backendTable } from "../test/backendTable";
 
 const kR: Record<string, Rank> = {
   A: "Ace",
@@ -95,7 +96,15 @@ describe("blocker_note", () => {
     ["Ac 5c", "Kd Qc 4h 3s 2d 6h", "Blocker: you hold a 5 — you block the nut straight (bluff more, call less)."],
     ["6c 5c", "Kd Qc 4h 3s 2d", null],
     // The flush part stays when the straight part is dropped.
-    ["As Ts", "Ks Qs Jh 3s", "Blocker: you hold the A♠ — you block the nut flush (bluff more, call less)."],
+    ["As Td", "Ks Qs Jh 3s", "Blocker: you hold the A♠ — you block the nut flush (bluff more, call less)."],
+    // Five of the suit with the hero's cards is holding the nut flush: no blocker note for it.
+    ["Ah 2h", "Kh 9h 4h", null],
+    ["Ah 2c", "Kh 9h 4h", "Blocker: you hold the A♥ — you block the nut flush (bluff more, call less)."],
+    ["Ah 2c", "Kh 9h 4h 7h", null],
+    ["Kh 2c", "Ah 9h 4h 7h 3h", null],
+    ["As Ts", "Ks Qs Jh 3s", null],
+    ["Ah Th", "Kh Qh Jc 4h", null],
+    ["Ah Td", "Kh Qh Jc 4h", "Blocker: you hold the A♥ — you block the nut flush (bluff more, call less)."],
   ])("%s on %s", (h, b, want) => expect(blocker_note(hole(h), cards(b))).toBe(want));
 });
 
@@ -131,6 +140,18 @@ describe("solver_card", () => {
     expect(idle.rows.map((r) => r.ev)).toEqual([null, null]);
     expect(idle.note).toBeNull();
   });
+  // The coach's "Solver: …" note repeats these texts; the backend reads the same table.
+  it.each(backendTable("poker-core/cash/tests/solver_rows.tsv"))(
+    "share %s, EV %s at bb %s: %s%%, %s",
+    (freq, ev, bb, share, evText) => {
+      const value = (t: string) => (t === "null" ? null : Number(t));
+      const row = solver_card(
+        { ...out([]), actions: [{ label: "Check", freq: value(freq), ev: value(ev) }] },
+        Number(bb),
+      ).rows[0]!;
+      expect([String(row.pct), row.ev]).toEqual([share, evText === "-" ? null : evText]);
+    },
+  );
 });
 
 const defence = (over: Partial<DefenceMath> = {}): DefenceMath => ({

@@ -86,7 +86,9 @@ export function blocker_note(hole: readonly [Card, Card], board: readonly Card[]
     if (onBoard.length < 3) continue;
     let nut = 14;
     while (nut >= 2 && onBoard.some((c) => kRankValue[c.rank] === nut)) nut -= 1;
-    if (nut >= 2 && hole.some((c) => c.suit === suit && kRankValue[c.rank] === nut))
+    // Five of the suit with the hero's cards is holding the nut flush, not blocking it.
+    const makes = onBoard.length + hole.filter((c) => c.suit === suit).length >= 5;
+    if (nut >= 2 && !makes && hole.some((c) => c.suit === suit && kRankValue[c.rank] === nut))
       parts.push(`the ${rank_text(kRankByValue[nut]!)}${suit_symbol(suit)} — you block the nut flush`);
   }
   const boardRanks = new Set(board.map((c) => kRankValue[c.rank]));

@@ -12,6 +12,7 @@ import {
   whole,
 } from "./numbers";
 import { chip_text } from "./text";
+import { backendTable } from "../test/backendTable";
 
 describe("number formats", () => {
   it.each([
@@ -96,4 +97,16 @@ describe("number formats", () => {
   ] as const)("a loss of %f reads %s (%s)", (loss, text, tone) => {
     expect(loss_figure(loss)).toMatchObject({ text, tone });
   });
+
+  // The backend writes figures beside the page's with its own copy of these rules.
+  const kWriters = [whole, one_decimal, two_decimals] as const;
+  it.each(backendTable("poker-core/engine/tests/page_figures.tsv"))(
+    "%s %s to %s places reads %s",
+    (kind, value, digits, text) => {
+      const d = Number(digits) as 0 | 1 | 2;
+      expect(kind === "signed" ? signed_figure(Number(value), { digits: d }).text : kWriters[d](Number(value))).toBe(
+        text,
+      );
+    },
+  );
 });

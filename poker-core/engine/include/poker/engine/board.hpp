@@ -43,7 +43,10 @@ bool holds_air(std::span<const Card, 2> hole, std::span<const Card> board);
 std::string draw_phrase(std::span<const Card> cards);
 
 // The made hand and, with at least 8 outs on a high card or one pair, the draw: "Top pair +
-// combo draw — 15 outs (9 to the flush, 6 to the straight) — …". Empty before the flop.
+// combo draw — 15 outs (9 to the flush, 6 to the straight) — …". Empty before the flop. A hand
+// the board makes alone (3s3d on KcKd7h7s, AcKd on 7c7d7h) is not the hero's: his cards earn a
+// category only by bettering what makes it, not as kickers; else the text is his high card (or
+// draw), and "Board plays" when the board's five cards are his best.
 std::string describe_draw(std::span<const Card, 2> hole, std::span<const Card> board);
 
 // The highest board rank strictly below `limit`.

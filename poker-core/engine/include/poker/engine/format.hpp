@@ -2,7 +2,8 @@
 // Numbers inside coach and advice texts, written with a fixed number of decimals.
 //
 // The written value is the decimal nearest to the exact binary value, an exact half going to the
-// even neighbour.
+// even neighbour. `page_figure` and `signed_figure` instead write a figure exactly as the page
+// does, for texts that must read as a figure the page shows beside them.
 #include <string>
 
 namespace poker {
@@ -23,5 +24,16 @@ std::string format_at_most(double value, int decimals);
 // The shortest decimal that reads back to the same double: 12 -> "12", 12.5 -> "12.5",
 // 0.1 -> "0.1". Very large or small magnitudes may come out in exponent form ("1e+300").
 std::string format_shortest(double value);
+
+// A figure as the page writes it with `digits` (0 to 2) decimals (its `whole`, `one_decimal`
+// and `two_decimals`): x × 10^digits rounded to 12 significant digits, which drops the float's
+// binary noise, then to the nearest integer, halves up: page_figure(0.285 * 100, 0) == "29",
+// page_figure(0.04999999999999, 1) == "0.0", page_figure(2.5, 0) == "3".
+std::string page_figure(double value, int digits);
+
+// A signed figure as the page writes it (its `signed_figure` with the hyphen-minus): the sign of
+// the rounded value, so signed_figure(1.25, 1) == "+1.3", signed_figure(-0.4, 0) == "0" and a
+// value that is not finite reads as zero.
+std::string signed_figure(double value, int digits);
 
 } // namespace poker

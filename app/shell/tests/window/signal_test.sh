@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGINT close the window by the normal close path: the close hook runs, exit 0.
+# SIGTERM, SIGINT and SIGHUP close the window by the normal close path: the close hook runs, exit 0.
 # Usage: signal_test.sh HARNESS WAIT_SCRIPT (under a display)
 set -u
 harness=$1
 script=$2
-for signal in TERM INT; do
+for signal in TERM INT HUP; do
   out=$(mktemp)
   "$harness" --self-test "$script" > "$out" 2>&1 &
   pid=$!

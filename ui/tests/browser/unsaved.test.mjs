@@ -121,6 +121,24 @@ describe("notice of a game that was not saved", () => {
     await page.close();
   });
 
+  it("a history too large to read says so on the Session Log", async () => {
+    const reason =
+      "cannot read /data/session_history.json: its 3.00 GB are more than the 1.40 GB of memory this machine can spare now";
+    const answers = { ...kShell, session_history: { err: reason } };
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeShell, answers]);
+    await page.getByRole("tab", { name: "Stats & History" }).click();
+    const unreadable = page.getByTestId("log-unreadable");
+    await unreadable.waitFor();
+    assert.equal(await unreadable.getAttribute("role"), "alert");
+    assert.deepEqual(await unreadable.locator("p").allTextContents(), [
+      "Your history could not be read, so none of it is shown.",
+      reason,
+    ]);
+    assert.equal(await page.getByTestId("log-empty").count(), 0);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   it("the preview, which stores nothing, shows no notice", async () => {
     const { page } = await openHome(env.browser.context, env.server.url);
     await playCashThenExit(page);

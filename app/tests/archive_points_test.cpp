@@ -2,6 +2,7 @@
 // must store nothing; a live game that cannot be stored stays live until it is.
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -165,10 +166,11 @@ TEST_F(ArchivePoints, TheTournamentTwins) {
 // ---- A save that cannot be made ----------------------------------------------------------
 
 // What keeps a save from being made, how it is brought about and mended, and the reason told.
+// `prepare` answers false where the cause cannot be had (no right to mount).
 struct Cause {
     const char* name;
-    bool needs_root; // mounts a small file system on the data folder
-    std::function<void()> prepare, make, mend;
+    std::function<bool()> prepare;
+    std::function<void()> make, mend;
     std::string reason;
 };
 
@@ -247,15 +249,15 @@ class FailedSave : public ArchivePoints {
         const std::string lock = (dir_ / "history.lock").string();
         const std::string list = (dir_ / "session_history.json").string();
         const fs::path moved = dir_.string() + ".moved";
-        auto nothing = [] {};
+        auto nothing = [] { return true; };
         return {
-            {"a full disk", true, [this] { ASSERT_TRUE(mount_small("size=256k")); },
-             [this] { fill_disk(); }, [this] { fs::remove(dir_ / "filler"); },
+            {"a full disk", [this] { return mount_small("size=256k"); }, [this] { fill_disk(); },
+             [this] { fs::remove(dir_ / "filler"); },
              "cannot write " + list + ": No space left on device"},
-            {"a read-only folder", true, [this] { ASSERT_TRUE(mount_small("size=256k")); },
+            {"a read-only folder", [this] { return mount_small("size=256k"); },
              [this] { remount(MS_RDONLY); }, [this] { remount(0); },
              "cannot create a file beside " + list + ": Read-only file system"},
-            {"a file in the data folder's place", false, nothing,
+            {"a file in the data folder's place", nothing,
              [this, moved] {
                  fs::rename(dir_, moved);
                  std::ofstream(dir_) << "not a folder";
@@ -265,21 +267,21 @@ class FailedSave : public ArchivePoints {
                  fs::rename(moved, dir_);
              },
              "cannot open the history lock " + lock + ": Not a directory"},
-            {"the lock as a folder", false, nothing,
+            {"the lock as a folder", nothing,
              [this] {
                  fs::remove(dir_ / "history.lock");
                  fs::create_directory(dir_ / "history.lock");
              },
              [this] { fs::remove(dir_ / "history.lock"); },
              "cannot lock " + lock + ": it is a folder, not a regular file"},
-            {"the lock as a link", false, nothing,
+            {"the lock as a link", nothing,
              [this] {
                  fs::remove(dir_ / "history.lock");
                  fs::create_symlink(dir_ / "elsewhere", dir_ / "history.lock");
              },
              [this] { fs::remove(dir_ / "history.lock"); },
              "cannot lock " + lock + ": it is a symbolic link, not a regular file"},
-            {"the lock held by another process", false, nothing, [this] { hold_lock(); },
+            {"the lock held by another process", nothing, [this] { hold_lock(); },
              [this] { release_lock(); },
              "cannot lock " + lock + ": another process has held it for over 5 s"},
         };
@@ -297,8 +299,10 @@ TEST_F(FailedSave, TheSessionStaysLiveUntilItIsStoredOnce) {
         if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
         mounted_ = false;
         fs::remove_all(dir_);
-        if (cause.needs_root && ::geteuid() != 0) continue; // no small file system to fill
-        cause.prepare();
+        if (!cause.prepare()) {
+            std::printf("skipped: %s (no small file system can be mounted here)\n", cause.name);
+            continue;
+        }
         Harness h(dir_);
         h.ok("start_session", kSixSeats);
         play_one_hand(h);

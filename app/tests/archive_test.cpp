@@ -448,6 +448,10 @@ TEST_F(TooLarge, TheFloorIsReadWhateverTheBudget) {
 // Under an address-space limit the budget does not see, the read runs out of memory: a clear
 // error instead of an abort, and nothing written.
 TEST_F(TooLarge, MemoryThatRunsOutIsAnErrorNotAnAbort) {
+#ifdef VELDRIN_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve address space past any limit and abort on a failed "
+                    "allocation";
+#endif
     spare(64 * kGiB);
     sparse_file(file("session_history.json"), 3'000'000'000);
     // What the process has mapped now, and 256 MiB more: far short of the file.

@@ -39,9 +39,12 @@ wait_until "played hand" test -f "$folder/tournament_history.json"
 kill -HUP "$pid"
 wait "$pid" || fail "exit $? after SIGHUP"
 pid=
-records=$(python3 -c 'import json,sys; l=json.load(open(sys.argv[1])); print(len(l), min(r["summary"]["hands_played"] for r in l))' "$folder/session_history.json") ||
-  fail "no session history"
-[ "${records%% *}" = 1 ] && [ "${records##* }" -ge 1 ] || fail "stored: $records"
+# One record (one "ts_ms" in the compact list) with a hand played.
+list=$folder/session_history.json
+[ -f "$list" ] || fail "no session history"
+records=$(grep -o '"ts_ms":' "$list" | wc -l)
+hands=$(grep -o '"hands_played":[0-9]*' "$list" | head -1 | cut -d: -f2)
+[ "$records" -eq 1 ] && [ "${hands:-0}" -ge 1 ] || fail "stored: $records records, $hands hands"
 echo "SIGHUP: the session was stored"
 
 rm -rf "$home"

@@ -467,11 +467,17 @@ int close_and_flush(DriverContext& context) {
     return error ? 1 : 0;
 }
 
-// The signals that end the driver, each after the close handling: a terminal's hang-up as well.
+// The signals that end the driver, each after the close handling: a terminal's hang-up as well,
+// unless the program was started to outlive it (nohup leaves SIGHUP ignored).
 sigset_t exit_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : kExitSignals) sigaddset(&set, signal);
+    for (int signal : kExitSignals) {
+        struct sigaction now {};
+        if (signal == SIGHUP && sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
+            continue;
+        sigaddset(&set, signal);
+    }
     return set;
 }
 
@@ -543,8 +549,9 @@ extern "C" void forward_exit_signal(int signal) {
 } // namespace
 
 void start_exit_signal_thread(DriverContext& context) {
-    std::thread waiter([&context] {
-        const sigset_t set = exit_signals();
+    // Taken before any handler is installed, which would hide an ignored hang-up.
+    const sigset_t set = exit_signals();
+    std::thread waiter([&context, set] {
         int signal = 0;
         while (sigwait(&set, &signal) != 0) {
         }
@@ -557,7 +564,8 @@ void start_exit_signal_thread(DriverContext& context) {
     action.sa_handler = forward_exit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kExitSignals) sigaction(signal, &action, nullptr);
+    for (int signal : kExitSignals)
+        if (sigismember(&set, signal) == 1) sigaction(signal, &action, nullptr);
 }
 
 } // namespace app

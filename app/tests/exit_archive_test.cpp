@@ -31,8 +31,9 @@ poker::Session session_with_a_hand() {
 
 class ExitArchive : public HistoryFolderTest {
   protected:
-    // 0: end of input; else the signal sent while the batch waits for input.
-    int run_child(int signal) {
+    // 0: end of input; else the signal sent while the batch waits for input. `nohup`: the child
+    // starts with SIGHUP ignored, and the signal must leave it running until its input ends.
+    int run_child(int signal, bool nohup = false) {
         int ready[2], input[2], err[2];
         EXPECT_EQ(::pipe(ready), 0);
         EXPECT_EQ(::pipe(input), 0);
@@ -40,6 +41,7 @@ class ExitArchive : public HistoryFolderTest {
         const pid_t child = ::fork();
         if (child == 0) {
             ::dup2(err[1], 2);
+            if (nohup) std::signal(SIGHUP, SIG_IGN);
             app::block_exit_signals();
             app::AppState state;
             state.session_slot.lock()->emplace(session_with_a_hand());
@@ -59,7 +61,13 @@ class ExitArchive : public HistoryFolderTest {
         EXPECT_EQ(::read(ready[0], &tick, 1), 1);
         ::close(ready[0]);
         int status = -1;
-        if (signal != 0) {
+        if (nohup) {
+            ::kill(child, signal);
+            ::usleep(300 * 1000);
+            EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "ended by an ignored hang-up";
+            ::close(input[1]);
+            ::waitpid(child, &status, 0);
+        } else if (signal != 0) {
             ::kill(child, signal); // the input stays open: only the signal can end the child
             ::waitpid(child, &status, 0);
             ::close(input[1]);
@@ -89,6 +97,14 @@ TEST_F(ExitArchive, SignalsAndEndOfInputArchiveTheLiveSession) {
         ASSERT_EQ(list.value.size(), 1u) << signal;
         EXPECT_EQ(list.value[0].summary.hands_played, 1u) << signal;
     }
+}
+
+TEST_F(ExitArchive, AHangUpThatWasIgnoredAtStartStaysIgnored) {
+    const int status = run_child(SIGHUP, true);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const app::HistoryLock lock(handle());
+    EXPECT_EQ(app::load_session_history(lock, handle()).value.size(), 1u); // stored at the end
 }
 
 TEST_F(ExitArchive, ASessionThatCannotBeStoredIsNamedAndTheStatusIs1) {

@@ -41,7 +41,8 @@ int run_one_command(DriverContext& context, std::string_view name,
 
 int run_batch(DriverContext& context, std::FILE* in, std::FILE* out);
 
-// The signals that end the driver after the close handling.
+// The signals that end the driver after the close handling; SIGHUP only when it was not
+// ignored at start (nohup).
 inline constexpr int kExitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Blocks the exit signals in the calling thread, and so in every thread it creates later; call

@@ -405,9 +405,14 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
     // SIGTERM, SIGINT and SIGHUP (a closing terminal) close the window the normal way, so the
     // close handling archives.
-    const guint signal_sources[] = {g_unix_signal_add(SIGTERM, on_terminate_signal, &shell),
-                                    g_unix_signal_add(SIGINT, on_terminate_signal, &shell),
-                                    g_unix_signal_add(SIGHUP, on_terminate_signal, &shell)};
+    // A hang-up that the program was started to outlive (nohup) stays ignored.
+    struct sigaction hangup {};
+    const bool outlive_hangup =
+        sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler == SIG_IGN;
+    const guint signal_sources[] = {
+        g_unix_signal_add(SIGTERM, on_terminate_signal, &shell),
+        g_unix_signal_add(SIGINT, on_terminate_signal, &shell),
+        outlive_hangup ? 0 : g_unix_signal_add(SIGHUP, on_terminate_signal, &shell)};
     if (options.self_test_script)
         g_timeout_add_seconds(self_test_timeout_s(), on_self_test_timeout, &shell);
 
@@ -417,7 +422,8 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     if (no_bus) g_unsetenv(kSessionBus);
     gtk_main();
 
-    for (guint source : signal_sources) g_source_remove(source);
+    for (guint source : signal_sources)
+        if (source != 0) g_source_remove(source);
     if (shell.web_context != nullptr) g_object_unref(shell.web_context);
     if (shell.restart) {
         std::vector<char*> args;

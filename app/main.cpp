@@ -82,7 +82,7 @@ int run_window(const shell::ShellOptions& options, int argc, char** argv) {
         return app::dispatch_command(request);
     };
     hooks.on_close = [&] {
-        app::handle_window_close(app::WindowEvent::CloseRequested, state, handle);
+        return app::handle_window_close(app::WindowEvent::CloseRequested, state, handle);
     };
     // The solver's hand-key table (about 4 ms to build) is made while the page's process starts,
     // long before the first solve, instead of before main on the way to the window.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -106,10 +108,12 @@ void report(std::string_view what, const std::string& reason) {
                  what.data(), reason.c_str());
 }
 
+// The record's save; the reason it is not stored, else nullopt. A record stored in the uncut
+// list, or in a commit that lands with the next lock holder, is stored: only stderr tells that
+// the fold waits.
 template <class History>
-SaveError archive(const AppHandle& handle, const typename History::Summary& summary,
-                  std::uint64_t ts_ms) {
-    if (summary.hands_played == 0) return std::nullopt;
+SaveError store(const AppHandle& handle, const typename History::Summary& summary,
+                std::uint64_t ts_ms) {
     const HistoryLock lock(handle, HistoryAccess::Change);
     // Step 1: the new record at the head.
     auto list = History::load_list(lock, handle);
@@ -131,7 +135,7 @@ SaveError archive(const AppHandle& handle, const typename History::Summary& summ
     typename History::List surplus(std::make_move_iterator(cut),
                                    std::make_move_iterator(list.value.end()));
     list.value.erase(cut, list.value.end());
-    SaveError error =
+    const SaveError error =
         History::save_both(lock, handle, list.value, list.state, aggregate.value, aggregate.state);
     if (!error) return std::nullopt;
     // Step 3: a commit that failed before it was decided changed nothing. The list alone, uncut,
@@ -139,14 +143,28 @@ SaveError archive(const AppHandle& handle, const typename History::Summary& summ
     // the next lock holder and must not be overwritten.
     if (commit_pending(lock, History::list_path(handle))) {
         report(History::kWhat, *error + " (the save finishes at the next history access)");
-        return error;
+        return std::nullopt;
     }
     list.value.insert(list.value.end(), std::make_move_iterator(surplus.begin()),
                       std::make_move_iterator(surplus.end()));
-    const SaveError list_error = History::save_list(lock, handle, list.value, list.state);
+    SaveError list_error = History::save_list(lock, handle, list.value, list.state);
     report(History::kWhat, *error + (list_error ? "" : " (the list keeps its older records)"));
     if (list_error) report(History::kWhat, *list_error);
-    return error;
+    return list_error;
+}
+
+// A history file too large for the memory left, or memory that ran out on the way, fails the
+// archive like a save: the files stay as they are.
+template <class History>
+SaveError archive(const AppHandle& handle, const typename History::Summary& summary,
+                  std::uint64_t ts_ms) {
+    if (summary.hands_played == 0) return std::nullopt;
+    try {
+        return store<History>(handle, summary, ts_ms);
+    } catch (const std::exception& e) {
+        report(History::kWhat, e.what());
+        return std::string(e.what());
+    }
 }
 
 poker::TournamentSummary live_summary(const Tournament& tournament) {
@@ -162,6 +180,18 @@ std::optional<decltype(live_summary(std::declval<const T&>()))> summary_in(Slot<
     auto guard = slot.lock();
     if (!guard->has_value()) return std::nullopt;
     return live_summary(**guard);
+}
+
+template <class History, class T>
+SaveError archive_active(Slot<T>& slot, const AppHandle& handle) {
+    SaveError error;
+    try {
+        if (auto summary = summary_in(slot)) error = archive<History>(handle, *summary, now_ms());
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!error) return std::nullopt;
+    return "could not store the " + std::string(History::kWhat) + ": " + *error;
 }
 
 } // namespace
@@ -281,14 +311,12 @@ SaveError archive_tournament_summary(const AppHandle& handle,
     return archive<TournamentHistory>(handle, summary, ts_ms);
 }
 
-void archive_active_session(AppState& state, const AppHandle& handle) {
-    if (auto summary = summary_in(state.session_slot))
-        archive_session_summary(handle, *summary, now_ms());
+SaveError archive_active_session(AppState& state, const AppHandle& handle) {
+    return archive_active<CashHistory>(state.session_slot, handle);
 }
 
-void archive_active_tournament(AppState& state, const AppHandle& handle) {
-    if (auto summary = summary_in(state.tournament_slot))
-        archive_tournament_summary(handle, *summary, now_ms());
+SaveError archive_active_tournament(AppState& state, const AppHandle& handle) {
+    return archive_active<TournamentHistory>(state.tournament_slot, handle);
 }
 
 } // namespace app

@@ -38,8 +38,11 @@ void start_session(Call& call) {
     //    session and the history as they were.
     poker::Session session = poker::new_session(config, hero_seat, difficulty, *rng);
     poker::GameView view = poker::build_game_view(session);
-    // 3. Only now the live one is stored, then swapped out.
-    archive_active_session(call.request.state, call.request.handle);
+    // 3. Only now the live one is stored, then swapped out; one that cannot be stored stays.
+    if (SaveError error = archive_active_session(call.request.state, call.request.handle)) {
+        responder.err(std::move(*error));
+        return;
+    }
     swap_into(call.request.state.session_slot, std::move(session));
     responder.ok(records::game_view_to_json(std::move(view)));
 }
@@ -105,11 +108,14 @@ void hand_history(Call& call) {
         call, [](poker::Session& s) { return s.hand_records; }, hand_records_json);
 }
 
-// Stores the live session, empties the slot and answers the stored list. Never fails: an
-// archive failure goes to standard error.
+// Stores the live session, empties the slot and answers the stored list. A session that cannot
+// be stored stays in the slot, and the answer is why.
 void end_session(Call& call) {
     advance_solve_epoch(call.request.state);
-    archive_active_session(call.request.state, call.request.handle);
+    if (SaveError error = archive_active_session(call.request.state, call.request.handle)) {
+        call.request.responder->err(std::move(*error));
+        return;
+    }
     {
         auto guard = call.request.state.session_slot.lock();
         guard->reset();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <string>
 #include <thread>
@@ -450,10 +451,34 @@ class CommandThread {
     std::thread thread_;
 };
 
-void close_and_flush(DriverContext& context) {
-    archive_live_games(context.state, context.handle);
+// The close handling at the driver's end; 1 when a live game could not be stored, which the
+// program cannot keep past its end: stderr says so.
+int close_and_flush(DriverContext& context) {
+    SaveError error;
+    try {
+        error = archive_live_games(context.state, context.handle);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
     std::fflush(stdout);
+    if (error)
+        std::fprintf(stderr, "veldrin: %s; it is lost as the program ends\n", error->c_str());
     std::fflush(stderr);
+    return error ? 1 : 0;
+}
+
+// The signals that end the driver, each after the close handling: a terminal's hang-up as well,
+// unless the program was started to outlive it (nohup leaves SIGHUP ignored).
+sigset_t exit_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kExitSignals) {
+        struct sigaction now {};
+        if (signal == SIGHUP && sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
+            continue;
+        sigaddset(&set, signal);
+    }
+    return set;
 }
 
 } // namespace
@@ -473,12 +498,13 @@ int run_one_command(DriverContext& context, std::string_view name,
     auto responder = std::make_shared<WaitingResponder>();
     execute(context, Job{std::string(name), std::move(args)}, responder);
     const WaitingResponder::Reply reply = responder->wait();
+    int closed = 0;
     {
         std::lock_guard command(context.command_lock);
-        close_and_flush(context);
+        closed = close_and_flush(context);
     }
     std::fprintf(reply.ok ? out : err, "%s\n", reply.text.c_str());
-    return reply.ok ? 0 : 1;
+    return reply.ok ? closed : 1;
 }
 
 int run_batch(DriverContext& context, std::FILE* in, std::FILE* out) {
@@ -501,22 +527,18 @@ int run_batch(DriverContext& context, std::FILE* in, std::FILE* out) {
     queue->wait_all_answered();
     sink->finish();
     std::lock_guard command(context.command_lock);
-    close_and_flush(context);
-    return 0;
+    return close_and_flush(context);
 }
 
 void block_exit_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
+    const sigset_t set = exit_signals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 namespace {
 
 // Threads that libraries start before main (the JavaScript engine's, for one) do not block the
-// two signals, so the kernel may deliver them there; this handler only passes the signal on to
+// exit signals, so the kernel may deliver them there; this handler only passes the signal on to
 // the waiting thread (pthread_kill is async-signal-safe).
 std::atomic<pthread_t> g_signal_thread{};
 
@@ -527,17 +549,14 @@ extern "C" void forward_exit_signal(int signal) {
 } // namespace
 
 void start_exit_signal_thread(DriverContext& context) {
-    std::thread waiter([&context] {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGINT);
+    // Taken before any handler is installed, which would hide an ignored hang-up.
+    const sigset_t set = exit_signals();
+    std::thread waiter([&context, set] {
         int signal = 0;
         while (sigwait(&set, &signal) != 0) {
         }
         context.command_lock.lock(); // held until the process ends: no command starts after
-        close_and_flush(context);
-        std::_Exit(0);
+        std::_Exit(close_and_flush(context));
     });
     g_signal_thread.store(waiter.native_handle());
     waiter.detach();
@@ -545,8 +564,8 @@ void start_exit_signal_thread(DriverContext& context) {
     action.sa_handler = forward_exit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (int signal : kExitSignals)
+        if (sigismember(&set, signal) == 1) sigaction(signal, &action, nullptr);
 }
 
 } // namespace app

@@ -55,26 +55,41 @@ bool refuse_without_folder(Call& call) {
     return true;
 }
 
+// A file too large for the memory left answers its own text, which names the file and its size:
+// no internal error, and nothing was written.
+template <class Body>
+void sized(Call& call, Body body) {
+    try {
+        body();
+    } catch (const HistoryTooLarge& e) {
+        call.request.responder->err(e.what());
+    }
+}
+
 // The reply is written after the history lock is released.
 template <class File>
 void list_history(Call& call) {
-    typename File::List list;
-    {
-        const HistoryLock lock(call.request.handle);
-        list = File::load(lock, call.request.handle).value;
-    }
-    call.request.responder->ok(File::json(list));
+    sized(call, [&] {
+        typename File::List list;
+        {
+            const HistoryLock lock(call.request.handle);
+            list = File::load(lock, call.request.handle).value;
+        }
+        call.request.responder->ok(File::json(list));
+    });
 }
 
 template <class File>
 void lifetime_aggregate(Call& call) {
-    decltype(File::load_aggregate(std::declval<const HistoryLock&>(), call.request.handle)
-                 .value) aggregate;
-    {
-        const HistoryLock lock(call.request.handle);
-        aggregate = File::load_aggregate(lock, call.request.handle).value;
-    }
-    call.request.responder->ok(File::aggregate_json(aggregate));
+    sized(call, [&] {
+        decltype(File::load_aggregate(std::declval<const HistoryLock&>(), call.request.handle)
+                     .value) aggregate;
+        {
+            const HistoryLock lock(call.request.handle);
+            aggregate = File::load_aggregate(lock, call.request.handle).value;
+        }
+        call.request.responder->ok(File::aggregate_json(aggregate));
+    });
 }
 
 // Saves []; the records are dropped unused, the load only tells whether the file reads, so a
@@ -82,28 +97,32 @@ void lifetime_aggregate(Call& call) {
 template <class File>
 void clear_list(Call& call) {
     if (refuse_without_folder<File>(call)) return;
-    SaveError error;
-    {
-        const HistoryLock lock(call.request.handle, HistoryAccess::Change);
-        const LoadState state = File::load(lock, call.request.handle).state;
-        error = File::save(lock, call.request.handle, {}, state);
-    }
-    if (error) {
-        call.request.responder->err(std::string(File::kSaveFailed) + *error);
-        return;
-    }
-    call.request.responder->ok("[]");
+    sized(call, [&] {
+        SaveError error;
+        {
+            const HistoryLock lock(call.request.handle, HistoryAccess::Change);
+            const LoadState state = File::load(lock, call.request.handle).state;
+            error = File::save(lock, call.request.handle, {}, state);
+        }
+        if (error) {
+            call.request.responder->err(std::string(File::kSaveFailed) + *error);
+            return;
+        }
+        call.request.responder->ok("[]");
+    });
 }
 
 template <class File>
 void answer_edit(Call& call, const std::function<void(typename File::List&)>& change) {
     if (refuse_without_folder<File>(call)) return;
-    const auto edited = File::edit(call.request.handle, change);
-    if (edited.error) {
-        call.request.responder->err(std::string(File::kSaveFailed) + *edited.error);
-        return;
-    }
-    call.request.responder->ok(File::json(edited.records));
+    sized(call, [&] {
+        const auto edited = File::edit(call.request.handle, change);
+        if (edited.error) {
+            call.request.responder->err(std::string(File::kSaveFailed) + *edited.error);
+            return;
+        }
+        call.request.responder->ok(File::json(edited.records));
+    });
 }
 
 // rename and notes: the first record with the id, newest first.

@@ -24,6 +24,8 @@
 #include "history_faults.hpp"
 #include "records/session_history.hpp"
 #include "records/tournament_history.hpp"
+#include "trelvane/game/base.hpp"
+#include "trelvane/memory.hpp"
 
 namespace app {
 
@@ -581,13 +583,32 @@ LoadedText read_history_file(const HistoryLock&, const OptionalPath& path) {
     loaded.state = LoadState::Unreadable;
     struct stat info {};
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return loaded;
-    loaded.text.reserve(static_cast<std::size_t>(info.st_size));
-    if (!read_all(file.fd, loaded.text)) {
-        loaded.text.clear();
-        return loaded;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    // Past the floor, no larger than what the machine can spare now: reading more would end the
+    // program, not fail the load.
+    const std::uint64_t spare = trelvane::default_memory_budget();
+    if (size > kHistoryReadFloor && size > spare) {
+        throw HistoryTooLarge("cannot read " + path->string() + ": its " +
+                              trelvane::format_gigabytes(size) + " are more than the " +
+                              trelvane::format_gigabytes(spare) +
+                              " of memory this machine can spare now");
+    }
+    try {
+        loaded.text.reserve(static_cast<std::size_t>(size));
+        if (!read_all(file.fd, loaded.text)) {
+            loaded.text.clear();
+            return loaded;
+        }
+    } catch (const std::bad_alloc&) {
+        throw_out_of_memory(*path, size);
     }
     loaded.state = LoadState::Read;
     return loaded;
+}
+
+void throw_out_of_memory(const std::filesystem::path& path, std::uint64_t size) {
+    throw HistoryTooLarge("cannot read " + path.string() + " (" + trelvane::format_gigabytes(size) +
+                          "): not enough memory");
 }
 
 SaveError save_history_file(const HistoryLock& lock, const FileChange& change) {
@@ -615,17 +636,15 @@ SaveError save_history_files(const HistoryLock& lock, std::span<const FileChange
     for (const FileChange* c : files) names.push_back(c->path->filename().string());
     names.emplace_back(kHistoryCommitFile);
     remove_leftovers(folder, names);
-    // Step 3: an unreadable file is kept under another name, never overwritten; a folder in a
-    // file's place fails here, before anything is decided, as its rename would.
+    // Step 3: a folder in a file's place fails here, before anything is decided, as its rename
+    // would.
     for (const FileChange* c : files) {
-        if (c->loaded == LoadState::Unreadable) {
-            if (SaveError error = set_aside(*c->path)) return error;
-        }
         struct stat info {};
         if (::lstat(c->path->c_str(), &info) == 0 && S_ISDIR(info.st_mode))
             return system_reason("cannot replace", *c->path, EISDIR);
     }
-    // Step 4: every new file whole and synced.
+    // Step 4: every new file whole and synced, then an unreadable file kept under another name,
+    // never overwritten: a save that fails for want of room leaves it where it was.
     std::vector<Temp> temps;
     auto drop_temps = [&temps] {
         for (const Temp& t : temps) ::unlink(t.path.c_str());
@@ -637,6 +656,13 @@ SaveError save_history_files(const HistoryLock& lock, std::span<const FileChange
             return temp.error;
         }
         temps.push_back(std::move(temp));
+    }
+    for (const FileChange* c : files) {
+        if (c->loaded != LoadState::Unreadable) continue;
+        if (SaveError error = set_aside(*c->path)) {
+            drop_temps();
+            return error;
+        }
     }
     if (files.size() == 1) {
         if (!rename_step(temps[0].path, *files[0]->path)) {

@@ -1,6 +1,7 @@
 #include "app/history_store.hpp"
 
 #include <cmath>
+#include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -188,6 +189,8 @@ Loaded<T> load(const HistoryLock& lock, const OptionalPath& path, Parse parse) {
         out.value = parse(text.text);
     } catch (const records::JsonError&) {
         out.state = LoadState::Unreadable;
+    } catch (const std::bad_alloc&) {
+        throw_out_of_memory(*path, text.text.size());
     }
     return out;
 }

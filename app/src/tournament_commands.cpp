@@ -35,8 +35,11 @@ void start_tournament(Call& call) {
     // 2. The new tournament and its view, with no lock held.
     poker::Tourney tourney = poker::tourney_new(config, difficulty, *rng);
     poker::TournamentView view = poker::build_tournament_view(tourney);
-    // 3. Only now the live one is stored, then swapped out.
-    archive_active_tournament(call.request.state, call.request.handle);
+    // 3. Only now the live one is stored, then swapped out; one that cannot be stored stays.
+    if (SaveError error = archive_active_tournament(call.request.state, call.request.handle)) {
+        responder.err(std::move(*error));
+        return;
+    }
     swap_into(call.request.state.tournament_slot, std::move(tourney));
     responder.ok(records::tournament_view_to_json(view));
 }
@@ -97,9 +100,12 @@ void tournament_submit_read_coarse(Call& call) {
 }
 
 // Stores the live tournament, empties the slot and answers the stored list; the solve epoch
-// stays. Never fails: an archive failure goes to standard error.
+// stays. A tournament that cannot be stored stays in the slot, and the answer is why.
 void end_tournament(Call& call) {
-    archive_active_tournament(call.request.state, call.request.handle);
+    if (SaveError error = archive_active_tournament(call.request.state, call.request.handle)) {
+        call.request.responder->err(std::move(*error));
+        return;
+    }
     {
         auto guard = call.request.state.tournament_slot.lock();
         guard->reset();

@@ -24,6 +24,8 @@
 #include "history_folder.hpp"
 #include "records/session_history.hpp"
 #include "testutil/summaries.hpp"
+#include "trelvane/game/base.hpp"
+#include "trelvane/memory.hpp"
 
 namespace {
 
@@ -36,6 +38,29 @@ std::string subprocess_text(int fd) {
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
+    return text;
+}
+
+// Runs `archive` in a child held to `cap` of `resource`; answers its reason ("" when stored).
+template <class Archive>
+std::string archive_under_limit(int resource, rlim_t cap, Archive archive) {
+    int report[2];
+    EXPECT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past a size limit fails with EFBIG instead
+        const rlimit limit{cap, cap};
+        if (::setrlimit(resource, &limit) != 0) ::_exit(2);
+        const app::SaveError error = archive();
+        const std::string text = error ? *error : "";
+        if (::write(report[1], text.data(), text.size()) < 0) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    const std::string text = subprocess_text(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     return text;
 }
 using poker::SessionSummary;
@@ -302,7 +327,7 @@ TEST_F(Archive, AFailingAggregateSaveLosesAndDoubleCountsNothing) {
     ::testing::internal::CaptureStderr();
     const app::SaveError error = app::archive_session_summary(handle(), small_session(501), 1);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(error);
+    EXPECT_FALSE(error); // stored: a retry would count it twice
     EXPECT_NE(err.find("lifetime_overflow.json"), std::string::npos) << err;
     EXPECT_TRUE(fs::is_directory(file("lifetime_overflow.json")));
     EXPECT_EQ(sessions().value.size(), 101u); // uncut, so the oldest is not lost
@@ -345,6 +370,104 @@ TEST_F(Archive, CorruptFilesAreSetAsideByteForByteBeforeTheArchiveWrites) {
     EXPECT_NE(err.find(all[4]), std::string::npos) << err;
     ASSERT_EQ(sessions().value.size(), 1u);
     EXPECT_EQ(cash().value.sessions, 1u);
+}
+
+// ---- A history file too large for the memory left --------------------------------------------
+
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+// Sparse: the size without the disk.
+void sparse_file(const fs::path& path, std::uint64_t size) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << "[";
+    fs::resize_file(path, size);
+}
+
+// The machine as a stand-in says it is, for the file-size rule; the real figures again after.
+class TooLarge : public Archive {
+  protected:
+    void spare(std::uint64_t available) {
+        trelvane::set_memory_source([available] {
+            trelvane::MemoryFigures f;
+            f.physical = 16 * kGiB;
+            f.available = available;
+            return f;
+        });
+    }
+    void TearDown() override {
+        trelvane::set_memory_source({});
+        Archive::TearDown();
+    }
+};
+
+// Past the floor and the budget (here 3 GiB available less the 1.6 GiB reserve), a file is not
+// read: the load and the archive say why, and the file stays where and as it is.
+TEST_F(TooLarge, AFilePastWhatCanBeSparedFailsTheArchiveAndStaysAsItIs) {
+    spare(3 * kGiB);
+    const std::uint64_t budget = trelvane::default_memory_budget();
+    ASSERT_GT(budget, kGiB);
+    ASSERT_LT(budget, 2 * kGiB);
+    sparse_file(file("session_history.json"), 3'000'000'000);
+    const std::string want = "cannot read " + file("session_history.json").string() +
+                             ": its 3.00 GB are more than the " +
+                             trelvane::format_gigabytes(budget) +
+                             " of memory this machine can spare now";
+    try {
+        (void)sessions();
+        ADD_FAILURE() << "read";
+    } catch (const app::HistoryTooLarge& e) {
+        EXPECT_EQ(e.what(), want);
+    }
+    ::testing::internal::CaptureStderr();
+    const app::SaveError error = app::archive_session_summary(handle(), small_session(5), 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, want);
+    EXPECT_NE(said.find(want), std::string::npos) << said;
+    EXPECT_EQ(names(), (std::vector<std::string>{"history.lock", "session_history.json"}));
+    EXPECT_EQ(fs::file_size(file("session_history.json")), 3'000'000'000u);
+
+    // Once the machine can spare it, the same file is read, found damaged and set aside whole.
+    spare(16 * kGiB);
+    sparse_file(file("session_history.json"), 65 << 20);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(app::archive_session_summary(handle(), small_session(6), 2));
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sessions().value.size(), 1u);
+}
+
+// Up to the floor a file is read whatever the budget says; one byte past it is refused.
+TEST_F(TooLarge, TheFloorIsReadWhateverTheBudget) {
+    spare(0); // a budget of a byte
+    sparse_file(file("session_history.json"), app::kHistoryReadFloor);
+    EXPECT_EQ(sessions().state, LoadState::Unreadable); // read, and not a list
+    sparse_file(file("session_history.json"), app::kHistoryReadFloor + 1);
+    EXPECT_THROW((void)sessions(), app::HistoryTooLarge);
+}
+
+// Under an address-space limit the budget does not see, the read runs out of memory: a clear
+// error instead of an abort, and nothing written.
+TEST_F(TooLarge, MemoryThatRunsOutIsAnErrorNotAnAbort) {
+#ifdef VELDRIN_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve address space past any limit and abort on a failed "
+                    "allocation";
+#endif
+    spare(64 * kGiB);
+    sparse_file(file("session_history.json"), 3'000'000'000);
+    // What the process has mapped now, and 256 MiB more: far short of the file.
+    std::ifstream status("/proc/self/status");
+    std::uint64_t mapped_kb = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmSize:")) mapped_kb = std::stoull(line.substr(7));
+    ASSERT_GT(mapped_kb, 0u);
+    const std::string error =
+        archive_under_limit(RLIMIT_AS, mapped_kb * 1024 + (rlim_t{256} << 20), [this] {
+            return app::archive_session_summary(handle(), small_session(5), 1);
+        });
+    EXPECT_EQ(error, "cannot read " + file("session_history.json").string() +
+                         " (3.00 GB): not enough memory");
+    EXPECT_EQ(names(), (std::vector<std::string>{"history.lock", "session_history.json"}));
+    EXPECT_EQ(fs::file_size(file("session_history.json")), 3'000'000'000u);
 }
 
 TEST_F(Archive, TournamentsFoldIntoTheirOwnAggregate) {
@@ -553,6 +676,7 @@ class Commit : public HistoryFolderTest {
                 EXPECT_EQ(check_once<Kind>(what), head) << what;
                 ++failed_clean;
             } else {
+                EXPECT_FALSE(error) << what << ": " << *error; // stored, if only by the next lock
                 EXPECT_EQ(check_once<Kind>(what), head + 1) << what;
                 ++landed_later;
             }
@@ -579,7 +703,8 @@ TEST_F(Commit, DiskFullFromEveryStepOfATournamentArchive) {
 }
 
 // One failed step and room after it: a failure before the commit is decided still stores the
-// record, in the list left uncut; the next archive folds both surplus records.
+// record, in the list left uncut, so the archive answers that it is stored; the next archive
+// folds both surplus records.
 TEST_F(Commit, OneFailedStepKeepsTheRecordInTheUncutList) {
     seed<CashKind>(100);
     for (int n = 1; n <= 13; ++n) {
@@ -589,7 +714,7 @@ TEST_F(Commit, OneFailedStepKeepsTheRecordInTheUncutList) {
         const app::SaveError error = CashKind::archive(handle(), head + 1);
         const std::string said = ::testing::internal::GetCapturedStderr();
         app::history_faults::disarm();
-        ASSERT_TRUE(error) << n;
+        EXPECT_FALSE(error) << n << ": " << *error;
         EXPECT_NE(said.find("(the list keeps its older records)"), std::string::npos) << said;
         EXPECT_EQ(check_once<CashKind>("failed at " + std::to_string(n)), head + 1);
         {
@@ -609,23 +734,8 @@ TEST_F(Commit, RoomForTheAggregateButNotTheList) {
     const std::string list = bytes_of(CashKind::kList);
     const std::string aggregate = bytes_of(CashKind::kAggregate);
     ASSERT_GT(list.size(), aggregate.size() + 4096);
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails with EFBIG instead
-        const rlimit limit{aggregate.size() + 4096, aggregate.size() + 4096};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
-        const app::SaveError error = CashKind::archive(handle(), 101);
-        const std::string text = error ? *error : "";
-        if (::write(report[1], text.data(), text.size()) < 0) ::_exit(3);
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    const std::string error = subprocess_text(report[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string error = archive_under_limit(
+        RLIMIT_FSIZE, aggregate.size() + 4096, [this] { return CashKind::archive(handle(), 101); });
     EXPECT_EQ(error, "cannot write " + file(CashKind::kList).string() + ": File too large");
     EXPECT_EQ(bytes_of(CashKind::kList), list);
     EXPECT_EQ(bytes_of(CashKind::kAggregate), aggregate);

@@ -4,6 +4,7 @@
 
 #include "app/archive.hpp"
 #include "app/history_store.hpp"
+#include "history_faults.hpp"
 #include "history_folder.hpp"
 #include "poker/cash/session.hpp"
 #include "poker/cash/stats.hpp"
@@ -147,6 +148,62 @@ TEST_F(Close, OtherEventsChangeNothing) {
         EXPECT_EQ(state.solve_epoch->load(), 7u);
     }
     EXPECT_FALSE(std::filesystem::exists(folder()));
+}
+
+// A close that cannot store keeps each unstored game in its slot and says why; the next close
+// stores them, once.
+TEST_F(Close, AGameThatCannotBeStoredKeepsItsSlotUntilACloseStoresIt) {
+    app::AppState state;
+    fill(state);
+    state.session_slot.lock()->emplace(played_session(2));
+    state.tournament_slot.lock()->emplace(played_tournament(3));
+    std::filesystem::create_directories(file("history.lock"));
+    const std::string lock =
+        "cannot lock " + file("history.lock").string() + ": it is a folder, not a regular file";
+    ::testing::internal::CaptureStderr();
+    const app::SaveError error =
+        app::handle_window_close(app::WindowEvent::CloseRequested, state, handle());
+    (void)::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error,
+              "could not store the session: " + lock + "\ncould not store the tournament: " + lock);
+    EXPECT_TRUE(state.session_slot.lock()->has_value());
+    EXPECT_TRUE(state.tournament_slot.lock()->has_value());
+    EXPECT_EQ(names(), std::vector<std::string>{"history.lock"});
+
+    std::filesystem::remove(file("history.lock"));
+    for (int close = 0; close < 2; ++close) {
+        EXPECT_FALSE(app::handle_window_close(app::WindowEvent::CloseRequested, state, handle()));
+        EXPECT_FALSE(state.session_slot.lock()->has_value());
+        EXPECT_FALSE(state.tournament_slot.lock()->has_value());
+        const app::HistoryLock lock_held(handle());
+        EXPECT_EQ(app::load_session_history(lock_held, handle()).value.size(), 1u);
+        EXPECT_EQ(app::load_tournament_history(lock_held, handle()).value.size(), 1u);
+    }
+}
+
+// Only the game whose save failed stays: here the session's file could not be created.
+TEST_F(Close, OnlyTheUnstoredGameStays) {
+    app::AppState state;
+    fill(state);
+    state.session_slot.lock()->emplace(played_session(1));
+    state.tournament_slot.lock()->emplace(played_tournament(1));
+    app::history_faults::arm(1, app::history_faults::Fault::Fail);
+    ::testing::internal::CaptureStderr();
+    const app::SaveError error = app::archive_live_games(state, handle());
+    (void)::testing::internal::GetCapturedStderr();
+    app::history_faults::disarm();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "could not store the session: cannot create a file beside " +
+                          file("session_history.json").string() + ": No space left on device");
+    EXPECT_TRUE(state.session_slot.lock()->has_value());
+    EXPECT_FALSE(state.tournament_slot.lock()->has_value());
+    EXPECT_FALSE(std::filesystem::exists(file("session_history.json")));
+    EXPECT_FALSE(app::archive_live_games(state, handle()));
+    EXPECT_FALSE(state.session_slot.lock()->has_value());
+    const app::HistoryLock lock(handle());
+    EXPECT_EQ(app::load_session_history(lock, handle()).value.size(), 1u);
+    EXPECT_EQ(app::load_tournament_history(lock, handle()).value.size(), 1u);
 }
 
 } // namespace

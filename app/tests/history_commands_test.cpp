@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/history_files.hpp"
 #include "command_harness.hpp"
 #include "records/session_history.hpp"
 #include "records/tournament_history.hpp"
+#include "trelvane/memory.hpp"
 
 namespace {
 
@@ -186,6 +188,34 @@ TEST_F(HistoryCommands, FailedSavesAnswerTheirText) {
     }
     // The read commands still answer the empty list.
     EXPECT_EQ(h.call("session_history").text, "[]");
+}
+
+// A file too large for the memory left: every command on it answers the load's own text and the
+// file stays as it is.
+TEST_F(HistoryCommands, AFileTooLargeToReadAnswersItsText) {
+    trelvane::set_memory_source([] { // nothing to spare
+        trelvane::MemoryFigures f;
+        f.physical = std::uint64_t{16} << 30;
+        f.available = 0;
+        return f;
+    });
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "session_history.json") << "[";
+    fs::resize_file(dir_ / "session_history.json", app::kHistoryReadFloor + 1); // sparse
+    const std::string want = "cannot read " + (dir_ / "session_history.json").string() +
+                             ": its 0.07 GB are more than the 0.00 GB of memory this machine "
+                             "can spare now";
+    Harness h(dir_);
+    for (const char* name : {"session_history", "rename_session", "set_session_notes",
+                             "delete_session", "clear_history"}) {
+        const auto reply = h.call(name, R"({"id":1,"name":"a","notes":"b"})");
+        EXPECT_FALSE(reply.ok) << name;
+        EXPECT_EQ(reply.text, want) << name;
+    }
+    EXPECT_TRUE(h.call("lifetime_overflow").ok);
+    trelvane::set_memory_source({});
+    EXPECT_EQ(fs::file_size(dir_ / "session_history.json"), app::kHistoryReadFloor + 1);
+    EXPECT_FALSE(fs::exists(dir_ / "session_history.json.tmp"));
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 // are saved in one commit (history_files.hpp): under a kill or a failure at any step either
 // both land or neither, so no record is counted twice or lost. When that commit fails before
 // it is decided, the list alone is saved uncut with the new record; the next archive folds the
-// surplus.
+// surplus. Either way the record is stored. It is not stored when no save could be made (a
+// full disk, a read-only or vanished folder, the history lock refused or held by another
+// process) or a history file is too large for the memory left: then the files stay byte for
+// byte as they were and the archive says why, so that its caller keeps the live game.
 //
 // Fold rules. Cash: bb = the summary's big blind, 1 when it is 0; net results are added in
 // that session's big blinds; accuracy and optimal percent are weighted by decisions.
@@ -41,8 +44,8 @@ void fold_session(records::CashOverflow& aggregate, const poker::SessionSummary&
 void fold_tournament(records::TourneyOverflow& aggregate, const poker::TournamentSummary& summary);
 
 // The file part of an archive, for a summary already built with no slot lock held: nothing
-// happens when `hands_played` is 0. Runs under the history lock. A failed save is written to
-// stderr and returned; the caller goes on either way.
+// happens when `hands_played` is 0. Runs under the history lock. Returns why the record is not
+// stored (also written to stderr), nullopt once it is; never throws.
 SaveError archive_session_summary(const AppHandle& handle, const poker::SessionSummary& summary,
                                   std::uint64_t ts_ms);
 SaveError archive_tournament_summary(const AppHandle& handle,
@@ -50,8 +53,10 @@ SaveError archive_tournament_summary(const AppHandle& handle,
 
 // A live game: lock its slot, build the summary of the object in it, unlock, then the file
 // part above with the time now. An empty slot does nothing. The slot keeps its object: the
-// caller empties or replaces it. Never holds the slot lock and the history lock together.
-void archive_active_session(AppState& state, const AppHandle& handle);
-void archive_active_tournament(AppState& state, const AppHandle& handle);
+// caller empties or replaces it once this answers nullopt, and keeps it otherwise, so that a
+// later archive can still store it. The failure reads "could not store the session: {reason}"
+// ("… the tournament: …"). Never holds the slot lock and the history lock together.
+SaveError archive_active_session(AppState& state, const AppHandle& handle);
+SaveError archive_active_tournament(AppState& state, const AppHandle& handle);
 
 } // namespace app

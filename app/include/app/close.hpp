@@ -1,15 +1,19 @@
 #pragma once
 // What happens to the live games when the program ends: the close sequence shared by the
-// window's close request, the end of driver input and SIGTERM/SIGINT.
+// window's close request, the end of driver input and SIGTERM/SIGINT/SIGHUP.
 #include <cstdint>
 
 #include "app/app_state.hpp"
+#include "app/history_files.hpp"
 
 namespace app {
 
 // In this order: archive the cash session, empty its slot, archive the tournament, empty its
-// slot. The lab, the drill and `solve_epoch` are left alone. Takes one slot lock at a time.
-void archive_live_games(AppState& state, const AppHandle& handle);
+// slot. A game that could not be stored keeps its slot, so that a second close can still store
+// it; the answer is why (one line per game, "could not store the session: …" first), nullopt
+// when nothing is left unstored. The lab, the drill and `solve_epoch` are left alone. Takes one
+// slot lock at a time.
+SaveError archive_live_games(AppState& state, const AppHandle& handle);
 
 enum class WindowEvent : std::uint8_t {
     CloseRequested,
@@ -22,7 +26,9 @@ enum class WindowEvent : std::uint8_t {
     Destroyed,
 };
 
-// Acts on the close request only; every other event returns at once. Never cancels the close.
-void handle_window_close(WindowEvent event, AppState& state, const AppHandle& handle);
+// Acts on the close request only; every other event returns at once with nullopt. Answers what
+// `archive_live_games` answers: a reason means the close must wait (the window keeps it open
+// and says why).
+SaveError handle_window_close(WindowEvent event, AppState& state, const AppHandle& handle);
 
 } // namespace app

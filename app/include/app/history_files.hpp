@@ -34,10 +34,12 @@
 // rename fails nothing is written. Only a regular file is set aside: a folder in the file's
 // place stays, and the save fails. Never take the history lock while a slot lock is held.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -108,7 +110,23 @@ struct LoadedText {
     std::string text;
 };
 
+// A history file that cannot be read for its size: past `kHistoryReadFloor` and larger than the
+// memory the machine can spare now (the solver's budget, trelvane/memory.hpp), or one whose
+// reading or parsing ran out of memory. The loads throw it instead of answering an empty list:
+// the file may be whole, so it is neither set aside nor written over, and a cycle that meets it
+// saves nothing. The text names the file and its size.
+class HistoryTooLarge : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Files up to this size are always read; a hundred records take a few megabytes.
+inline constexpr std::uint64_t kHistoryReadFloor = std::uint64_t{64} << 20;
+
+// Throws HistoryTooLarge as said above.
 LoadedText read_history_file(const HistoryLock& lock, const OptionalPath& path);
+// Throws the HistoryTooLarge of `path` (`size` bytes) for memory that ran out while it was read.
+[[noreturn]] void throw_out_of_memory(const std::filesystem::path& path, std::uint64_t size);
 
 // One file of a save: its new bytes, and what the cycle's load saw of it (an unreadable file
 // is set aside first).

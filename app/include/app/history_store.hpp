@@ -4,9 +4,10 @@
 //
 // Data model: a list is newest first (`SessionRecord` / `TournamentRecord`, records/); after
 // any archive it holds at most `kHistoryCap` records, a longer list written by hand reads
-// whole. A load never fails: a missing file gives the empty list or the all-zero aggregate,
-// and so does an unreadable one (bytes that do not read as the file's form), but its
-// `LoadState` says which, and the next save of that file sets the unreadable one aside first.
+// whole. A missing file gives the empty list or the all-zero aggregate, and so does an
+// unreadable one (bytes that do not read as the file's form), but its `LoadState` says which,
+// and the next save of that file sets the unreadable one aside first. A load fails only for a
+// file too large for the memory left (`HistoryTooLarge`, history_files.hpp).
 // Loading repairs id 0 to the record's `ts_ms` in memory. A save replaces every NaN or
 // infinite float with 0 (in what it writes, not in the caller's value) and reports the
 // system's reason when it fails.

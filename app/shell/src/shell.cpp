@@ -49,19 +49,68 @@ gboolean close_now(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// The close dialog's answers besides Cancel (or the dialog's own close), which keeps the window.
+enum : gint { kCloseWithoutSaving = 1, kTryAgain = 2 };
+
+constexpr const char* kCloseHeldTitle = "Veldrin could not save before closing";
+constexpr const char* kCloseHeldHelp =
+    "The game stays open, so nothing is lost yet. Try again once the cause is fixed, or close "
+    "without saving to lose it.";
+
+void on_close_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+    shell.close_dialog = nullptr;
+    if (response == kCloseWithoutSaving) {
+        g_printerr("veldrin: closed without saving: %s\n", shell.held_reason.c_str());
+        shell.closing = true;
+        request_close(shell);
+    } else if (response == kTryAgain) {
+        request_close(shell);
+    } else {
+        shell.restart = false; // a restart waits for a close that stores
+    }
+}
+
+// Over the window, which stays open behind it: the reason and the three ways on.
+void show_close_dialog(Shell& shell, const std::string& reason) {
+    shell.held_reason = reason;
+    GtkWidget* dialog = gtk_message_dialog_new(
+        GTK_WINDOW(shell.window), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", kCloseHeldTitle);
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s\n\n%s", reason.c_str(),
+                                             kCloseHeldHelp);
+    gtk_dialog_add_buttons(GTK_DIALOG(dialog), "Close without saving", kCloseWithoutSaving,
+                           "Cancel", GTK_RESPONSE_CANCEL, "Try again", kTryAgain, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), kTryAgain);
+    gtk_window_set_title(GTK_WINDOW(dialog), shell.context.window.title.c_str());
+    g_signal_connect(dialog, "response", G_CALLBACK(on_close_dialog_response), &shell);
+    shell.close_dialog = dialog;
+    gtk_widget_show_all(dialog);
+}
+
+// The close hook stores the live games; while one cannot be stored the window stays open with
+// the close dialog, and the close goes on once the hook succeeds or the player lets the game go.
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);
-    if (!shell.closing) {
-        shell.closing = true;
-        if (shell.hooks.on_close) {
-            try {
-                shell.hooks.on_close();
-            } catch (const std::exception& e) {
-                g_printerr("veldrin: close handling failed: %s\n", e.what());
-            }
+    if (shell.closing) return FALSE;
+    if (shell.close_dialog != nullptr) return TRUE; // the dialog decides
+    std::optional<std::string> held;
+    if (shell.hooks.on_close) {
+        try {
+            held = shell.hooks.on_close();
+        } catch (const std::exception& e) {
+            held = std::string("close handling failed: ") + e.what();
         }
     }
-    return FALSE; // never cancels the close
+    if (!held) {
+        shell.closing = true;
+        return FALSE;
+    }
+    shell.close_sent = false; // the window lives on: a later close request goes through again
+    g_printerr("veldrin: the window stays open: %s\n", held->c_str());
+    show_close_dialog(shell, *held);
+    return TRUE;
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
@@ -70,11 +119,19 @@ void on_destroy(GtkWidget*, gpointer data) {
     shell.resize_source = 0;
     shell.window = nullptr;
     shell.view = nullptr;
+    shell.close_dialog = nullptr; // destroyed with its parent
     gtk_main_quit();
 }
 
+// A signal closes the window the normal way; one that comes while the close dialog is open
+// insists, and closes without saving.
 gboolean on_terminate_signal(gpointer data) {
-    request_close(*static_cast<Shell*>(data));
+    auto& shell = *static_cast<Shell*>(data);
+    if (shell.close_dialog != nullptr) {
+        gtk_dialog_response(GTK_DIALOG(shell.close_dialog), kCloseWithoutSaving);
+    } else {
+        request_close(shell);
+    }
     return G_SOURCE_CONTINUE;
 }
 
@@ -346,9 +403,16 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     shell.decode_source = g_idle_add(decode_asset_step, &shell);
     shell.window = create_window(shell);
     gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
-    // SIGTERM and SIGINT close the window the normal way, so the close handling archives.
-    const guint term = g_unix_signal_add(SIGTERM, on_terminate_signal, &shell);
-    const guint intr = g_unix_signal_add(SIGINT, on_terminate_signal, &shell);
+    // SIGTERM, SIGINT and SIGHUP (a closing terminal) close the window the normal way, so the
+    // close handling archives.
+    // A hang-up that the program was started to outlive (nohup) stays ignored.
+    struct sigaction hangup {};
+    const bool outlive_hangup =
+        sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler == SIG_IGN;
+    const guint signal_sources[] = {
+        g_unix_signal_add(SIGTERM, on_terminate_signal, &shell),
+        g_unix_signal_add(SIGINT, on_terminate_signal, &shell),
+        outlive_hangup ? 0 : g_unix_signal_add(SIGHUP, on_terminate_signal, &shell)};
     if (options.self_test_script)
         g_timeout_add_seconds(self_test_timeout_s(), on_self_test_timeout, &shell);
 
@@ -358,8 +422,8 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
     if (no_bus) g_unsetenv(kSessionBus);
     gtk_main();
 
-    g_source_remove(term);
-    g_source_remove(intr);
+    for (guint source : signal_sources)
+        if (source != 0) g_source_remove(source);
     if (shell.web_context != nullptr) g_object_unref(shell.web_context);
     if (shell.restart) {
         std::vector<char*> args;

@@ -27,8 +27,10 @@ struct Shell {
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     WebKitWebContext* web_context = nullptr;
-    bool closing = false;
-    bool close_sent = false; // gtk_window_close called
+    bool closing = false;    // the close goes on: the hook stored everything, or the player let go
+    bool close_sent = false; // gtk_window_close called, its delete event not yet handled
+    GtkWidget* close_dialog = nullptr; // open while a close waits on what could not be stored
+    std::string held_reason{};         // what the close hook said then
     bool restart = false;
     bool self_test_started = false;
     // The window sizes a self-test moves through, how many times round, and the steps made.

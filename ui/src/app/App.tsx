@@ -4,6 +4,8 @@ import { HomeScreen } from "../home/HomeScreen";
 import { kDealingIn, LoadingScreen } from "../loading/LoadingScreen";
 import { createControllers, useSnapshot, type PlayDeps } from "../play/controllers";
 import { useAutoAdvance } from "../play/useAutoAdvance";
+import { KeptOpenNotice } from "../stats/UnsavedNotice";
+import type { EndedGame } from "../stats/unsaved";
 import { CashTableScreen } from "../table/CashTableScreen";
 import type { TableFlags } from "../table/parts";
 import { TournamentTableScreen } from "../table/TournamentTableScreen";
@@ -55,6 +57,12 @@ export function App({ client = commands, notices, deps }: Props) {
     setAutoAdvance: (on) => dispatch({ type: "setAutoAdvance", on }),
   };
 
+  // At the table whose end failed, over the game that stays live.
+  const keptOpen = (game: EndedGame, retry: () => Promise<void>) =>
+    state.endFailure?.game === game ? (
+      <KeptOpenNotice failure={state.endFailure} onRetry={retry} onDismiss={ops.dismissEndFailure} />
+    ) : null;
+
   switch (state.mode) {
     case "cash":
       return cashView === null ? (
@@ -70,6 +78,7 @@ export function App({ client = commands, notices, deps }: Props) {
           setHandsOpen={(open) => dispatch({ type: "setHandsOpen", open })}
           onExit={() => void ops.exitCash()}
           sendToLab={ops.sendToLab}
+          notice={keptOpen("session", ops.exitCash)}
         />
       );
     case "tournament":
@@ -78,6 +87,7 @@ export function App({ client = commands, notices, deps }: Props) {
           controller={controllers.tournament}
           flags={flags}
           onExit={() => void ops.exitTournament()}
+          notice={keptOpen("tournament", ops.exitTournament)}
           clock={deps?.clock}
         />
       );

@@ -160,16 +160,56 @@ describe("App with a backend", () => {
     },
   );
 
-  it("a failed end names its reason; a stored end and the preview show nothing", async () => {
+  it.each([
+    ["cash", "Sit down →", "This session could not be saved. It stays open, so nothing is lost.", "endSession"],
+    [
+      "tournament",
+      "Register →",
+      "This tournament could not be saved. It stays open, so nothing is lost.",
+      "endTournament",
+    ],
+  ] as const)(
+    "a failed %s end stays at the table with its reason; Try again ends it once it stores",
+    async (_k, button, text, end) => {
+      const preview = createCommandClient(false);
+      let stored = false;
+      const ended = vi.fn(async () => {
+        if (!stored) throw "could not store the session: cannot lock history.lock: it is a folder";
+        return end === "endSession" ? preview.sessionHistory() : preview.tournamentHistory();
+      });
+      render(<App client={stubClient({ inDesktop: true, [end]: ended })} />);
+      if (button === "Register →") await userEvent.click(screen.getByRole("button", { name: "Tournament" }));
+      await userEvent.click(screen.getByRole("button", { name: button }));
+      await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
+      const notice = await screen.findByTestId("kept-open-notice");
+      expect(notice).toHaveAttribute("role", "alert");
+      expect(notice).toHaveTextContent(
+        new RegExp(`^${text}could not store the session: cannot lock history.lock: it is a folderTry again×$`),
+      );
+      expect(screen.getByRole("button", { name: "Exit" })).toBeInTheDocument(); // still at the table
+      // Exit again fails the same way and loses nothing; Try again once the cause is gone leaves.
+      await userEvent.click(screen.getByRole("button", { name: "Exit" }));
+      await waitFor(() => expect(ended).toHaveBeenCalledTimes(2));
+      expect(screen.getByTestId("kept-open-notice")).toBeInTheDocument();
+      stored = true;
+      await userEvent.click(screen.getByRole("button", { name: "Try again" }));
+      await waitFor(() => expect(activeTab()[0]).toEqual("Stats & History"));
+      expect(ended).toHaveBeenCalledTimes(3);
+      expect(screen.queryByTestId("kept-open-notice")).toBeNull();
+    },
+  );
+
+  it("a dismissed failure leaves the table as it is; a stored end and the preview show nothing", async () => {
     const { unmount } = render(
       <App client={stubClient({ inDesktop: true, endSession: vi.fn(() => Promise.reject("history folder busy")) })} />,
     );
     await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
     await userEvent.click(await screen.findByRole("button", { name: "Exit" }));
     expect(await screen.findByTestId("unsaved-reason")).toHaveTextContent(/^history folder busy$/);
-    await userEvent.click(screen.getByRole("tab", { name: "Play" }));
-    await userEvent.click(screen.getByRole("button", { name: "Sit down →" }));
-    expect(screen.queryByTestId("unsaved-notice")).toBeNull(); // a new game clears it
+    await userEvent.click(screen.getByRole("button", { name: "Dismiss" }));
+    expect(screen.queryByTestId("kept-open-notice")).toBeNull();
+    expect(screen.getByRole("button", { name: "Exit" })).toBeInTheDocument();
+    expect(screen.queryByTestId("unsaved-notice")).toBeNull();
     unmount();
 
     // The head stamped after the end, with at least the hands the table showed: this game's record.

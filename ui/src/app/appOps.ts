@@ -3,7 +3,7 @@ import type { Difficulty, TableConfig, TournamentConfig } from "../commands/type
 import type { Controllers } from "../play/controllers";
 import type { LabSpec } from "../lab/labSpec";
 import { failure_text } from "../play/store";
-import { unsaved_notice } from "../stats/unsaved";
+import { end_failure, unsaved_notice } from "../stats/unsaved";
 import type { AppEvent } from "./appState";
 
 /** `stores`: the ends reach a real history (inside the shell); the preview stores nothing. */
@@ -34,16 +34,24 @@ export function createAppOps(
       await c.drill.start();
     },
     startLab,
+    /** A failed end stays at the table with its reason: the backend keeps the game live. */
     async exitCash(): Promise<void> {
       const ended = await c.cash.end();
-      dispatch({ type: "exitCash", unsaved: stores ? unsaved_notice("session", ended) : null });
+      const failure = end_failure("session", ended);
+      if (failure) dispatch({ type: "endFailed", failure });
+      else dispatch({ type: "exitCash", unsaved: stores ? unsaved_notice("session", ended) : null });
     },
     async exitTournament(): Promise<void> {
       const ended = await c.tournament.end();
-      dispatch({ type: "exitTournament", unsaved: stores ? unsaved_notice("tournament", ended) : null });
+      const failure = end_failure("tournament", ended);
+      if (failure) dispatch({ type: "endFailed", failure });
+      else dispatch({ type: "exitTournament", unsaved: stores ? unsaved_notice("tournament", ended) : null });
     },
     dismissUnsaved(): void {
       dispatch({ type: "dismissUnsaved" });
+    },
+    dismissEndFailure(): void {
+      dispatch({ type: "dismissEndFailure" });
     },
     exitDrill(): void {
       dispatch({ type: "exitDrill" });

@@ -1,7 +1,7 @@
 // The application root's state and every change to it, as one pure reducer. The two tables'
 // pacing speeds live in their controllers, which last as long as the page does.
 import type { LabSpec } from "../lab/labSpec";
-import type { UnsavedNotice } from "../stats/unsaved";
+import type { EndFailure, UnsavedNotice } from "../stats/unsaved";
 
 export type Mode = "none" | "cash" | "tournament" | "drill" | "lab";
 export type HomeTab = "play" | "drill" | "lab" | "stats";
@@ -20,6 +20,8 @@ export interface AppState {
   startError: string | null;
   /** The last ended game was not stored: shown on Stats & History until dismissed or a new game starts. */
   unsaved: UnsavedNotice | null;
+  /** The table's end failed and its game is still live: shown at the table until it ends or is dismissed. */
+  endFailure: EndFailure | null;
 }
 
 export const initialAppState: AppState = {
@@ -33,6 +35,7 @@ export const initialAppState: AppState = {
   handsOpen: false,
   startError: null,
   unsaved: null,
+  endFailure: null,
 };
 
 export type AppEvent =
@@ -46,6 +49,8 @@ export type AppEvent =
   | { type: "exitCash"; unsaved?: UnsavedNotice | null }
   | { type: "exitTournament"; unsaved?: UnsavedNotice | null }
   | { type: "dismissUnsaved" }
+  | { type: "endFailed"; failure: EndFailure }
+  | { type: "dismissEndFailure" }
   | { type: "exitDrill" }
   | { type: "exitLab" }
   | { type: "setRevealTypes"; on: boolean }
@@ -60,9 +65,9 @@ export function appReducer(s: AppState, e: AppEvent): AppState {
     case "showStatsTab":
       return { ...s, statsTab: e.tab };
     case "startCash":
-      return { ...s, mode: "cash", startError: null, unsaved: null };
+      return { ...s, mode: "cash", startError: null, unsaved: null, endFailure: null };
     case "startTournament":
-      return { ...s, mode: "tournament", startError: null, unsaved: null };
+      return { ...s, mode: "tournament", startError: null, unsaved: null, endFailure: null };
     case "startFailed":
       return { ...s, mode: "none", homeTab: "play", startError: e.text };
     case "startDrill":
@@ -70,11 +75,22 @@ export function appReducer(s: AppState, e: AppEvent): AppState {
     case "labStarted":
       return { ...s, mode: "lab", lastLabSpec: e.spec, handsOpen: false };
     case "exitCash":
-      return { ...s, mode: "none", homeTab: "stats", unsaved: e.unsaved ?? null };
+      return { ...s, mode: "none", homeTab: "stats", unsaved: e.unsaved ?? null, endFailure: null };
     case "exitTournament":
-      return { ...s, mode: "none", homeTab: "stats", statsTab: "tourney", unsaved: e.unsaved ?? null };
+      return {
+        ...s,
+        mode: "none",
+        homeTab: "stats",
+        statsTab: "tourney",
+        unsaved: e.unsaved ?? null,
+        endFailure: null,
+      };
     case "dismissUnsaved":
       return { ...s, unsaved: null };
+    case "endFailed":
+      return { ...s, endFailure: e.failure };
+    case "dismissEndFailure":
+      return { ...s, endFailure: null };
     case "exitDrill":
       return { ...s, mode: "none", homeTab: "drill" };
     case "exitLab":

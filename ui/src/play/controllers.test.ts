@@ -164,19 +164,23 @@ describe("bot pacing", () => {
     expect(stepBot).toHaveBeenCalledTimes(kStepRecoveries + 2);
   });
 
-  it("end clears the controller and arms nothing", async () => {
+  it.each([
+    ["stored: clears the controller and arms nothing", async () => [], null],
+    ["failed: keeps the table and its pacing, as the backend keeps the game", () => Promise.reject("x"), "x"],
+  ])("end %s", async (_what, endSession, failure) => {
     const stepBot = vi.fn(async () => ({ acted: true, view: botTurn(1) }));
-    const { clock, c } = setup({
-      startSession: async () => botTurn(0),
-      stepBot,
-      endSession: () => Promise.reject("x"),
-    });
+    const { clock, c } = setup({ startSession: async () => botTurn(0), stepBot, endSession: endSession as never });
     await c.start(kConfig, 0, "Medium");
     const ended = await c.end();
-    expect(ended).toMatchObject({ hands: botTurn(0).stats.hands_played, list: null, failure: "x" });
+    expect(ended).toMatchObject({ hands: botTurn(0).stats.hands_played, failure });
     await clock.advance(10_000);
-    expect(stepBot).not.toHaveBeenCalled();
-    expect(c.snapshot()).toMatchObject({ view: null, config: null, postflop: null });
+    if (failure === null) {
+      expect(stepBot).not.toHaveBeenCalled();
+      expect(c.snapshot()).toMatchObject({ view: null, config: null, postflop: null });
+    } else {
+      expect(stepBot).toHaveBeenCalled();
+      expect(c.snapshot()).toMatchObject({ view: botTurn(1), config: kConfig });
+    }
   });
 
   it("end tells the stored list it answered and the hands of the last view", async () => {

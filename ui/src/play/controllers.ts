@@ -123,7 +123,8 @@ abstract class TableController<V, S extends { view: V | null; busy: boolean; spe
     }
   }
 
-  /** Leaving a table always works; tells what the end answered, or its failure text. */
+  /** Tells what the end answered, or its failure text. A failed end keeps the table: the backend
+   *  could not store the game and keeps it live. */
   async end(): Promise<EndOutcome> {
     const view = this.state.get().view;
     const outcome: EndOutcome = { hands: view ? this.hands(view) : 0, sentAt: Date.now(), list: null, failure: null };
@@ -131,6 +132,7 @@ abstract class TableController<V, S extends { view: V | null; busy: boolean; spe
       outcome.list = await this.commands.end();
     } catch (f) {
       outcome.failure = failure_text(f);
+      return outcome;
     }
     this.clear();
     return outcome;

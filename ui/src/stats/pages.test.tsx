@@ -38,15 +38,32 @@ describe("SessionLogPage", () => {
     expect(screen.getByLabelText("Win rate (bb/100)")).toHaveValue(26);
   });
 
-  it("shows the empty text when both reads fail", async () => {
+  it("a list that cannot be read says so with its reason instead of the empty text", async () => {
+    const reason = "cannot read /data/session_history.json: its 3.00 GB are more than the 1.40 GB of memory";
     render(
       <SessionLogPage
-        client={client({ sessionHistory: () => Promise.reject("x"), lifetimeOverflow: () => Promise.reject("y") })}
+        client={client({ sessionHistory: () => Promise.reject(reason), lifetimeOverflow: () => Promise.reject("y") })}
+      />,
+    );
+    const unreadable = await screen.findByTestId("log-unreadable");
+    expect(unreadable).toHaveAttribute("role", "alert");
+    expect([...unreadable.querySelectorAll("p")].map((p) => p.textContent)).toEqual([
+      "Your history could not be read, so none of it is shown.",
+      reason,
+    ]);
+    expect(screen.queryByTestId("log-empty")).toBeNull();
+    expect(screen.queryByText("Clear all")).toBeNull();
+  });
+
+  it("shows the empty text when only the aggregate cannot be read", async () => {
+    render(
+      <SessionLogPage
+        client={client({ sessionHistory: async () => [], lifetimeOverflow: () => Promise.reject("y") })}
       />,
     );
     await act(async () => {});
     expect(screen.getByTestId("log-empty").textContent).toBe(kNoSessions);
-    expect(screen.queryByText("Clear all")).toBeNull();
+    expect(screen.queryByTestId("log-unreadable")).toBeNull();
   });
 
   it("reads the profile name once and writes every keystroke; blanks title it Session Log", async () => {

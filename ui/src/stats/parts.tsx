@@ -3,6 +3,7 @@
 import { useEffect, useMemo, useState, type ReactNode } from "react";
 import { BreakdownRow, FrequencyDisciplineList, Heading, MdfDisciplineList } from "../dashboard/SessionDashboard";
 import { ink, type Tone } from "../format/tones";
+import { failure_text } from "../play/store";
 import {
   by_accuracy,
   field_change,
@@ -25,9 +26,14 @@ export interface LogOps<R, O> {
   clear: () => Promise<R[]>;
 }
 
-/** The page state: both reads sent at once, each reply taken when it comes; failures change nothing. */
+/** Over an empty log whose list could not be read (a file too large for the memory left). */
+export const kUnreadableLog = "Your history could not be read, so none of it is shown.";
+
+/** The page state: both reads sent at once, each reply taken when it comes; a failed list read
+ *  keeps its reason for the empty log, other failures change nothing. */
 export function useLogPage<R extends LogRecord, O>(ops: LogOps<R, O>) {
   const [history, setHistory] = useState<R[]>([]);
+  const [readError, setReadError] = useState<string | null>(null);
   const [overflow, setOverflow] = useState<O | null>(null);
   const [expanded, setExpanded] = useState<number | null>(null);
   const [confirming, setConfirming] = useState(false);
@@ -35,7 +41,7 @@ export function useLogPage<R extends LogRecord, O>(ops: LogOps<R, O>) {
     let live = true;
     ops.readList().then(
       (l) => live && setHistory(l),
-      () => {},
+      (f) => live && setReadError(failure_text(f)),
     );
     ops.readOverflow().then(
       (o) => live && setOverflow(o),
@@ -48,6 +54,7 @@ export function useLogPage<R extends LogRecord, O>(ops: LogOps<R, O>) {
   }, []);
   return {
     history,
+    readError,
     overflow,
     expanded,
     confirming,
@@ -103,7 +110,10 @@ function ClearAll({
   );
 }
 
-type LogPage = Pick<ReturnType<typeof useLogPage>, "confirming" | "askClear" | "clear" | "cancelClear"> & {
+type LogPage = Pick<
+  ReturnType<typeof useLogPage>,
+  "confirming" | "askClear" | "clear" | "cancelClear" | "readError"
+> & {
   history: unknown[];
 };
 
@@ -136,7 +146,12 @@ export function LogLayout({
           />
         )}
       </header>
-      {empty ? (
+      {empty && page.readError !== null ? (
+        <div role="alert" data-testid="log-unreadable" className="py-10 text-center text-sm">
+          <p className="font-semibold text-bad">{kUnreadableLog}</p>
+          <p className="mt-1 text-xs break-words text-muted">{page.readError}</p>
+        </div>
+      ) : empty ? (
         <p data-testid="log-empty" className="py-10 text-center text-sm text-muted">
           {emptyText}
         </p>

@@ -1,5 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { kClockSlackMs, kNotSaved, stored_at_head, unsaved_notice, type EndOutcome } from "./unsaved";
+import {
+  end_failure,
+  kClockSlackMs,
+  kKeptOpen,
+  kNotSaved,
+  stored_at_head,
+  unsaved_notice,
+  type EndOutcome,
+} from "./unsaved";
 
 const sent = 1_800_000_000_000;
 const rec = (ts_ms: number, hands_played: number) => ({ ts_ms, summary: { hands_played } });
@@ -62,6 +70,41 @@ describe("the notice", () => {
     expect(kNotSaved).toEqual({
       session: "This session could not be saved to your history.",
       tournament: "This tournament could not be saved to your history.",
+    });
+  });
+});
+
+describe("a failed end", () => {
+  it.each<[string, "session" | "tournament", Partial<EndOutcome>, ReturnType<typeof end_failure>]>([
+    ["answered: none", "session", { list: [] }, null],
+    [
+      "failed: the game stays, with the reason",
+      "session",
+      { list: null, failure: "could not store the session: disk full" },
+      {
+        game: "session",
+        text: "This session could not be saved. It stays open, so nothing is lost.",
+        reason: "could not store the session: disk full",
+      },
+    ],
+    [
+      "failed with no hand played: still live, still told",
+      "tournament",
+      { hands: 0, list: null, failure: "boom" },
+      {
+        game: "tournament",
+        text: "This tournament could not be saved. It stays open, so nothing is lost.",
+        reason: "boom",
+      },
+    ],
+  ])("%s", (_what, game, over, want) => {
+    expect(end_failure(game, outcome(over))).toEqual(want);
+  });
+
+  it("has the two texts exactly", () => {
+    expect(kKeptOpen).toEqual({
+      session: "This session could not be saved. It stays open, so nothing is lost.",
+      tournament: "This tournament could not be saved. It stays open, so nothing is lost.",
     });
   });
 });

@@ -1,5 +1,6 @@
 // Whether a game the player just ended reached the history, and the notice when it did not.
-// The end commands answer the stored list, newest first; the game's record is its head.
+// The end commands answer the stored list, newest first; the game's record is its head. An end
+// that fails has stored nothing and left the game live: the table stays, with the reason.
 
 export type EndedGame = "session" | "tournament";
 
@@ -45,4 +46,22 @@ export function stored_at_head(o: EndOutcome): boolean {
 export function unsaved_notice(game: EndedGame, o: EndOutcome): UnsavedNotice | null {
   if (o.hands <= 0 || stored_at_head(o)) return null;
   return { game, text: kNotSaved[game], reason: o.failure };
+}
+
+export const kKeptOpen: Record<EndedGame, string> = {
+  session: "This session could not be saved. It stays open, so nothing is lost.",
+  tournament: "This tournament could not be saved. It stays open, so nothing is lost.",
+};
+
+/** A failed end, shown at the table with the backend's reason and a way to try again. */
+export interface EndFailure {
+  game: EndedGame;
+  text: string;
+  reason: string;
+}
+
+/** The failure of an end that failed; null when it answered. */
+export function end_failure(game: EndedGame, o: EndOutcome): EndFailure | null {
+  if (o.failure === null) return null;
+  return { game, text: kKeptOpen[game], reason: o.failure };
 }

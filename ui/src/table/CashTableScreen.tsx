@@ -1,4 +1,4 @@
-import { useCallback } from "react";
+import { useCallback, type ReactNode } from "react";
 import { CoachPanel } from "../coach/CoachPanel";
 import { SessionDashboard } from "../dashboard/SessionDashboard";
 import type { CommandClient } from "../commands/client";
@@ -28,6 +28,8 @@ interface Props {
   setHandsOpen: (open: boolean) => void;
   onExit: () => void;
   sendToLab: (spec: LabSpec) => Promise<string | null>;
+  /** Shown over the table (a failed Exit's reason). */
+  notice?: ReactNode;
 }
 
 /** The live cash table, once its controller holds a view. */
@@ -41,6 +43,7 @@ export function CashTableScreen({
   setHandsOpen,
   onExit,
   sendToLab,
+  notice,
 }: Props) {
   const { view, config, busy, postflop, solving, solveStarted, solveError, speed } = useSnapshot(controller);
   const rangeSource = useCallback(() => client.rangeSnapshot(), [client]);
@@ -119,6 +122,7 @@ export function CashTableScreen({
         />
       )}
       {handsOpen && <HandHistoryDrawer client={client} onClose={() => setHandsOpen(false)} sendToLab={sendToLab} />}
+      {notice}
     </div>
   );
 }

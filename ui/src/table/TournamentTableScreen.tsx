@@ -1,4 +1,4 @@
-import { useCallback, useMemo } from "react";
+import { useCallback, useMemo, type ReactNode } from "react";
 import { TournamentCoachPanel } from "../coach/TournamentCoachPanel";
 import { TournamentFinishPanel, TournamentStatusStrip } from "../tournament/TournamentStatus";
 import type { CoarseStyle, Style } from "../commands/types";
@@ -20,11 +20,13 @@ interface Props {
   controller: TournamentController;
   flags: TableFlags;
   onExit: () => void;
+  /** Shown over the table (a failed Exit's reason). */
+  notice?: ReactNode;
   /** The auto-advance timer's clock (tests). */
   clock?: Clock;
 }
 
-export function TournamentTableScreen({ controller, flags, onExit, clock }: Props) {
+export function TournamentTableScreen({ controller, flags, onExit, notice, clock }: Props) {
   const { view, busy, speed } = useSnapshot(controller);
   const table = useMemo(() => (view ? tournament_table_state(view) : null), [view]);
   const over = view !== null && tournament_over(view);
@@ -71,6 +73,7 @@ export function TournamentTableScreen({ controller, flags, onExit, clock }: Prop
           over={over ? <TournamentFinishPanel view={view} onExit={onExit} /> : undefined}
         />
       </TableBody>
+      {notice}
     </div>
   );
 }

@@ -9,13 +9,15 @@ import { activeTabs, browserSuite, openHome } from "./harness.mjs";
 const env = browserSuite();
 const golden = (name) => readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden", name), "utf8");
 
-// Answers by command name: the JSON text to return, or { err }. `end_session: "fresh"` answers
-// the stored list with this game's record at its head (stamped now, with the view's hands).
+// Answers by command name: the JSON text to return, or { err }, or { err, times, then }: the
+// error that many times, then `then`. `end_session: "fresh"` answers the stored list with this
+// game's record at its head (stamped now, with the view's hands).
 const kFakeShell = (answers) => {
   window.__VELDRIN_SHELL__ = true;
   window.__VELDRIN_INTERNALS__ = {
     invoke(name) {
       let a = answers[name];
+      if (a?.times !== undefined) a = a.times-- > 0 ? { err: a.err } : a.then;
       if (a === "fresh") {
         const list = JSON.parse(answers.session_history);
         list[0] = { ...list[0], ts_ms: Date.now() + 2, summary: { ...list[0].summary, hands_played: 7 } };
@@ -69,17 +71,30 @@ describe("notice of a game that was not saved", () => {
     await page.close();
   });
 
-  it("a failed end names its reason, on whichever sub-tab the exit opens", async () => {
-    const answers = { ...kShell, end_session: { err: "no data folder" } };
-    const { page } = await openHome(env.browser.context, env.server.url, [kFakeShell, answers]);
-    await page.getByRole("tab", { name: "Stats & History" }).click();
-    await page.getByRole("tab", { name: "Tournaments" }).click();
-    await page.getByRole("tab", { name: "Play" }).click();
-    await playCashThenExit(page);
-    assert.deepEqual(await activeTabs(page), ["Stats & History", "Tournaments"]);
-    assert.deepEqual(await noticeTexts(page), ["This session could not be saved to your history.", "no data folder"]);
-    await page.getByRole("tab", { name: "Cash" }).click();
-    assert.deepEqual(await noticeTexts(page), ["This session could not be saved to your history.", "no data folder"]);
+  it("a failed end stays at the table with its reason; Try again leaves once it is stored", async () => {
+    const reason = "could not store the session: cannot lock /data/history.lock: it is a folder, not a regular file";
+    const answers = { ...kShell, end_session: { err: reason, times: 2, then: "fresh" } };
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeShell, answers]);
+    await page.getByRole("button", { name: "Sit down →" }).click();
+    await page.getByTestId("poker-table").waitFor();
+    await page.getByRole("button", { name: "Exit" }).click();
+    const notice = page.getByTestId("kept-open-notice");
+    await notice.waitFor();
+    assert.equal(await notice.getAttribute("role"), "alert");
+    assert.deepEqual(await notice.locator("p").allTextContents(), [
+      "This session could not be saved. It stays open, so nothing is lost.",
+      reason,
+    ]);
+    assert.equal(await page.getByTestId("poker-table").count(), 1); // still at the table
+    // Exit again is the same try; the second fails too and the table stays.
+    await page.getByRole("button", { name: "Exit" }).click();
+    await notice.getByRole("button", { name: "Try again" }).waitFor();
+    assert.equal(await page.getByTestId("poker-table").count(), 1);
+    await notice.getByRole("button", { name: "Try again" }).click();
+    await page.getByTestId("log-title").waitFor();
+    assert.deepEqual(await activeTabs(page), ["Stats & History", "Cash"]);
+    assert.equal(await page.getByTestId("unsaved-notice").count(), 0);
+    assert.deepEqual(errors, []);
     await page.close();
   });
 
@@ -103,6 +118,24 @@ describe("notice of a game that was not saved", () => {
     await playCashThenExit(page);
     await page.getByTestId("log-row").first().waitFor();
     assert.equal(await page.getByTestId("unsaved-notice").count(), 0);
+    await page.close();
+  });
+
+  it("a history too large to read says so on the Session Log", async () => {
+    const reason =
+      "cannot read /data/session_history.json: its 3.00 GB are more than the 1.40 GB of memory this machine can spare now";
+    const answers = { ...kShell, session_history: { err: reason } };
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeShell, answers]);
+    await page.getByRole("tab", { name: "Stats & History" }).click();
+    const unreadable = page.getByTestId("log-unreadable");
+    await unreadable.waitFor();
+    assert.equal(await unreadable.getAttribute("role"), "alert");
+    assert.deepEqual(await unreadable.locator("p").allTextContents(), [
+      "Your history could not be read, so none of it is shown.",
+      reason,
+    ]);
+    assert.equal(await page.getByTestId("log-empty").count(), 0);
+    assert.deepEqual(errors, []);
     await page.close();
   });
 

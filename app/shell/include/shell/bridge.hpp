@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,8 +69,10 @@ using ResponderPtr = std::shared_ptr<Responder>;
 using InvokeHandler =
     std::function<void(std::string_view name, std::string_view args, ResponderPtr responder)>;
 
-// Runs on the main thread when the window is asked to close (the user, SIGTERM or SIGINT) and
-// before a restart: archives what must survive the process. The window closes after it returns.
-using CloseHook = std::function<void()>;
+// Runs on the main thread when the window is asked to close (the user, SIGTERM, SIGINT or
+// SIGHUP) and before a restart: archives what must survive the process. The window closes after
+// it returns nullopt; a text is why the close must wait (what could not be stored), which the
+// window shows, offering to try again or to close without saving.
+using CloseHook = std::function<std::optional<std::string>()>;
 
 } // namespace shell

@@ -34,3 +34,23 @@ const tableTurn = (what, finish) => until(what, () => {
   if (bar && [...bar.querySelectorAll("button")].some((b) => !b.disabled)) return bar;
   return button("Next hand →") ?? null;
 });
+// Plays the cash table's hand to its end (checking or calling) until the next one is dealt, so
+// the session has a recorded hand.
+const playCashHand = async () => {
+  const hand = () => Number(/^Hand #(\d+) · /.exec(document.querySelector('[data-testid="table-line"]')?.textContent ?? "")?.[1] ?? NaN);
+  const first = hand();
+  for (;;) {
+    const step = await until("hero decision or finished hand", () => {
+      if (hand() !== first) return "dealt";
+      const bar = document.querySelector('[data-testid="action-bar"]');
+      const act = bar && [...bar.querySelectorAll("button")].find((b) => !b.disabled && (b.textContent === "Check" || b.textContent.startsWith("Call ")));
+      return act ?? button("Next hand →") ?? null;
+    });
+    if (step === "dealt") return;
+    const next = step.textContent === "Next hand →";
+    const reply = answer(step, document.querySelector('[data-testid="poker-table"]'));
+    step.click();
+    await until(next ? "next hand" : "answer to the hero's action", () => (next ? hand() !== first : reply.arrived()));
+    reply.stop();
+  }
+};

@@ -53,11 +53,12 @@ std::string action_refusal_text(ActionError error, const poker::Game& game, poke
     const bool facing = legal->can_call;
     // Nothing bet yet on this street: a bet, whichever kind was sent.
     const bool bet = game.current_bet == 0;
-    const std::string asked = bet ? "a bet of " + chips(action.to) : "a raise to " + chips(action.to);
+    const std::string asked =
+        bet ? "a bet of " + chips(action.to) : "a raise to " + chips(action.to);
     switch (error) {
     case ActionError::CannotCheck:
-        return subject(actor, hero_seat) + " cannot check facing a bet: " +
-               chips(legal->call_amount) + " to call";
+        return subject(actor, hero_seat) +
+               " cannot check facing a bet: " + chips(legal->call_amount) + " to call";
     case ActionError::CannotCall: return "there is no bet to call: check instead";
     case ActionError::RaiseTooSmall: return asked + " is too small: " + smallest(*legal, bet);
     case ActionError::RaiseTooLarge:
@@ -70,8 +71,7 @@ std::string action_refusal_text(ActionError error, const poker::Game& game, poke
     case ActionError::BettingNotReopened: {
         const std::string left = facing ? "call or fold" : "check";
         if (game.seats.at(actor).acted)
-            return "the betting is not reopened: the all-in after " +
-                   possessive(actor, hero_seat) +
+            return "the betting is not reopened: the all-in after " + possessive(actor, hero_seat) +
                    " last action was less than a full raise, so " + left;
         return "nobody can answer a raise: every other player in the hand is all in, so " + left;
     }

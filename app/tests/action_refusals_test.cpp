@@ -68,6 +68,7 @@ void play(Harness& h, const Case& c) {
 }
 
 TEST(ActionRefusals, EveryRefusalIsASentenceWithTheSpotsFigures) {
+    // clang-format off
     const std::vector<Case> cases = {
         {"check facing the big blind", 0, kDeep, {}, {0, "Check"},
          "you cannot check facing a bet: 2 to call"},
@@ -112,6 +113,7 @@ TEST(ActionRefusals, EveryRefusalIsASentenceWithTheSpotsFigures) {
         {"the hero after the hand", 0, kDeep, {{0, "Fold"}, {1, "Fold"}}, {0, "Check"},
          "it is not your turn: the hand is over"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Harness h;
         play(h, c);
@@ -125,8 +127,10 @@ TEST(ActionRefusals, EveryRefusalIsASentenceWithTheSpotsFigures) {
 
 TEST(ActionRefusals, TheCashHeroHearsTheSameSentence) {
     Harness h;
+    // clang-format off
     const Case lone{"raise over a lone all-in", 0, {100, 20}, {{0, "Call"}, {1, "Raise", 20}},
                     {0, "Raise", 60}, ""};
+    // clang-format on
     play(h, lone);
     { // The lab's hand becomes the live cash session: the hero's own command refuses it.
         auto lab = h.state.lab_slot.lock();
@@ -136,8 +140,9 @@ TEST(ActionRefusals, TheCashHeroHearsTheSameSentence) {
     const auto view = h.ok("get_view");
     const auto refused = h.call("hero_action", "{\"action\":" + lone.refused.action() + "}");
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.text,
-              "nobody can answer a raise: every other player in the hand is all in, so call or fold");
+    EXPECT_EQ(
+        refused.text,
+        "nobody can answer a raise: every other player in the hand is all in, so call or fold");
     EXPECT_EQ(h.ok("get_view").data, view.data);
     h.ok("hero_action", R"({"action":{"kind":"Call"}})");
     EXPECT_EQ(h.call("hero_action", R"({"action":{"kind":"Fold"}})").text,
@@ -146,8 +151,9 @@ TEST(ActionRefusals, TheCashHeroHearsTheSameSentence) {
 
 TEST(ActionRefusals, TheTournamentHeroHearsTheSameSentences) {
     Harness h;
-    h.ok("start_tournament", R"({"config":{"field_size":18,"starting_stack":15000,)"
-                             R"("seats_per_table":9,"minutes_per_level":8},"difficulty":"Medium"})");
+    h.ok("start_tournament",
+         R"({"config":{"field_size":18,"starting_stack":15000,)"
+         R"("seats_per_table":9,"minutes_per_level":8},"difficulty":"Medium"})");
     poker::LegalActions legal;
     {
         auto guard = h.state.tournament_slot.lock();
@@ -166,9 +172,9 @@ TEST(ActionRefusals, TheTournamentHeroHearsTheSameSentences) {
         ASSERT_LT(legal.min_raise_to, legal.max_raise_to);
     }
     const auto view = h.ok("tournament_view");
-    const auto small = h.call("tournament_action", "{\"action\":{\"kind\":\"Raise\",\"to\":" +
-                                                       std::to_string(legal.max_raise_to + 1) +
-                                                       "}}");
+    const auto small = h.call(
+        "tournament_action",
+        "{\"action\":{\"kind\":\"Raise\",\"to\":" + std::to_string(legal.max_raise_to + 1) + "}}");
     EXPECT_EQ(small.text, "a raise to " + std::to_string(legal.max_raise_to + 1) +
                               " is more than your chips: all in is a raise to " +
                               std::to_string(legal.max_raise_to));

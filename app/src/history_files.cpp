@@ -585,13 +585,15 @@ LoadedText read_history_file(const HistoryLock&, const OptionalPath& path) {
     if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return loaded;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     // Past the floor, no larger than what the machine can spare now: reading more would end the
-    // program, not fail the load.
-    const std::uint64_t spare = trelvane::default_memory_budget();
-    if (size > kHistoryReadFloor && size > spare) {
-        throw HistoryTooLarge("cannot read " + path->string() + ": its " +
-                              trelvane::format_gigabytes(size) + " are more than the " +
-                              trelvane::format_gigabytes(spare) +
-                              " of memory this machine can spare now");
+    // program, not fail the load. The budget reads /proc and the cgroup files, so only a file past
+    // the floor asks for it.
+    if (size > kHistoryReadFloor) {
+        const std::uint64_t spare = trelvane::default_memory_budget();
+        if (size > spare)
+            throw HistoryTooLarge("cannot read " + path->string() + ": its " +
+                                  trelvane::format_gigabytes(size) + " are more than the " +
+                                  trelvane::format_gigabytes(spare) +
+                                  " of memory this machine can spare now");
     }
     try {
         loaded.text.reserve(static_cast<std::size_t>(size));

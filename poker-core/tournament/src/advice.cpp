@@ -222,7 +222,7 @@ std::optional<PreflopAdvice> preflop_advice_in_tournament(Tourney& t) {
     read_adjusted_preflop_note(advice, g, 0, bb, t.read_levels, t.profiles);
     // Step 3: no raise open and a call short of the hero's whole stack (which would be his jam).
     const std::optional<LegalActions> legal = legal_actions(g);
-    if (legal && !legal->can_raise && legal->call_amount < hero.stack)
+    if (legal && detail::jam_closed(*legal, hero.stack))
         stand_in_for_raises(advice, legal->can_call ? "Call" : "Check");
     return advice;
 }

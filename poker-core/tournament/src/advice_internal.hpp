@@ -1,6 +1,7 @@
 #pragma once
 // Decisions inside the tournament's advice that tests pin on their own.
 #include "poker/engine/equity.hpp"
+#include "poker/engine/game.hpp"
 
 #include <cstdint>
 
@@ -13,5 +14,12 @@ bool icm_continues(double hero_equity, double price, std::uint32_t draw_outs);
 // The read villain's betting exploit when the hero holds air: a bet for value or protection
 // becomes a check, as in the chip-EV advice.
 Recommendation exploit_on_air(const BettingAdvice& advice, Recommendation exploit);
+
+// No jam can be made: no raise is open (every other player still in is all in, or the betting
+// is not reopened) and a call, if any, is short of the hero's whole stack, which would be his jam.
+// The call or check then stands in for an advised raise or jam.
+inline bool jam_closed(const LegalActions& legal, Chips hero_stack) {
+    return !legal.can_raise && legal.call_amount < hero_stack;
+}
 
 } // namespace poker::detail

@@ -4,6 +4,8 @@
 #include "poker/preflop/scores.hpp"
 #include "poker/tournament/tourney.hpp"
 
+#include "advice_internal.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -182,8 +184,7 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
     // With every other player still in all in (or the betting not reopened) no jam can be made
     // unless the call is the hero's whole stack: the call stands in for it, named as a call.
     const std::optional<LegalActions> legal = legal_actions(g);
-    const bool call_stands_in =
-        legal && !legal->can_raise && legal->can_call && legal->call_amount < hero.stack;
+    const bool call_stands_in = legal && legal->can_call && detail::jam_closed(*legal, hero.stack);
     const PushFoldSpot named = call_stands_in ? PushFoldSpot::CallJam : spot->kind;
     hint.headline = std::string(spot_headline(named)) + format_at_most(s, 1) + "bb";
     hint.in_range = p <= threshold;

@@ -47,8 +47,7 @@ std::string call_is_all_in(const poker::Game& game, std::size_t actor, std::size
     const Chips owed = game.current_bet - seat.committed_street;
     const bool one = seat.stack == 1;
     const std::string left =
-        (actor == hero_seat ? std::string("your ") : seat_name(actor) + "'s ") + chips(seat.stack) +
-        (one ? " chip" : " chips");
+        possessive(actor, hero_seat) + " " + chips(seat.stack) + (one ? " chip" : " chips");
     const std::string reach = seat.stack < owed
                                   ? (one ? " does not cover the " : " do not cover the ")
                                   : (one ? " only covers the " : " only cover the ");

@@ -40,6 +40,21 @@ std::string smallest(const poker::LegalActions& legal, bool bet) {
                : "the smallest raise is to " + chips(legal.min_raise_to);
 }
 
+// The seat's chips reach no further than the call: no raise is possible, and all in is a call of
+// what is left.
+std::string call_is_all_in(const poker::Game& game, std::size_t actor, std::size_t hero_seat) {
+    const poker::Seat& seat = game.seats.at(actor);
+    const Chips owed = game.current_bet - seat.committed_street;
+    const bool one = seat.stack == 1;
+    const std::string left =
+        possessive(actor, hero_seat) + " " + chips(seat.stack) + (one ? " chip" : " chips");
+    const std::string reach = seat.stack < owed
+                                  ? (one ? " does not cover the " : " do not cover the ")
+                                  : (one ? " only covers the " : " only cover the ");
+    return "no raise is possible: " + left + reach + chips(owed) +
+           " to call, so all in is a call of " + chips(seat.stack);
+}
+
 } // namespace
 
 std::string action_refusal_text(ActionError error, const poker::Game& game, poker::Action action,
@@ -55,6 +70,10 @@ std::string action_refusal_text(ActionError error, const poker::Game& game, poke
     const bool bet = game.current_bet == 0;
     const std::string asked =
         bet ? "a bet of " + chips(action.to) : "a raise to " + chips(action.to);
+    // Whatever the size asked, a seat that cannot put in more than the call can only call.
+    const bool only_call = facing && legal->max_raise_to <= game.current_bet;
+    if (only_call && (error == ActionError::RaiseTooLarge || error == ActionError::NotARaise))
+        return call_is_all_in(game, actor, hero_seat);
     switch (error) {
     case ActionError::CannotCheck:
         return subject(actor, hero_seat) +

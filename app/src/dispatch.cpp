@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
+#include <string>
 
 #include "commands.hpp"
 #include "records/arguments.hpp"
@@ -12,7 +14,15 @@ namespace app {
 
 bool Responder::ok(std::string json) {
     if (!claim()) return false;
-    deliver_ok(std::move(json));
+    const std::size_t bytes = json.size();
+    try {
+        deliver_ok(std::move(json));
+    } catch (const std::bad_alloc&) {
+        // Passing a large reply on copies it; should that run out of memory, the request is
+        // claimed already, so the caller hears why rather than waiting for ever (the reply has
+        // been released by now).
+        deliver_err("not enough memory to send a reply of " + std::to_string(bytes) + " bytes");
+    }
     return true;
 }
 

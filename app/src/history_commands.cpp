@@ -1,11 +1,16 @@
 // The history commands: list, aggregate, rename, notes, delete and clear, each one whole cycle
 // on a history file under the history lock; no slot is touched.
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "app/history_files.hpp"
 #include "app/history_store.hpp"
@@ -29,6 +34,7 @@ std::optional<std::string> trimmed(std::string_view text) {
 struct SessionFile {
     using List = SessionList;
     static constexpr std::string_view kSaveFailed = "could not save session history: ";
+    static constexpr auto path = session_history_path;
     static constexpr auto load = load_session_history;
     static constexpr auto save = save_session_history;
     static constexpr auto edit = edit_session_history;
@@ -39,6 +45,7 @@ struct SessionFile {
 struct TournamentFile {
     using List = TournamentList;
     static constexpr std::string_view kSaveFailed = "could not save tournament history: ";
+    static constexpr auto path = tournament_history_path;
     static constexpr auto load = load_tournament_history;
     static constexpr auto save = save_tournament_history;
     static constexpr auto edit = edit_tournament_history;
@@ -66,16 +73,34 @@ void sized(Call& call, Body body) {
     }
 }
 
-// The reply is written after the history lock is released.
+// The file's size for a message; 0 when it cannot be told.
+std::uint64_t file_size(const OptionalPath& path) {
+    std::error_code ec;
+    const std::uintmax_t size = path ? std::filesystem::file_size(*path, ec) : 0;
+    return ec ? 0 : size;
+}
+
+// The reply is written after the history lock is released. A list that was read but whose reply
+// takes more memory than is left answers the store's memory text, its records released first.
 template <class File>
 void list_history(Call& call) {
     sized(call, [&] {
-        typename File::List list;
+        std::string reply;
         {
-            const HistoryLock lock(call.request.handle);
-            list = File::load(lock, call.request.handle).value;
+            typename File::List list;
+            {
+                const HistoryLock lock(call.request.handle);
+                list = File::load(lock, call.request.handle).value;
+            }
+            try {
+                reply = File::json(list);
+            } catch (const std::bad_alloc&) {
+                typename File::List().swap(list);
+                const OptionalPath path = File::path(call.request.handle);
+                throw_out_of_memory(*path, file_size(path));
+            }
         }
-        call.request.responder->ok(File::json(list));
+        call.request.responder->ok(std::move(reply));
     });
 }
 
@@ -92,8 +117,17 @@ void lifetime_aggregate(Call& call) {
     });
 }
 
-// Saves []; the records are dropped unused, the load only tells whether the file reads, so a
-// file that does not is set aside rather than overwritten. The aggregate is not touched.
+// Whether a clear takes the file as it stands without reading it: one past the read floor may
+// be too large to read at all, and clearing is the player's way out of such a file.
+bool cleared_unread(const OptionalPath& path) {
+    struct stat info {};
+    return path && ::stat(path->c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<std::uint64_t>(info.st_size) > kHistoryReadFloor;
+}
+
+// Saves []; the records are dropped unused. The load only tells whether the file reads, so a
+// file that does not is set aside rather than overwritten; a file past the read floor is not
+// read and is set aside whole. The aggregate is not touched.
 template <class File>
 void clear_list(Call& call) {
     if (refuse_without_folder<File>(call)) return;
@@ -101,7 +135,10 @@ void clear_list(Call& call) {
         SaveError error;
         {
             const HistoryLock lock(call.request.handle, HistoryAccess::Change);
-            const LoadState state = File::load(lock, call.request.handle).state;
+            const OptionalPath path = File::path(call.request.handle);
+            const LoadState state = cleared_unread(path)
+                                        ? LoadState::Unreadable
+                                        : File::load(lock, call.request.handle).state;
             error = File::save(lock, call.request.handle, {}, state);
         }
         if (error) {

@@ -472,10 +472,6 @@ HistoryLock::HistoryLock(const AppHandle& handle, HistoryAccess access,
                          std::chrono::milliseconds wait)
     : mutex_(history_mutex()), folder_(handle.data_dir()), wait_(wait) {
     if (!folder_) return;
-    if (access == HistoryAccess::Change) {
-        std::error_code ec;
-        fs::create_directories(*folder_, ec); // a failure shows when the lock file is opened
-    }
     acquire(access == HistoryAccess::Change);
 }
 
@@ -486,21 +482,31 @@ HistoryLock::~HistoryLock() {
 SaveError HistoryLock::hold_for_save() const {
     if (!folder_ || fd_ >= 0) return std::nullopt;
     if (error_) return error_;
-    std::error_code ec;
-    fs::create_directories(*folder_, ec);
     acquire(true);
     return error_;
 }
 
 void HistoryLock::acquire(bool create) const {
+    // The folder is made before the lock is taken; should that fail, its reason is what stops
+    // the save, not the lock file it leaves missing.
+    std::error_code made;
+    if (create) fs::create_directories(*folder_, made);
     const fs::path path = *folder_ / kHistoryLockFile;
     // The pid is written into the lock file: never through a link, and only into a regular
     // file (a pipe in its place must not hang the open either).
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
-    if (fd < 0 && (errno == EACCES || errno == EROFS))
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        const int refused = errno;
         fd = ::open(path.c_str(), O_RDONLY | kFlags); // a read-only folder still locks
+        // With no lock file to open read-only, the refused creation is the cause.
+        if (fd < 0 && errno == ENOENT) errno = refused;
+    }
     if (fd < 0) {
+        if (errno == ENOENT && made) {
+            error_ = system_reason("cannot create the data folder", *folder_, made.value());
+            return;
+        }
         // No folder yet: a Read lock has nothing to read; its first save locks.
         if (errno == ENOENT && !create) return;
         if (errno == ELOOP || errno == EISDIR)

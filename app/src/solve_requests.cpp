@@ -74,6 +74,11 @@ std::optional<std::int32_t> field_value(Chips chips) {
     return static_cast<std::int32_t>(std::max<Chips>(chips, 1));
 }
 
+// The smallest bet the table takes, which the solve's tree bets no less than.
+std::int32_t table_min_bet(const Game& game) {
+    return static_cast<std::int32_t>(std::clamp<Chips>(game.config.big_blind, 1, kMaxField));
+}
+
 double rake_rate(const Session& session) {
     return static_cast<double>(session.config.rake_bps) / 10000.0;
 }
@@ -189,6 +194,7 @@ std::optional<gto::SpotRequest> build_spot_request(const Session& session) {
     r.rake_rate = rake_rate(session);
     r.rake_cap = static_cast<double>(session.config.rake_cap);
     r.hero_is_oop = h->oop == h->hero;
+    r.min_bet = table_min_bet(game);
     return r;
 }
 
@@ -240,6 +246,7 @@ std::optional<gto::LineRequest> build_line_request(const Session& session) {
     r.rake_rate = rake_rate(session);
     r.rake_cap = static_cast<double>(session.config.rake_cap);
     r.hero_is_oop = h->oop == h->hero;
+    r.min_bet = table_min_bet(game);
     return r;
 }
 

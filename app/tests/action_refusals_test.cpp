@@ -49,6 +49,8 @@ std::string lab_args(std::size_t button, const std::vector<poker::Chips>& stacks
 const std::vector<poker::Chips> kDeep = {100, 100, 100};
 const std::vector<Step> kLimpedToTheFlop = {
     {0, "Call"}, {1, "Call"}, {2, "Check"}, {1, "Check"}, {2, "Check"}};
+const std::vector<Step> kShortFacingTheBet = {
+    {0, "Call"}, {1, "Call"}, {2, "Check"}, {1, "Bet", 100}, {2, "Call"}};
 
 struct Case {
     const char* what;
@@ -102,6 +104,36 @@ TEST(ActionRefusals, EveryRefusalIsASentenceWithTheSpotsFigures) {
         {"raise over a lone all-in", 0, {100, 20}, {{0, "Call"}, {1, "Raise", 20}},
          {0, "Raise", 60},
          "nobody can answer a raise: every other player in the hand is all in, so call or fold"},
+        // Short of the call, nothing the seat sends is a raise: all in is a call of the rest.
+        // Limped to the flop, seat 1 bets 100 and seat 2 calls; the hero keeps 28 of 30.
+        {"a raise to the stack, short of the call", 0, {30, 200, 200}, kShortFacingTheBet,
+         {0, "Raise", 28},
+         "no raise is possible: your 28 chips do not cover the 100 to call, so all in is a call "
+         "of 28"},
+        {"a raise above the bet, short of the call", 0, {30, 200, 200}, kShortFacingTheBet,
+         {0, "Raise", 200},
+         "no raise is possible: your 28 chips do not cover the 100 to call, so all in is a call "
+         "of 28"},
+        {"a bet sent facing the bet, short of the call", 0, {30, 200, 200}, kShortFacingTheBet,
+         {0, "Bet", 50},
+         "no raise is possible: your 28 chips do not cover the 100 to call, so all in is a call "
+         "of 28"},
+        {"the stack just covers the call", 0, {102, 200, 200}, kShortFacingTheBet,
+         {0, "Raise", 150},
+         "no raise is possible: your 100 chips only cover the 100 to call, so all in is a call "
+         "of 100"},
+        {"one chip left", 0, {3, 200, 200}, kShortFacingTheBet, {0, "Raise", 101},
+         "no raise is possible: your 1 chip does not cover the 100 to call, so all in is a call "
+         "of 1"},
+        // Seat 3 limps with 30 and keeps 28; seat 2 bets 100 into it.
+        {"a villain short of the call", 0, {200, 200, 30},
+         {{0, "Call"}, {1, "Call"}, {2, "Check"}, {1, "Bet", 100}}, {2, "Raise", 300},
+         "no raise is possible: Seat 3's 28 chips do not cover the 100 to call, so all in is a "
+         "call of 28"},
+        // Heads-up preflop, the hero in the big blind with 28: 2 in, 26 behind, 38 to call.
+        {"short of the call before the flop", 1, {28, 200}, {{1, "Raise", 40}}, {0, "Raise", 28},
+         "no raise is possible: your 26 chips do not cover the 38 to call, so all in is a call "
+         "of 26"},
         {"a villain's seat out of turn", 0, kDeep, {}, {1, "Fold"},
          "it is not Seat 2's turn: you are to act"},
         {"the hero's seat out of turn", 0, kDeep, {{0, "Call"}}, {0, "Fold"},
@@ -123,6 +155,19 @@ TEST(ActionRefusals, EveryRefusalIsASentenceWithTheSpotsFigures) {
         EXPECT_EQ(reply.text, c.text) << c.what;
         EXPECT_EQ(h.ok("lab_view").data, view.data) << c.what; // nothing moved
     }
+}
+
+// The sentence's way out holds: the call goes in as all in, with exactly what was left.
+TEST(ActionRefusals, ShortOfTheCallTheCallIsTheAllIn) {
+    Harness h;
+    play(h, {"short", 0, {30, 200, 200}, kShortFacingTheBet, {0, "Call"}, ""});
+    ASSERT_FALSE(h.call("lab_action", Step{0, "Raise", 200}.args()).ok);
+    h.ok("lab_action", Step{0, "Call"}.args());
+    auto lab = h.state.lab_slot.lock();
+    const poker::Seat& hero = (**lab).game.seats.at(0);
+    EXPECT_EQ(hero.stack, 0u);
+    EXPECT_EQ(hero.status, poker::SeatStatus::AllIn);
+    EXPECT_EQ(hero.committed_total, 30u);
 }
 
 TEST(ActionRefusals, TheCashHeroHearsTheSameSentence) {

@@ -1,8 +1,11 @@
 #include "app/dispatch.hpp"
 
+#include <new>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +290,23 @@ TEST(Responder, AnswersOnceFromManyThreads) {
         EXPECT_EQ(firsts.load(), 1);
         EXPECT_EQ(recorder->answers, 1);
     }
+}
+
+// A reply that cannot be passed on for want of memory still answers, once, with why.
+TEST(Responder, AReplyThatCannotBeSentAnswersWhy) {
+    class Short final : public app::Responder {
+      public:
+        std::vector<std::string> errors;
+
+      private:
+        void deliver_ok(std::string) override { throw std::bad_alloc(); }
+        void deliver_err(std::string t) override { errors.push_back(std::move(t)); }
+    };
+    Short responder;
+    EXPECT_TRUE(responder.ok(std::string(1000, 'x')));
+    EXPECT_FALSE(responder.err("late"));
+    EXPECT_EQ(responder.errors,
+              std::vector<std::string>{"not enough memory to send a reply of 1000 bytes"});
 }
 
 TEST(AppState, StartsEmptyAtEpochZero) {

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "gto/service.hpp"
 #include "poker/cash/session.hpp"
 #include "poker/preflop/advice.hpp"
 #include "testutil/cards.hpp"
 #include "testutil/lab_hands.hpp"
+#include "trelvane/game/interpreter.hpp"
 
 namespace {
 
@@ -349,3 +351,68 @@ TEST(SpotBuilder, Helpers) {
 }
 
 } // namespace
+
+namespace {
+
+// The table's action a solver row names: "Check", "Call", "Fold", "Bet N", "Raise N" or
+// "All-in N" (a bet or raise to N).
+poker::Action row_action(const std::string& label, Chips current_bet) {
+    if (label == "Check") return Action::check();
+    if (label == "Call") return Action::call();
+    if (label == "Fold") return Action::fold();
+    const std::size_t space = label.rfind(' ');
+    const Chips to = std::stoull(label.substr(space + 1));
+    const std::string kind = label.substr(0, space);
+    if (kind == "Bet" || (kind == "All-in" && current_bet == 0)) return Action::bet(to);
+    return Action::raise(to);
+}
+
+} // namespace
+
+// At 1/2 into a limped pot of 4, a third of the pot is 1.32 chips: the solve bets no less than
+// the big blind, so every row it answers goes to the table as it is named.
+TEST(SpotBuilder, EveryRowOfASolveAtOneTwoIsPlayableAsNamed) {
+    struct Row {
+        const char* name;
+        Session session;
+    };
+    const Row rows[] = {
+        {"river, first to act", heads_up(1, 200, 200, 1, 2, "c k k k k k")},
+        {"river, checked to", heads_up(0, 200, 200, 1, 2, "c k k k k k k")},
+        {"river, facing the smallest bet", heads_up(0, 200, 200, 1, 2, "c k k k k k b2")},
+    };
+    for (const Row& row : rows) {
+        const auto request = app::build_spot_request(row.session);
+        ASSERT_TRUE(request) << row.name;
+        EXPECT_EQ(request->min_bet, 2) << row.name;
+        // Every action the hero could be given, whatever the solve makes of it.
+        auto game = gto::build_spot_game(*request);
+        ASSERT_TRUE(game) << row.name << ": " << game.error();
+        if (request->hero_is_oop) {
+            EXPECT_EQ(trelvane::available_actions(*game),
+                      (std::vector<trelvane::TreeAction>{
+                          trelvane::TreeAction::check(), trelvane::TreeAction::bet(2),
+                          trelvane::TreeAction::bet(3), trelvane::TreeAction::bet(5)}))
+                << row.name;
+        }
+        const auto solved = gto::solve_spot(*request, 100);
+        ASSERT_TRUE(solved) << row.name << ": " << solved.error();
+        ASSERT_FALSE(solved->actions.empty()) << row.name;
+        for (const gto::ActionRow& action : solved->actions) {
+            poker::Game table = row.session.game;
+            const auto refused =
+                poker::apply_action(table, row_action(action.label, table.current_bet));
+            EXPECT_FALSE(refused) << row.name << ": " << action.label;
+        }
+    }
+}
+
+TEST(LineBuilder, TheTablesSmallestBetGoesWithTheLine) {
+    // 18 behind at the flop against a pot of 4: within the line's 4.5 pots.
+    const auto line = app::build_line_request(heads_up(1, 20, 20, 1, 2, "c k k k"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->min_bet, 2);
+    const auto deep = app::build_spot_request(heads_up(1, 1000, 1000, 50, 100, "c k"));
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(deep->min_bet, 100);
+}

@@ -43,7 +43,8 @@ struct StreetSizes {
 };
 
 TreeSettings make_settings(const StreetSizes& sizes, double rake_rate, double rake_cap,
-                           std::int32_t pot, std::int32_t stack, TreeStreet street) {
+                           std::int32_t pot, std::int32_t stack, TreeStreet street,
+                           std::int32_t min_bet) {
     TreeSettings s;
     // Both players always get the same lists.
     s.flop_bet_sizes = {sizes.flop, sizes.flop};
@@ -59,6 +60,7 @@ TreeSettings make_settings(const StreetSizes& sizes, double rake_rate, double ra
     s.starting_pot = std::max<std::int32_t>(pot, 1);
     s.effective_stack = std::max<std::int32_t>(stack, 1);
     s.initial_street = street;
+    s.min_bet = std::max<std::int32_t>(min_bet, 1);
     return s;
 }
 
@@ -204,7 +206,7 @@ Result<SolveSetup> prepare_spot(const SpotRequest& request) {
 
     setup.settings = make_settings(
         {*flop_sizes, *turn_sizes, *river_sizes, *turn_donk, *river_donk}, request.rake_rate,
-        request.rake_cap, request.starting_pot, request.effective_stack, street);
+        request.rake_cap, request.starting_pot, request.effective_stack, street, request.min_bet);
     if (trelvane::Status hero = add_hero_combo(setup.board.ranges[request.hero_is_oop ? 0 : 1],
                                                request.hero_hand, board_cards(setup.board));
         !hero)
@@ -232,7 +234,7 @@ Result<SolveSetup> prepare_line(const LineRequest& request) {
 
     setup.settings = make_settings({*flop_sizes, *later_sizes, *later_sizes, *donk, *donk},
                                    request.rake_rate, request.rake_cap, request.flop_pot,
-                                   request.effective_stack, TreeStreet::Flop);
+                                   request.effective_stack, TreeStreet::Flop, request.min_bet);
     if (trelvane::Status hero =
             add_hero_combo(setup.board.ranges[request.hero_is_oop ? 0 : 1], request.hero_hand,
                            board_cards(setup.board) | line_cards(request));

@@ -355,8 +355,8 @@ TEST(SolveSpot, NothingToSpareIsSaidAfterTheRequestsChecks) {
         return trelvane::MemoryFigures{std::uint64_t{8} << 30, 100'000'000, {}};
     });
     EXPECT_EQ(gto::solve_spot(river_spot(), 1).error(),
-              "game: No memory can be spared for the game now: 0.10 GB is available and 0.13 GB "
-              "is kept back");
+              "game: No memory can be spared for the game now: 100.0 MB is available and 134.2 "
+              "MB is kept back");
     SpotRequest r = river_spot();
     r.board = "Td9d6hTd";
     EXPECT_TRUE(gto::solve_spot(r, 1).error().starts_with("game: Turn card must be different"));

@@ -147,22 +147,23 @@ TEST(PrepareSpot, RakeAndChipLimits) {
     SpotRequest r = spot("Td9d6h");
     struct Case {
         double rate, cap;
-        std::int32_t pot, stack;
+        std::int32_t pot, stack, min_bet;
         double want_rate, want_cap;
-        std::int32_t want_pot, want_stack;
+        std::int32_t want_pot, want_stack, want_min_bet;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {0.35, 5, 100, 500, 0.2, 5, 100, 500},
-        {0.05, -1, 0, 0, 0.05, 0, 1, 1},
-        {-0.1, nan, -5, 20, 0.0, 0, 1, 20},
-        {nan, 3, 7, 9, 0.0, 3, 7, 9},
+        {0.35, 5, 100, 500, 2, 0.2, 5, 100, 500, 2},
+        {0.05, -1, 0, 0, 0, 0.05, 0, 1, 1, 1},
+        {-0.1, nan, -5, 20, -3, 0.0, 0, 1, 20, 1},
+        {nan, 3, 7, 9, 100, 0.0, 3, 7, 9, 100},
     };
     for (const auto& c : cases) {
         r.rake_rate = c.rate;
         r.rake_cap = c.cap;
         r.starting_pot = c.pot;
         r.effective_stack = c.stack;
+        r.min_bet = c.min_bet;
         auto setup = gto::prepare_spot(r);
         ASSERT_TRUE(setup.ok());
         const auto& s = setup->settings;
@@ -170,6 +171,7 @@ TEST(PrepareSpot, RakeAndChipLimits) {
         EXPECT_EQ(s.rake_cap, c.want_cap);
         EXPECT_EQ(s.starting_pot, c.want_pot);
         EXPECT_EQ(s.effective_stack, c.want_stack);
+        EXPECT_EQ(s.min_bet, c.want_min_bet);
         EXPECT_EQ(s.add_allin_threshold, 1.5);
         EXPECT_EQ(s.force_allin_threshold, 0.15);
         EXPECT_EQ(s.merging_threshold, 0.1);
@@ -184,10 +186,12 @@ TEST(PrepareLine, FixedSizesAndRefusals) {
     r.hero_hand = "AhAd";
     r.flop_pot = 0;
     r.effective_stack = 400;
+    r.min_bet = 2;
     auto setup = gto::prepare_line(r);
     ASSERT_TRUE(setup.ok()) << setup.error();
     const auto& s = setup->settings;
     EXPECT_EQ(s.initial_street, TreeStreet::Flop);
+    EXPECT_EQ(s.min_bet, 2);
     EXPECT_EQ(percents(s.flop_bet_sizes[1].bet), (std::vector<double>{33, 75}));
     EXPECT_EQ(percents(s.turn_bet_sizes[0].bet), (std::vector<double>{33, 75, 125}));
     EXPECT_EQ(percents(s.river_bet_sizes[1].raise), (std::vector<double>{60, 100}));

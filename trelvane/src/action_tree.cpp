@@ -79,8 +79,11 @@ NodeTerms node_terms(const TreeSettings& settings, const NodeHead& node, const B
     t.pot = settings.starting_pot + 2 * (node.amount + t.to_call);
     t.max_amount = s.prev_amount + s.stacks[o];
     if (t.max_amount < 1) throw std::logic_error("Maximum amount of a node must be positive");
+    // Facing a bet, the last raise repeated; else the table's smallest bet. Every bet is then at
+    // least that, so every raise adds at least that too.
     const std::int64_t repeat = s.prev_amount + t.to_call;
-    t.min_amount = repeat > 0 ? std::min(repeat, t.max_amount) : 1;
+    const std::int64_t least = std::max<std::int64_t>(settings.min_bet, 1);
+    t.min_amount = std::min(repeat > 0 ? repeat : least, t.max_amount);
     t.base = 2.0 * static_cast<double>(s.stacks[o]) / static_cast<double>(t.pot) + 1.0;
     return t;
 }

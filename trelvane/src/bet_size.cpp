@@ -193,6 +193,7 @@ Status check_tree_settings(const TreeSettings& s) {
     if (s.starting_pot < 1) return fail_int("Starting pot must be positive: ", s.starting_pot);
     if (s.effective_stack < 1)
         return fail_int("Effective stack must be positive: ", s.effective_stack);
+    if (s.min_bet < 1) return fail_int("Minimum bet must be positive: ", s.min_bet);
     if (s.rake_rate < 0.0) return fail_float("Rake rate must be non-negative: ", s.rake_rate);
     if (s.rake_rate > 1.0)
         return fail_float("Rake rate must be less than or equal to 1.0: ", s.rake_rate);

@@ -38,6 +38,7 @@ struct Spec {
     double add = 0.0;
     double force = 0.0;
     double merge = 0.0;
+    int min_bet = 1;
 };
 
 TreeSettings settings_of(const Spec& spec) {
@@ -51,6 +52,7 @@ TreeSettings settings_of(const Spec& spec) {
     s.add_allin_threshold = spec.add;
     s.force_allin_threshold = spec.force;
     s.merging_threshold = spec.merge;
+    s.min_bet = spec.min_bet;
     return s;
 }
 
@@ -245,6 +247,29 @@ TEST(ActionTree, SizesBecomeChips) {
         s.oop_bet = "75%, 75%";
         cases.push_back({"duplicates are removed", s, {kCheck, bet(75)}});
     }
+    {
+        // A pot of 4 at 1/2 with the river sizes: 33% is 1.32 chips, 75% 3, 125% 5; merging
+        // keeps all three ((0.75 - 0.1) / 1.1 = 0.59 > 2 / 4).
+        Spec s;
+        s.pot = 4;
+        s.stack = 998;
+        s.oop_bet = "33%, 75%, 125%";
+        s.add = 1.5;
+        s.force = 0.15;
+        s.merge = 0.1;
+        cases.push_back({"one chip without a minimum bet", s, {kCheck, bet(1), bet(3), bet(5)}});
+        s.min_bet = 2;
+        cases.push_back({"the big blind of 2 at least", s, {kCheck, bet(2), bet(3), bet(5)}});
+    }
+    {
+        Spec s;
+        s.pot = 10;
+        s.oop_bet = "0%, 10%, 50%";
+        s.min_bet = 5;
+        cases.push_back({"sizes below the minimum bet become one bet of it", s, {kCheck, bet(5)}});
+        s.stack = 3;
+        cases.push_back({"a stack short of the minimum bet goes all in", s, {kCheck, all_in(3)}});
+    }
     for (const Case& c : cases) EXPECT_EQ(build(c.spec).root.actions, c.root) << c.name;
 }
 
@@ -264,6 +289,14 @@ TEST(ActionTree, RaiseSizes) {
     EXPECT_EQ(build(s).root.children[1].actions, (Actions{kFold, kCall}));
     s.add = 2.25; // 500 - 50 <= round(2.25 * 200)
     EXPECT_EQ(build(s).root.children[1].actions, (Actions{kFold, kCall, all_in(500)}));
+
+    // Facing the smallest bet of 2 into 4, the smallest raise is to 4: it repeats the bet.
+    Spec small;
+    small.pot = 4;
+    small.oop_bet = "10%";
+    small.ip_raise = "0%";
+    small.min_bet = 2;
+    EXPECT_EQ(child(build(small).root, bet(2)).actions, (Actions{kFold, kCall, raise_to(4)}));
 }
 
 TEST(ActionTree, RaiseCapCountsBetsOfTheStreet) {

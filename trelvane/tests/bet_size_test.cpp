@@ -170,6 +170,12 @@ TEST(TreeSettingsCheck, RefusesInOrderWithTheValue) {
          },
          "Starting pot must be positive: -5"},
         {[](TreeSettings& s) { s.effective_stack = 0; }, "Effective stack must be positive: 0"},
+        {[](TreeSettings& s) { s.min_bet = 0; }, "Minimum bet must be positive: 0"},
+        {[](TreeSettings& s) {
+             s.min_bet = -2;
+             s.rake_rate = -1.0;
+         },
+         "Minimum bet must be positive: -2"},
         {[](TreeSettings& s) { s.rake_rate = -0.25; }, "Rake rate must be non-negative: -0.25"},
         {[](TreeSettings& s) { s.rake_rate = 1.5; },
          "Rake rate must be less than or equal to 1.0: 1.5"},

@@ -377,12 +377,41 @@ TEST(GameBuild, NothingToSpareIsSaidSo) {
     BettingTree tree = tree_of(s);
     set_memory_source([] { return MemoryFigures{std::uint64_t{8} << 30, 100'000'000, {}}; });
     const std::string text =
-        "No memory can be spared for the game now: 0.10 GB is available and 0.13 GB is kept back";
+        "No memory can be spared for the game now: 100.0 MB is available and 134.2 MB is kept "
+        "back";
     Result<TreeBudget> budget = game_tree_budget(b, TreeStreet::River);
     ASSERT_TRUE(budget.ok());
     EXPECT_EQ(validate_tree_settings(s, *budget).error(), text);
     EXPECT_EQ(build_game(b, std::move(tree)).error(), text);
     set_memory_source({});
+}
+
+// Nothing to spare: below a gigabyte the figures are megabytes, so that 132.7 MB and the
+// 128 MiB kept back do not both read 0.13 GB; two different figures never read alike.
+TEST(GameBuild, TheNothingToSpareFiguresTellTheAmountsApart) {
+    constexpr std::uint64_t kMiB128 = std::uint64_t{128} << 20; // 134,217,728 bytes
+    struct Case {
+        std::uint64_t free, reserve;
+        const char* figures;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {132'700'000,   kMiB128,       "132.7 MB is available and 134.2 MB is kept back"},
+        {0,             kMiB128,       "0.0 MB is available and 134.2 MB is kept back"},
+        {134'200'000,   kMiB128,       "134.20 MB is available and 134.22 MB is kept back"},
+        {134'217'700,   kMiB128,       "134.21770 MB is available and 134.21773 MB is kept back"},
+        {kMiB128,       kMiB128,       "134.2 MB is available and 134.2 MB is kept back"},
+        {999'999'999,   999'999'999,   "1000.0 MB is available and 1000.0 MB is kept back"},
+        {900'000'000,   1'073'741'824, "0.90 GB is available and 1.07 GB is kept back"},
+        {1'500'000'000, 1'600'000'000, "1.50 GB is available and 1.60 GB is kept back"},
+        {2'150'000'000, 2'151'000'000, "2.150 GB is available and 2.151 GB is kept back"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(no_memory_refusal({0, c.free, c.reserve}),
+                  std::string("No memory can be spared for the game now: ") + c.figures)
+            << c.free << " " << c.reserve;
+    }
 }
 
 // The refusal's two figures never read alike: as many decimals as tell them apart.

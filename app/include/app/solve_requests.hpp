@@ -5,7 +5,8 @@
 // Pure, linear in seats, history and samples: they run while the caller holds the slot lock and
 // copy everything into a request that owns its texts. Cards are written "Ah" with no separator;
 // pots and stacks are chips, and a value that does not fit the request's signed 32-bit field
-// gives no spot rather than a wrapped number.
+// gives no spot rather than a wrapped number. Both carry the table's big blind as the smallest
+// bet, so the solve offers only bets the table takes as they are named.
 //
 // A spot is built only when the hero is to act on the flop, turn or river (the line: turn or
 // river), has put nothing in on this street, holds cards, and is one of exactly two seats still

@@ -29,6 +29,8 @@ struct SpotRequest {
     std::int32_t starting_pot = 1;
     std::int32_t effective_stack = 1;
     bool hero_is_oop = false;
+    // The table's smallest bet: the tree bets no less, so every row can be played as named.
+    std::int32_t min_bet = 1;
     friend bool operator==(const SpotRequest&, const SpotRequest&) = default;
 };
 
@@ -61,6 +63,7 @@ struct LineRequest {
     std::int32_t flop_pot = 1;
     std::int32_t effective_stack = 1;
     bool hero_is_oop = false;
+    std::int32_t min_bet = 1; // as in SpotRequest
     friend bool operator==(const LineRequest&, const LineRequest&) = default;
 };
 

@@ -77,6 +77,9 @@ struct TreeSettings {
     std::int32_t starting_pot = 0;
     std::int32_t effective_stack = 0;
     TreeStreet initial_street = TreeStreet::Flop;
+    // The smallest bet the table takes (its big blind): no bet is smaller, and no raise adds
+    // less, so every action of the tree can be played as it is named.
+    std::int32_t min_bet = 1;
 };
 
 // One size text; `is_raise` allows the raise-only forms ("2.5x", "100c3r").

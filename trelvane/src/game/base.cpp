@@ -440,10 +440,27 @@ Result<TreeBudget> game_tree_budget(const BoardSetup& board, TreeStreet initial_
 
 namespace {
 
-std::string gigabytes(std::uint64_t bytes, int decimals) {
+enum class Unit : std::uint8_t { MB, GB };
+
+std::string figure(std::uint64_t bytes, int decimals, Unit unit = Unit::GB) {
     char text[48];
-    std::snprintf(text, sizeof text, "%.*f GB", decimals, static_cast<double>(bytes) / 1e9);
+    const bool mega = unit == Unit::MB;
+    std::snprintf(text, sizeof text, "%.*f %s", decimals,
+                  static_cast<double>(bytes) / (mega ? 1e6 : 1e9), mega ? "MB" : "GB");
     return text;
+}
+
+std::string gigabytes(std::uint64_t bytes, int decimals) {
+    return figure(bytes, decimals);
+}
+
+// Two figures of one sentence, from `decimals` on with as many more (up to nine) as keep two
+// different amounts from reading alike.
+std::pair<std::string, std::string> told_apart(std::uint64_t a, std::uint64_t b, int decimals,
+                                               Unit unit) {
+    while (decimals < 9 && a != b && figure(a, decimals, unit) == figure(b, decimals, unit))
+        ++decimals;
+    return {figure(a, decimals, unit), figure(b, decimals, unit)};
 }
 
 } // namespace
@@ -453,13 +470,9 @@ std::string format_gigabytes(std::uint64_t bytes) {
 }
 
 std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_bytes, bool more_than) {
-    // Two decimals, or as many more as it takes for the two figures not to read alike.
-    int decimals = 2;
-    while (decimals < 9 && gigabytes(needed_bytes, decimals) == gigabytes(budget_bytes, decimals))
-        ++decimals;
+    const auto [needed, budget] = told_apart(needed_bytes, budget_bytes, 2, Unit::GB);
     return std::string("Memory usage exceeds the budget: the game needs ") +
-           (more_than ? "more than " : "") + gigabytes(needed_bytes, decimals) +
-           ", the budget is " + gigabytes(budget_bytes, decimals);
+           (more_than ? "more than " : "") + needed + ", the budget is " + budget;
 }
 
 MemoryBudget game_memory_budget(std::uint64_t bytes) {
@@ -467,8 +480,13 @@ MemoryBudget game_memory_budget(std::uint64_t bytes) {
 }
 
 std::string no_memory_refusal(const MemoryBudget& budget) {
-    return "No memory can be spared for the game now: " + format_gigabytes(budget.free) +
-           " is available and " + format_gigabytes(budget.reserve) + " is kept back";
+    // Below a gigabyte, megabytes: the 128 MiB kept back at least is 0.13 GB, and so is most of
+    // what a small limit leaves.
+    const bool small = std::max(budget.free, budget.reserve) < 1'000'000'000;
+    const auto [free, kept] = small ? told_apart(budget.free, budget.reserve, 1, Unit::MB)
+                                    : told_apart(budget.free, budget.reserve, 2, Unit::GB);
+    return "No memory can be spared for the game now: " + free + " is available and " + kept +
+           " is kept back";
 }
 
 Result<SolverGame> build_game(BoardSetup board, BettingTree tree, GameOptions options) {

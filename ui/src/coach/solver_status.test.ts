@@ -53,18 +53,28 @@ describe("solve failures", () => {
     ],
     ["hero hand AhAh not in the solved range", null],
     ["solve task failed: Memory usage exceeds maximum size", null],
-    ["game: No memory can be spared for the game now: 0.10 GB is available and 0.13 GB is kept back", null],
+    ["game: No memory can be spared for the game now: 100.0 MB is available and 134.2 MB is kept back", null],
   ])("memory_refusal(%s)", (text, want) => expect(memory_refusal(text)).toEqual(want));
 
   it.each([
+    // Below a gigabyte the backend writes megabytes, with the decimals that tell them apart.
     [
-      "game: No memory can be spared for the game now: 0.10 GB is available and 0.13 GB is kept back",
-      { available: "0.10 GB", kept: "0.13 GB" },
+      "game: No memory can be spared for the game now: 132.7 MB is available and 134.2 MB is kept back",
+      { available: "132.7 MB", kept: "134.2 MB" },
     ],
     [
-      "game: No memory can be spared for the game now: 0.00 GB is available and 0.13 GB is kept back",
-      { available: "0.00 GB", kept: "0.13 GB" },
+      "game: No memory can be spared for the game now: 134.20 MB is available and 134.22 MB is kept back",
+      { available: "134.20 MB", kept: "134.22 MB" },
     ],
+    [
+      "game: No memory can be spared for the game now: 0.0 MB is available and 134.2 MB is kept back",
+      { available: "0.0 MB", kept: "134.2 MB" },
+    ],
+    [
+      "game: No memory can be spared for the game now: 0.90 GB is available and 1.07 GB is kept back",
+      { available: "0.90 GB", kept: "1.07 GB" },
+    ],
+    ["game: No memory can be spared for the game now: 132.7 kB is available and 134.2 MB is kept back", null],
     ["game: Memory usage exceeds the budget: the game needs 3.31 GB, the budget is 0.00 GB", null],
     ["No memory can be spared", null],
   ])("nothing_to_spare(%s)", (text, want) => expect(nothing_to_spare(text)).toEqual(want));
@@ -89,9 +99,9 @@ describe("solve failures", () => {
     ],
     // Nothing to spare at all: no figure of the spot, what is available and what is kept back.
     [
-      "game: No memory can be spared for the game now: 0.10 GB is available and 0.13 GB is kept back",
+      "game: No memory can be spared for the game now: 132.7 MB is available and 134.2 MB is kept back",
       "No memory to spare",
-      "No memory can be spared for a solve on this machine now: 0.10 GB is available, and 0.13 GB is kept back for the rest of the system.",
+      "No memory can be spared for a solve on this machine now: 132.7 MB is available, and 134.2 MB is kept back for the rest of the system.",
     ],
     ["hero hand AhAh not in the solved range", "Solver error", "hero hand AhAh not in the solved range"],
     ["solve task failed: unknown error", "Solver error", "solve task failed: unknown error"],

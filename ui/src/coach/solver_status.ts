@@ -33,14 +33,14 @@ export function memory_refusal(text: string): MemoryRefusal | null {
 }
 
 export interface NothingToSpare {
-  /** "0.10 GB": what is free under the tightest limit. */
+  /** "100.0 MB" (below a gigabyte) or "1.50 GB": what is free under the tightest limit. */
   available: string;
-  /** "0.13 GB": what the backend keeps back of it for the rest of the system. */
+  /** "134.2 MB": what the backend keeps back of it for the rest of the system. */
   kept: string;
 }
 
 const kNothingToSpare =
-  /No memory can be spared for the game now: (\d+(?:\.\d+)? GB) is available and (\d+(?:\.\d+)? GB) is kept back/;
+  /No memory can be spared for the game now: (\d+(?:\.\d+)? [MG]B) is available and (\d+(?:\.\d+)? [MG]B) is kept back/;
 
 /** The two figures of the backend's refusal when no memory can be spared at all, or null. */
 export function nothing_to_spare(text: string): NothingToSpare | null {

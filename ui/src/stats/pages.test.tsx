@@ -52,6 +52,26 @@ describe("SessionLogPage", () => {
       reason,
     ]);
     expect(screen.queryByTestId("log-empty")).toBeNull();
+  });
+
+  it("offers Clear all over a list that cannot be read, and shows the empty log once cleared", async () => {
+    const reason = "cannot read /data/session_history.json: its 3.00 GB are more than the 1.40 GB of memory";
+    const clearHistory = vi.fn(async () => []);
+    render(
+      <SessionLogPage
+        client={client({
+          sessionHistory: () => Promise.reject(reason),
+          lifetimeOverflow: () => Promise.reject("y"),
+          clearHistory,
+        })}
+      />,
+    );
+    await screen.findByTestId("log-unreadable");
+    await userEvent.click(screen.getByText("Clear all"));
+    await userEvent.click(screen.getByText("Yes, clear"));
+    expect(clearHistory).toHaveBeenCalledTimes(1);
+    expect(screen.getByTestId("log-empty").textContent).toBe(kNoSessions);
+    expect(screen.queryByTestId("log-unreadable")).toBeNull();
     expect(screen.queryByText("Clear all")).toBeNull();
   });
 

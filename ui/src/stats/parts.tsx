@@ -66,6 +66,7 @@ export function useLogPage<R extends LogRecord, O>(ops: LogOps<R, O>) {
       ops.clear().then(
         (l) => {
           setHistory(l);
+          setReadError(null);
           setConfirming(false);
           setExpanded(null);
         },
@@ -117,7 +118,8 @@ type LogPage = Pick<
   history: unknown[];
 };
 
-/** The log's card: its header with "Clear all" while there is a list, the empty text or the body. */
+/** The log's card: its header with "Clear all" while there is a list or one that could not be
+ *  read (clearing sets such a file aside: the player's way out), the empty text or the body. */
 export function LogLayout({
   head,
   page,
@@ -136,7 +138,7 @@ export function LogLayout({
     <div className="mx-auto w-full max-w-3xl rounded-2xl border border-line bg-panel p-5 shadow-lg">
       <header className="flex items-start gap-3">
         <div className="flex-1">{head}</div>
-        {!empty && (
+        {(!empty || page.readError !== null) && (
           <ClearAll
             confirming={page.confirming}
             question={question}

@@ -68,7 +68,8 @@ const kSolved = JSON.stringify({
   facing_bet: null,
 });
 const kRefusal = "game: Memory usage exceeds the budget: the game needs more than 6.88 GB, the budget is 1.72 GB";
-const kNothingToSpare = "game: No memory can be spared for the game now: 0.10 GB is available and 0.13 GB is kept back";
+const kNothingToSpare =
+  "game: No memory can be spared for the game now: 132.7 MB is available and 134.2 MB is kept back";
 
 async function sitDown(page) {
   await page.getByRole("button", { name: "Sit down →" }).click();
@@ -123,7 +124,7 @@ describe("solver card", () => {
     await refused.waitFor();
     assert.deepEqual(await refused.locator("p").allTextContents(), [
       "No memory to spare",
-      "No memory can be spared for a solve on this machine now: 0.10 GB is available, and 0.13 GB is kept back for the rest of the system.",
+      "No memory can be spared for a solve on this machine now: 132.7 MB is available, and 134.2 MB is kept back for the rest of the system.",
     ]);
     assert.deepEqual(errors, []);
     await page.close();

@@ -3,7 +3,7 @@ import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { browserSuite, openHome } from "./harness.mjs";
+import { browserSuite, kFakeBridge, openHome } from "./harness.mjs";
 
 const env = browserSuite();
 const texts = (page, id) => page.getByTestId(id).allTextContents();
@@ -133,6 +133,41 @@ describe("statistics pages", () => {
     assert.match(
       await page.getByTestId("log-empty").textContent(),
       /^No tournaments saved yet\. Play one and hit Exit/,
+    );
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it("Session Log over a list too large to read: its reason, then Clear all sets it aside", async () => {
+    const reason =
+      "cannot read /data/session_history.json: its 3.22 GB are more than the 1.40 GB of memory this machine can spare now";
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [
+      kFakeBridge,
+      {
+        "app.version": { ok: '"0.1.5"' },
+        "updater.check": { ok: "null" },
+        session_history: { err: reason },
+        lifetime_overflow: { err: reason },
+        clear_history: { ok: "[]" },
+      },
+    ]);
+    await page.getByRole("tab", { name: "Stats & History" }).click();
+    await page.getByRole("tab", { name: "Cash" }).click();
+    const unreadable = page.getByTestId("log-unreadable");
+    await unreadable.waitFor();
+    assert.deepEqual(await unreadable.locator("p").allTextContents(), [
+      "Your history could not be read, so none of it is shown.",
+      reason,
+    ]);
+    await page.getByRole("button", { name: "Clear all" }).click();
+    assert.equal(await page.getByTestId("clear-confirm").textContent(), "Clear all sessions?Yes, clearCancel");
+    await page.getByRole("button", { name: "Yes, clear" }).click();
+    await page.getByTestId("log-empty").waitFor();
+    assert.equal(await unreadable.count(), 0);
+    assert.equal(await page.getByRole("button", { name: "Clear all" }).count(), 0);
+    assert.deepEqual(
+      (await page.evaluate(() => window.__calls)).map(([name]) => name).filter((n) => n.includes("history")),
+      ["session_history", "clear_history"],
     );
     assert.deepEqual(errors, []);
     await page.close();

@@ -235,8 +235,9 @@ std::string budget_refusal(std::uint64_t needed_bytes, std::uint64_t budget_byte
 MemoryBudget game_memory_budget(std::uint64_t bytes);
 
 // The refusal when a budget of 0 bytes leaves nothing to count against: "No memory can be
-// spared for the game now: F GB is available and R GB is kept back", its free and reserve
-// figures with two decimals.
+// spared for the game now: F is available and R is kept back", its free and reserve figures in
+// megabytes with one decimal when both are below a gigabyte ("132.7 MB"), else in gigabytes with
+// two, and more decimals where two different figures would read alike.
 std::string no_memory_refusal(const MemoryBudget& budget);
 
 } // namespace trelvane

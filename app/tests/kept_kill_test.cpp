@@ -1,15 +1,18 @@
 // `veldrin --batch` killed with SIGKILL at a random moment of a live game (a bot step, an
-// action, the next hand with its keeping write, a solve under way): the next start stores the
-// game with every hand finished before the kill, or one fewer when the kill fell inside the
-// keeping write, and stores it once. VELDRIN_KILL_HANDS (default 24) bounds the hand at which
-// the kill falls and VELDRIN_KILL_ROUNDS (default 3) the kills per test; the long run by hand:
+// action, the next hand with its keeping write, a solve or an archive under way): the next start
+// stores the game with every hand finished before the kill, or one fewer when the kill fell
+// inside the keeping write, and stores it once. VELDRIN_KILL_HANDS (default 24) bounds the hand at
+// which the kill falls and VELDRIN_KILL_ROUNDS (default 3) the kills per test; the long run by
+// hand:
 //   VELDRIN_KILL_HANDS=200 VELDRIN_KILL_ROUNDS=20 build/app/veldrin-app-kept_kill_test
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -82,6 +85,7 @@ class Player {
         child_.pid = -1;
     }
     subprocess::Result finish() { return subprocess::finish(child_); }
+    pid_t pid() const { return child_.pid; }
 
   private:
     subprocess::Child child_;
@@ -120,7 +124,8 @@ class KeptKill : public ::testing::Test {
         std::vector<std::string> out;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(folder(), ec))
-            if (e.path().filename().string().starts_with("kept-"))
+            if (const std::string name = e.path().filename().string();
+                name.starts_with("kept-") && name.ends_with(".json"))
                 out.push_back(e.path().filename().string());
         return out;
     }
@@ -172,11 +177,23 @@ TEST_F(KeptKill, ACashSessionKilledAtRandomMoments) {
             cash_step(p, view, false);
         for (int i = 0; i < then; ++i) cash_step(p, view, false);
         const std::uint64_t finished = cash_hands(view);
-        cash_step(p, view, true); // in flight when the kill falls
+        // In flight when the kill falls: a step of play, or now and then the archive of an end
+        // or of a new session's start.
+        const int road = below(8);
+        if (road == 0)
+            p.send("end_session");
+        else if (road == 1)
+            p.send("start_session", kCash);
+        else
+            cash_step(p, view, true);
         p.kill_now();
-        ASSERT_FALSE(kept_files().empty());
 
         const records::Value list = stored("session_history");
+        // The first hand's write under way: no finished hand on disk, nothing to store.
+        if (finished <= 1 && list.array()->size() == records_before) {
+            EXPECT_EQ(kept_files(), std::vector<std::string>{});
+            continue;
+        }
         ASSERT_EQ(list.array()->size(), records_before + 1);
         const std::uint64_t got = u64(*list.array()->front().find("summary"), "hands_played");
         // The command in flight may have finished one more hand.
@@ -228,10 +245,17 @@ TEST_F(KeptKill, ATournamentKilledAtRandomMoments) {
         }
         for (int i = below(10); i > 0 && still < 3; --i) step(false);
         const std::uint64_t finished = u64(view, "hands_played");
-        step(true);
+        if (below(6) == 0)
+            p.send("end_tournament"); // its archive under way
+        else
+            step(true);
         p.kill_now();
 
         const records::Value list = stored("tournament_history");
+        if (finished <= 1 && list.array()->size() == records_before) {
+            EXPECT_EQ(kept_files(), std::vector<std::string>{});
+            continue;
+        }
         ASSERT_EQ(list.array()->size(), records_before + 1);
         const std::uint64_t got = u64(*list.array()->front().find("summary"), "hands_played");
         EXPECT_TRUE(got + 1 >= finished && got <= finished + 1)
@@ -253,6 +277,26 @@ TEST_F(KeptKill, TheOtherProgramsLiveGameIsLeftAlone) {
     }
     ASSERT_EQ(kept_files().size(), 2u);
     const std::uint64_t a_hands = cash_hands(va);
+    // Once a's last hand is on disk (its write runs beside the commands), the kill.
+    const std::string a_name = "kept-session-" + std::to_string(a.pid()) + "-";
+    auto a_kept = [&]() -> std::uint64_t {
+        for (const std::string& name : kept_files()) {
+            if (!name.starts_with(a_name)) continue;
+            std::ifstream in(folder() / name);
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            try {
+                return u64(*records::parse_value(text).array()->front().find("summary"),
+                           "hands_played");
+            } catch (const std::exception&) {
+                return 0;
+            }
+        }
+        return 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (a_kept() != a_hands && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(a_kept(), a_hands);
     a.kill_now();
     const records::Value list = stored("session_history");
     ASSERT_EQ(list.array()->size(), 1u);

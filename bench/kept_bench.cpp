@@ -3,7 +3,9 @@
 // tournament, through the dispatcher. Arg 0: no data folder, so nothing is kept (the work of a
 // build without keeping); Arg 1: a data folder on disk, so the record is handed to the keeper.
 // The previous hand's write is waited for untimed, as play leaves seconds between hands.
-// BM_KeptWrite is the keeper's own write of that record (off the command's thread).
+// BM_KeptWrite is the keeper's own write of that record (off the command's thread). The file
+// also builds in a tree without the keeper (the two benchmarks of the commands only), for an
+// A/B of the same calls against such a build.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,8 +17,11 @@
 #include <string_view>
 
 #include "app/dispatch.hpp"
+#if __has_include("app/kept_games.hpp")
 #include "app/history_files.hpp"
 #include "app/kept_games.hpp"
+#define VELDRIN_KEPT 1
+#endif
 #include "poker/cash/session.hpp"
 #include "poker/cash/stats.hpp"
 #include "poker/tournament/tourney.hpp"
@@ -40,6 +45,13 @@ void run(app::AppState& state, const app::AppHandle& handle, std::string_view na
     app::Request request{std::string(name), records::parse_value("{}"), answer, state, handle};
     app::dispatch_command(request);
     if (!answer->ok) throw std::runtime_error(std::string(name) + " failed");
+}
+
+// The previous hand's write done, as the seconds between two hands leave it.
+void settle([[maybe_unused]] app::AppState& state) {
+#ifdef VELDRIN_KEPT
+    state.kept->wait_idle();
+#endif
 }
 
 // A data folder on the temporary directory's disk (not memory): the keeper's syncs are real.
@@ -130,15 +142,17 @@ void BM_KeptHand5000(benchmark::State& state) {
     const poker::Session& spot = hand_5000_spot();
     for (auto _ : state) {
         state.PauseTiming();
-        app_state.kept->wait_idle();
+        settle(app_state);
         app_state.session_slot.lock()->emplace(spot);
         state.ResumeTiming();
         run(app_state, handle, "step_bot"); // finishes hand 5,000
         run(app_state, handle, "next_hand");
     }
-    app_state.kept->wait_idle();
+    settle(app_state);
+#ifdef VELDRIN_KEPT
     state.counters["record_bytes"] =
         static_cast<double>(app::kept_record_text(poker::session_summary(spot), 0).size());
+#endif
 }
 BENCHMARK(BM_KeptHand5000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -149,16 +163,17 @@ void BM_KeptTournamentNextHand(benchmark::State& state) {
     const poker::Tourney& spot = late_tournament_spot();
     for (auto _ : state) {
         state.PauseTiming();
-        app_state.kept->wait_idle();
+        settle(app_state);
         app_state.tournament_slot.lock()->emplace(spot);
         state.ResumeTiming();
         run(app_state, handle, "tournament_next_hand");
     }
-    app_state.kept->wait_idle();
+    settle(app_state);
     state.counters["hands"] = static_cast<double>(spot.hands_played + 1);
 }
 BENCHMARK(BM_KeptTournamentNextHand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+#ifdef VELDRIN_KEPT
 // The writer's part for the record of hand 5,000: encode, temporary file, sync, rename, folder
 // sync, on the temporary directory's disk.
 void BM_KeptWrite(benchmark::State& state) {
@@ -172,5 +187,6 @@ void BM_KeptWrite(benchmark::State& state) {
     state.counters["record_bytes"] = static_cast<double>(fs::file_size(path));
 }
 BENCHMARK(BM_KeptWrite)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace

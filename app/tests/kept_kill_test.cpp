@@ -136,6 +136,21 @@ class KeptKill : public ::testing::Test {
         EXPECT_EQ(r.status, 0) << r.err;
         return records::parse_value(r.out);
     }
+    // After a kill with `finished` hands seen finished: the next start stored the game once with
+    // those hands, or one fewer (its write under way), or one more (the command in flight
+    // finished it); nothing at all only when not one hand was on disk yet. `records` is the
+    // list's length before, and after.
+    void check_stored(std::string_view list_command, std::uint64_t finished, std::size_t& records) {
+        const records::Value list = stored(list_command);
+        EXPECT_EQ(kept_files(), std::vector<std::string>{});
+        EXPECT_EQ(stored(list_command), list); // never stored twice
+        if (finished <= 1 && list.array()->size() == records) return;
+        ASSERT_EQ(list.array()->size(), records + 1);
+        const std::uint64_t got = u64(*list.array()->front().find("summary"), "hands_played");
+        EXPECT_TRUE(got + 1 >= finished && got <= finished + 1)
+            << got << " stored, " << finished << " finished";
+        records = list.array()->size();
+    }
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
     // One cash command of play; false once nothing is left to do at this view.
@@ -188,20 +203,7 @@ TEST_F(KeptKill, ACashSessionKilledAtRandomMoments) {
             cash_step(p, view, true);
         p.kill_now();
 
-        const records::Value list = stored("session_history");
-        // The first hand's write under way: no finished hand on disk, nothing to store.
-        if (finished <= 1 && list.array()->size() == records_before) {
-            EXPECT_EQ(kept_files(), std::vector<std::string>{});
-            continue;
-        }
-        ASSERT_EQ(list.array()->size(), records_before + 1);
-        const std::uint64_t got = u64(*list.array()->front().find("summary"), "hands_played");
-        // The command in flight may have finished one more hand.
-        EXPECT_TRUE(got + 1 >= finished && got <= finished + 1)
-            << got << " stored, " << finished << " finished";
-        EXPECT_EQ(kept_files(), std::vector<std::string>{});
-        EXPECT_EQ(stored("session_history"), list); // never stored twice
-        records_before = list.array()->size();
+        check_stored("session_history", finished, records_before);
     }
 }
 
@@ -251,18 +253,7 @@ TEST_F(KeptKill, ATournamentKilledAtRandomMoments) {
             step(true);
         p.kill_now();
 
-        const records::Value list = stored("tournament_history");
-        if (finished <= 1 && list.array()->size() == records_before) {
-            EXPECT_EQ(kept_files(), std::vector<std::string>{});
-            continue;
-        }
-        ASSERT_EQ(list.array()->size(), records_before + 1);
-        const std::uint64_t got = u64(*list.array()->front().find("summary"), "hands_played");
-        EXPECT_TRUE(got + 1 >= finished && got <= finished + 1)
-            << got << " stored, " << finished << " finished";
-        EXPECT_EQ(kept_files(), std::vector<std::string>{});
-        EXPECT_EQ(stored("tournament_history"), list);
-        records_before = list.array()->size();
+        check_stored("tournament_history", finished, records_before);
     }
 }
 

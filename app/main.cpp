@@ -13,6 +13,7 @@
 #include "app/close.hpp"
 #include "app/dispatch.hpp"
 #include "app/driver.hpp"
+#include "app/kept_games.hpp"
 #include "paths/data_dir.hpp"
 #include "records/json_error.hpp"
 #include "records/json_value.hpp"
@@ -66,6 +67,8 @@ int run_window(const shell::ShellOptions& options, int argc, char** argv) {
     if (window_main == nullptr) return 101; // as when the window cannot be created
     app::AppState state;
     const app::AppHandle handle(shell::app_data_dir(kIdentifier));
+    // What a program that died left live is stored before the page can ask for it.
+    state.kept->set_recovered(app::recover_kept_games(handle));
     shell::ShellHooks hooks;
     hooks.invoke = [&](std::string_view name, std::string_view args,
                        shell::ResponderPtr responder) {
@@ -105,6 +108,7 @@ int run_driver(std::optional<std::string_view> command, std::optional<std::strin
     (void)trelvane::seven_card_keys();
     app::AppState state;
     const app::AppHandle handle(shell::app_data_dir(kIdentifier));
+    state.kept->set_recovered(app::recover_kept_games(handle));
     app::DriverContext context{state, handle, {}};
     app::start_exit_signal_thread(context);
     const int status = command ? app::run_one_command(context, *command, args, stdout, stderr)

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/history_store.hpp"
+#include "app/kept_games.hpp"
 #include "poker/cash/stats.hpp"
 #include "poker/tournament/tourney.hpp"
 
@@ -81,6 +82,7 @@ struct CashHistory {
     using Record = records::SessionRecord;
     using List = SessionList;
     static constexpr std::string_view kWhat = "session";
+    static constexpr KeptKind kKept = KeptKind::Session;
     static constexpr auto load_list = load_session_history;
     static constexpr auto save_list = save_session_history;
     static constexpr auto save_both = save_session_history_and_overflow;
@@ -94,6 +96,7 @@ struct TournamentHistory {
     using Record = records::TournamentRecord;
     using List = TournamentList;
     static constexpr std::string_view kWhat = "tournament";
+    static constexpr KeptKind kKept = KeptKind::Tourney;
     static constexpr auto load_list = load_tournament_history;
     static constexpr auto save_list = save_tournament_history;
     static constexpr auto save_both = save_tournament_history_and_overflow;
@@ -112,9 +115,8 @@ void report(std::string_view what, const std::string& reason) {
 // list, or in a commit that lands with the next lock holder, is stored: only stderr tells that
 // the fold waits.
 template <class History>
-SaveError store(const AppHandle& handle, const typename History::Summary& summary,
-                std::uint64_t ts_ms) {
-    const HistoryLock lock(handle, HistoryAccess::Change);
+SaveError store(const HistoryLock& lock, const AppHandle& handle,
+                const typename History::Summary& summary, std::uint64_t ts_ms) {
     // Step 1: the new record at the head.
     auto list = History::load_list(lock, handle);
     typename History::Record record;
@@ -156,11 +158,13 @@ SaveError store(const AppHandle& handle, const typename History::Summary& summar
 // A history file too large for the memory left, or memory that ran out on the way, fails the
 // archive like a save: the files stay as they are.
 template <class History>
-SaveError archive(const AppHandle& handle, const typename History::Summary& summary,
-                  std::uint64_t ts_ms) {
+SaveError archive(const HistoryLock* held, const AppHandle& handle,
+                  const typename History::Summary& summary, std::uint64_t ts_ms) {
     if (summary.hands_played == 0) return std::nullopt;
     try {
-        return store<History>(handle, summary, ts_ms);
+        if (held) return store<History>(*held, handle, summary, ts_ms);
+        const HistoryLock lock(handle, HistoryAccess::Change);
+        return store<History>(lock, handle, summary, ts_ms);
     } catch (const std::exception& e) {
         report(History::kWhat, e.what());
         return std::string(e.what());
@@ -182,11 +186,17 @@ std::optional<decltype(live_summary(std::declval<const T&>()))> summary_in(Slot<
     return live_summary(**guard);
 }
 
+// The kept file is stamped with the record first and goes once it is stored (kept_games.hpp).
 template <class History, class T>
-SaveError archive_active(Slot<T>& slot, const AppHandle& handle) {
+SaveError archive_active(Slot<T>& slot, KeptGames& kept, const AppHandle& handle) {
     SaveError error;
     try {
-        if (auto summary = summary_in(slot)) error = archive<History>(handle, *summary, now_ms());
+        if (auto summary = summary_in(slot)) {
+            const std::uint64_t ts_ms = now_ms();
+            if (summary->hands_played > 0) kept.stamp(handle, *summary, ts_ms);
+            error = archive<History>(nullptr, handle, *summary, ts_ms);
+            if (!error) kept.forget(handle, History::kKept);
+        }
     } catch (const std::exception& e) {
         error = e.what();
     }
@@ -303,20 +313,30 @@ void fold_tournament(TourneyOverflow& a, const poker::TournamentSummary& s) {
 
 SaveError archive_session_summary(const AppHandle& handle, const poker::SessionSummary& summary,
                                   std::uint64_t ts_ms) {
-    return archive<CashHistory>(handle, summary, ts_ms);
+    return archive<CashHistory>(nullptr, handle, summary, ts_ms);
 }
 
 SaveError archive_tournament_summary(const AppHandle& handle,
                                      const poker::TournamentSummary& summary, std::uint64_t ts_ms) {
-    return archive<TournamentHistory>(handle, summary, ts_ms);
+    return archive<TournamentHistory>(nullptr, handle, summary, ts_ms);
+}
+
+SaveError archive_summary(const HistoryLock& lock, const AppHandle& handle,
+                          const poker::SessionSummary& summary, std::uint64_t ts_ms) {
+    return archive<CashHistory>(&lock, handle, summary, ts_ms);
+}
+
+SaveError archive_summary(const HistoryLock& lock, const AppHandle& handle,
+                          const poker::TournamentSummary& summary, std::uint64_t ts_ms) {
+    return archive<TournamentHistory>(&lock, handle, summary, ts_ms);
 }
 
 SaveError archive_active_session(AppState& state, const AppHandle& handle) {
-    return archive_active<CashHistory>(state.session_slot, handle);
+    return archive_active<CashHistory>(state.session_slot, *state.kept, handle);
 }
 
 SaveError archive_active_tournament(AppState& state, const AppHandle& handle) {
-    return archive_active<TournamentHistory>(state.tournament_slot, handle);
+    return archive_active<TournamentHistory>(state.tournament_slot, *state.kept, handle);
 }
 
 } // namespace app

@@ -3,8 +3,10 @@
 
 #include "app/archive.hpp"
 #include "commands.hpp"
+#include "kept_command.hpp"
 #include "poker/cash/ranges.hpp"
 #include "poker/cash/session.hpp"
+#include "poker/cash/stats.hpp"
 #include "poker/cash/view.hpp"
 #include "records/game_view.hpp"
 #include "records/replies.hpp"
@@ -20,6 +22,15 @@ template <class Work, class Write>
 void session_command(Call& call, Work&& work, Write&& write) {
     slot_command(*call.request.responder, call.request.state.session_slot, kNoSession,
                  std::forward<Work>(work), std::forward<Write>(write));
+}
+
+// A command that can finish a hand: its record is kept.
+template <class Work, class Write>
+void playing_command(Call& call, Work&& work, Write&& write) {
+    keeping_command(
+        call, call.request.state.session_slot, kNoSession,
+        [](const poker::Session& s) { return s.stats.hands_played; }, poker::session_summary,
+        std::forward<Work>(work), std::forward<Write>(write));
 }
 
 } // namespace
@@ -55,7 +66,7 @@ void hero_action(Call& call) {
     const auto action = call.args.at<poker::Action>(0);
     // Read before the slot lock is taken: no lock is held inside another.
     const auto kept = call.request.state.session_answers->newest();
-    session_command(
+    playing_command(
         call,
         [&](poker::Session& s) -> Outcome<poker::GameView> {
             const auto solved = answer_for(kept, s);
@@ -67,7 +78,7 @@ void hero_action(Call& call) {
 }
 
 void step_bot(Call& call) {
-    session_command(
+    playing_command(
         call,
         [](poker::Session& s) {
             const bool acted = poker::bot_step(s);
@@ -78,7 +89,7 @@ void step_bot(Call& call) {
 
 void next_hand(Call& call) {
     advance_solve_epoch(call.request.state);
-    session_command(
+    playing_command(
         call,
         [](poker::Session& s) {
             poker::next_session_hand(s);

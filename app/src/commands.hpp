@@ -53,4 +53,7 @@ void set_tournament_notes(Call& call);
 void delete_tournament(Call& call);
 void clear_tournament_history(Call& call);
 
+// the games a start stored from a program that had ended (kept_games.hpp), answered once
+void recovered_games(Call& call);
+
 } // namespace app

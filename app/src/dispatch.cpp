@@ -102,13 +102,14 @@ const CommandSpec kCommands[] = {
     {"set_tournament_notes",          H,  kNotes,        set_tournament_notes, false},
     {"delete_tournament",             H,  kId,           delete_tournament, false},
     {"clear_tournament_history",      H,  kNone,         clear_tournament_history, false},
+    {"recovered_games",               S,  kNone,         recovered_games, false},
     // solving
     {"solve_postflop",                S,  kNone,         solve_postflop, true},
     {"solve_postflop_line",           S,  kNone,         solve_postflop_line, true},
     {"solve_lab_postflop",            S,  kNone,         solve_lab_postflop, true},
 };
 // clang-format on
-static_assert(std::size(kCommands) == 42);
+static_assert(std::size(kCommands) == 43);
 
 ArgValue decode_one(const records::ArgumentReader& reader, const KeySpec& spec) {
     using namespace records;

@@ -717,4 +717,21 @@ bool commit_pending(const HistoryLock& lock, const OptionalPath& path) {
            S_ISREG(info.st_mode);
 }
 
+SaveError replace_file(const std::filesystem::path& target, std::string_view bytes) {
+    Temp temp = write_temp(target, bytes);
+    if (temp.error) return temp.error;
+    if (!rename_step(temp.path, target)) {
+        const int error = errno;
+        ::unlink(temp.path.c_str());
+        return system_reason("cannot replace", target, error);
+    }
+    if (!sync_folder(target.parent_path()))
+        return system_reason("cannot sync", target.parent_path(), errno);
+    return std::nullopt;
+}
+
+SaveError set_aside_unreadable(const std::filesystem::path& path) {
+    return set_aside(path);
+}
+
 } // namespace app

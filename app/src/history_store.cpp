@@ -284,6 +284,14 @@ SaveError save_tournament_history_and_overflow(const HistoryLock& lock, const Ap
                      records::tourney_overflow_to_json, aggregate_loaded);
 }
 
+std::string session_list_text(const SessionList& records) {
+    return stored_text(records, kListWalk, session_list_json);
+}
+
+std::string tournament_list_text(const TournamentList& records) {
+    return stored_text(records, kListWalk, tournament_list_json);
+}
+
 Edited<SessionList> edit_session_history(const AppHandle& handle,
                                          const std::function<void(SessionList&)>& change) {
     return edit<SessionList>(handle, change, load_session_history, save_session_history);

@@ -4,6 +4,7 @@
 
 #include "app/archive.hpp"
 #include "commands.hpp"
+#include "kept_command.hpp"
 #include "poker/tournament/tourney.hpp"
 #include "records/replies.hpp"
 #include "records/tournament_view.hpp"
@@ -18,6 +19,15 @@ template <class Work, class Write>
 void tournament_command(Call& call, Work&& work, Write&& write) {
     slot_command(*call.request.responder, call.request.state.tournament_slot, kNoTournament,
                  std::forward<Work>(work), std::forward<Write>(write));
+}
+
+// A command that can finish a hand: its record is kept.
+template <class Work, class Write>
+void playing_command(Call& call, Work&& work, Write&& write) {
+    keeping_command(
+        call, call.request.state.tournament_slot, kNoTournament,
+        [](const poker::Tourney& t) { return t.hands_played; }, poker::build_tournament_summary,
+        std::forward<Work>(work), std::forward<Write>(write));
 }
 
 } // namespace
@@ -50,7 +60,7 @@ void tournament_view(Call& call) {
 
 void tournament_action(Call& call) {
     const auto action = call.args.at<poker::Action>(0);
-    tournament_command(
+    playing_command(
         call,
         [&](poker::Tourney& t) -> Outcome<poker::TournamentView> {
             // The hero is seat 0 of the tournament's table.
@@ -62,7 +72,7 @@ void tournament_action(Call& call) {
 }
 
 void tournament_step_bot(Call& call) {
-    tournament_command(
+    playing_command(
         call,
         [](poker::Tourney& t) {
             const bool acted = poker::tourney_step_bot(t);
@@ -74,7 +84,7 @@ void tournament_step_bot(Call& call) {
 
 void tournament_next_hand(Call& call) {
     advance_solve_epoch(call.request.state);
-    tournament_command(
+    playing_command(
         call,
         [](poker::Tourney& t) {
             poker::tourney_next_hand(t);

@@ -76,15 +76,15 @@ std::string with_config(std::string_view rest) {
     return "{\"config\":" + std::string(kConfig) + "," + std::string(rest) + "}";
 }
 
-TEST(CommandTable, FortyTwoDistinctNamesEachFound) {
+TEST(CommandTable, FortyThreeDistinctNamesEachFound) {
     const auto table = app::command_table();
-    ASSERT_EQ(table.size(), 42u);
+    ASSERT_EQ(table.size(), 43u);
     std::set<std::string_view> names;
     for (const auto& spec : table) {
         names.insert(spec.name);
         EXPECT_EQ(app::find_command(spec.name), &spec);
     }
-    EXPECT_EQ(names.size(), 42u);
+    EXPECT_EQ(names.size(), 43u);
 }
 
 TEST(CommandTable, KeysInOrderWithTheirKinds) {

@@ -20,6 +20,10 @@
 
 namespace app {
 
+class KeptGames;
+// A new keeper of the live games' files (kept_games.hpp).
+std::shared_ptr<KeptGames> new_kept_games();
+
 // The live tournament of the tournament slot.
 using Tournament = poker::Tourney;
 
@@ -55,6 +59,8 @@ struct AppState {
     std::shared_ptr<std::mutex> solve_lock = std::make_shared<std::mutex>();
     std::shared_ptr<SolveAnswers> session_answers = std::make_shared<SolveAnswers>();
     std::shared_ptr<SolveAnswers> lab_answers = std::make_shared<SolveAnswers>();
+    // The files of the live session and tournament, rewritten after every finished hand.
+    std::shared_ptr<KeptGames> kept = new_kept_games();
 };
 
 // The application handle: where the history files live. No folder means loads see an empty

@@ -51,10 +51,18 @@ SaveError archive_session_summary(const AppHandle& handle, const poker::SessionS
 SaveError archive_tournament_summary(const AppHandle& handle,
                                      const poker::TournamentSummary& summary, std::uint64_t ts_ms);
 
+// The same under a history lock the caller holds (the start-up step for the kept games).
+SaveError archive_summary(const HistoryLock& lock, const AppHandle& handle,
+                          const poker::SessionSummary& summary, std::uint64_t ts_ms);
+SaveError archive_summary(const HistoryLock& lock, const AppHandle& handle,
+                          const poker::TournamentSummary& summary, std::uint64_t ts_ms);
+
 // A live game: lock its slot, build the summary of the object in it, unlock, then the file
 // part above with the time now. An empty slot does nothing. The slot keeps its object: the
 // caller empties or replaces it once this answers nullopt, and keeps it otherwise, so that a
-// later archive can still store it. The failure reads "could not store the session: {reason}"
+// later archive can still store it. The game's kept file (kept_games.hpp) is first stamped
+// with the record and goes once it is stored. The failure reads "could not store the session:
+// {reason}"
 // ("… the tournament: …"). Never holds the slot lock and the history lock together.
 SaveError archive_active_session(AppState& state, const AppHandle& handle);
 SaveError archive_active_tournament(AppState& state, const AppHandle& handle);

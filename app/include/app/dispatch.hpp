@@ -1,5 +1,5 @@
 #pragma once
-// The backend's one entrance: the 42 commands by exact name, their keyed arguments decoded in
+// The backend's one entrance: the 43 commands by exact name, their keyed arguments decoded in
 // table order, one answer per request.
 //
 // An answer is a JSON text (success) or a plain error text (failure, sent as a JSON string).
@@ -121,7 +121,7 @@ struct CommandSpec {
     bool async; // answered later by a task (the solve commands)
 };
 
-// The 42 commands in the order of the page's command client.
+// The 43 commands in the order of the page's command client.
 std::span<const CommandSpec> command_table();
 // nullptr for a name that is not exactly one of the 42.
 const CommandSpec* find_command(std::string_view name);

@@ -149,4 +149,10 @@ bool commit_pending(const HistoryLock& lock, const OptionalPath& path);
 // Milliseconds since the Unix epoch; 0 before it.
 std::uint64_t now_ms();
 
+// One file of the data folder besides the histories (the kept games, kept_games.hpp) replaced
+// atomically, as a single save does it, without the history lock: its own writer owns it.
+SaveError replace_file(const std::filesystem::path& target, std::string_view bytes);
+// A regular file that does not read, renamed aside as an unreadable history file is.
+SaveError set_aside_unreadable(const std::filesystem::path& path);
+
 } // namespace app

@@ -18,6 +18,7 @@
 // held, nor a slot lock while holding it.
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/app_state.hpp"
@@ -53,6 +54,10 @@ SaveError save_tournament_history(const HistoryLock& lock, const AppHandle& hand
                                   const TournamentList& records, LoadState loaded);
 SaveError save_tourney_overflow(const HistoryLock& lock, const AppHandle& handle,
                                 const records::TourneyOverflow& aggregate, LoadState loaded);
+
+// The bytes a save of the list writes (every non-finite float as 0).
+std::string session_list_text(const SessionList& records);
+std::string tournament_list_text(const TournamentList& records);
 
 // A list and its aggregate in one commit: both land or neither (history_files.hpp).
 SaveError save_session_history_and_overflow(const HistoryLock& lock, const AppHandle& handle,

@@ -11,7 +11,7 @@ namespace {
 TEST(Bridge, CommandsAndServicesRouteByExactName) {
     EXPECT_EQ(
         std::set<std::string_view>(shell::kCommandNames.begin(), shell::kCommandNames.end()).size(),
-        42u);
+        43u);
     for (auto name : shell::kCommandNames) {
         EXPECT_EQ(shell::route_of(name), shell::Route::Command) << name;
         for (char c : name) EXPECT_TRUE((c >= 'a' && c <= 'z') || c == '_') << name;

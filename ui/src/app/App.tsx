@@ -42,6 +42,18 @@ export function App({ client = commands, notices, deps }: Props) {
     return () => clearTimeout(timer);
   }, []);
 
+  // What this start stored from a program that had ended: asked once for the life of the page.
+  useEffect(() => {
+    let live = true;
+    client
+      .recoveredGames()
+      .then((games) => live && games.length > 0 && dispatch({ type: "recovered", games }))
+      .catch(() => undefined);
+    return () => {
+      live = false;
+    };
+  }, [client]);
+
   // The cash table's auto-advance belongs to the root; the tournament screen owns its own.
   useAutoAdvance(
     state.mode === "cash" && cashView?.hand_complete === true,

@@ -251,3 +251,42 @@ describe("App with a backend", () => {
     expect(endLab).toHaveBeenCalledTimes(1);
   });
 });
+
+describe("games the start stored after the program ended", () => {
+  const lines = () =>
+    within(screen.getByTestId("recovered-notice"))
+      .getAllByRole("paragraph")
+      .map((p) => p.textContent);
+
+  it("asked once; shown on the home screen until ×, on every tab", async () => {
+    const recoveredGames = vi.fn(() =>
+      Promise.resolve([
+        { game: "session" as const, hands: 3008 },
+        { game: "tournament" as const, hands: 41 },
+      ]),
+    );
+    render(<App client={stubClient({ recoveredGames })} />);
+    expect(await screen.findByTestId("recovered-notice")).toHaveAttribute("role", "status");
+    expect(lines()).toEqual([
+      "Your last session ended with the program. Its 3008 hands are kept in the Session Log.",
+      "Your last tournament ended with the program. Its 41 hands are kept in the Tournament Log.",
+    ]);
+    await userEvent.click(screen.getByRole("tab", { name: "Stats & History" }));
+    expect(screen.getByTestId("recovered-notice")).toBeInTheDocument();
+    await userEvent.click(within(screen.getByTestId("recovered-notice")).getByRole("button", { name: "Dismiss" }));
+    expect(screen.queryByTestId("recovered-notice")).toBeNull();
+    await userEvent.click(screen.getByRole("tab", { name: "Play" }));
+    expect(screen.queryByTestId("recovered-notice")).toBeNull();
+    expect(recoveredGames).toHaveBeenCalledTimes(1);
+  });
+
+  it("nothing recovered, or the command failed: no notice", async () => {
+    for (const recoveredGames of [vi.fn(() => Promise.resolve([])), vi.fn(() => Promise.reject("no such command"))]) {
+      const { unmount } = render(<App client={stubClient({ recoveredGames })} />);
+      await waitFor(() => expect(recoveredGames).toHaveBeenCalledTimes(1));
+      await new Promise((r) => setTimeout(r, 20));
+      expect(screen.queryByTestId("recovered-notice")).toBeNull();
+      unmount();
+    }
+  });
+});

@@ -50,6 +50,9 @@ export function createAppOps(
     dismissUnsaved(): void {
       dispatch({ type: "dismissUnsaved" });
     },
+    dismissRecovered(): void {
+      dispatch({ type: "dismissRecovered" });
+    },
     dismissEndFailure(): void {
       dispatch({ type: "dismissEndFailure" });
     },

@@ -1,5 +1,6 @@
 // The application root's state and every change to it, as one pure reducer. The two tables'
 // pacing speeds live in their controllers, which last as long as the page does.
+import type { RecoveredGame } from "../commands/types";
 import type { LabSpec } from "../lab/labSpec";
 import type { EndFailure, UnsavedNotice } from "../stats/unsaved";
 
@@ -22,6 +23,8 @@ export interface AppState {
   unsaved: UnsavedNotice | null;
   /** The table's end failed and its game is still live: shown at the table until it ends or is dismissed. */
   endFailure: EndFailure | null;
+  /** Games this start stored after the program had ended under them: on the home screen until dismissed or a game starts. */
+  recovered: RecoveredGame[];
 }
 
 export const initialAppState: AppState = {
@@ -36,6 +39,7 @@ export const initialAppState: AppState = {
   startError: null,
   unsaved: null,
   endFailure: null,
+  recovered: [],
 };
 
 export type AppEvent =
@@ -51,6 +55,8 @@ export type AppEvent =
   | { type: "dismissUnsaved" }
   | { type: "endFailed"; failure: EndFailure }
   | { type: "dismissEndFailure" }
+  | { type: "recovered"; games: RecoveredGame[] }
+  | { type: "dismissRecovered" }
   | { type: "exitDrill" }
   | { type: "exitLab" }
   | { type: "setRevealTypes"; on: boolean }
@@ -65,9 +71,9 @@ export function appReducer(s: AppState, e: AppEvent): AppState {
     case "showStatsTab":
       return { ...s, statsTab: e.tab };
     case "startCash":
-      return { ...s, mode: "cash", startError: null, unsaved: null, endFailure: null };
+      return { ...s, mode: "cash", startError: null, unsaved: null, endFailure: null, recovered: [] };
     case "startTournament":
-      return { ...s, mode: "tournament", startError: null, unsaved: null, endFailure: null };
+      return { ...s, mode: "tournament", startError: null, unsaved: null, endFailure: null, recovered: [] };
     case "startFailed":
       return { ...s, mode: "none", homeTab: "play", startError: e.text };
     case "startDrill":
@@ -91,6 +97,10 @@ export function appReducer(s: AppState, e: AppEvent): AppState {
       return { ...s, endFailure: e.failure };
     case "dismissEndFailure":
       return { ...s, endFailure: null };
+    case "recovered":
+      return { ...s, recovered: e.games };
+    case "dismissRecovered":
+      return { ...s, recovered: [] };
     case "exitDrill":
       return { ...s, mode: "none", homeTab: "drill" };
     case "exitLab":

@@ -101,6 +101,7 @@ const kTable: [string, (c: CommandClient) => Promise<unknown>, string, string][]
   ["drillAnswer", (c) => c.drillAnswer("call"), "drill_answer", '{"category":"call","bias":null}'],
   ["drillStats", (c) => c.drillStats(), "drill_stats", "{}"],
   ["drillReset", (c) => c.drillReset(), "drill_reset", "{}"],
+  ["recoveredGames", (c) => c.recoveredGames(), "recovered_games", "{}"],
 ];
 
 describe("command client inside the shell", () => {
@@ -109,11 +110,11 @@ describe("command client inside the shell", () => {
     bridge.mockResolvedValue({ answer: 1 });
   });
 
-  it("covers each of the 42 commands once", () => {
+  it("covers each of the 43 commands once", () => {
     const client = createCommandClient(true);
     const methods = Object.keys(client).filter((k) => typeof (client as Record<string, unknown>)[k] === "function");
     expect(methods.sort()).toEqual(kTable.map((r) => r[0]).sort());
-    expect(new Set(kTable.map((r) => r[2])).size).toBe(42);
+    expect(new Set(kTable.map((r) => r[2])).size).toBe(43);
   });
 
   it.each(kTable)("%s sends %s with its exact argument object", async (_m, call, name, json) => {

@@ -18,6 +18,7 @@ import type {
   LabDeal,
   RangeEntry,
   ReadResult,
+  RecoveredGame,
   SessionRecord,
   SolveOutput,
   StepReply,
@@ -76,6 +77,8 @@ export function createCommandClient(inDesktop: boolean) {
       call<SessionRecord[]>("set_session_notes", { id, notes }, preview.sessionHistory),
     deleteSession: (id: number) => call<SessionRecord[]>("delete_session", { id }, preview.sessionHistory),
     clearHistory: () => call<SessionRecord[]>("clear_history", undefined, () => []),
+    /** The games this start stored from a program that had ended; answered once. */
+    recoveredGames: () => call<RecoveredGame[]>("recovered_games", undefined, () => []),
 
     // Situation lab
     startLab: (config: TableConfig, heroSeat: number, button: number, stacks: number[], deal: LabDeal) =>

@@ -613,3 +613,9 @@ export interface DrillResult {
   note: string;
   stats: DrillStats;
 }
+
+/** A game a start stored after the program had ended under it (`recovered_games`). */
+export interface RecoveredGame {
+  game: "session" | "tournament";
+  hands: number;
+}

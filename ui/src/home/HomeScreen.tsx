@@ -8,6 +8,7 @@ import { PlaySetup } from "../setup/PlaySetup";
 import { UnsavedNotice } from "../stats/UnsavedNotice";
 import { UpdateBanner } from "../updates/UpdateBanner";
 import { VersionBadge } from "../updates/VersionBadge";
+import { RecoveredNotice } from "./RecoveredNotice";
 import { kHomeTabs, kStatsTabs } from "./tabs";
 
 interface Props {
@@ -44,6 +45,7 @@ export function HomeScreen({ state, ops, showTab, showStatsTab, notices = inShel
         <div className="ml-auto">{notices && <VersionBadge />}</div>
       </header>
       <main ref={main} className="relative flex-1 overflow-y-auto px-6 py-4">
+        <RecoveredNotice games={state.recovered} onDismiss={ops.dismissRecovered} />
         <AnimatePresence mode="wait" initial={false}>
           <motion.div
             key={state.homeTab}

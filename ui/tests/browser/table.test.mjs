@@ -315,7 +315,8 @@ describe("cash table with a fake shell", () => {
     await page.getByTestId("action-bar").waitFor();
     assert.equal(await page.getByTestId("table-line").textContent(), "Hand #2 · Preflop · 1/2");
     const names = await page.evaluate(() => window.__calls.map((c) => c[0]).filter((n) => !n.includes(".")));
-    assert.deepEqual(names, ["start_session", "step_bot", "hero_action", "step_bot", "next_hand"]);
+    // The page's load asks once what the start recovered; then the table's own commands.
+    assert.deepEqual(names, ["recovered_games", "start_session", "step_bot", "hero_action", "step_bot", "next_hand"]);
     const action = await page.evaluate(() => window.__calls.find((c) => c[0] === "hero_action")[1]);
     assert.equal(action, '{"action":{"kind":"Call"}}');
     assert.deepEqual(errors, []);

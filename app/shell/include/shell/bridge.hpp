@@ -18,7 +18,7 @@
 namespace shell {
 
 // clang-format off
-inline constexpr std::array<std::string_view, 42> kCommandNames{
+inline constexpr std::array<std::string_view, 43> kCommandNames{
     // cash session
     "start_session", "get_view", "hero_action", "step_bot", "next_hand", "submit_read",
     "submit_read_coarse", "hand_history", "range_snapshot", "end_session",
@@ -34,6 +34,8 @@ inline constexpr std::array<std::string_view, 42> kCommandNames{
     "session_history", "lifetime_overflow", "rename_session", "set_session_notes",
     "delete_session", "clear_history", "tournament_history", "tournament_lifetime_overflow",
     "rename_tournament", "set_tournament_notes", "delete_tournament", "clear_tournament_history",
+    // what the start stored from a program that had ended
+    "recovered_games",
     // solving
     "solve_postflop", "solve_postflop_line", "solve_lab_postflop",
 };

@@ -59,7 +59,9 @@ kill -TERM "$pid" # the dialog is open: a second request closes without saving
 wait "$pid" || fail "exit $? after closing without saving"
 pid=
 grep -q "^veldrin: closed without saving: could not store the session: " "$out" || fail "no 'closed without saving' line"
-# The page's own storage aside, nothing but the refused lock is there.
-left=$(ls -A "$folder" | grep -vx webview)
+# The page's own storage aside, nothing but the refused lock is there, and the live session's kept
+# file, which the next start stores once the lock can be taken.
+left=$(ls -A "$folder" | grep -vx webview | grep -vx 'kept-session-[0-9]*-[0-9]*-[0-9a-f]*\.json')
 [ "$left" = "history.lock" ] && [ -z "$(ls -A "$folder/history.lock")" ] || fail "the folder changed: $left"
+[ "$(ls -A "$folder" | grep -c '^kept-session-')" -eq 1 ] || fail "no kept session: $(ls -A "$folder")"
 echo "a failed store: the window stayed open, then closed without saving"

@@ -55,7 +55,7 @@ enum : gint { kCloseWithoutSaving = 1, kTryAgain = 2 };
 constexpr const char* kCloseHeldTitle = "Veldrin could not save before closing";
 constexpr const char* kCloseHeldHelp =
     "The game stays open, so nothing is lost yet. Try again once the cause is fixed, or close "
-    "without saving to lose it.";
+    "without saving: its finished hands stay kept, and the next start tries to store them.";
 
 void on_close_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);

@@ -7,9 +7,11 @@ const kLog: Record<RecoveredGame["game"], string> = {
   tournament: "Tournament Log",
 };
 
-/** "Your last session ended with the program. Its {n} hands are kept in the Session Log." */
+/** "Your last session ended with the program. Its {n} hands are kept in the Session Log." (one
+ *  hand: "Its 1 hand is kept …") */
 export function recovered_text(g: RecoveredGame): string {
-  return `Your last ${g.game} ended with the program. Its ${g.hands} hands are kept in the ${kLog[g.game]}.`;
+  const kept = g.hands === 1 ? "1 hand is" : `${g.hands} hands are`;
+  return `Your last ${g.game} ended with the program. Its ${kept} kept in the ${kLog[g.game]}.`;
 }
 
 /** One line per stored game, in the order the backend stored them; none when nothing was recovered. */

@@ -258,6 +258,55 @@ TEST(TournamentView, AVillainBustingWithTheHeroCountsInHisPlaceOnly) {
     EXPECT_EQ(v.avg_stack, (12000 + 14 * 15000) / 16u);
 }
 
+// The strip's stack, ICM share and ICM line are one state: the deal's until the hand is settled,
+// also once the hand is over, then the settled hand's (a busted hero: no chips, no share, no
+// bubble advice).
+TEST(TournamentView, StackShareAndIcmLineAreTheDealsUntilTheSettle) {
+    struct Case {
+        const char* name;
+        const char* hero;
+        bool busts;
+    };
+    for (const Case c : {Case{"the hero's all-in loses", "KhKs", true},
+                         Case{"the hero's all-in wins", "AhAs", false}}) {
+        SCOPED_TRACE(c.name);
+        // 18 left, 15 paid: 10 bb in the big blind against the button's jam, kings against aces.
+        const std::vector<HoleCards> cards = holes(c.hero, 3, {c.busts ? "AcAd" : "KcKd"});
+        Tourney t =
+            table({1000, 5000, 5000}, 1, cards, testutil::parse_cards("2c 7d 9h Ts 3s"), 18);
+        t.bubble_factor_cache.seats = {1.3}; // the hand's factor, fixed at its first request
+        const TournamentView deal = build_tournament_view(t);
+        ASSERT_TRUE(deal.icm_advice);
+        EXPECT_TRUE(deal.icm_advice->starts_with("Short stack on the bubble")) << *deal.icm_advice;
+        act(t, Action::raise(5000));
+        act(t, Action::fold());
+        ASSERT_FALSE(tourney_hero_action(t, Action::call()));
+        ASSERT_EQ(t.game.street, Street::Complete);
+
+        const TournamentView end = build_tournament_view(t);
+        EXPECT_EQ(end.seats[0].stack, c.busts ? 0u : 2050u);
+        EXPECT_EQ(end.hero_stack, 1000u);
+        EXPECT_DOUBLE_EQ(end.hero_stack_bb, 10.0);
+        EXPECT_DOUBLE_EQ(end.hero_icm_share, deal.hero_icm_share);
+        EXPECT_EQ(end.icm_advice, deal.icm_advice);
+        EXPECT_FALSE(end.hero_busted);
+
+        tourney_next_hand(t);
+        ASSERT_EQ(t.over, c.busts);
+        const TournamentView settled = build_tournament_view(t);
+        const Chips stack = c.busts ? 0 : 2050;
+        EXPECT_EQ(settled.hero_stack, stack);
+        EXPECT_EQ(settled.hero_busted, c.busts);
+        EXPECT_DOUBLE_EQ(settled.hero_icm_share, seat_icm_equity(t.field, stack));
+        if (c.busts) {
+            EXPECT_EQ(settled.hero_icm_share, 0.0);
+            EXPECT_FALSE(settled.icm_advice);
+        } else {
+            EXPECT_GT(settled.hero_icm_share, deal.hero_icm_share);
+        }
+    }
+}
+
 TEST(TournamentView, ReadsShowTheFamilyAndTheExploit) {
     Tourney t = nine_handed();
     t.read_levels[3] = ReadLevel::Coarse;
@@ -637,10 +686,11 @@ TEST(TournamentPlayGto, SixtyTournamentsFollowingTheCoachBookNoMistake) {
                 const TournamentView v = build_tournament_view(t);
                 ASSERT_TRUE(v.legal);
                 closed += v.legal->can_raise ? 0 : 1;
-                // Only the big blind's option with everyone else all in, short of a push/fold
-                // hint, has no advice: he checks, ungraded.
+                // Only the small blind above 12 bb with nothing to call (the big blind all in for
+                // less than the small blind) has no advice: he checks, ungraded.
                 if (!v.recommended_action) {
-                    ASSERT_FALSE(v.legal->can_raise) << "hand " << t.hands_played;
+                    ASSERT_EQ(v.legal->call_amount, 0u) << "hand " << t.hands_played;
+                    ASSERT_NE(t.game.bb_seat, std::size_t{0}) << "hand " << t.hands_played;
                     ASSERT_TRUE(v.legal->can_check) << "hand " << t.hands_played;
                     const TourneyLeakTable before = tourney_leak_table(t);
                     ASSERT_FALSE(tourney_hero_action(t, Action::check()));

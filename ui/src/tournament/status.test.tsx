@@ -128,25 +128,25 @@ describe("status strip", () => {
     expect(item(v, "Avg stack")).toMatchObject({ value: "2,700", line: "9 bb" });
   });
 
-  it("your stack is the seat's stack mid-hand, with its bb and tone", () => {
-    const base = view();
-    const seats = base.seats.map((s) =>
-      s.is_hero ? { ...s, stack: 14_000, committed_street: 2800, committed_total: 2800 } : s,
-    );
-    expect(item({ ...base, seats }, "Your stack")).toEqual({
-      caption: "Your stack",
-      value: "14,000",
-      tone: "bad",
-      line: "10 bb",
-    });
-    const deep = base.seats.map((s) => (s.is_hero ? { ...s, stack: 70_000 } : s));
-    expect(item({ ...base, seats: deep }, "Your stack")).toEqual({
-      caption: "Your stack",
-      value: "70,000",
-      tone: "good",
-      line: "50 bb",
-    });
-    expect(item({ ...base, seats: [] }, "Your stack")!.value).toBe("16,800");
+  // One state: the stack at the deal with its bb, tone and ICM share, as the backend sends them,
+  // until the hand is settled; the hero's seat moves on the table meanwhile.
+  it.each([
+    ["mid-hand, chips in the pot", { stack: 14_000, committed_street: 2800, committed_total: 2800 }, {}],
+    ["a bust hand's end, not yet settled", { stack: 0, committed_street: 0, committed_total: 16_800 }, {}],
+    ["a won hand's end", { stack: 70_000, committed_street: 0, committed_total: 16_800 }, {}],
+    ["no seat", null, {}],
+  ])("your stack and ICM equity of the deal: %s", (_name, seat, over) => {
+    const base = view({ ...over, hand_complete: true });
+    const seats = seat === null ? [] : base.seats.map((s) => (s.is_hero ? { ...s, ...seat } : s));
+    const v = { ...base, seats };
+    expect(item(v, "Your stack")).toEqual({ caption: "Your stack", value: "16,800", tone: "bad", line: "12 bb" });
+    expect(item(v, "ICM equity")!.value).toBe("4.12%");
+  });
+
+  it("a settled bust: stack 0, no share", () => {
+    const v = view({ hero_busted: true, finish_place: 7, hero_stack: 0, hero_stack_bb: 0, hero_icm_share: 0 });
+    expect(item(v, "Your stack")).toEqual({ caption: "Your stack", value: "0", tone: "bad", line: "0 bb" });
+    expect(item(v, "ICM equity")!.value).toBe("0.00%");
   });
 
   it("items hidden by their conditions", () => {
@@ -209,7 +209,7 @@ describe("finish and review", () => {
   it("the review's texts over the preview view", () => {
     expect(review_texts(view())).toEqual({
       right: "38 decisions · 84% GTO",
-      leak: "Calling jams too wide · −6.1 bb spilled total",
+      leak: "Calling jams too wide · −3.4 bb of −6.1 bb spilled in all",
       leaks: [
         { category: "Calling jams too wide", spots: "4", misplays: "2", lost: "−3.4" },
         { category: "Missed steals", spots: "6", misplays: "2", lost: "−1.8" },
@@ -222,6 +222,44 @@ describe("finish and review", () => {
       ],
       allin: { left: "All-in EV · 3 all-ins", right: "+4 bb above expectation", tone: "good" },
     });
+  });
+
+  it.each([
+    // The leak's own loss first, the total after it; one figure where the two read the same.
+    [{}, "Calling jams too wide · −3.4 bb of −6.1 bb spilled in all"],
+    [
+      {
+        biggest_leak: "Postflop call/fold",
+        leaks: [
+          { category: "Postflop call/fold", decisions: 20, mistakes: 9, ev_lost_bb: 12.2 },
+          { category: "Push/fold", decisions: 8, mistakes: 2, ev_lost_bb: 2.4 },
+        ],
+        ev_lost_bb: 14.6,
+      },
+      "Postflop call/fold · −12.2 bb of −14.6 bb spilled in all",
+    ],
+    [
+      {
+        biggest_leak: "Push/fold",
+        leaks: [{ category: "Push/fold", decisions: 9, mistakes: 2, ev_lost_bb: 1.1 }],
+        ev_lost_bb: 1.1,
+      },
+      "Push/fold · −1.1 bb spilled",
+    ],
+    [
+      {
+        biggest_leak: "Push/fold",
+        leaks: [
+          { category: "Push/fold", decisions: 9, mistakes: 2, ev_lost_bb: 1.12 },
+          { category: "Preflop open", decisions: 9, mistakes: 1, ev_lost_bb: 0.02 },
+        ],
+        ev_lost_bb: 1.14,
+      },
+      "Push/fold · −1.1 bb spilled",
+    ],
+    [{ biggest_leak: "Unlisted" }, "Unlisted · −6.1 bb spilled"],
+  ])("the review's leak box %#", (over, text) => {
+    expect(review_texts(view(over as Partial<TournamentView>)).leak).toBe(text);
   });
 
   it.each([

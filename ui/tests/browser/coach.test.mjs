@@ -236,7 +236,7 @@ describe("tournament status strip and finish", () => {
     await page.close();
   });
 
-  it("counts the field as it stands after a bust, his stack mid-hand and the leak's own loss", async () => {
+  it("counts the field as it stands after a bust, the stack of the deal and the leak's own loss", async () => {
     // The backend's view with the hero busted 9th of 9, 2 paid: the 8 players left, 6 to the money.
     // Push/fold lost 3.5 of the 4.25 bb.
     const busted = JSON.stringify({
@@ -267,7 +267,7 @@ describe("tournament status strip and finish", () => {
     const review = page.getByTestId("tournament-review");
     assert.equal(
       await review.getByTestId("review-leak").textContent(),
-      "Biggest leakPush/fold · −4.3 bb spilled total",
+      "Biggest leakPush/fold · −3.5 bb of −4.3 bb spilled in all",
     );
     assert.deepEqual(await review.getByTestId("review-regimes").locator("li").allTextContents(), [
       "Off the bubble100% · 1 spot",
@@ -275,17 +275,22 @@ describe("tournament status strip and finish", () => {
     ]);
     assert.deepEqual(errors, []);
     await page.close();
+    // The hand over, lost and not yet settled: the seat shows 0, the strip the deal's stack and
+    // share, one state until "Next hand →".
     const live = JSON.stringify({
       ...JSON.parse(kFullTournamentView),
-      seats: JSON.parse(kFullTournamentView).seats.map((s) => (s.is_hero ? { ...s, stack: 2800 } : s)),
+      hand_complete: true,
+      hero_to_act: false,
+      seats: JSON.parse(kFullTournamentView).seats.map((s) => (s.is_hero ? { ...s, stack: 0 } : s)),
     });
     const second = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, live]);
     await register(second.page);
-    assert.equal(await second.page.locator('[data-status="Your stack"]').textContent(), "Your stack2,80014 bb");
+    assert.equal(await second.page.locator('[data-status="Your stack"]').textContent(), "Your stack9,40047 bb");
     assert.equal(
       await second.page.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class"),
-      "text-sm font-semibold text-bad",
+      "text-sm font-semibold text-emerald",
     );
+    assert.equal(await second.page.locator('[data-status="ICM equity"]').textContent(), "ICM equity7.31%of prizes");
     assert.deepEqual(second.errors, []);
     await second.page.close();
   });
@@ -305,7 +310,7 @@ describe("tournament status strip and finish", () => {
     assert.equal(await review.locator("h3 + span").textContent(), "30 decisions · 80% GTO");
     assert.equal(
       await review.getByTestId("review-leak").textContent(),
-      "Biggest leakPush/fold · −4.3 bb spilled total",
+      "Biggest leakPush/fold · −3.5 bb of −4.3 bb spilled in all",
     );
     assert.deepEqual(await review.locator("tbody tr").allTextContents(), [
       "Push/fold92−3.5",

@@ -215,6 +215,49 @@ describe("tournament coach column with no raise open", () => {
   });
 });
 
+describe("tournament coach column in the big blind's option with everyone else all in", () => {
+  it("shows the push/fold box reading the check that stands in for the jam, and Play GTO", async () => {
+    // 10 bb in the big blind, the only other player all in for less than the big blind.
+    const full = JSON.parse(kFullTournamentView);
+    const option = JSON.stringify({
+      ...full,
+      current_bet: 200,
+      legal: { ...full.legal, can_check: true, can_call: false, call_amount: 0, can_raise: false },
+      recommended_action: { kind: "Check" },
+      coach_hint: {
+        headline: "BB option · jam or check · 10bb",
+        action: "Check",
+        threshold_pct: 30.6,
+        nash_pct: 36,
+        hand_pct: 0.5,
+        in_range: true,
+        bubble_factor: 1.0,
+        note: "Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check. No raise is open — check instead.",
+      },
+      preflop: null,
+      preflop_exploit: null,
+      preflop_steal: null,
+      defence: null,
+      betting: null,
+      betting_exploit: null,
+      betting_icm: null,
+      hero_hand: null,
+      board: [],
+    });
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, option]);
+    await register(page);
+    const coach = page.locator('[data-slot="coach"]');
+    assert.equal(
+      await coach.getByTestId("push-fold").textContent(),
+      "BB option · jam or check · 10bbCheckhand top 1% · jam top 31%Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check. No raise is open — check instead.",
+    );
+    assert.equal(await coach.getByTestId("idle-card").count(), 0);
+    await page.getByRole("button", { name: "★ Play GTO · Check" }).waitFor();
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
 describe("tournament status strip and finish", () => {
   it("shows the preview's strip in the header", async () => {
     const { page, errors } = await openHome(env.browser.context, env.server.url);

@@ -128,25 +128,45 @@ describe("status strip", () => {
     expect(item(v, "Avg stack")).toMatchObject({ value: "2,700", line: "9 bb" });
   });
 
-  // One state: the stack at the deal with its bb, tone and ICM share, as the backend sends them,
-  // until the hand is settled; the hero's seat moves on the table meanwhile.
+  // One state, as the backend sends it: the deal's stack, bb, tone and share while the hand runs
+  // (the hero's seat moves on the table meanwhile), the stacks the hand ended with from its end on.
   it.each([
-    ["mid-hand, chips in the pot", { stack: 14_000, committed_street: 2800, committed_total: 2800 }, {}],
-    ["a bust hand's end, not yet settled", { stack: 0, committed_street: 0, committed_total: 16_800 }, {}],
-    ["a won hand's end", { stack: 70_000, committed_street: 0, committed_total: 16_800 }, {}],
-    ["no seat", null, {}],
-  ])("your stack and ICM equity of the deal: %s", (_name, seat, over) => {
-    const base = view({ ...over, hand_complete: true });
+    [
+      "mid-hand, chips in the pot",
+      { stack: 14_000, committed_street: 2800, committed_total: 2800 },
+      {},
+      ["16,800", "bad", "12 bb", "4.12%"],
+    ],
+    [
+      "a bust hand's end",
+      { stack: 0, committed_street: 0, committed_total: 16_800 },
+      { hand_complete: true, hero_stack: 0, hero_stack_bb: 0, hero_icm_share: 0, icm_advice: null },
+      ["0", "bad", "0 bb", "0.00%"],
+    ],
+    [
+      "a won hand's end",
+      { stack: 70_000, committed_street: 0, committed_total: 16_800 },
+      { hand_complete: true, hero_stack: 70_000, hero_stack_bb: 50, hero_icm_share: 0.18345 },
+      ["70,000", "good", "50 bb", "18.35%"],
+    ],
+    [
+      "a lost pot's end",
+      { stack: 11_200, committed_street: 0, committed_total: 5600 },
+      { hand_complete: true, hero_stack: 11_200, hero_stack_bb: 8, hero_icm_share: 0.0291 },
+      ["11,200", "bad", "8 bb", "2.91%"],
+    ],
+    [
+      "a settled bust, no seat",
+      null,
+      { hero_busted: true, finish_place: 7, hero_stack: 0, hero_stack_bb: 0, hero_icm_share: 0 },
+      ["0", "bad", "0 bb", "0.00%"],
+    ],
+  ])("your stack and ICM equity: %s", (_name, seat, over, [value, tone, line, share]) => {
+    const base = view(over as Partial<TournamentView>);
     const seats = seat === null ? [] : base.seats.map((s) => (s.is_hero ? { ...s, ...seat } : s));
     const v = { ...base, seats };
-    expect(item(v, "Your stack")).toEqual({ caption: "Your stack", value: "16,800", tone: "bad", line: "12 bb" });
-    expect(item(v, "ICM equity")!.value).toBe("4.12%");
-  });
-
-  it("a settled bust: stack 0, no share", () => {
-    const v = view({ hero_busted: true, finish_place: 7, hero_stack: 0, hero_stack_bb: 0, hero_icm_share: 0 });
-    expect(item(v, "Your stack")).toEqual({ caption: "Your stack", value: "0", tone: "bad", line: "0 bb" });
-    expect(item(v, "ICM equity")!.value).toBe("0.00%");
+    expect(item(v, "Your stack")).toEqual({ caption: "Your stack", value, tone, line });
+    expect(item(v, "ICM equity")).toEqual({ caption: "ICM equity", value: share, tone: null, line: "of prizes" });
   });
 
   it("items hidden by their conditions", () => {

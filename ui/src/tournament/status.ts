@@ -64,8 +64,8 @@ export function status_items(v: TournamentView, locale?: string): StatusItem[] {
       tone: v.near_bubble ? "caution" : null,
       line: `${v.paid_places} paid`,
     });
-  // The stack at the deal, as the ICM share and the ICM line have it until the hand is settled;
-  // the hero's seat on the table shows his chips as they move.
+  // The backend's one state for stack, ICM share and ICM line: the deal's while the hand runs (the
+  // hero's seat on the table shows his chips as they move), the finished hand's from its end on.
   const stackBb = n(v.hero_stack_bb);
   items.push(
     {

@@ -279,7 +279,7 @@ describe("tournament status strip and finish", () => {
     await page.close();
   });
 
-  it("counts the field as it stands after a bust, the stack of the deal and the leak's own loss", async () => {
+  it("counts the field as it stands after a bust and the leak's own loss", async () => {
     // The backend's view with the hero busted 9th of 9, 2 paid: the 8 players left, 6 to the money.
     // Push/fold lost 3.5 of the 4.25 bb.
     const busted = JSON.stringify({
@@ -318,25 +318,59 @@ describe("tournament status strip and finish", () => {
     ]);
     assert.deepEqual(errors, []);
     await page.close();
-    // The hand over, lost and not yet settled: the seat shows 0, the strip the deal's stack and
-    // share, one state until "Next hand →".
-    const live = JSON.stringify({
-      ...JSON.parse(kFullTournamentView),
-      hand_complete: true,
-      hero_to_act: false,
-      seats: JSON.parse(kFullTournamentView).seats.map((s) => (s.is_hero ? { ...s, stack: 0 } : s)),
-    });
-    const second = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, live]);
-    await register(second.page);
-    assert.equal(await second.page.locator('[data-status="Your stack"]').textContent(), "Your stack9,40047 bb");
-    assert.equal(
-      await second.page.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class"),
-      "text-sm font-semibold text-emerald",
-    );
-    assert.equal(await second.page.locator('[data-status="ICM equity"]').textContent(), "ICM equity7.31%of prizes");
-    assert.deepEqual(second.errors, []);
-    await second.page.close();
   });
+
+  // The hand over, not yet settled: the backend sends the stack, share and ICM line of the stacks
+  // the hand ended with, as the seat shows them; one state from the hand's end to "Next hand →".
+  const kCovered =
+    "You're covered with the bubble near (factor 1.3) — TIGHTEN: fold marginal spots, avoid coin-flips, let shorter stacks bust first. Survival is worth real $ here.";
+  for (const [name, end, stack, tone, share, icm] of [
+    [
+      "a bust hand's end",
+      { hero_stack: 0, hero_stack_bb: 0, hero_icm_share: 0, icm_advice: null },
+      "Your stack00 bb",
+      "text-bad",
+      "ICM equity0.00%of prizes",
+      null,
+    ],
+    [
+      "a won hand's end",
+      { hero_stack: 18_800, hero_stack_bb: 94, hero_icm_share: 0.1372, icm_advice: kCovered },
+      "Your stack18,80094 bb",
+      "text-emerald",
+      "ICM equity13.72%of prizes",
+      `ICM · Bubble${kCovered}`,
+    ],
+  ]) {
+    it(`reads the finished hand's stack, share and ICM line at ${name}`, async () => {
+      const full = JSON.parse(kFullTournamentView);
+      const view = JSON.stringify({
+        ...full,
+        ...end,
+        hand_complete: true,
+        hero_to_act: false,
+        to_act: null,
+        legal: null,
+        recommended_action: null,
+        stage: "Complete",
+        seats: full.seats.map((s) => (s.is_hero ? { ...s, stack: end.hero_stack } : s)),
+      });
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, view]);
+      await register(page);
+      const strip = page.locator('[data-slot="tournament-status"]');
+      assert.equal(await strip.locator('[data-status="Your stack"]').textContent(), stack);
+      assert.equal(
+        await strip.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class"),
+        `text-sm font-semibold ${tone}`,
+      );
+      assert.equal(await strip.locator('[data-status="ICM equity"]').textContent(), share);
+      const line = page.locator('[data-slot="coach"]').getByTestId("icm-advice");
+      if (icm === null) assert.equal(await line.count(), 0);
+      else assert.equal(await line.textContent(), icm);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
 
   it("puts the finish panel and review in place of the action bar once busted", async () => {
     const busted = JSON.stringify({

@@ -31,8 +31,8 @@ void shape_field(Tourney& t, std::uint64_t left) {
 }
 
 // The hero (under the gun) shoves and the big blind calls: the hand is over and its all-in
-// snapshot waits to be booked.
-Tourney finished_allin(std::uint64_t left) {
+// snapshot waits to be booked. Without `called`, the big blind is still to act.
+Tourney finished_allin(std::uint64_t left, bool called = true) {
     const std::vector<HoleCards> holes = {testutil::parse_hole("AhKd")};
     Tourney t = testutil::tourney_spot(bench_table(), 6, holes, {}, 7);
     shape_field(t, left);
@@ -43,6 +43,7 @@ Tourney finished_allin(std::uint64_t left) {
         (void)apply_action(t.game, Action::fold());
         after_tournament_action(t);
     }
+    if (!called) return t;
     (void)apply_action(t.game, Action::call());
     after_tournament_action(t);
     return t;
@@ -61,6 +62,23 @@ void BM_TournamentNextHand(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TournamentNextHand)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// The view of the hand above with the hand's memo filled: arg 1 = 0 before the big blind's call
+// (the deal's figures, memoised), 1 once the hand is over (the stack, share and factor of the
+// stacks it ended with, computed on every view until the settle).
+void BM_TournamentView(benchmark::State& state) {
+    Tourney start = finished_allin(static_cast<std::uint64_t>(state.range(0)), state.range(1) != 0);
+    if ((start.game.street == Street::Complete) != (state.range(1) != 0)) {
+        state.SkipWithError("the fixture is not at the wanted point of the hand");
+        return;
+    }
+    (void)build_tournament_view(start);
+    for (auto _ : state) benchmark::DoNotOptimize(build_tournament_view(start));
+}
+BENCHMARK(BM_TournamentView)
+    ->ArgsProduct({{12, 60}, {0, 1}})
+    ->ArgNames({"left", "ended"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The first villain to act in a fresh hand, its bubble factor not yet memoised.
 void BM_TournamentStepBot(benchmark::State& state) {

@@ -55,13 +55,14 @@ std::vector<Card> hero_cards(const HoleCards& hole, const std::vector<Card>& boa
 // With no raise open, the rows that raise read as the call or check standing in for them (one
 // row, where the advice already had it), so the chart offers only what can be played.
 void stand_in_for_raises(PreflopAdvice& advice, const std::string& stand_in) {
+    const auto raises = [](const PreflopActionRow& row) {
+        return action_category(row.label) == "raise";
+    };
+    // A chart without a raise row is kept as it is, every row with its name.
+    if (std::none_of(advice.actions.begin(), advice.actions.end(), raises)) return;
     std::vector<PreflopActionRow> rows;
-    bool stood_in = false;
     for (PreflopActionRow& row : advice.actions) {
-        if (action_category(row.label) == "raise") {
-            row.label = stand_in;
-            stood_in = true;
-        }
+        if (raises(row)) row.label = stand_in;
         const auto same = std::find_if(rows.begin(), rows.end(), [&](const PreflopActionRow& r) {
             return r.label == row.label;
         });
@@ -72,10 +73,8 @@ void stand_in_for_raises(PreflopAdvice& advice, const std::string& stand_in) {
             same->primary = same->primary || row.primary;
         }
     }
-    if (!stood_in) return;
     advice.actions = std::move(rows);
-    advice.note +=
-        " No raise is open — " + std::string(stand_in == "Call" ? "call" : "check") + " instead.";
+    advice.note += detail::no_raise_note(stand_in == "Call");
 }
 
 } // namespace

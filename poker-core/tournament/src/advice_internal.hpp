@@ -4,6 +4,7 @@
 #include "poker/engine/game.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace poker::detail {
 
@@ -20,6 +21,11 @@ Recommendation exploit_on_air(const BettingAdvice& advice, Recommendation exploi
 // The call or check then stands in for an advised raise or jam.
 inline bool jam_closed(const LegalActions& legal, Chips hero_stack) {
     return !legal.can_raise && legal.call_amount < hero_stack;
+}
+
+// What the coach's note adds where the call or check stands in for a jam or raise.
+inline std::string no_raise_note(bool call) {
+    return std::string(" No raise is open — ") + (call ? "call" : "check") + " instead.";
 }
 
 } // namespace poker::detail

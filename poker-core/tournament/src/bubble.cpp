@@ -115,6 +115,13 @@ double compute_bubble_factor(const FieldState& field, std::size_t k, Chips b) {
     return bubble_factor_parts(field, k, b).factor;
 }
 
+SeatIcm hero_icm(const FieldState& field, Chips v) {
+    const FactorParts parts = bubble_factor_parts(field, 0, v);
+    // seat_icm_equity's list and seed; it gives 0 once nobody remains.
+    const double share = parts.eq_now && field.players_remaining != 0 ? *parts.eq_now : 0.0;
+    return {share, parts.factor};
+}
+
 double bubble_factor_cached(BubbleFactorCache& cache, const FieldState& field, std::size_t k,
                             Chips b) {
     if (k >= kMaxMemoSeats) return compute_bubble_factor(field, k, b);

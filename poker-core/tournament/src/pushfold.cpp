@@ -140,10 +140,13 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
     hint.hand_pct = p * 100.0;
     hint.bubble_factor = e;
 
+    // With every other player still in all in (or the betting not reopened) no jam can be made
+    // unless the call is the hero's whole stack: the call or the free check stands in for it.
+    const std::optional<LegalActions> legal = legal_actions(g);
+    const bool jam_closed = legal && detail::jam_closed(*legal, hero.stack);
+
     if (!facing_raise && g.bb_seat == 0) {
-        // The big blind's option: jam over the limps or take the flop for free. With everybody
-        // else all in there is no jam to make, so no hint.
-        if (!raise_answerable(g, 0)) return std::nullopt;
+        // The big blind's option: jam over the limps or take the flop for free.
         std::uint32_t k = count_committed_at_least(g.seats, static_cast<Chips>(bb));
         if (k > 0) k -= 1;
         const double width = push_fold_curve(s, kBbOptionWeight);
@@ -153,10 +156,11 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
             0.0, 1.0);
         hint.headline = "BB option · jam or check · " + format_at_most(s, 1) + "bb";
         hint.in_range = p <= threshold;
-        hint.action = hint.in_range ? "Jam all-in" : "Check";
+        hint.action = hint.in_range && !jam_closed ? "Jam all-in" : "Check";
         hint.threshold_pct = threshold * 100.0;
         hint.nash_pct = width * 100.0;
         hint.note = bb_option_note(e);
+        if (jam_closed) hint.note += detail::no_raise_note(false);
         return hint;
     }
 
@@ -181,17 +185,20 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
         kMaxAnteBonus * std::min(static_cast<double>(current_blind_level(t.field).ante) / bb, 1.0);
     const double threshold = std::clamp(spot->width / divisor + ante_bonus, 0.0, 1.0);
 
-    // With every other player still in all in (or the betting not reopened) no jam can be made
-    // unless the call is the hero's whole stack: the call stands in for it, named as a call.
-    const std::optional<LegalActions> legal = legal_actions(g);
-    const bool call_stands_in = legal && legal->can_call && detail::jam_closed(*legal, hero.stack);
+    // A call standing in for the jam is named as a call. With nothing to call the check stands
+    // in for it, and for the fold too: a free check never loses to folding.
+    const bool call_stands_in = jam_closed && legal->can_call;
+    const bool check_stands_in = jam_closed && !legal->can_call && legal->can_check;
     const PushFoldSpot named = call_stands_in ? PushFoldSpot::CallJam : spot->kind;
     hint.headline = std::string(spot_headline(named)) + format_at_most(s, 1) + "bb";
     hint.in_range = p <= threshold;
-    hint.action = hint.in_range ? std::string(spot_action(named)) : "Fold";
+    hint.action = check_stands_in ? "Check"
+                  : hint.in_range ? std::string(spot_action(named))
+                                  : "Fold";
     hint.threshold_pct = threshold * 100.0;
     hint.nash_pct = spot->width * 100.0;
     hint.note = icm_note(e);
+    if (check_stands_in) hint.note += detail::no_raise_note(false);
     return hint;
 }
 

@@ -88,6 +88,42 @@ std::uint64_t standing_players(const Tourney& t) {
     return f.players_remaining > out ? f.players_remaining - out : 0;
 }
 
+// Nobody but the hero holds a chip: the tournament is his, and no bubble is left to advise on.
+bool hero_alone(const FieldState& f) {
+    return f.players_elsewhere == 0 &&
+           std::all_of(f.table_stacks.begin() + (f.table_stacks.empty() ? 0 : 1),
+                       f.table_stacks.end(), [](Chips c) { return c == 0; });
+}
+
+// The strip's figures of the hero: his stack, its prize share and the factor the ICM line
+// reads, with the chips in play and whether he holds them all.
+struct HeroFigures {
+    Chips stack = 0;
+    double share = 0.0;
+    double factor = 1.0;
+    Chips chips = 0;
+    bool alone = false;
+};
+
+// During a hand, and once it is settled, the deal's: the stack the hand was dealt with, the
+// share and the hand's memoised factor. Once the hand engine has finished the hand and until it
+// is settled, those of the stacks it finished with (the pots awarded), computed aside, so that
+// the stack, share and ICM line never read two states: the settle, the counters and the hand's
+// memo are left as they are. A busted hero has no share and a factor of 1, so no ICM line.
+HeroFigures hero_figures(Tourney& t) {
+    if (t.game.street != Street::Complete || t.hand_settled) {
+        const FieldState& f = t.field;
+        return {hero_chips(f), hero_icm_share_cached(t.bubble_factor_cache, f),
+                seat_bubble_factor(t, 0), field_chips(f), hero_alone(f)};
+    }
+    FieldState end = t.field;
+    for (std::size_t i = 0; i < std::min(end.table_stacks.size(), t.game.seats.size()); ++i)
+        end.table_stacks[i] = t.game.seats[i].stack;
+    const Chips stack = hero_chips(end);
+    const SeatIcm icm = hero_icm(end, stack);
+    return {stack, icm.share, icm.factor, field_chips(end), hero_alone(end)};
+}
+
 bool postflop_street(Street s) {
     return s == Street::Flop || s == Street::Turn || s == Street::River;
 }
@@ -192,13 +228,12 @@ std::optional<Action> recommended_action(Tourney& t, const TournamentView& v,
     return legal.can_check ? Action::check() : Action::fold();
 }
 
-std::optional<std::string> icm_advice_line(Tourney& t, Chips bb) {
-    const double e = seat_bubble_factor(t, 0);
-    if (!(e > 1.08)) return std::nullopt;
-    const FieldState& f = t.field;
-    const Chips h = hero_chips(f);
+std::optional<std::string> icm_advice_line(const Tourney& t, const HeroFigures& hero, Chips bb) {
+    const double e = hero.factor;
+    if (!(e > 1.08) || hero.alone) return std::nullopt;
+    const Chips h = hero.stack;
     const std::uint64_t players = standing_players(t);
-    const Chips avg = players == 0 ? h : field_chips(f) / players;
+    const Chips avg = players == 0 ? h : hero.chips / players;
     const double hd = static_cast<double>(h);
     if (hd / static_cast<double>(std::max<Chips>(avg, 1)) >= 1.6)
         return "Big stack on the bubble — apply MAX pressure: open and 3-bet wide and attack the "
@@ -278,8 +313,6 @@ TournamentView build_tournament_view(Tourney& t) {
         v.players_remaining > v.paid_places ? v.players_remaining - v.paid_places : 0;
     v.near_bubble =
         v.paid_places < v.players_remaining && f.config.seats_per_table >= v.players_to_money;
-    v.hero_stack = hero_chips(f);
-    v.hero_stack_bb = static_cast<double>(v.hero_stack) / static_cast<double>(bb);
     v.avg_stack = v.players_remaining == 0 ? 0 : field_chips(f) / v.players_remaining;
 
     // The coaching builders, in this order (the first to ask fills the bubble-factor memo).
@@ -292,7 +325,12 @@ TournamentView build_tournament_view(Tourney& t) {
         v.betting_exploit = std::move(betting->exploit);
     }
 
-    v.hero_icm_share = hero_icm_share_cached(t.bubble_factor_cache, f);
+    // The stack, its big blinds, the ICM share and the ICM line are one state (taken after the
+    // builders, which fill the hand's memo first).
+    const HeroFigures hero = hero_figures(t);
+    v.hero_stack = hero.stack;
+    v.hero_stack_bb = static_cast<double>(v.hero_stack) / static_cast<double>(bb);
+    v.hero_icm_share = hero.share;
     v.hero_busted = t.over;
     v.finish_place = t.finish_place;
     v.hands_played = t.hands_played;
@@ -322,7 +360,7 @@ TournamentView build_tournament_view(Tourney& t) {
         if (v.recommended_action)
             v.recommended_action = with_allin_rule(*v.recommended_action, g, 0, *v.legal);
     }
-    v.icm_advice = icm_advice_line(t, bb);
+    v.icm_advice = icm_advice_line(t, hero, bb);
     TourneyLeakTable leaks = tourney_leak_table(t);
     v.leaks = std::move(leaks.rows);
     v.biggest_leak = std::move(leaks.biggest_leak);

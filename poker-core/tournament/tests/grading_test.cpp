@@ -8,15 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tourney_spots.hpp"
 
 using namespace poker;
 using tourney_spots::act;
 using tourney_spots::holes;
+using tourney_spots::named_category;
+using tourney_spots::passive_action;
+using tourney_spots::passive_kinds;
 using tourney_spots::table;
 
 namespace {
@@ -496,6 +502,138 @@ TEST(TourneyHeroAction, WithNoRaiseOpenTheStandInFollowsTheAdvice) {
         ASSERT_FALSE(tourney_hero_action(t, c.stand_in));
         EXPECT_EQ(t.leak_stats[c.category], (LeakTally{0.0, 1, 0}));
         EXPECT_EQ(t.pf_correct, c.hint ? 1u : 0u);
+    }
+}
+
+// ---- No raise open: each legal action pressed --------------------------------------------------
+
+// The hero's cards of a hand class in hearts and spades, clear of the filler holes.
+std::string cards_of(HandClass c) {
+    const std::string name = hand_class_name(c);
+    const char second = is_pair(c) || !c.suited ? 's' : 'h';
+    return std::string{name[0], 'h', name[1], second};
+}
+
+TEST(TourneyHeroAction, WithNoRaiseOpenEveryChartRowKeepsItsNameAndEachActionIsGraded) {
+    // 60 bb in the big blind facing the button all in (5 to 40 bb, every chart of a jam), the
+    // small blind folded: no raise is open. A chart with no raise row keeps its rows as they are;
+    // one with a raise row reads the call in its place. Each legal action is graded against the
+    // rows' own names: a Mistake only where no row names it (a fold also rides on an unlisted
+    // remainder).
+    std::uint32_t one_row = 0, two_rows = 0;
+    for (const Chips jam : {500, 900, 2400, 4000}) {
+        for (const HandClass c : all_hand_classes()) {
+            SCOPED_TRACE(::testing::Message() << "jam " << jam << " " << hand_class_name(c));
+            Tourney t = table({6000, jam, 6000}, 1, holes(cards_of(c), 3));
+            act(t, Action::raise(jam));
+            act(t, Action::fold());
+            if (HasFailure()) return;
+            const TournamentView v = build_tournament_view(t);
+            ASSERT_TRUE(v.legal && v.preflop && v.recommended_action);
+            ASSERT_FALSE(v.legal->can_raise);
+            const std::vector<PreflopActionRow>& rows = v.preflop->actions;
+            ASSERT_FALSE(rows.empty());
+            double listed = 0.0;
+            std::vector<std::string_view> named;
+            for (const PreflopActionRow& r : rows) {
+                EXPECT_FALSE(r.label.empty()) << v.preflop->situation;
+                EXPECT_NE(named_category(r.label), "raise") << r.label;
+                named.push_back(named_category(r.label));
+                listed += r.freq;
+            }
+            if (v.preflop->note.find("No raise is open") == std::string::npos) {
+                one_row += rows.size() == 1 ? 1 : 0;
+                two_rows += rows.size() == 2 ? 1 : 0;
+            }
+            const auto advised = [&](ActionKind k) {
+                const std::string_view cat = action_kind_category(k);
+                return std::find(named.begin(), named.end(), cat) != named.end() ||
+                       (k == ActionKind::Fold && listed < 0.999);
+            };
+            EXPECT_TRUE(advised(v.recommended_action->kind));
+            for (const ActionKind k : passive_kinds(*v.legal)) {
+                Tourney copy = t;
+                ASSERT_FALSE(tourney_hero_action(copy, passive_action(k)));
+                const LeakTally& graded = copy.leak_stats[2]; // "Preflop defense"
+                EXPECT_EQ(graded.decisions, 1u);
+                const bool mistake = !advised(k);
+                EXPECT_EQ(graded.mistakes, mistake ? 1u : 0u)
+                    << "pressed " << action_kind_category(k) << " on " << v.preflop->situation;
+                EXPECT_DOUBLE_EQ(graded.ev_lost_bb, !mistake                ? 0.0
+                                                    : k == ActionKind::Fold ? 1.2
+                                                                            : 0.8);
+            }
+            if (HasFailure()) return;
+        }
+    }
+    // The charts with no raise row come in both shapes.
+    EXPECT_GT(one_row, 0u);
+    EXPECT_GT(two_rows, 0u);
+}
+
+// 10 bb in the big blind; the button all in for 80, less than the big blind, the small blind
+// folded: the option with nothing to call and no jam to make.
+Tourney short_bb_option_over_a_short_all_in(std::string_view hand) {
+    Tourney t = table({1000, 80, 5000}, 1, holes(hand, 3));
+    act(t, Action::call());
+    act(t, Action::fold());
+    return t;
+}
+
+// 10 bb in the small blind; the big blind posted all in for 30, less than the small blind, the
+// button folded: nothing to call and no jam to make.
+Tourney short_sb_over_a_short_all_in_bb(std::string_view hand) {
+    Tourney t = table({1000, 30, 5000}, 2, holes(hand, 3));
+    act(t, Action::fold());
+    return t;
+}
+
+TEST(TourneyHeroAction, PushFoldSpotsWithNoJamToMakeReadAsTheCheck) {
+    struct Case {
+        const char* name;
+        Tourney (*spot)(std::string_view);
+        const char* hand;
+        const char* headline;
+        bool in_range;
+    };
+    const Case cases[] = {
+        {"BB option, a jamming hand", short_bb_option_over_a_short_all_in, "AhAs",
+         "BB option · jam or check · 10bb", true},
+        {"BB option, a checking hand", short_bb_option_over_a_short_all_in, "7h2s",
+         "BB option · jam or check · 10bb", false},
+        {"SB, a jamming hand", short_sb_over_a_short_all_in_bb, "AhAs", "Jam or fold · 10bb", true},
+        {"SB, a folding hand", short_sb_over_a_short_all_in_bb, "7h2s", "Jam or fold · 10bb",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tourney t = c.spot(c.hand);
+        if (HasFailure()) return;
+        ASSERT_EQ(t.game.to_act, std::size_t{0});
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.legal);
+        ASSERT_FALSE(v.legal->can_raise);
+        ASSERT_TRUE(v.legal->can_check);
+        ASSERT_TRUE(v.coach_hint);
+        EXPECT_EQ(v.coach_hint->headline, c.headline);
+        EXPECT_EQ(v.coach_hint->action, "Check");
+        EXPECT_EQ(v.coach_hint->in_range, c.in_range);
+        EXPECT_TRUE(v.coach_hint->note.ends_with(" No raise is open — check instead."))
+            << v.coach_hint->note;
+        EXPECT_FALSE(v.preflop);
+        EXPECT_EQ(v.recommended_action, Action::check());
+        const double x =
+            std::min(std::abs(v.coach_hint->hand_pct - v.coach_hint->threshold_pct) / 100.0, 1.0);
+        for (const ActionKind k : passive_kinds(*v.legal)) {
+            Tourney copy = t;
+            ASSERT_FALSE(tourney_hero_action(copy, passive_action(k)));
+            const bool check = k == ActionKind::Check;
+            EXPECT_EQ(copy.pf_decisions, 1u);
+            EXPECT_EQ(copy.pf_correct, check ? 1u : 0u);
+            EXPECT_EQ(copy.leak_stats[0].decisions, 1u); // "Push/fold"
+            EXPECT_EQ(copy.leak_stats[0].mistakes, check ? 0u : 1u);
+            EXPECT_DOUBLE_EQ(copy.leak_stats[0].ev_lost_bb, check ? 0.0 : 4.0 * x + 1.2);
+        }
     }
 }
 

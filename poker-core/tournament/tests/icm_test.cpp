@@ -416,3 +416,40 @@ TEST(BubbleFactorCached, FirstValueStaysForTheHand) {
     EXPECT_EQ(bubble_factor_cached(cache, f, ~std::size_t{0}, 0), 1.0);
     EXPECT_EQ(cache.seats.size(), 3u);
 }
+
+// The share and the factor in one go are the two functions' own values: exact, sampled and
+// chip-proportional fields, a stack that is not the seat's, a busted seat and an empty field.
+TEST(HeroIcm, IsTheShareAndTheFactorOfTheStack) {
+    struct Case {
+        const char* name;
+        std::uint64_t remaining;
+        Chips v;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"exact, the seat's stack",       6,   4100},
+        {"exact, a stack after the hand", 6,   9200},
+        {"sampled",                       30,  4100},
+        {"sampled, a stack after it",     30,  650},
+        {"chip-proportional",             70,  4100},
+        {"busted",                        30,  0},
+        {"nobody remaining",              0,   4100},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldState f = field_state_new({100, 15000, 4, 8});
+        f.table_stacks = {4100, 9000, 2500, 17000};
+        f.players_remaining = c.remaining;
+        f.players_elsewhere = c.remaining > 4 ? c.remaining - 4 : 0;
+        f.chips_elsewhere = 6000 * f.players_elsewhere;
+        const SeatIcm got = hero_icm(f, c.v);
+        EXPECT_EQ(got.share, seat_icm_equity(f, c.v));
+        EXPECT_EQ(got.factor, compute_bubble_factor(f, 0, c.v));
+    }
+    const SeatIcm busted = hero_icm(table_only({0, 3000}, {0.6, 0.4}), 0);
+    EXPECT_EQ(busted.share, 0.0);
+    EXPECT_EQ(busted.factor, 1.0);
+    // Hand-worked: 3000 against 1000, 0.6 / 0.4.
+    EXPECT_DOUBLE_EQ(hero_icm(table_only({1000, 1000}, {0.6, 0.4}), 3000).share, 0.55);
+}

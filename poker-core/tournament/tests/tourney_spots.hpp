@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "testutil/cards.hpp"
@@ -54,6 +58,33 @@ inline void act(Tourney& t, Action a) {
     const std::optional<ActionError> e = apply_action(t.game, a);
     ASSERT_FALSE(e) << action_error_name(*e);
     after_tournament_action(t);
+}
+
+// The category a chart row's or hint's own words name ("call", "check", "fold", "raise"); "" for
+// none. Read apart from the coach's own matching, so a test does not grade the coach by itself.
+inline std::string_view named_category(std::string_view label) {
+    std::string l(label);
+    std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const std::string_view w : {"raise", "bet", "squeeze", "jam", "iso", "shove"})
+        if (l.find(w) != std::string::npos) return "raise";
+    if (l.starts_with("call") || l.find("limp") != std::string::npos) return "call";
+    if (l == "check") return "check";
+    if (l == "fold") return "fold";
+    return "";
+}
+
+// The passive actions the legal actions allow (no raise), fold first.
+inline std::vector<ActionKind> passive_kinds(const LegalActions& legal) {
+    std::vector<ActionKind> kinds{ActionKind::Fold};
+    if (legal.can_check) kinds.push_back(ActionKind::Check);
+    if (legal.can_call) kinds.push_back(ActionKind::Call);
+    return kinds;
+}
+
+inline Action passive_action(ActionKind kind) {
+    return kind == ActionKind::Fold    ? Action::fold()
+           : kind == ActionKind::Check ? Action::check()
+                                       : Action::call();
 }
 
 } // namespace tourney_spots

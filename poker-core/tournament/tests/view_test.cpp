@@ -1,6 +1,7 @@
 // The tournament view after every command, and the summary archived with a tournament.
 #include "poker/cash/coach.hpp"
 #include "poker/cash/session.hpp"
+#include "poker/engine/format.hpp"
 #include "poker/tournament/icm.hpp"
 #include "poker/tournament/tourney.hpp"
 
@@ -256,6 +257,142 @@ TEST(TournamentView, AVillainBustingWithTheHeroCountsInHisPlaceOnly) {
     EXPECT_EQ(v.players_to_money, 1u);
     EXPECT_TRUE(v.near_bubble);
     EXPECT_EQ(v.avg_stack, (12000 + 14 * 15000) / 16u);
+}
+
+// The strip's stack, ICM share and ICM line are one state: the deal's while the hand runs, the
+// finished hand's from the moment it ends (the pots awarded, before "Next hand" settles it), and
+// the settle keeps them. The oracle: the exact equities of the stacks the hand ends with.
+TEST(TournamentView, StackShareAndIcmLineFollowTheHandsEnd) {
+    using Script = std::vector<Action>; // the button's, the small blind's, then the hero's
+    struct Case {
+        const char* name;
+        std::vector<Chips> stacks; // at the deal: the hero in the big blind (10 bb), the button
+        const char* hero;
+        const char* villain; // the button's cards
+        Script script;
+        std::vector<Chips> end; // the table's stacks once the hand is over
+        const char* line;       // the ICM line's opening, by the stack after the hand
+    };
+    const Action jam = Action::raise(5000);
+    // Below 12 bb the short stack's line; 20.5 bb, 0.6 of the average, the covered one.
+    const char* const kShort = "Short stack on the bubble";
+    const char* const kCovered = "You're covered with the bubble near (factor ";
+    // clang-format off
+    const Case cases[] = {
+        {"the hero busts",      {1000, 5000, 5000}, "KhKs", "AcAd",
+         {jam, Action::fold(), Action::call()}, {0, 6050, 4950}, nullptr},
+        {"the hero doubles up", {1000, 5000, 5000}, "AhAs", "KcKd",
+         {jam, Action::fold(), Action::call()}, {2050, 4000, 4950}, kCovered},
+        {"the hero folds his blind", {1000, 5000, 5000}, "7h2d", "KcKd",
+         {Action::raise(300), Action::fold(), Action::fold()}, {900, 5150, 4950}, kShort},
+        {"the hero takes the blinds", {1000, 5000, 5000}, "7h2d", "KcKd",
+         {Action::fold(), Action::fold()}, {1050, 5000, 4950}, kShort},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 6 left, 3 paid: the table of three and three players elsewhere with 3,000 each.
+        Tourney t = table(c.stacks, 1, holes(c.hero, 3, {c.villain}),
+                          testutil::parse_cards("2c 7d 9h Ts 3s"), 6, 0, 3000);
+        t.field.payouts = {0.5, 0.3, 0.2};
+        const TournamentView deal = build_tournament_view(t);
+        const std::vector<Chips> dealt = {c.stacks[0], c.stacks[1], c.stacks[2], 3000, 3000, 3000};
+        EXPECT_DOUBLE_EQ(deal.hero_icm_share, icm_equities(dealt, t.field.payouts)[0]);
+        ASSERT_TRUE(deal.icm_advice);
+        EXPECT_TRUE(deal.icm_advice->starts_with("Short stack on the bubble")) << *deal.icm_advice;
+        ASSERT_FALSE(t.bubble_factor_cache.seats.empty());
+        const std::optional<double> deal_factor = t.bubble_factor_cache.seats[0];
+
+        // Mid-hand, chips in the pot: the deal's figures.
+        for (std::size_t i = 0; i + 1 < c.script.size(); ++i) {
+            act(t, c.script[i]);
+            const TournamentView mid = build_tournament_view(t);
+            EXPECT_EQ(mid.hero_stack, c.stacks[0]);
+            EXPECT_DOUBLE_EQ(mid.hero_stack_bb, 10.0);
+            EXPECT_EQ(mid.hero_icm_share, deal.hero_icm_share);
+            EXPECT_EQ(mid.icm_advice, deal.icm_advice);
+        }
+        if (t.game.to_act == std::size_t{0}) {
+            ASSERT_FALSE(tourney_hero_action(t, c.script.back()));
+        } else {
+            act(t, c.script.back());
+        }
+        ASSERT_EQ(t.game.street, Street::Complete);
+
+        // The hand over: its stacks, as the hand engine has them.
+        const std::vector<Chips> ended = {c.end[0], c.end[1], c.end[2], 3000, 3000, 3000};
+        const double share = icm_equities(ended, t.field.payouts)[0];
+        FieldState after = t.field;
+        after.table_stacks = c.end;
+        const double e = compute_bubble_factor(after, 0, c.end[0]);
+        std::optional<std::string> line;
+        if (c.line) line = std::string(c.line) + (c.line == kCovered ? format_fixed(e, 1) : "");
+        const auto check = [&](const TournamentView& v) {
+            EXPECT_EQ(v.seats[0].stack, c.end[0]);
+            EXPECT_EQ(v.hero_stack, c.end[0]);
+            EXPECT_DOUBLE_EQ(v.hero_stack_bb, static_cast<double>(c.end[0]) / 100.0);
+            EXPECT_DOUBLE_EQ(v.hero_icm_share, share);
+            ASSERT_EQ(v.icm_advice.has_value(), line.has_value()) << v.icm_advice.value_or("");
+            if (line) {
+                EXPECT_TRUE(v.icm_advice->starts_with(*line)) << *v.icm_advice;
+            }
+        };
+        const BubbleFactorCache memo = t.bubble_factor_cache;
+        const TournamentView end = build_tournament_view(t);
+        check(end);
+        EXPECT_FALSE(end.hero_busted);
+        EXPECT_EQ(end.players_remaining, 6u) << "the field is counted at the settle";
+        // Aside: the hand's memo keeps the deal's values, so a bot or the grading asks the same.
+        EXPECT_EQ(t.bubble_factor_cache.seats, memo.seats);
+        EXPECT_EQ(t.bubble_factor_cache.hero_share, memo.hero_share);
+        EXPECT_EQ(t.bubble_factor_cache.seats[0], deal_factor);
+        EXPECT_FALSE(t.hand_settled);
+        EXPECT_EQ(t.field.table_stacks, c.stacks);
+
+        EXPECT_EQ(c.line != nullptr, e > 1.08);
+        if (c.end[0] == 0) {
+            EXPECT_EQ(share, 0.0);
+            // "Next hand" settles the bust: the same figures stay.
+            tourney_next_hand(t);
+            ASSERT_TRUE(t.over);
+            const TournamentView settled = build_tournament_view(t);
+            EXPECT_TRUE(settled.hero_busted);
+            check(settled);
+        } else {
+            // Settled, the next hand dealt: its figures, of the field the settle left.
+            tourney_next_hand(t);
+            ASSERT_FALSE(t.over);
+            ASSERT_NE(t.game.street, Street::Complete);
+            const TournamentView next = build_tournament_view(t);
+            EXPECT_EQ(next.hero_stack, c.end[0]);
+            EXPECT_DOUBLE_EQ(next.hero_icm_share, seat_icm_equity(t.field, c.end[0]));
+        }
+    }
+}
+
+// Winning the last chips: the tournament's first prize at once, and no bubble left to advise on,
+// before the settle and after it.
+TEST(TournamentView, TheLastChipsWonGiveTheFirstPrizeAndNoIcmLine) {
+    // Heads-up, the last two: the hero on the button (the small blind) jams aces into kings.
+    Tourney t = table({6000, 4000}, 0, holes("AhAs", 2, {"KcKd"}),
+                      testutil::parse_cards("2c 7d 9h Ts 3s"), 2, 0);
+    t.field.payouts = {0.65, 0.35};
+    const TournamentView deal = build_tournament_view(t);
+    EXPECT_DOUBLE_EQ(deal.hero_icm_share, 0.65 * 0.6 + 0.35 * 0.4);
+    ASSERT_FALSE(tourney_hero_action(t, Action::raise(6000)));
+    act(t, Action::call());
+    ASSERT_EQ(t.game.street, Street::Complete);
+    const TournamentView end = build_tournament_view(t);
+    EXPECT_EQ(end.hero_stack, 10000u);
+    EXPECT_DOUBLE_EQ(end.hero_icm_share, 0.65);
+    EXPECT_FALSE(end.icm_advice) << *end.icm_advice;
+
+    tourney_next_hand(t);
+    ASSERT_EQ(t.finish_place, 1u);
+    const TournamentView won = build_tournament_view(t);
+    EXPECT_EQ(won.hero_stack, 10000u);
+    EXPECT_DOUBLE_EQ(won.hero_icm_share, 0.65);
+    EXPECT_FALSE(won.icm_advice) << *won.icm_advice;
 }
 
 TEST(TournamentView, ReadsShowTheFamilyAndTheExploit) {
@@ -637,10 +774,11 @@ TEST(TournamentPlayGto, SixtyTournamentsFollowingTheCoachBookNoMistake) {
                 const TournamentView v = build_tournament_view(t);
                 ASSERT_TRUE(v.legal);
                 closed += v.legal->can_raise ? 0 : 1;
-                // Only the big blind's option with everyone else all in, short of a push/fold
-                // hint, has no advice: he checks, ungraded.
+                // Only the small blind above 12 bb with nothing to call (the big blind all in for
+                // less than the small blind) has no advice: he checks, ungraded.
                 if (!v.recommended_action) {
-                    ASSERT_FALSE(v.legal->can_raise) << "hand " << t.hands_played;
+                    ASSERT_EQ(v.legal->call_amount, 0u) << "hand " << t.hands_played;
+                    ASSERT_NE(t.game.bb_seat, std::size_t{0}) << "hand " << t.hands_played;
                     ASSERT_TRUE(v.legal->can_check) << "hand " << t.hands_played;
                     const TourneyLeakTable before = tourney_leak_table(t);
                     ASSERT_FALSE(tourney_hero_action(t, Action::check()));

@@ -15,6 +15,10 @@ import { tournament_table_state } from "./tableState";
 export const tournament_over = (v: { hero_busted: boolean; players_remaining?: number | null }): boolean =>
   v.hero_busted || (v.players_remaining ?? 0) <= 1;
 
+/** Once it is over, the table keeps about 26rem of the height for the finish panel under it, and
+ *  never narrows below 34rem, where its card texts would shrink under 11 px. */
+const kFinishedTableWidth = "max(34rem, min(64rem, (100vh - 35rem) * 1.6))";
+
 /** The hero's tournament table; it owns the tournament's auto-advance timer. */
 interface Props {
   controller: TournamentController;
@@ -62,7 +66,15 @@ export function TournamentTableScreen({ controller, flags, onExit, notice, clock
           <TournamentCoachPanel view={view} adapted={table} over={over} onRead={onRead} onReadCoarse={onReadCoarse} />
         }
       >
-        <PokerTable view={table} revealTypes={flags.revealTypes} exact />
+        {over ? (
+          // The last hand stays in view, smaller, so the finish panel's review has room to show
+          // its rows rather than scroll them.
+          <div className="mx-auto w-full shrink-0" style={{ maxWidth: kFinishedTableWidth }}>
+            <PokerTable view={table} revealTypes={flags.revealTypes} exact />
+          </div>
+        ) : (
+          <PokerTable view={table} revealTypes={flags.revealTypes} exact />
+        )}
         <PlayArea
           view={table}
           busy={busy}

@@ -87,7 +87,8 @@ interface PlayAreaProps {
   next: () => void;
   recommended: Action | null;
   exact?: boolean;
-  /** Shown instead of everything else (the tournament's finish). */
+  /** Shown instead of everything else (the tournament's finish), with all the height the table
+   *  leaves. */
   over?: ReactNode;
 }
 
@@ -120,7 +121,7 @@ export function PlayArea({ view, busy, act, next, recommended, exact = false, ov
         if (e.relatedTarget !== null && !area.current?.contains(e.relatedTarget)) held.current = false;
       }}
       data-testid="play-area"
-      className={`mx-auto flex h-[var(--play-area)] w-full max-w-[42rem] shrink-0 flex-col items-center ${over ? "justify-center" : "justify-end"} outline-none`}
+      className={`mx-auto flex w-full max-w-[42rem] shrink-0 flex-col items-center ${over ? "min-h-[var(--play-area)] flex-1 justify-center" : "h-[var(--play-area)] justify-end"} outline-none`}
     >
       {over ??
         (view.hero_to_act && view.legal ? (

@@ -128,25 +128,45 @@ describe("status strip", () => {
     expect(item(v, "Avg stack")).toMatchObject({ value: "2,700", line: "9 bb" });
   });
 
-  it("your stack is the seat's stack mid-hand, with its bb and tone", () => {
-    const base = view();
-    const seats = base.seats.map((s) =>
-      s.is_hero ? { ...s, stack: 14_000, committed_street: 2800, committed_total: 2800 } : s,
-    );
-    expect(item({ ...base, seats }, "Your stack")).toEqual({
-      caption: "Your stack",
-      value: "14,000",
-      tone: "bad",
-      line: "10 bb",
-    });
-    const deep = base.seats.map((s) => (s.is_hero ? { ...s, stack: 70_000 } : s));
-    expect(item({ ...base, seats: deep }, "Your stack")).toEqual({
-      caption: "Your stack",
-      value: "70,000",
-      tone: "good",
-      line: "50 bb",
-    });
-    expect(item({ ...base, seats: [] }, "Your stack")!.value).toBe("16,800");
+  // One state, as the backend sends it: the deal's stack, bb, tone and share while the hand runs
+  // (the hero's seat moves on the table meanwhile), the stacks the hand ended with from its end on.
+  it.each([
+    [
+      "mid-hand, chips in the pot",
+      { stack: 14_000, committed_street: 2800, committed_total: 2800 },
+      {},
+      ["16,800", "bad", "12 bb", "4.12%"],
+    ],
+    [
+      "a bust hand's end",
+      { stack: 0, committed_street: 0, committed_total: 16_800 },
+      { hand_complete: true, hero_stack: 0, hero_stack_bb: 0, hero_icm_share: 0, icm_advice: null },
+      ["0", "bad", "0 bb", "0.00%"],
+    ],
+    [
+      "a won hand's end",
+      { stack: 70_000, committed_street: 0, committed_total: 16_800 },
+      { hand_complete: true, hero_stack: 70_000, hero_stack_bb: 50, hero_icm_share: 0.18345 },
+      ["70,000", "good", "50 bb", "18.35%"],
+    ],
+    [
+      "a lost pot's end",
+      { stack: 11_200, committed_street: 0, committed_total: 5600 },
+      { hand_complete: true, hero_stack: 11_200, hero_stack_bb: 8, hero_icm_share: 0.0291 },
+      ["11,200", "bad", "8 bb", "2.91%"],
+    ],
+    [
+      "a settled bust, no seat",
+      null,
+      { hero_busted: true, finish_place: 7, hero_stack: 0, hero_stack_bb: 0, hero_icm_share: 0 },
+      ["0", "bad", "0 bb", "0.00%"],
+    ],
+  ])("your stack and ICM equity: %s", (_name, seat, over, [value, tone, line, share]) => {
+    const base = view(over as Partial<TournamentView>);
+    const seats = seat === null ? [] : base.seats.map((s) => (s.is_hero ? { ...s, ...seat } : s));
+    const v = { ...base, seats };
+    expect(item(v, "Your stack")).toEqual({ caption: "Your stack", value, tone, line });
+    expect(item(v, "ICM equity")).toEqual({ caption: "ICM equity", value: share, tone: null, line: "of prizes" });
   });
 
   it("items hidden by their conditions", () => {
@@ -209,7 +229,7 @@ describe("finish and review", () => {
   it("the review's texts over the preview view", () => {
     expect(review_texts(view())).toEqual({
       right: "38 decisions · 84% GTO",
-      leak: "Calling jams too wide · −6.1 bb spilled total",
+      leak: "Calling jams too wide · −3.4 bb of −6.1 bb spilled in all",
       leaks: [
         { category: "Calling jams too wide", spots: "4", misplays: "2", lost: "−3.4" },
         { category: "Missed steals", spots: "6", misplays: "2", lost: "−1.8" },
@@ -222,6 +242,44 @@ describe("finish and review", () => {
       ],
       allin: { left: "All-in EV · 3 all-ins", right: "+4 bb above expectation", tone: "good" },
     });
+  });
+
+  it.each([
+    // The leak's own loss first, the total after it; one figure where the two read the same.
+    [{}, "Calling jams too wide · −3.4 bb of −6.1 bb spilled in all"],
+    [
+      {
+        biggest_leak: "Postflop call/fold",
+        leaks: [
+          { category: "Postflop call/fold", decisions: 20, mistakes: 9, ev_lost_bb: 12.2 },
+          { category: "Push/fold", decisions: 8, mistakes: 2, ev_lost_bb: 2.4 },
+        ],
+        ev_lost_bb: 14.6,
+      },
+      "Postflop call/fold · −12.2 bb of −14.6 bb spilled in all",
+    ],
+    [
+      {
+        biggest_leak: "Push/fold",
+        leaks: [{ category: "Push/fold", decisions: 9, mistakes: 2, ev_lost_bb: 1.1 }],
+        ev_lost_bb: 1.1,
+      },
+      "Push/fold · −1.1 bb spilled",
+    ],
+    [
+      {
+        biggest_leak: "Push/fold",
+        leaks: [
+          { category: "Push/fold", decisions: 9, mistakes: 2, ev_lost_bb: 1.12 },
+          { category: "Preflop open", decisions: 9, mistakes: 1, ev_lost_bb: 0.02 },
+        ],
+        ev_lost_bb: 1.14,
+      },
+      "Push/fold · −1.1 bb spilled",
+    ],
+    [{ biggest_leak: "Unlisted" }, "Unlisted · −6.1 bb spilled"],
+  ])("the review's leak box %#", (over, text) => {
+    expect(review_texts(view(over as Partial<TournamentView>)).leak).toBe(text);
   });
 
   it.each([

@@ -30,10 +30,6 @@ export const allin_luck_bb = (v: Pick<TournamentView, "allin" | "big_blind">): n
 const counted = (count: number, word: string): string => `${count} ${word}${count === 1 ? "" : "s"}`;
 const allins = (count: number): string => counted(count, "all-in");
 
-/** The hero's chips now: his seat's stack mid-hand, the field's count when he has no seat. */
-export const hero_live_stack = (v: Pick<TournamentView, "seats" | "hero_stack">): number =>
-  v.seats.find((s) => s.is_hero)?.stack ?? v.hero_stack;
-
 /** The EV the biggest leak itself spilled (its row), not the total over every leak. */
 export const biggest_leak_bb = (v: Pick<TournamentView, "leaks" | "biggest_leak" | "ev_lost_bb">): number =>
   n(v.leaks.find((r) => r.category === v.biggest_leak)?.ev_lost_bb ?? v.ev_lost_bb);
@@ -68,12 +64,13 @@ export function status_items(v: TournamentView, locale?: string): StatusItem[] {
       tone: v.near_bubble ? "caution" : null,
       line: `${v.paid_places} paid`,
     });
-  const stack = hero_live_stack(v);
-  const stackBb = stack === v.hero_stack ? n(v.hero_stack_bb) : per_bb(stack, v.big_blind);
+  // The backend's one state for stack, ICM share and ICM line: the deal's while the hand runs (the
+  // hero's seat on the table shows his chips as they move), the finished hand's from its end on.
+  const stackBb = n(v.hero_stack_bb);
   items.push(
     {
       caption: "Your stack",
-      value: chip_text_exact(stack, locale),
+      value: chip_text_exact(v.hero_stack, locale),
       tone: stack_tone(stackBb),
       line: `${whole(stackBb)} bb`,
     },
@@ -133,12 +130,22 @@ export interface ReviewTexts {
   allin: { left: string; right: string; tone: SignedFigure["tone"] } | null;
 }
 
+/** The biggest leak's own loss, then the total over every leak where the two differ as shown, so
+ *  that neither figure reads as the other: "Push/fold · −3.5 bb of −4.3 bb spilled in all". */
+export function leak_line(v: Pick<TournamentView, "leaks" | "biggest_leak" | "ev_lost_bb">): string {
+  const own = loss_text(biggest_leak_bb(v), 1);
+  const total = loss_text(n(v.ev_lost_bb), 1);
+  return own === total
+    ? `${v.biggest_leak} · ${own} bb spilled`
+    : `${v.biggest_leak} · ${own} bb of ${total} bb spilled in all`;
+}
+
 export function review_texts(v: TournamentView): ReviewTexts {
   const lost = (x: Num) => (n(x) > 0.05 ? loss_text(n(x), 1) : null);
   const luck = signed_figure(allin_luck_bb(v));
   return {
     right: `${v.decisions_graded} decisions · ${whole(n(v.decision_accuracy))}% GTO`,
-    leak: shows_leak(v) ? `${v.biggest_leak} · ${loss_text(n(v.ev_lost_bb), 1)} bb spilled total` : null,
+    leak: shows_leak(v) ? leak_line(v) : null,
     leaks: v.leaks.map((r) => ({
       category: r.category,
       spots: String(r.decisions),

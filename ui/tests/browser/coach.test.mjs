@@ -215,6 +215,49 @@ describe("tournament coach column with no raise open", () => {
   });
 });
 
+describe("tournament coach column in the big blind's option with everyone else all in", () => {
+  it("shows the push/fold box reading the check that stands in for the jam, and Play GTO", async () => {
+    // 10 bb in the big blind, the only other player all in for less than the big blind.
+    const full = JSON.parse(kFullTournamentView);
+    const option = JSON.stringify({
+      ...full,
+      current_bet: 200,
+      legal: { ...full.legal, can_check: true, can_call: false, call_amount: 0, can_raise: false },
+      recommended_action: { kind: "Check" },
+      coach_hint: {
+        headline: "BB option · jam or check · 10bb",
+        action: "Check",
+        threshold_pct: 30.6,
+        nash_pct: 36,
+        hand_pct: 0.5,
+        in_range: true,
+        bubble_factor: 1.0,
+        note: "Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check. No raise is open — check instead.",
+      },
+      preflop: null,
+      preflop_exploit: null,
+      preflop_steal: null,
+      defence: null,
+      betting: null,
+      betting_exploit: null,
+      betting_icm: null,
+      hero_hand: null,
+      board: [],
+    });
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, option]);
+    await register(page);
+    const coach = page.locator('[data-slot="coach"]');
+    assert.equal(
+      await coach.getByTestId("push-fold").textContent(),
+      "BB option · jam or check · 10bbCheckhand top 1% · jam top 31%Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check. No raise is open — check instead.",
+    );
+    assert.equal(await coach.getByTestId("idle-card").count(), 0);
+    await page.getByRole("button", { name: "★ Play GTO · Check" }).waitFor();
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
 describe("tournament status strip and finish", () => {
   it("shows the preview's strip in the header", async () => {
     const { page, errors } = await openHome(env.browser.context, env.server.url);
@@ -236,7 +279,7 @@ describe("tournament status strip and finish", () => {
     await page.close();
   });
 
-  it("counts the field as it stands after a bust, his stack mid-hand and the leak's own loss", async () => {
+  it("counts the field as it stands after a bust and the leak's own loss", async () => {
     // The backend's view with the hero busted 9th of 9, 2 paid: the 8 players left, 6 to the money.
     // Push/fold lost 3.5 of the 4.25 bb.
     const busted = JSON.stringify({
@@ -267,7 +310,7 @@ describe("tournament status strip and finish", () => {
     const review = page.getByTestId("tournament-review");
     assert.equal(
       await review.getByTestId("review-leak").textContent(),
-      "Biggest leakPush/fold · −4.3 bb spilled total",
+      "Biggest leakPush/fold · −3.5 bb of −4.3 bb spilled in all",
     );
     assert.deepEqual(await review.getByTestId("review-regimes").locator("li").allTextContents(), [
       "Off the bubble100% · 1 spot",
@@ -275,20 +318,59 @@ describe("tournament status strip and finish", () => {
     ]);
     assert.deepEqual(errors, []);
     await page.close();
-    const live = JSON.stringify({
-      ...JSON.parse(kFullTournamentView),
-      seats: JSON.parse(kFullTournamentView).seats.map((s) => (s.is_hero ? { ...s, stack: 2800 } : s)),
-    });
-    const second = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, live]);
-    await register(second.page);
-    assert.equal(await second.page.locator('[data-status="Your stack"]').textContent(), "Your stack2,80014 bb");
-    assert.equal(
-      await second.page.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class"),
-      "text-sm font-semibold text-bad",
-    );
-    assert.deepEqual(second.errors, []);
-    await second.page.close();
   });
+
+  // The hand over, not yet settled: the backend sends the stack, share and ICM line of the stacks
+  // the hand ended with, as the seat shows them; one state from the hand's end to "Next hand →".
+  const kCovered =
+    "You're covered with the bubble near (factor 1.3) — TIGHTEN: fold marginal spots, avoid coin-flips, let shorter stacks bust first. Survival is worth real $ here.";
+  for (const [name, end, stack, tone, share, icm] of [
+    [
+      "a bust hand's end",
+      { hero_stack: 0, hero_stack_bb: 0, hero_icm_share: 0, icm_advice: null },
+      "Your stack00 bb",
+      "text-bad",
+      "ICM equity0.00%of prizes",
+      null,
+    ],
+    [
+      "a won hand's end",
+      { hero_stack: 18_800, hero_stack_bb: 94, hero_icm_share: 0.1372, icm_advice: kCovered },
+      "Your stack18,80094 bb",
+      "text-emerald",
+      "ICM equity13.72%of prizes",
+      `ICM · Bubble${kCovered}`,
+    ],
+  ]) {
+    it(`reads the finished hand's stack, share and ICM line at ${name}`, async () => {
+      const full = JSON.parse(kFullTournamentView);
+      const view = JSON.stringify({
+        ...full,
+        ...end,
+        hand_complete: true,
+        hero_to_act: false,
+        to_act: null,
+        legal: null,
+        recommended_action: null,
+        stage: "Complete",
+        seats: full.seats.map((s) => (s.is_hero ? { ...s, stack: end.hero_stack } : s)),
+      });
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, view]);
+      await register(page);
+      const strip = page.locator('[data-slot="tournament-status"]');
+      assert.equal(await strip.locator('[data-status="Your stack"]').textContent(), stack);
+      assert.equal(
+        await strip.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class"),
+        `text-sm font-semibold ${tone}`,
+      );
+      assert.equal(await strip.locator('[data-status="ICM equity"]').textContent(), share);
+      const line = page.locator('[data-slot="coach"]').getByTestId("icm-advice");
+      if (icm === null) assert.equal(await line.count(), 0);
+      else assert.equal(await line.textContent(), icm);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
 
   it("puts the finish panel and review in place of the action bar once busted", async () => {
     const busted = JSON.stringify({
@@ -305,7 +387,7 @@ describe("tournament status strip and finish", () => {
     assert.equal(await review.locator("h3 + span").textContent(), "30 decisions · 80% GTO");
     assert.equal(
       await review.getByTestId("review-leak").textContent(),
-      "Biggest leakPush/fold · −4.3 bb spilled total",
+      "Biggest leakPush/fold · −3.5 bb of −4.3 bb spilled in all",
     );
     assert.deepEqual(await review.locator("tbody tr").allTextContents(), [
       "Push/fold92−3.5",

@@ -724,6 +724,33 @@ describe("no text below 11 px in the lab and the drill", () => {
 
 // ---- The tournament's finish: the table stays in view ----------------------------------------------
 
+/** Registers for a tournament whose every view is `busted`, at w×h, and waits for the finish. */
+async function openFinished(busted, w, h) {
+  const script = {
+    "app.version": { ok: '"0.1.5"' },
+    "updater.check": { ok: "null" },
+    start_tournament: ok(busted),
+    tournament_view: ok(busted),
+  };
+  const opened = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
+  await opened.page.setViewportSize({ width: w, height: h });
+  await opened.page.getByRole("button", { name: "Tournament", exact: true }).click();
+  await opened.page.getByRole("button", { name: "Register →" }).click();
+  await opened.page.getByTestId("finish-headline").waitFor();
+  await pieces(opened.page);
+  return opened;
+}
+
+/** The top seat's plate clears the header; "Back to setup →" ends inside the window. */
+async function assertFinishInView(page, h) {
+  const header = await boxOf(page, "header");
+  const plates = await page.locator("[data-plate]").evaluateAll((els) => els.map((e) => e.getBoundingClientRect().top));
+  const top = Math.min(...plates);
+  assert.ok(top >= header.y + header.height, `the top seat at ${top}, the header ends at ${header.y + header.height}`);
+  const back = await page.getByRole("button", { name: "Back to setup →" }).boundingBox();
+  assert.ok(back.y + back.height <= h, `"Back to setup →" ends at ${back.y + back.height} in ${h} px`);
+}
+
 describe("the tournament finish panel keeps the table in place", () => {
   for (const [w, h] of [
     [1100, 720],
@@ -742,30 +769,9 @@ describe("the tournament finish panel keeps the table in place", () => {
           { category: "Bubble pressure", decisions: 12, mistakes: 2, ev_lost_bb: 3.0 },
         ],
       };
-      const script = {
-        "app.version": { ok: '"0.1.5"' },
-        "updater.check": { ok: "null" },
-        start_tournament: ok(busted),
-        tournament_view: ok(busted),
-      };
-      const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
-      await page.setViewportSize({ width: w, height: h });
-      await page.getByRole("button", { name: "Tournament", exact: true }).click();
-      await page.getByRole("button", { name: "Register →" }).click();
-      await page.getByTestId("finish-headline").waitFor();
-      await pieces(page);
+      const { page, errors } = await openFinished(busted, w, h);
       assert.equal(await page.locator("main").evaluate((m) => m.scrollTop), 0);
-      const header = await boxOf(page, "header");
-      const plates = await page
-        .locator("[data-plate]")
-        .evaluateAll((els) => els.map((e) => e.getBoundingClientRect().top));
-      const top = Math.min(...plates);
-      assert.ok(
-        top >= header.y + header.height,
-        `the top seat at ${top}, the header ends at ${header.y + header.height}`,
-      );
-      const back = await page.getByRole("button", { name: "Back to setup →" }).boundingBox();
-      assert.ok(back.y + back.height <= h, `"Back to setup →" ends at ${back.y + back.height} in ${h} px`);
+      await assertFinishInView(page, h);
       assert.equal(await page.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in0 bb above expectation");
       assert.equal(
         await page.locator('[data-status="All-in luck"]').textContent(),
@@ -774,6 +780,54 @@ describe("the tournament finish panel keeps the table in place", () => {
       assert.equal(
         await page.locator('[data-status="All-in luck"] > div').nth(1).getAttribute("class"),
         "text-sm font-semibold ",
+      );
+      assert.deepEqual(await smallTexts(page), []);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
+describe("the tournament review takes the room the finished table leaves", () => {
+  // A full review: five leak rows, three pressure rows and the all-in line.
+  const busted = {
+    ...kGolden,
+    hero_busted: true,
+    finish_place: 6,
+    hero_to_act: false,
+    leaks: [
+      { category: "Postflop call/fold", decisions: 41, mistakes: 9, ev_lost_bb: 12.2 },
+      { category: "Push/fold", decisions: 17, mistakes: 2, ev_lost_bb: 1.6 },
+      { category: "Preflop defense", decisions: 22, mistakes: 2, ev_lost_bb: 0.8 },
+      { category: "Preflop open", decisions: 30, mistakes: 0, ev_lost_bb: 0 },
+      { category: "Postflop bet", decisions: 25, mistakes: 0, ev_lost_bb: 0 },
+    ],
+    biggest_leak: "Postflop call/fold",
+    ev_lost_bb: 14.6,
+    decisions_graded: 135,
+    regime_stats: [
+      { category: "Off the bubble", decisions: 90, mistakes: 6, ev_lost_bb: 8.4 },
+      { category: "Bubble pressure", decisions: 40, mistakes: 6, ev_lost_bb: 5.2 },
+      { category: "Pay-jump / high ICM", decisions: 5, mistakes: 1, ev_lost_bb: 1.0 },
+    ],
+    allin: { count: 4, expected_chips: 20000, actual_chips: 14000 },
+  };
+  for (const [w, h, whole] of [
+    [1920, 1080, true],
+    [1440, 900, true],
+    [1100, 720, false],
+  ]) {
+    it(`at ${w}x${h}: ${whole ? "every row in view" : "150 px of rows at least"}, nothing scrolls off, texts 11 px up`, async () => {
+      const { page, errors } = await openFinished(busted, w, h);
+      const review = page.getByTestId("tournament-review");
+      const [shown, needed] = await review.evaluate((e) => [e.clientHeight, e.scrollHeight]);
+      if (whole) assert.ok(needed <= shown, `the review needs ${needed} px and shows ${shown}`);
+      else assert.ok(shown >= 150, `the review shows ${shown} px of ${needed}`);
+      assert.equal(await page.locator("main").evaluate((m) => m.scrollHeight - m.clientHeight), 0);
+      await assertFinishInView(page, h);
+      assert.equal(
+        await review.getByTestId("review-leak").textContent(),
+        "Biggest leakPostflop call/fold · −12.2 bb of −14.6 bb spilled in all",
       );
       assert.deepEqual(await smallTexts(page), []);
       assert.deepEqual(errors, []);

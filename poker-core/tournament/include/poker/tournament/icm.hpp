@@ -37,6 +37,15 @@ double seat_icm_equity(const FieldState& field, Chips v);
 // doubling up: at least 1, at most 6, damped for stacks above 1.5 average stacks; 1.0 for b = 0.
 double compute_bubble_factor(const FieldState& field, std::size_t k, Chips b);
 
+// Seat 0's prize share holding v chips and its bubble factor risking them, from one set of
+// equity computations: the share is seat_icm_equity(field, v), the factor
+// compute_bubble_factor(field, 0, v); no share and a factor of 1.0 for v = 0.
+struct SeatIcm {
+    double share = 0.0;
+    double factor = 1.0;
+};
+SeatIcm hero_icm(const FieldState& field, Chips v);
+
 // One hand's bubble factors by seat: the first value computed for a seat stays until cleared.
 struct BubbleFactorCache {
     std::vector<std::optional<double>> seats;

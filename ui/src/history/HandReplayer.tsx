@@ -171,7 +171,7 @@ function LastAction({ record, index }: { record: HandRecord; index: number }) {
   return (
     <>
       {`${p.who} · ${p.position} ${p.action} `}
-      <span className="text-muted">{p.pot}</span>
+      <span className="text-muted">{p.returned ? `${p.pot} ${p.returned}` : p.pot}</span>
     </>
   );
 }

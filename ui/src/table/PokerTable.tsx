@@ -41,7 +41,8 @@ export const PokerTable = memo(function PokerTable({
     <div
       data-testid="poker-table"
       className="@container relative mx-auto aspect-[16/10] w-full shrink-0"
-      style={{ maxWidth: "min(64rem, (100vh - 22rem) * 1.6)" }}
+      // The header, the gaps and the box under the table (`--play-area`) keep their height.
+      style={{ maxWidth: "min(64rem, (100vh - 8.5rem - var(--play-area, 13.5rem)) * 1.6)" }}
     >
       <div className="absolute inset-0" style={{ fontSize: kTableFont }}>
         <Felt

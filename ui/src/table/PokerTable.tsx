@@ -24,8 +24,12 @@ export const PokerTable = memo(function PokerTable({
 }) {
   const n = view.seats.length;
   return (
-    // The header, the gaps and the box under the table (`--play-area`) keep their height.
-    <TableBox testId="poker-table" maxWidth="min(64rem, (100vh - 8.5rem - var(--play-area, 13.5rem)) * 1.6)">
+    // The header, the gaps, the box under the table (`--play-area`) and a kept-open notice's band
+    // (`--notice-height`) keep their height.
+    <TableBox
+      testId="poker-table"
+      maxWidth="min(64rem, (100vh - 8.5rem - var(--play-area, 13.5rem) - var(--notice-height, 0px)) * 1.6)"
+    >
       <Felt
         inset="5%"
         rail="border-[12px] border-[color-mix(in_oklab,var(--rail)_70%,transparent)] shadow-[inset_0_0_40px_rgba(0,0,0,0.55)]"

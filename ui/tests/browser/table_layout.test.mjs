@@ -6,7 +6,7 @@ import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { browserSuite, kFakeBridge, kZeroStats, openHome } from "./harness.mjs";
+import { browserSuite, kFakeBridge, kZeroStats, openHome, settle } from "./harness.mjs";
 
 const env = browserSuite();
 
@@ -119,18 +119,6 @@ async function pieces(page) {
       };
     });
   return settle(page, read);
-}
-
-// Reads until three readings in a row agree: the cards' fade-in is over (on a busy machine two
-// frames of it can match).
-async function settle(page, read) {
-  for (let last = await read(), same = 0; ;) {
-    await page.waitForTimeout(100);
-    const now = await read();
-    same = JSON.stringify(now) === JSON.stringify(last) ? same + 1 : 0;
-    if (same === 2) return now;
-    last = now;
-  }
 }
 
 const overlap = (a, b) =>

@@ -4,7 +4,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { activeTabs, browserSuite, openHome } from "./harness.mjs";
+import { activeTabs, browserSuite, openHome, settle } from "./harness.mjs";
 
 const env = browserSuite();
 const golden = (name) => readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden", name), "utf8");
@@ -172,15 +172,8 @@ const playBoxes = (page) =>
       ],
     };
   });
-// The boxes once two readings 100 ms apart agree (the table gives way as the band comes and goes).
-async function settledBoxes(page) {
-  for (let last = await playBoxes(page); ;) {
-    await page.waitForTimeout(100);
-    const now = await playBoxes(page);
-    if (JSON.stringify(now) === JSON.stringify(last)) return now;
-    last = now;
-  }
-}
+// The boxes once the table has given way to the band, or taken its room back.
+const settledBoxes = (page) => settle(page, () => playBoxes(page));
 const covers = (a, b) => Math.min(a.r, b.r) - Math.max(a.x, b.x) > 0.5 && Math.min(a.b, b.b) - Math.max(a.y, b.y) > 0.5;
 
 describe("the kept-open notice covers nothing the player plays by", () => {

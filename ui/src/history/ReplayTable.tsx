@@ -27,7 +27,7 @@ export function ReplayTable({
   const n = record.stacks.length;
   return (
     // As large as the window's height leaves room for the replayer's controls and texts.
-    <TableBox testId="replay-table" maxWidth="min(42rem, (100vh - 23rem) * 1.6)">
+    <TableBox testId="replay-table" maxWidth="min(42rem, (100vh - 24rem) * 1.6)">
       <Felt inset="6%" rail="border-[10px] border-[var(--rail)]" />
       <div className="absolute top-1/2 left-1/2 flex -translate-x-1/2 -translate-y-1/2 flex-col items-center gap-[0.375em]">
         <div
@@ -58,7 +58,7 @@ export function ReplayTable({
               <div
                 data-testid="replay-bet"
                 data-bet-seat={i}
-                className="flex h-[1.25em] items-center rounded-full bg-amber-300 px-[0.375em] text-[length:max(11px,0.75em)] font-extrabold whitespace-nowrap text-black shadow"
+                className="flex h-[1.25em] items-center rounded-full bg-amber-300 px-[0.25em] text-[length:max(11px,0.75em)] font-extrabold whitespace-nowrap text-black shadow"
               >
                 {chip_text(s.committed)}
               </div>
@@ -113,7 +113,7 @@ function ReplaySeatPlate({
       </div>
       <div
         data-plate
-        className={`flex min-h-[3.25em] min-w-[5em] flex-col justify-center rounded-xl border-2 px-[0.375em] text-center text-[length:max(11px,0.75em)] leading-[1.3] whitespace-nowrap ${acting && !s.folded ? "border-transparent ring-2 ring-[var(--ring)]" : hero ? "border-primary/50" : "border-line"} ${hero ? "bg-primary/15" : "bg-panel/95"}`}
+        className={`flex h-[3.25em] min-w-[5em] flex-col justify-center rounded-xl border-2 px-[0.375em] text-center text-[length:max(11px,0.75em)] leading-[1.2] whitespace-nowrap ${acting && !s.folded ? "border-transparent ring-2 ring-[var(--ring)]" : hero ? "border-primary/50" : "border-line"} ${hero ? "bg-primary/15" : "bg-panel/95"}`}
       >
         <div className="flex items-center justify-center gap-[0.375em] font-semibold">
           {hero ? "You" : `Seat ${i + 1}`}

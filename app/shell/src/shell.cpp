@@ -301,9 +301,25 @@ gboolean on_first_draw(GtkWidget* window, cairo_t*, gpointer) {
     return FALSE;
 }
 
+// The window's own background in the page's colour: the theme's light grey showed for seconds
+// at every start, until the page's first frame.
+void paint_page_background(GtkWidget* window, const WindowConfig& config) {
+    const auto& [r, g, b] = config.background;
+    const std::string css = "window { background-color: rgb(" + std::to_string(r) + ", " +
+                            std::to_string(g) + ", " + std::to_string(b) + "); }";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window),
+                                   GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
 GtkWidget* create_window(Shell& shell) {
     const WindowConfig& config = shell.context.window;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    paint_page_background(window, config);
+    if (shell.options.self_test_script) watch_first_frame(shell, window);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
     gtk_window_set_role(GTK_WINDOW(window), config.label.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);

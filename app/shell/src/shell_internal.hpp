@@ -1,5 +1,6 @@
 #pragma once
 // What the window's parts share: the running shell's state, owned by run_shell's frame.
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ struct Shell {
     std::size_t self_test_step = 0;
     guint resize_source = 0; // the timer moving the window, while it runs
     int exit_status = 0;
+    // A self-test's reading of the window's first frame: [r, g, b] at a few of its points.
+    std::vector<std::array<int, 3>> first_frame{};
     // What an answer arriving after its message finds the shell by; it goes with run_shell's frame.
     std::shared_ptr<Shell*> self = std::make_shared<Shell*>(this);
 };
@@ -58,5 +61,9 @@ void install_bridge(Shell& shell, WebKitUserContentManager* manager);
 // A self-test's "veldrinScreen" handler on `manager`: the colour the screen shows at a point of
 // the page (screen_probe.cpp).
 void install_screen_probe(Shell& shell, WebKitUserContentManager* manager);
+
+// A self-test reads the window's first frame off the screen once it is painted, for the page's
+// "veldrinFirstFrame" handler (screen_probe.cpp).
+void watch_first_frame(Shell& shell, GtkWidget* window);
 
 } // namespace shell

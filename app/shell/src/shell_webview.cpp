@@ -233,6 +233,11 @@ WebKitWebView* create_web_view(Shell& shell) {
     g_object_unref(content);
     shell.web_context = web; // released by run_shell once the window is gone
 
+    // Until the page draws, the view shows its own background: the page's, not white.
+    const auto& [r, g, b] = shell.context.window.background;
+    const GdkRGBA background{r / 255.0, g / 255.0, b / 255.0, 1.0};
+    webkit_web_view_set_background_color(view, &background);
+
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
     g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
     g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), nullptr);

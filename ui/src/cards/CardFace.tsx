@@ -15,7 +15,7 @@ const kBox: Record<CardSize, string> = {
 // size sits on the inner span so the box's em stays the surrounding one.
 const kBoxEm: Record<CardSize, { box: string; text: string }> = {
   sm: { box: "h-[3em] w-[2.25em]", text: "text-[length:max(11px,0.875em)]" },
-  md: { box: "h-[4em] w-[3em]", text: "text-[1.125em]" },
+  md: { box: "h-[4em] w-[3em]", text: "text-[length:max(11px,1.125em)]" },
   lg: { box: "h-[6em] w-[4.5em]", text: "text-[1.875em]" },
 };
 

@@ -116,9 +116,11 @@ describe("discipline rows", () => {
     expect(g!.rows[0]!.z).toBeCloseTo(2.83, 2);
     expect(g!.rows[0]).toMatchObject({ category: "Bet", status: "too often", flagged: true, target: 50, share: 100 });
     const nine = Array.from({ length: 9 }, (_, i) => fb(i % 2 ? "Turn" : "Flop", `c${i}`, 10, 5, 5 + i * 0.5, 1));
+    // A pure bucket off its count is the surest deviation of all: it leads.
     const groups = frequency_rows([fb("River", "zero var", 10, 5, 9, 0), ...nine]);
-    expect(groups.map((x) => x.situation)).toEqual(["Flop", "Turn"]);
+    expect(groups.map((x) => x.situation)).toEqual(["River", "Flop", "Turn"]);
     expect(groups.flatMap((x) => x.rows.map((r) => r.category))).toEqual([
+      "Zero var",
       "C8",
       "C6",
       "C4",
@@ -126,10 +128,43 @@ describe("discipline rows", () => {
       "C7",
       "C5",
       "C3",
-      "C1",
     ]);
     expect(frequency_rows(undefined)).toEqual([]);
     expect(frequency_rows([fb("Flop", "check", 10, 5, 1, 1)])[0]!.rows[0]!.status).toBe("not enough");
+  });
+  // Pure expected actions (each 0 or 1) leave no variance: the expected count is then exact, and
+  // any other count is off target for certain. 11 folds expected in 13 unopened hands, 5 taken:
+  // "GTO 85% · you 38%" must not read "on target".
+  it.each([
+    ["Unopened", "fold", 13, 11, 5, "not enough", true],
+    ["Unopened", "raise", 13, 2, 8, "too often", true],
+    ["Unopened", "fold", 13, 11, 11, "on target", false],
+    ["Unopened", "fold", 13, 11, 10, "not enough", true],
+  ] as const)("var 0: %s %s, %i hands, %d expected, %i taken: %s", (sit, cat, n, e, a, status, flagged) => {
+    const [g] = frequency_rows([fb(sit, cat, n, e, a, 0)]);
+    expect(g!.rows[0]).toMatchObject({ status, flagged });
+  });
+  it("var 0: two certain deviations and a z of 3 keep their order, the certain ones first", () => {
+    const rows = frequency_rows([
+      fb("Flop", "bet", 10, 5, 8, 1),
+      fb("Flop", "check", 10, 5, 2, 0),
+      fb("Flop", "raise", 10, 2, 4, 0),
+      fb("Flop", "fold", 10, 2, 2, 0),
+    ])[0]!.rows;
+    expect(rows.map((r) => [r.category, r.status])).toEqual([
+      ["Check", "not enough"],
+      ["Raise", "too often"],
+      ["Bet", "too often"],
+      ["Fold", "on target"],
+    ]);
+  });
+  it.each([
+    [6, 0, 6, "over-folding", true],
+    [6, 6, 0, "too sticky", true],
+    [6, 3, 3, "disciplined", false],
+  ] as const)("MDF var_sum 0: %i faced, %i continued, %d required: %s", (faced, continued, req, status, flagged) => {
+    const [row] = mdf_rows([{ bucket: "Pot", faced, continued, required_sum: req, var_sum: 0 }]);
+    expect(row).toMatchObject({ status, flagged });
   });
   it("MDF rows: filter at 6, statuses", () => {
     const rows = mdf_rows([

@@ -70,6 +70,20 @@ export interface DisciplineRow {
 
 const upper_first = (s: string) => s.charAt(0).toUpperCase() + s.slice(1);
 
+/** The count's distance from its expectation in standard deviations. Without variance every
+ *  expected action was pure (each 0 or 1), so a count off the expected one is off for certain:
+ *  ±Infinity, flagged whatever the level; equal counts are on target. */
+export function discipline_z(actual: number, expected: number, variance: number): number {
+  if (variance > 0) return (actual - expected) / Math.sqrt(variance);
+  return actual > expected ? Infinity : actual < expected ? -Infinity : 0;
+}
+
+// Largest |z| first; equal ones (two certain deviations among them) keep their order.
+const by_size = (a: number, b: number): number => {
+  const [x, y] = [Math.abs(a), Math.abs(b)];
+  return x === y ? 0 : x > y ? -1 : 1;
+};
+
 /** Judged frequency rows, largest |z| first (top 8), grouped by situation in first-row order. */
 export function frequency_rows(
   buckets: readonly FreqBucket[] | undefined,
@@ -77,7 +91,7 @@ export function frequency_rows(
   const judged = (buckets ?? [])
     .filter((b) => b.n >= 8 && b.expected / b.n >= 0.02)
     .map((b) => {
-      const z = b.var > 0 ? (b.actual - b.expected) / Math.sqrt(b.var) : 0;
+      const z = discipline_z(b.actual, b.expected, b.var);
       return {
         situation: b.situation,
         row: {
@@ -90,7 +104,7 @@ export function frequency_rows(
         },
       };
     })
-    .sort((a, b) => Math.abs(b.row.z) - Math.abs(a.row.z))
+    .sort((a, b) => by_size(a.row.z, b.row.z))
     .slice(0, 8);
   const groups: { situation: string; rows: DisciplineRow[] }[] = [];
   for (const j of judged) {
@@ -107,7 +121,7 @@ export function mdf_rows(buckets: readonly MdfBucket[] | undefined): DisciplineR
     .map((b) => {
       const req = b.required_sum ?? 0,
         v = b.var_sum ?? 0;
-      const z = v > 0 ? (b.continued - req) / Math.sqrt(v) : 0;
+      const z = discipline_z(b.continued, req, v);
       return {
         category: b.bucket,
         target: (req / b.faced) * 100,

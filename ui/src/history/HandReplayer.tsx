@@ -124,8 +124,9 @@ export function HandReplayer({ record, step, setStep, onBack, sendToLab }: Props
           >
             Next →
           </button>
+          {/* On the controls' line: a line of its own would take the table's height. */}
+          <p className="text-xs whitespace-nowrap text-muted">Use ← / → to step through the hand.</p>
         </div>
-        <p className="text-xs text-muted">Use ← / → to step through the hand.</p>
         <div data-testid="replay-action" className="text-sm">
           {applied ? <LastAction record={record} index={step - 1} /> : kBlindsPostedText}
         </div>
@@ -171,7 +172,7 @@ function LastAction({ record, index }: { record: HandRecord; index: number }) {
   return (
     <>
       {`${p.who} · ${p.position} ${p.action} `}
-      <span className="text-muted">{p.pot}</span>
+      <span className="text-muted">{p.returned ? `${p.pot} ${p.returned}` : p.pot}</span>
     </>
   );
 }

@@ -7,7 +7,8 @@ import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import type { HandRecord, Pot, SeatStatus } from "../commands/types";
 import { lab_result_text, pot_payouts } from "../lab/screen";
-import { hand_result_text, pot_winnings, shown_snapshot } from "./replay";
+import { chip_text } from "../format/text";
+import { hand_result_text, last_action_parts, pot_winnings, returned_chips, shown_snapshot } from "./replay";
 
 interface Table {
   total_pot: number;
@@ -36,6 +37,19 @@ describe("the last replay step is the table the hand ended on", () => {
     expect(pot_payouts(table.pots, r.button, r.stacks.length)).toEqual(paid);
     const view = { pots: table.pots, button: r.button, hero_seat: r.hero_seat, seats: table.seats };
     expect(lab_result_text(view)).toBe(hand_result_text(r));
+  });
+
+  it("the last step's line and its pot pill tell one pot: the line's less what came back", () => {
+    let returned = 0;
+    for (const { record: r, table } of fixture) {
+      const last = r.actions.at(-1)!;
+      const back = returned_chips(r);
+      expect(last.pot_after - back).toBe(table.total_pot);
+      expect(shown_snapshot(r, r.actions.length).pot).toBe(last.pot_after - back);
+      expect(last_action_parts(r, last).returned).toBe(back > 0 ? `· ${chip_text(back)} returned` : null);
+      if (back > 0) returned++;
+    }
+    expect(returned).toBeGreaterThanOrEqual(20);
   });
 
   it("the next hand starts from the stacks the last step shows", () => {

@@ -269,6 +269,7 @@ describe("texts", () => {
       position: "+2",
       action: "Bet 1500",
       pot: "pot 13k",
+      returned: null,
     });
     expect([ev_loss_text(dec("Flop", "x", "Mistake", 1.25)), ev_loss_text(dec("Flop", "x"))]).toEqual(["−1.3bb", null]);
   });
@@ -304,6 +305,36 @@ describe("the hand's end: the table, the pot and the result", () => {
     stacks: [300, 200, 100],
     actions: [act(0, "Preflop", raise(300), 303), act(1, "Preflop", fold, 303), act(2, "Preflop", call, 401)],
   };
+  // The line after the last action names the pot before the uncalled chips went back; it says
+  // what came back, so that pot less those chips is the pill's pot.
+  it.each([
+    [
+      "a flop bet of 74 folded to",
+      { stacks: [200, 200, 200], actions: flop_bet_folded(74) },
+      "pot 80",
+      "· 74 returned",
+      6,
+    ],
+    ["a jam over a shorter call", { ...jam_called_short, net: [100, -1, -99] }, "pot 401", "· 200 returned", 201],
+    ["a hand checked down", { stacks: [200, 200, 200], actions: ante_called(), ante: 2 }, "pot 15", "· 2 returned", 13],
+    [
+      "a called river bet",
+      {
+        stacks: [200, 200, 200],
+        actions: [...flop_bet_folded(4).slice(0, 5), act(0, "Flop", call, 14), act(1, "Flop", call, 18)],
+      },
+      "pot 18",
+      null,
+      18,
+    ],
+  ])("last step, %s: %s %s, the pill %i", (_, over, pot, returned, pill) => {
+    const r = hand(over);
+    const parts = last_action_parts(r, r.actions.at(-1)!);
+    expect([parts.pot, parts.returned]).toEqual([pot, returned]);
+    expect(shown_snapshot(r, r.actions.length).pot).toBe(pill);
+    // Before the last step the same kind of line says nothing came back.
+    expect(last_action_parts(r, r.actions[0]!).returned).toBeNull();
+  });
   it.each([
     [
       "a walk: the big blind's unmatched chip goes back",

@@ -188,6 +188,9 @@ export function hand_end_snapshot(r: HandRecord): ReplaySnapshot {
   return { ...end, seats, pot };
 }
 
+/** The uncalled chips that went back to their seat when the hand ended (0 when none did). */
+export const returned_chips = (r: HandRecord): number => hand_chips(r).back?.amount ?? 0;
+
 /** The table the replayer draws at step k: the hand's end at its last step. */
 export const shown_snapshot = (r: HandRecord, k: number): ReplaySnapshot =>
   k >= r.actions.length ? hand_end_snapshot(r) : replay_snapshot(r, k);
@@ -246,16 +249,20 @@ export function action_text(a: Action): string {
   }
 }
 
-/** The last applied action: who, position, what, and the pot after it. */
+/** The last applied action: who, position, what, and the pot after it. After the hand's last
+ *  action the table shows the pot without the uncalled chips, so the line says what came back
+ *  ("· 74 returned"): the pot it names less those chips is the pot on the table. */
 export function last_action_parts(
   r: HandRecord,
   a: ActionRecord,
-): { who: string; position: string; action: string; pot: string } {
+): { who: string; position: string; action: string; pot: string; returned: string | null } {
+  const back = a === r.actions.at(-1) ? returned_chips(r) : 0;
   return {
     who: a.seat === r.hero_seat ? "You" : `Seat ${a.seat + 1}`,
     position: seat_position_label(a.seat, r.button, r.stacks.length),
     action: action_text(a.action),
     pot: `pot ${chip_text(a.pot_after)}`,
+    returned: back > 0 ? `· ${chip_text(back)} returned` : null,
   };
 }
 

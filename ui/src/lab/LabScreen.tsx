@@ -70,6 +70,9 @@ export function LabResultPanel({ view, onRerun, onEdit, onDone }: { view: GameVi
   );
 }
 
+// The action bar's 13.5rem and a refusal's line above it.
+const kLabArea = "16rem";
+
 interface Props extends Actions {
   controller: LabController;
   spec: LabSpec | null;
@@ -128,6 +131,7 @@ export function LabScreen({ controller, spec, client = commands, onRerun, onEdit
         </div>
       </header>
       <TableBody
+        area={kLabArea}
         coach={
           <CoachPanel
             state={view}
@@ -141,7 +145,12 @@ export function LabScreen({ controller, spec, client = commands, onRerun, onEdit
         }
       >
         <PokerTable view={view} revealTypes={false} />
-        <div className="mx-auto flex min-h-[150px] w-full max-w-[42rem] flex-col items-center justify-center gap-2">
+        {/* One height whatever it holds (the tallest: a refusal over the scripting bar), its content
+            at the bottom: neither the table nor the bar's buttons move when the hand ends. */}
+        <div
+          data-testid="lab-area"
+          className="mx-auto flex h-[var(--play-area)] w-full max-w-[42rem] shrink-0 flex-col items-center justify-end gap-2"
+        >
           {actionError !== null && (
             <div
               role="alert"

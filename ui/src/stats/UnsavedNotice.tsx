@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from "react";
+import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import type { EndFailure, UnsavedNotice as Notice } from "./unsaved";
 
 /** Above the history screens after an ended game was not stored: its text, the reason when known. */
@@ -14,7 +14,9 @@ export function UnsavedNotice({ notice, onDismiss }: { notice: Notice; onDismiss
   );
 }
 
-/** Over the table after its end failed: the game is still live; "Try again" ends it again. */
+/** At the table after its end failed: the game is still live; "Try again" ends it again. It is a
+ *  band at the top of the screen, in the flow, never over the table: the table gives up its
+ *  height (`--notice-height`, read by PokerTable) while the band is there. */
 export function KeptOpenNotice({
   failure,
   onRetry,
@@ -33,28 +35,50 @@ export function KeptOpenNotice({
       setSaving(false);
     }
   };
+  const band = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const el = band.current;
+    if (!el) return;
+    const root = document.documentElement.style;
+    const measure = () => root.setProperty(kNoticeHeight, `${el.getBoundingClientRect().height}px`);
+    measure();
+    // A reason that wraps anew when the window is resized changes the band's height.
+    const watch = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(measure);
+    watch?.observe(el);
+    return () => {
+      watch?.disconnect();
+      root.removeProperty(kNoticeHeight);
+    };
+  }, []);
   return (
-    <NoticeFrame
-      testId="kept-open-notice"
-      text={failure.text}
-      reason={failure.reason}
-      onDismiss={onDismiss}
-      frame={kOverTable}
-    >
-      <button
-        type="button"
-        disabled={saving}
-        onClick={() => void retry()}
-        className="mt-2 rounded-lg border border-bad/60 px-3 py-1 text-xs font-semibold text-ink hover:bg-bad/20 disabled:opacity-60"
-      >
-        {saving ? "Saving…" : "Try again"}
-      </button>
-    </NoticeFrame>
+    <div ref={band} data-testid="kept-open-band" className="order-first shrink-0 px-4 pt-2">
+      <NoticeFrame
+        testId="kept-open-notice"
+        text={failure.text}
+        reason={failure.reason}
+        onDismiss={onDismiss}
+        frame={kAtTable}
+        action={
+          // Beside the text, not under it: the band, and what the table gives up for it, stay low.
+          <button
+            type="button"
+            disabled={saving}
+            onClick={() => void retry()}
+            className="shrink-0 self-center rounded-lg border border-bad/60 px-3 py-1 text-xs font-semibold whitespace-nowrap text-ink hover:bg-bad/20 disabled:opacity-60"
+          >
+            {saving ? "Saving…" : "Try again"}
+          </button>
+        }
+      />
+    </div>
   );
 }
 
+/** The band's height while it shows, which the table leaves room for. */
+const kNoticeHeight = "--notice-height";
+
 const kInPage = "mx-auto mb-4 w-full max-w-3xl bg-bad/10";
-const kOverTable = "fixed top-16 left-1/2 z-40 w-[min(36rem,calc(100%-2rem))] -translate-x-1/2 bg-panel shadow-2xl";
+const kAtTable = "mx-auto w-full max-w-3xl bg-panel shadow-lg";
 
 function NoticeFrame({
   testId,
@@ -62,14 +86,14 @@ function NoticeFrame({
   reason,
   onDismiss,
   frame,
-  children,
+  action,
 }: {
   testId: string;
   text: string;
   reason: string | null;
   onDismiss: () => void;
   frame: string;
-  children?: ReactNode;
+  action?: ReactNode;
 }) {
   return (
     <div
@@ -77,15 +101,15 @@ function NoticeFrame({
       data-testid={testId}
       className={`${frame} flex items-start gap-3 rounded-xl border border-bad/60 px-4 py-3 text-sm`}
     >
-      <div className="flex-1">
+      <div className="min-w-0 flex-1">
         <p className="font-semibold text-bad">{text}</p>
         {reason && (
           <p data-testid="unsaved-reason" className="mt-0.5 text-xs break-words text-muted">
             {reason}
           </p>
         )}
-        {children}
       </div>
+      {action}
       <button type="button" aria-label="Dismiss" onClick={onDismiss} className="px-1 text-muted hover:text-ink">
         ×
       </button>

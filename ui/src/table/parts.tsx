@@ -1,6 +1,6 @@
 // Pieces both table screens share: header buttons, the box under the table, the empty slots the
 // coaching screens fill.
-import { useEffect, useRef, type ReactNode } from "react";
+import { useEffect, useRef, type CSSProperties, type ReactNode } from "react";
 import { ActionBar } from "../actionbar/ActionBar";
 import type { Action, GameView } from "../commands/types";
 import { useModal } from "../ui/modal";
@@ -165,11 +165,24 @@ export const ExitButton = ({ onExit, title }: { onExit: () => void; title?: stri
   </HeaderButton>
 );
 
-/** The table and what is under it, with the coach column's place at the right (the coach panels fill it). */
-export function TableBody({ children, coach }: { children: ReactNode; coach?: ReactNode }) {
+/** The table and what is under it, with the coach column's place at the right (the coach panels fill it).
+ *  `area` is the fixed height of the box under the table (`--play-area`), which the table's size
+ *  leaves room for: whatever the box holds, the table keeps its place. */
+export function TableBody({
+  children,
+  coach,
+  area = "13.5rem",
+}: {
+  children: ReactNode;
+  coach?: ReactNode;
+  area?: string;
+}) {
   return (
     <div className="flex min-h-0 flex-1">
-      <main className="flex min-w-0 flex-1 flex-col justify-center-safe gap-3 overflow-y-auto px-6 py-4 [--play-area:13.5rem]">
+      <main
+        className="flex min-w-0 flex-1 flex-col justify-center-safe gap-3 overflow-y-auto px-6 py-4"
+        style={{ "--play-area": area } as CSSProperties}
+      >
         {children}
       </main>
       <aside data-slot="coach" className="hidden w-80 shrink-0 overflow-y-auto border-l border-line lg:block">

@@ -151,3 +151,15 @@ export const kZeroStats = {
   allin: { count: 0, expected_chips: 0, actual_chips: 0 },
   ev_bb_per_100: null,
 };
+
+/** Reads until three readings 100 ms apart agree: what was animating or giving way has settled
+ *  (on a busy machine two frames of a fade can match). */
+export async function settle(page, read) {
+  for (let last = await read(), same = 0; ;) {
+    await page.waitForTimeout(100);
+    const now = await read();
+    same = JSON.stringify(now) === JSON.stringify(last) ? same + 1 : 0;
+    if (same === 2) return now;
+    last = now;
+  }
+}

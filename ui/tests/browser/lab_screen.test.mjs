@@ -102,3 +102,41 @@ describe("lab screen", () => {
     await page.close();
   });
 });
+
+describe("the lab's table keeps its place", () => {
+  for (const [w, h] of [
+    [1100, 720],
+    [1366, 768],
+    [1440, 900],
+  ]) {
+    it(`at ${w}x${h}: the hero's bar, a scripted seat, a refusal and the result leave it where it is`, async () => {
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [kLabBridge, [kHero, kQueue]]);
+      await page.setViewportSize({ width: w, height: h });
+      await page.getByRole("tab", { name: "Lab" }).click();
+      await page.getByRole("button", { name: "Play this spot →" }).click();
+      await page.getByTestId("lab-line").waitFor();
+      const table = () => page.getByTestId("poker-table").boundingBox();
+      const boxes = { hero: await table() };
+      await page.getByRole("button", { name: /^Call/ }).click();
+      await page.getByTestId("scripting-bar").waitFor();
+      boxes.scripted = await table();
+      await page.getByRole("button", { name: /^Raise/ }).click();
+      await page.getByTestId("lab-error").waitFor();
+      boxes.refused = await table();
+      await page.getByRole("button", { name: "Fold" }).click();
+      await page.getByTestId("lab-result").waitFor();
+      boxes.result = await table();
+      for (const [state, box] of Object.entries(boxes))
+        assert.deepEqual(
+          box,
+          boxes.hero,
+          `${state}: the table at ${JSON.stringify(box)}, not ${JSON.stringify(boxes.hero)}`,
+        );
+      // What is under the table stays inside the window.
+      const area = await page.getByTestId("lab-area").boundingBox();
+      assert.ok(area.y + area.height <= h, `the area under the table ${JSON.stringify(area)} below ${h}`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});

@@ -419,6 +419,8 @@ describe("cash table with a fake shell", () => {
     await slider.fill("6");
     assert.equal(await page.getByTestId("replay-step").textContent(), "Flop · step 6/6");
     assert.equal(await page.getByTestId("replay-pot").textContent(), "Pot6");
+    // One state: the line's pot less what came back is the pill's.
+    assert.equal(await page.getByTestId("replay-action").textContent(), "Seat 3 · +0 Fold pot 104 · 98 returned");
     assert.deepEqual(await texts(page.getByTestId("replay-bet")), []);
     assert.equal(await hero.getByText("All-in", { exact: true }).count(), 0);
     assert.equal(await hero.textContent(), "A♠10♠You104+1");

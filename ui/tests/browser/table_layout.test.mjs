@@ -6,7 +6,7 @@ import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { browserSuite, kFakeBridge, kZeroStats, openHome } from "./harness.mjs";
+import { browserSuite, kFakeBridge, kZeroStats, openHome, settle } from "./harness.mjs";
 
 const env = browserSuite();
 
@@ -118,12 +118,7 @@ async function pieces(page) {
         ],
       };
     });
-  for (let last = await read(); ;) {
-    await page.waitForTimeout(100);
-    const now = await read();
-    if (JSON.stringify(now) === JSON.stringify(last)) return now;
-    last = now;
-  }
+  return settle(page, read);
 }
 
 const overlap = (a, b) =>
@@ -943,5 +938,124 @@ describe("the replayer's step controls keep their place", () => {
       assert.deepEqual(errors, []);
       await page.close();
     });
+  }
+});
+
+// ---- The replayer's table -------------------------------------------------------------------
+
+// A hand of n seats: everyone limps, checks to the river, then each seat bets or raises in turn;
+// every hole is known, so with "Reveal all" every seat shows two cards.
+function replayRecord(n, button) {
+  const sb = n === 2 ? button : (button + 1) % n;
+  const bb = n === 2 ? (button + 1) % n : (button + 2) % n;
+  const from = (first) => Array.from({ length: n }, (_, i) => (first + i) % n);
+  let pot = 3;
+  const step = (seat, stage, action, add) => ({ seat, stage, action, pot_after: (pot += add) });
+  const actions = [
+    ...from(bb + 1).map((seat) =>
+      seat === bb
+        ? step(seat, "Preflop", { kind: "Check" }, 0)
+        : step(seat, "Preflop", { kind: "Call" }, seat === sb ? 1 : 2),
+    ),
+    ...["Flop", "Turn"].flatMap((stage) => from(sb).map((seat) => step(seat, stage, { kind: "Check" }, 0))),
+    ...from(sb).map((seat, m) =>
+      step(
+        seat,
+        "River",
+        m === 0 ? { kind: "Bet", to: 1_000 } : { kind: "Raise", to: 1_000 + 250 * m },
+        1_000 + 250 * m,
+      ),
+    ),
+  ];
+  return {
+    ...kReplayRecord,
+    hand_number: 4,
+    button,
+    hero_seat: 0,
+    stacks: Array.from({ length: n }, (_, i) => 12_345 + i),
+    holes: Array.from({ length: n }, (_, i) => [deck[5 + 2 * i], deck[6 + 2 * i]]),
+    shown: Array(n).fill(false),
+    board: deck.slice(0, 5),
+    actions,
+    net: Array(n).fill(0),
+    decisions: [],
+    styles: Array(n).fill(null),
+  };
+}
+
+// The replayer's pieces once the cards' fade-in has ended.
+async function replayPieces(page) {
+  const read = () =>
+    page.evaluate(() => {
+      const box = (e) => {
+        const r = e.getBoundingClientRect();
+        return { x: r.left, y: r.top, r: r.right, b: r.bottom };
+      };
+      const table = document.querySelector("[data-testid=replay-table]");
+      const all = (sel, kind) =>
+        [...table.querySelectorAll(sel)].map((e, i) => ({
+          kind: `${kind} ${e.dataset.betSeat ?? e.closest("[data-replay-seat]")?.dataset.replaySeat ?? i}`,
+          ...box(e),
+        }));
+      return {
+        table: box(table),
+        list: [
+          ...all("[data-testid=replay-board] > *", "board slot"),
+          ...all("[data-replay-seat] [data-card]", "hole card"),
+          ...all("[data-replay-seat] [data-plate]", "seat plate"),
+          ...all("[data-testid=replay-bet]", "bet pill"),
+          ...all("[data-testid=replay-pot]", "pot"),
+        ],
+      };
+    });
+  return settle(page, read);
+}
+
+describe("the replayer's table at every window size", () => {
+  for (const [w, h] of [
+    [1100, 720],
+    [1366, 768],
+    [1440, 900],
+  ]) {
+    for (const n of [6, 9, 10]) {
+      it(`${n} seats at ${w}x${h}: no seat's cards, plate or bet covers another piece, all inside`, async () => {
+        const buttons = [...new Set([0, 1, Math.floor(n / 2), n - 1])];
+        const records = buttons.map((b, i) => ({ ...replayRecord(n, b), hand_number: i + 1 }));
+        const { page, errors } = await openHome(env.browser.context, env.server.url, [
+          kFakeBridge,
+          shell([riverView(n, 0)], { hand_history: ok(records) }),
+        ]);
+        await page.setViewportSize({ width: w, height: h });
+        await sitDown(page);
+        await page.getByRole("button", { name: "Hands" }).click();
+        for (const r of records) {
+          await page
+            .getByTestId("hand-row")
+            .filter({ hasText: `#${r.hand_number}` })
+            .click();
+          await page.getByRole("button", { name: "Reveal all" }).click();
+          const slider = page.getByRole("slider", { name: "Replay step" });
+          // Every seat's blind or call in front of it; then the river, all but the last seat betting.
+          for (const k of [n, r.actions.length - 1]) {
+            await slider.fill(String(k));
+            const { table, list } = await replayPieces(page);
+            const where = `button at ${r.button}, step ${k}`;
+            assert.equal(list.filter((p) => p.kind.startsWith("hole card")).length, 2 * n, where);
+            assert.equal(list.filter((p) => p.kind.startsWith("bet pill")).length, k === n ? n : n - 1, where);
+            for (const p of list)
+              assert.ok(inside(p, table), `${where}: ${p.kind} ${JSON.stringify(p)} outside ${JSON.stringify(table)}`);
+            for (let i = 0; i < list.length; i++)
+              for (let j = i + 1; j < list.length; j++)
+                assert.ok(
+                  !overlap(list[i], list[j]),
+                  `${where}: ${list[i].kind} covers ${list[j].kind} (${JSON.stringify(list[i])} ${JSON.stringify(list[j])})`,
+                );
+          }
+          await page.getByRole("button", { name: "Back", exact: true }).click();
+        }
+        assert.deepEqual(errors, []);
+        await page.close();
+      });
+    }
   }
 });

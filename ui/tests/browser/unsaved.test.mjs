@@ -4,7 +4,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { activeTabs, browserSuite, openHome } from "./harness.mjs";
+import { activeTabs, browserSuite, openHome, settle } from "./harness.mjs";
 
 const env = browserSuite();
 const golden = (name) => readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden", name), "utf8");
@@ -145,4 +145,86 @@ describe("notice of a game that was not saved", () => {
     assert.equal(await page.getByTestId("unsaved-notice").count(), 0);
     await page.close();
   });
+});
+
+// Every box of what the player plays by, and the notice's.
+const playBoxes = (page) =>
+  page.evaluate(() => {
+    const box = (e, kind) => {
+      const r = e.getBoundingClientRect();
+      return { kind, x: r.left, y: r.top, r: r.right, b: r.bottom };
+    };
+    const all = (sel, kind) => [...document.querySelectorAll(sel)].map((e) => box(e, kind));
+    const main = document.querySelector("main");
+    return {
+      notice: all("[data-testid=kept-open-notice]", "notice")[0] ?? null,
+      overflow: main.scrollHeight - main.clientHeight,
+      list: [
+        ...all("[data-plate]", "seat plate"),
+        ...all("[data-seat] [data-card]", "hole card"),
+        ...all("[data-testid=seat-stack]", "stack"),
+        ...all("[data-testid=board]", "board"),
+        ...all("[data-testid=pot]", "pot"),
+        ...all("[data-testid=coach-tiles]", "coach tiles"),
+        ...all("[data-testid=action-bar] button", "action button"),
+        ...all("[data-slot=tournament-status]", "tournament strip"),
+        ...all("[data-testid=poker-table]", "table"),
+      ],
+    };
+  });
+// The boxes once the table has given way to the band, or taken its room back.
+const settledBoxes = (page) => settle(page, () => playBoxes(page));
+const covers = (a, b) => Math.min(a.r, b.r) - Math.max(a.x, b.x) > 0.5 && Math.min(a.b, b.b) - Math.max(a.y, b.y) > 0.5;
+
+describe("the kept-open notice covers nothing the player plays by", () => {
+  const reason = "could not store the session: cannot lock /data/history.lock: it is a folder, not a regular file";
+  for (const [w, h] of [
+    [1100, 720],
+    [1366, 768],
+    [1440, 900],
+  ]) {
+    for (const game of ["session", "tournament"]) {
+      it(`${game} at ${w}x${h}: plates, cards, stacks, the coach's tiles, the bar and the strip stay clear`, async () => {
+        const answers = { ...kShell, end_session: { err: reason }, end_tournament: { err: reason } };
+        const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeShell, answers]);
+        await page.setViewportSize({ width: w, height: h });
+        if (game === "session") await page.getByRole("button", { name: "Sit down →" }).click();
+        else {
+          await page.getByRole("button", { name: "Tournament", exact: true }).click();
+          await page.getByRole("button", { name: "Register →" }).click();
+        }
+        await page.getByTestId("poker-table").waitFor();
+        const before = await playBoxes(page);
+        await page.getByRole("button", { name: "Exit" }).click();
+        await page.getByTestId("kept-open-notice").waitFor();
+        const { notice, overflow, list } = await settledBoxes(page);
+        assert.ok(list.some((p) => p.kind === "coach tiles") || game === "tournament", "no coach tiles");
+        assert.ok(list.filter((p) => p.kind === "seat plate").length >= 2, "no seats");
+        for (const p of list)
+          assert.ok(
+            !covers(notice, p),
+            `the notice ${JSON.stringify(notice)} covers the ${p.kind} ${JSON.stringify(p)}`,
+          );
+        for (const p of list)
+          assert.ok(
+            p.y >= 0 && p.b <= h + 0.5 && p.x >= 0 && p.r <= w + 0.5,
+            `the ${p.kind} ${JSON.stringify(p)} off ${w}x${h}`,
+          );
+        // The table's column scrolls no further than before: the table gave the band its height.
+        assert.ok(
+          overflow <= before.overflow + 1,
+          `the table's column overflows by ${overflow} px, ${before.overflow} before`,
+        );
+        assert.equal(list.length, before.list.length);
+        // Dismissed, the table takes its room back.
+        await page.getByTestId("kept-open-notice").getByRole("button", { name: "Dismiss" }).click();
+        await page.getByTestId("kept-open-notice").waitFor({ state: "detached" });
+        const after = await settledBoxes(page);
+        const table = (l) => l.find((p) => p.kind === "table");
+        assert.deepEqual(table(after.list), table(before.list));
+        assert.deepEqual(errors, []);
+        await page.close();
+      });
+    }
+  }
 });

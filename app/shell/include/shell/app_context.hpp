@@ -29,6 +29,9 @@ struct WindowConfig {
     int height = 900;
     int min_width = 1100;
     int min_height = 720;
+    // The page's own background (--color-canvas of ui/src/index.css, as sRGB): the window and the
+    // web view paint it from their first frame, so nothing light shows before the page draws.
+    std::array<std::uint8_t, 3> background{9, 18, 14};
 };
 
 // 32×32 pixels, 4 bytes each (R, G, B, A), rows top to bottom.

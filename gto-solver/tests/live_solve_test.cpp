@@ -79,9 +79,9 @@ TEST(SolveQuality, TheAnswerCarriesItsPot) {
     line.line = {gto::LineAction::check(), gto::LineAction::check(), gto::LineAction::check(),
                  gto::LineAction::check()};
     line.flop_pot = 60;
-    line.effective_stack = 300;
+    line.effective_stack = 60; // a small tree: the line solve walks the flop's every run-out
     line.hero_is_oop = true;
-    const auto replayed = gto::solve_line(line, 5);
+    const auto replayed = gto::solve_line(line, 0);
     ASSERT_TRUE(replayed.ok()) << replayed.error();
     EXPECT_EQ(replayed->starting_pot, 60);
 }
@@ -224,7 +224,7 @@ TEST(LiveSolveEstimate, ASpotThatCannotGetAnywhereAnswersAtOnce) {
     const gto::SpotRequest flop = testutil::small_flop_spot();
     gto::SolveStops timed;
     timed.deadline = Clock::now() + 600s;
-    const auto first = gto::solve_spot_live(flop, 20, timed);
+    const auto first = gto::solve_spot_live(flop, 1, timed);
     ASSERT_TRUE(first.ok() && first->has_value());
     auto game = gto::build_spot_game(flop);
     ASSERT_TRUE(game.ok());

@@ -5,7 +5,11 @@
 // the turn and river. One row per request goes to stderr: its kind, pot, stack, the solver
 // storage of its game (built but not allocated), whether a machine that can spare 1.5 GB refuses
 // it, and, when solving, the time to the command's answer, the peak resident memory the solve
-// adds, the exploitability reached and whether the 60 s limit ended it.
+// adds, the exploitability reached, the answer's class (Solved, Close or Not solved in time) and
+// what the estimate before the allocation said of it. The solves run with that estimate left
+// out, so that each one shows whether the estimate would have been right: a spot it calls
+// hopeless that answers Solved or Close is a wrong refusal, one it lets start that finishes no
+// iteration a miss.
 //
 // Arguments: sessions (seeds 1, 2, …), hands per session, and solve (0: the storage and the
 // refusal only, which allocates no storage; 1: every request solved through the command). The
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -121,6 +126,8 @@ struct Row {
     std::uint64_t peak = 0;
     double expl_pct = 0.0;
     bool limited = false;
+    std::string quality;  // "solved", "close", "not solved"
+    std::string estimate; // "hopeless", "go", or empty before any speed is known
     std::string load;
 };
 
@@ -134,10 +141,19 @@ Row request_row(std::string kind, std::int32_t pot, std::int32_t stack,
     return r;
 }
 
+// What the live solve's estimate before the allocation says of the game, at the whole limit.
+std::string estimate_of(const trelvane::SolverGame& game) {
+    const auto e = gto::estimate_live_solve(game);
+    if (!e) return "";
+    const double limit = std::chrono::duration<double>(app::kLiveSolveTimeLimit).count();
+    return e->hopeless(limit) ? "hopeless" : "go";
+}
+
 template <class Request, class Build>
 void size_up(Row& row, const Request& request, Build build) {
     cap_budget(kSolverCap);
     if (auto game = build(request)) {
+        row.estimate = estimate_of(*game);
         const trelvane::BettingTree tree{game->tree_config, game->action_root};
         const trelvane::RunoutCounts runouts =
             trelvane::count_runouts(game->card_config, game->isomorphism);
@@ -153,7 +169,7 @@ void size_up(Row& row, const Request& request, Build build) {
     cap_budget(kSolverCap);
 }
 
-void solve(Row& row, app::AppState& state, const char* command, std::int32_t pot) {
+void solve(Row& row, app::AppState& state, const char* command) {
     bench::reset_resident_peak();
     const std::uint64_t before = bench::resident().now;
     row.load = load_average();
@@ -172,10 +188,19 @@ void solve(Row& row, app::AppState& state, const char* command, std::int32_t pot
     }
     row.answer = "solved";
     const records::Value out = records::parse_value(reply.text);
-    row.expl_pct = 100.0 * number(out.find("exploitability")) / double(std::max(pot, 1));
-    // The limit counts from the first iteration, after the build and the allocation: an answer
-    // this late was cut by it (or converged at its last measurement before it).
-    row.limited = row.seconds >= std::chrono::duration<double>(app::kLiveSolveTimeLimit).count();
+    const records::Value* expl = out.find("exploitability");
+    gto::SolveOutput classed;
+    classed.exploitability = expl == nullptr || expl->is_null() ? std::nan("") : number(expl);
+    classed.starting_pot = std::int32_t(number(out.find("starting_pot")));
+    row.expl_pct = gto::solve_quality_pct(classed);
+    switch (gto::solve_quality(classed)) {
+    case gto::SolveQuality::Solved: row.quality = "solved"; break;
+    case gto::SolveQuality::Close: row.quality = "close"; break;
+    case gto::SolveQuality::NotSolved: row.quality = "not solved"; break;
+    }
+    // The limit counts from the job taking the solve lock: an answer this late came at it.
+    row.limited =
+        row.seconds >= 0.9 * std::chrono::duration<double>(app::kLiveSolveTimeLimit).count();
 }
 
 const char* street_kind(poker::Street s, bool line) {
@@ -195,9 +220,10 @@ void print(const Row& r, std::uint64_t seed, std::uint64_t hand) {
                            : ("over cap: " + r.over_cap).c_str(),
                  r.refused_small ? "yes" : "no");
     if (!r.answer.empty())
-        std::fprintf(stderr, " | %s %.1f s peak %.2f GB expl %.2f%% pot%s load %s",
+        std::fprintf(stderr, " | %s %.1f s peak %.2f GB expl %.2f%% pot%s %s estimate %s load %s",
                      r.answer.c_str(), r.seconds, double(r.peak) / 1e9, r.expl_pct,
-                     r.limited ? " at-limit" : "", r.load.c_str());
+                     r.limited ? " at-limit" : "", r.quality.c_str(),
+                     r.estimate.empty() ? "-" : r.estimate.c_str(), r.load.c_str());
     std::fprintf(stderr, "\n");
 }
 
@@ -216,7 +242,7 @@ void hero_requests(app::AppState& state, bool solving, std::uint64_t seed, std::
     }
     const auto ask = [&](Row r, const auto& request, auto build, const char* command) {
         size_up(r, request, build);
-        if (solving) solve(r, state, command, r.pot);
+        if (solving) solve(r, state, command);
         print(r, seed, hand);
         rows.push_back(std::move(r));
     };
@@ -261,7 +287,9 @@ void BM_DefaultTableSolves(benchmark::State& state) {
     const std::int64_t sessions = state.range(0);
     const std::int64_t hands = state.range(1);
     const bool solving = state.range(2) != 0;
-    app::set_solve_service({});
+    app::SolveService judged_after;
+    judged_after.estimate_first = false;
+    app::set_solve_service(judged_after);
     std::vector<Row> rows;
     const std::string load_before = load_average();
     for (auto _ : state) {
@@ -271,14 +299,24 @@ void BM_DefaultTableSolves(benchmark::State& state) {
             play_session(app_state, std::uint64_t(seed), hands, solving, rows);
     }
     trelvane::set_memory_source({});
+    app::set_solve_service({});
     std::fprintf(stderr, "solve-figures load before %s, after %s\n", load_before.c_str(),
                  load_average().c_str());
 
     double flops = 0, refused = 0, limited = 0, over_cap = 0;
     double flop_gb_min = 1e9, flop_gb_max = 0, flop_s_min = 1e9, flop_s_max = 0;
-    double later_s_max = 0, line_s_max = 0, peak_gb_max = 0;
+    double later_s_max = 0, line_s_max = 0, peak_gb_max = 0, answer_s_max = 0;
+    double flop_solved = 0, flop_close = 0, flop_not_solved = 0;
+    double judged = 0, wrong_refusals = 0, misses = 0;
     for (const Row& r : rows) {
         const bool solved = r.answer == "solved";
+        if (!r.answer.empty()) answer_s_max = std::max(answer_s_max, r.seconds);
+        if (solved && !r.estimate.empty()) {
+            ++judged;
+            const bool usable = r.quality != "not solved";
+            wrong_refusals += r.estimate == "hopeless" && usable;
+            misses += r.estimate == "go" && std::isnan(r.expl_pct);
+        }
         if (solved) peak_gb_max = std::max(peak_gb_max, double(r.peak) / 1e9);
         if (r.kind == "flop") {
             ++flops;
@@ -292,6 +330,9 @@ void BM_DefaultTableSolves(benchmark::State& state) {
             if (solved) {
                 flop_s_min = std::min(flop_s_min, r.seconds);
                 flop_s_max = std::max(flop_s_max, r.seconds);
+                flop_solved += r.quality == "solved";
+                flop_close += r.quality == "close";
+                flop_not_solved += r.quality == "not solved";
             }
         } else if (solved) {
             double& most = r.kind.ends_with("line") ? line_s_max : later_s_max;
@@ -310,6 +351,13 @@ void BM_DefaultTableSolves(benchmark::State& state) {
         state.counters["turn_river_spot_s_max"] = later_s_max;
         state.counters["line_s_max"] = line_s_max;
         state.counters["peak_resident_GB_max"] = peak_gb_max;
+        state.counters["flop_solved"] = flop_solved;
+        state.counters["flop_close"] = flop_close;
+        state.counters["flop_not_solved"] = flop_not_solved;
+        state.counters["request_to_answer_s_max"] = answer_s_max;
+        state.counters["estimate_judged"] = judged;
+        state.counters["estimate_wrong_refusals"] = wrong_refusals;
+        state.counters["estimate_misses"] = misses;
     }
 }
 const bool kDefaultTableSolves = bench::add_on_request(

@@ -38,10 +38,17 @@ void run_solve_job(SolveJob<SolveRequest>& job, const Solve& solve) {
             // Every job takes the lock, also one that turns out to be stale. A stopped solve
             // answers before its storage goes, the next job takes the lock after.
             std::lock_guard lock(*job.solve_lock);
-            if (!stale())
-                result.emplace(solve(job.request, kSolveIterations,
-                                     gto::SolveStops{stale, job.service->time_limit,
-                                                     [&responder] { responder.ok("null"); }}));
+            if (!stale()) {
+                const SolveService& service = *job.service;
+                gto::SolveStops stops;
+                stops.stale = stale;
+                stops.deadline = std::chrono::steady_clock::now() + service.time_limit;
+                stops.cutoff = *stops.deadline + service.cut_margin;
+                stops.watch_memory = service.watch_memory;
+                stops.estimate_first = service.estimate_first;
+                stops.stopped = [&responder] { responder.ok("null"); };
+                result.emplace(solve(job.request, kSolveIterations, stops));
+            }
         }
         if (!result || (result->ok() && !result->value())) {
             responder.ok("null");
@@ -49,7 +56,8 @@ void run_solve_job(SolveJob<SolveRequest>& job, const Solve& solve) {
             responder.err(result->error());
         } else {
             const gto::SolveOutput& out = *result->value();
-            if (job.answers) {
+            // A Not-solved answer is never the coach's: a usable one kept before stays.
+            if (job.answers && gto::solve_quality(out) != gto::SolveQuality::NotSolved) {
                 KeptAnswer kept{job.id, job.request, job.decision};
                 for (const gto::ActionRow& row : out.actions)
                     kept.answer.actions.push_back({row.label, row.freq, row.ev});

@@ -9,9 +9,11 @@
 // request goes stale meanwhile stops inside its walk, within the river lines it is in, and
 // answers null at once; its game is dropped after that answer, before the lock is released: a
 // flop solve runs for minutes, and the spot the player is looking at must not wait behind one
-// he has left. A solve still iterating after kLiveSolveTimeLimit answers the strategy it
-// reached, with its exploitability. An answer is kept for the coach (with its request and the
-// decision it was built at) after the lock is released and before it is sent.
+// he has left. A solve answers within kLiveSolveTimeLimit of taking the lock (a walk running
+// past it by kLiveSolveCutMargin is cut, and the answer has no iteration finished); one that
+// runs short of memory stops, releases its storage and answers gto::kMemoryStopText. An answer
+// that is Solved or Close is kept for the coach (with its request and the decision it was built
+// at) after the lock is released and before it is sent; a Not-solved one never is.
 #include <atomic>
 #include <chrono>
 #include <cstdint>

@@ -10,30 +10,19 @@
 
 namespace {
 
-constexpr const char* kStartLab =
-    R"({"config":{"num_seats":2,"small_blind":50,"big_blind":100,"ante":0,)"
-    R"("starting_stack":1000,"rake_bps":0,"rake_cap":0,"straddle":false},)"
-    R"("heroSeat":1,"button":0,"stacks":[1000,1000],)"
-    R"("deal":{"holes":[[{"rank":"Ace","suit":"Hearts"},{"rank":"King","suit":"Hearts"}],)"
-    R"([{"rank":"Queen","suit":"Spades"},{"rank":"Queen","suit":"Diamonds"}]],)"
-    R"("board":[{"rank":"Two","suit":"Clubs"},{"rank":"Seven","suit":"Diamonds"},)"
-    R"({"rank":"Nine","suit":"Hearts"},{"rank":"Jack","suit":"Spades"},)"
-    R"({"rank":"King","suit":"Clubs"}]}})";
-
-std::string line(int id, const std::string& cmd, const std::string& args = "{}") {
-    return "{\"id\":" + std::to_string(id) + ",\"cmd\":\"" + cmd + "\",\"args\":" + args + "}\n";
-}
+using subprocess::batch_line;
 
 std::string act(int id, int seat, const char* kind) {
-    return line(id, "lab_action",
-                "{\"seat\":" + std::to_string(seat) + ",\"action\":{\"kind\":\"" + kind + "\"}}");
+    return batch_line(id, "lab_action",
+                      "{\"seat\":" + std::to_string(seat) + ",\"action\":{\"kind\":\"" + kind +
+                          "\"}}");
 }
 
 TEST(BatchSolve, ALabRiverSpotAnswersTheHerosMix) {
     subprocess::Child child = subprocess::spawn({"--batch"});
     // The button calls and the big blind checks; both check the flop and the turn (the big
     // blind first); on the river the big blind, the hero, is to act.
-    std::string script = line(1, "start_lab", kStartLab);
+    std::string script = batch_line(1, "start_lab", subprocess::heads_up_lab_args(1000));
     script += act(2, 0, "Call");
     script += act(3, 1, "Check");
     int id = 4;
@@ -41,7 +30,7 @@ TEST(BatchSolve, ALabRiverSpotAnswersTheHerosMix) {
         script += act(id++, 1, "Check");
         script += act(id++, 0, "Check");
     }
-    script += line(id, "solve_lab_postflop");
+    script += batch_line(id, "solve_lab_postflop");
     subprocess::send(child, script);
     // End of input: the driver waits for the solve's answer before it exits.
     const subprocess::Result r = subprocess::finish(child);

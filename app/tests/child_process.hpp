@@ -161,4 +161,26 @@ inline Result finish(Child& child) {
     return result;
 }
 
+// One --batch input line.
+inline std::string batch_line(int id, const std::string& cmd, const std::string& args = "{}") {
+    return "{\"id\":" + std::to_string(id) + ",\"cmd\":\"" + cmd + "\",\"args\":" + args + "}\n";
+}
+
+// start_lab's arguments for a heads-up hand at blinds 50/100 with both stacks `stack`: the hero
+// in the big blind (seat 1) holding QsQd against the button's AhKh, the board 2c 7d 9h Js Kc.
+inline std::string heads_up_lab_args(int stack) {
+    const std::string s = std::to_string(stack);
+    return R"({"config":{"num_seats":2,"small_blind":50,"big_blind":100,"ante":0,)"
+           R"("starting_stack":)" +
+           s +
+           R"(,"rake_bps":0,"rake_cap":0,"straddle":false},)"
+           R"("heroSeat":1,"button":0,"stacks":[)" +
+           s + "," + s +
+           R"(],"deal":{"holes":[[{"rank":"Ace","suit":"Hearts"},{"rank":"King","suit":"Hearts"}],)"
+           R"([{"rank":"Queen","suit":"Spades"},{"rank":"Queen","suit":"Diamonds"}]],)"
+           R"("board":[{"rank":"Two","suit":"Clubs"},{"rank":"Seven","suit":"Diamonds"},)"
+           R"({"rank":"Nine","suit":"Hearts"},{"rank":"Jack","suit":"Spades"},)"
+           R"({"rank":"King","suit":"Clubs"}]}})";
+}
+
 } // namespace subprocess

@@ -77,10 +77,14 @@ class FakeSolver {
         std::lock_guard lock(mutex_);
         return calls_;
     }
-    // The time limit each solve was given.
+    // The time limit each solve was given, and the cut's margin past it.
     std::vector<std::chrono::steady_clock::duration> limits() {
         std::lock_guard lock(mutex_);
         return limits_;
+    }
+    std::vector<std::chrono::steady_clock::duration> margins() {
+        std::lock_guard lock(mutex_);
+        return margins_;
     }
     app::SolveService service() {
         app::SolveService s;
@@ -106,8 +110,14 @@ class FakeSolver {
         {
             std::unique_lock lock(mutex_);
             calls_.push_back(std::move(call));
-            limits_.push_back(
-                stops.time_limit.value_or(std::chrono::steady_clock::duration::max()));
+            // The limit as the job gave it, counted from its taking the lock.
+            const auto now = std::chrono::steady_clock::now();
+            limits_.push_back(stops.deadline
+                                  ? std::chrono::ceil<std::chrono::seconds>(*stops.deadline - now)
+                                  : std::chrono::steady_clock::duration::max());
+            margins_.push_back(stops.deadline && stops.cutoff
+                                   ? *stops.cutoff - *stops.deadline
+                                   : std::chrono::steady_clock::duration{});
             changed_.notify_all();
             const auto stale = [&] { return stops.stale && stops.stale(); };
             while (holding_ && !stale()) changed_.wait_for(lock, 1ms);
@@ -125,6 +135,7 @@ class FakeSolver {
         out.actions = {{"Check", 0.25, 1.5}, {"Bet 50", 0.75, 2.0}};
         out.hero_equity = 0.5;
         out.exploitability = 0.125;
+        out.starting_pot = 100;
         return std::optional<gto::SolveOutput>(std::move(out));
     }
 
@@ -132,13 +143,14 @@ class FakeSolver {
     std::condition_variable changed_;
     std::vector<std::string> calls_;
     std::vector<std::chrono::steady_clock::duration> limits_;
+    std::vector<std::chrono::steady_clock::duration> margins_;
     bool holding_ = false;
     Next next_ = Next::Output;
 };
 
 constexpr const char* kOutputJson =
     R"({"actions":[{"label":"Check","freq":0.25,"ev":1.5},{"label":"Bet 50","freq":0.75,"ev":2.0}],)"
-    R"("hero_equity":0.5,"exploitability":0.125,"facing_bet":null})";
+    R"("hero_equity":0.5,"exploitability":0.125,"facing_bet":null,"starting_pot":100})";
 
 // A heads-up lab hand, seat 1 (the big blind) the hero, played on by the script.
 Session hand(std::string_view script, std::string_view board = "2c7d9hJsKc",
@@ -292,6 +304,8 @@ TEST_F(SolveCommands, TheCommandsGiveTheServiceTheLiveTimeLimit) {
     EXPECT_EQ(send("solve_lab_postflop")->text(), kOutputJson);
     const std::chrono::steady_clock::duration sixty = 60s;
     EXPECT_EQ(solver.limits(), std::vector(3, sixty));
+    const std::chrono::steady_clock::duration four = 4s;
+    EXPECT_EQ(solver.margins(), std::vector(3, four));
 }
 
 TEST_F(SolveCommands, OnATurnTheLineRequestSkipsTheSpotRequest) {
@@ -451,9 +465,9 @@ TEST(SolveCommandsReal, ALabRiverSpotIsSolved) {
     EXPECT_NEAR(sum, 1.0, 0.01) << answer->text();
 }
 
-// With the time limit cut to nothing, a live solve answers the strategy of its first boundary:
-// exactly what the service gives for no iteration at all, with its exploitability.
-TEST(SolveCommandsReal, TheTimeLimitAnswersTheStrategyReached) {
+// With the time limit cut to nothing, a live solve answers at once that no iteration finished:
+// no rows, no exploitability, the pot it would have been measured against.
+TEST(SolveCommandsReal, ANoTimeLimitAnswersThatNoIterationFinished) {
     app::SolveService limited;
     limited.time_limit = std::chrono::steady_clock::duration::zero();
     app::set_solve_service(limited);
@@ -466,11 +480,13 @@ TEST(SolveCommandsReal, TheTimeLimitAnswersTheStrategyReached) {
                          handle};
     ASSERT_TRUE(app::dispatch_command(request));
     ASSERT_TRUE(answer->is_ok()) << answer->text();
-    const auto reached = gto::solve_spot(*app::build_spot_request(river), 0);
-    ASSERT_TRUE(reached.ok());
+    const auto spot = app::build_spot_request(river);
+    ASSERT_TRUE(spot.has_value());
     std::string expected;
-    records::write_solve_output(*reached, expected);
+    records::write_solve_output(gto::unfinished_answer(spot->starting_pot, spot->facing_bet),
+                                expected);
     EXPECT_EQ(answer->text(), expected);
+    EXPECT_FALSE(state.lab_answers->newest().has_value());
     app::set_solve_service({});
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "live_solve.hpp"
 #include "service_internal.hpp"
 #include "trelvane/game/interpreter.hpp"
 #include "trelvane/solver.hpp"
@@ -20,24 +21,31 @@ using trelvane::Status;
 using trelvane::TreeAction;
 
 // Target exploitability: half a percent of the starting pot. Nothing when the request went
-// stale, which the solve's walks also watch; the time limit counts from the first iteration
-// boundary, after the allocation.
+// stale or the live control ended the solve (its end says why); both are watched by the solve's
+// walks too.
 std::optional<float> solve_to_target(SolverGame& game, std::int32_t pot,
-                                     std::uint32_t max_iterations, const SolveStops& stops) {
+                                     std::uint32_t max_iterations, const SolveStops& stops,
+                                     LiveSolve* live) {
     if (stops.stale && stops.stale()) return std::nullopt;
+    if (live && live->hopeless_before_allocation(game)) return std::nullopt;
     trelvane::allocate_storage(game);
     const float target = 0.005f * static_cast<float>(std::max<std::int32_t>(pot, 1));
-    std::optional<std::chrono::steady_clock::time_point> started;
-    const auto hook = [&](std::uint32_t) {
-        if (!stops.time_limit) return trelvane::IterationStep::Continue;
-        const auto now = std::chrono::steady_clock::now();
-        if (!started) started = now;
-        return now - *started >= *stops.time_limit ? trelvane::IterationStep::Finish
-                                                   : trelvane::IterationStep::Continue;
+    if (!live) {
+        const float exploitability =
+            trelvane::run_dcfr(game, max_iterations, target, {}, {}, stops.stale);
+        if (game.state != trelvane::GameState::Solved) return std::nullopt;
+        return exploitability;
+    }
+    live->allocated(game);
+    const auto progress = [live](std::uint32_t t, float) { live->measured(t); };
+    const auto hook = [live](std::uint32_t t) { return live->at_boundary(t); };
+    const auto abandon = [live, &stops] {
+        return live->raised() || (stops.stale && stops.stale());
     };
     const float exploitability =
-        trelvane::run_dcfr(game, max_iterations, target, {}, hook, stops.stale);
+        trelvane::run_dcfr(game, max_iterations, target, progress, hook, abandon);
     if (game.state != trelvane::GameState::Solved) return std::nullopt;
+    live->solved();
     return exploitability;
 }
 
@@ -171,8 +179,8 @@ Status deal_line_card(SolverGame& game, const std::optional<std::string>& turn,
 
 Result<std::optional<SolveOutput>> navigate_spot(SolverGame& game, const SpotRequest& request,
                                                  std::uint32_t max_iterations,
-                                                 const SolveStops& stops) {
-    const auto solved = solve_to_target(game, request.starting_pot, max_iterations, stops);
+                                                 const SolveStops& stops, LiveSolve* live) {
+    const auto solved = solve_to_target(game, request.starting_pot, max_iterations, stops, live);
     if (!solved) return std::optional<SolveOutput>();
     const float exploitability = *solved;
     const int hero = request.hero_is_oop ? 0 : 1;
@@ -189,13 +197,14 @@ Result<std::optional<SolveOutput>> navigate_spot(SolverGame& game, const SpotReq
     } else if (!request.hero_is_oop) {
         if (Status s = play_check(game); !s) return make_error(s.error());
     }
-    return answer(build_result(game, hero, request.hero_hand, exploitability, request.facing_bet));
+    return answer(build_result(game, hero, request.hero_hand, exploitability, request.facing_bet,
+                               request.starting_pot));
 }
 
 Result<std::optional<SolveOutput>> replay_line(SolverGame& game, const LineRequest& request,
                                                std::uint32_t max_iterations,
-                                               const SolveStops& stops) {
-    const auto solved = solve_to_target(game, request.flop_pot, max_iterations, stops);
+                                               const SolveStops& stops, LiveSolve* live) {
+    const auto solved = solve_to_target(game, request.flop_pot, max_iterations, stops, live);
     if (!solved) return std::optional<SolveOutput>();
     const float exploitability = *solved;
     std::int64_t pot = std::max<std::int32_t>(request.flop_pot, 1);
@@ -262,7 +271,8 @@ Result<std::optional<SolveOutput>> replay_line(SolverGame& game, const LineReque
     std::optional<double> facing;
     const auto actions = trelvane::available_actions(game);
     if (first_of(actions, ActionCode::Call)) facing = aggressive ? fraction : 0.0;
-    return answer(build_result(game, hero, request.hero_hand, exploitability, facing));
+    return answer(
+        build_result(game, hero, request.hero_hand, exploitability, facing, request.flop_pot));
 }
 
 } // namespace gto

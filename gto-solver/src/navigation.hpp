@@ -11,18 +11,19 @@
 
 namespace gto {
 
+class LiveSolve;
+
 // The in-pool part of a spot solve: allocate, solve, navigate, read the result; nullopt when
-// `stops` found the request stale.
-Result<std::optional<SolveOutput>> navigate_spot(trelvane::SolverGame& game,
-                                                 const SpotRequest& request,
-                                                 std::uint32_t max_iterations,
-                                                 const SolveStops& stops = {});
+// `stops` found the request stale or `live` (when given: the deadline's plan, the cutoff and the
+// memory watch) ended the solve.
+Result<std::optional<SolveOutput>>
+navigate_spot(trelvane::SolverGame& game, const SpotRequest& request, std::uint32_t max_iterations,
+              const SolveStops& stops = {}, LiveSolve* live = nullptr);
 
 // The in-pool part of a line solve: allocate, solve, replay the line, read the result.
-Result<std::optional<SolveOutput>> replay_line(trelvane::SolverGame& game,
-                                               const LineRequest& request,
-                                               std::uint32_t max_iterations,
-                                               const SolveStops& stops = {});
+Result<std::optional<SolveOutput>>
+replay_line(trelvane::SolverGame& game, const LineRequest& request, std::uint32_t max_iterations,
+            const SolveStops& stops = {}, LiveSolve* live = nullptr);
 
 // Single steps; each picks among the current node's actions and plays it.
 trelvane::Status play_check(trelvane::SolverGame& game);

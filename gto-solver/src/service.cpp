@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "live_solve.hpp"
 #include "navigation.hpp"
 #include "service_internal.hpp"
 #include "setup.hpp"
@@ -35,13 +36,6 @@ Result<SolverGame> build(SolveSetup setup) {
     auto game = trelvane::build_game(std::move(setup.board), std::move(*tree), options);
     if (!game) return trelvane::prefixed_error("game: ", game);
     return std::move(*game);
-}
-
-// Answered nothing: a stale stop, which `stopped` hears of while the game is still held.
-Result<std::optional<SolveOutput>> told_if_stopped(Result<std::optional<SolveOutput>>&& out,
-                                                   const SolveStops& stops) {
-    if (out && !out->has_value() && stops.stopped) stops.stopped();
-    return std::move(out);
 }
 
 SolveOutput answered(Result<std::optional<SolveOutput>>&& result) {
@@ -92,27 +86,58 @@ Result<SolverGame> build_line_game(const LineRequest& request) {
 }
 
 // The game lives only inside these calls, so an abandoned solve's storage is released before
-// the call returns, after `stopped` has been told.
+// the call returns (after `stopped` has been told of a stale stop). A live solve's control ends
+// before the game goes; what ended it shapes the answer: a stale request nothing, the memory
+// watch its text once the storage is released, the deadline the unfinished answer.
+template <class Request, class Build, class Walk>
+Result<std::optional<SolveOutput>> solve_live(const Request& request, std::uint32_t max_iterations,
+                                              const SolveStops& stops, Build build, Walk walk,
+                                              std::int32_t pot, std::optional<double> facing) {
+    LiveSolve::End end = LiveSolve::End::Running;
+    Result<std::optional<SolveOutput>> out = std::optional<SolveOutput>();
+    {
+        auto game = build(request);
+        if (!game) return make_error(game.error());
+        const bool live = stops.deadline || stops.cutoff || stops.watch_memory;
+        std::optional<LiveSolve> control;
+        if (live) control.emplace(stops);
+        LiveSolve* const c = control ? &*control : nullptr;
+        out = solver_pool().run([&] { return walk(*game, request, max_iterations, stops, c); });
+        if (c) end = c->end();
+        // Nothing answered and the control did not end it: the request went stale.
+        if (out && !out->has_value() && end == LiveSolve::End::Running) {
+            if (stops.stopped) stops.stopped();
+            return out;
+        }
+    }
+    if (out && !out->has_value()) {
+        if (end == LiveSolve::End::ShortOfMemory) return make_error(std::string(kMemoryStopText));
+        return std::optional<SolveOutput>(unfinished_answer(pot, facing));
+    }
+    return out;
+}
+
 Result<std::optional<SolveOutput>>
 solve_spot_live(const SpotRequest& request, std::uint32_t max_iterations, const SolveStops& stops) {
-    auto game = build_spot_game(request);
-    if (!game) return make_error(game.error());
-    auto out =
-        solver_pool().run([&] { return navigate_spot(*game, request, max_iterations, stops); });
-    return told_if_stopped(std::move(out), stops);
+    return solve_live(
+        request, max_iterations, stops, build_spot_game,
+        [](SolverGame& g, const SpotRequest& r, std::uint32_t n, const SolveStops& s,
+           LiveSolve* c) { return navigate_spot(g, r, n, s, c); },
+        request.starting_pot, request.facing_bet);
 }
 
 Result<std::optional<SolveOutput>>
 solve_line_live(const LineRequest& request, std::uint32_t max_iterations, const SolveStops& stops) {
-    auto game = build_line_game(request);
-    if (!game) return make_error(game.error());
-    auto out =
-        solver_pool().run([&] { return replay_line(*game, request, max_iterations, stops); });
-    return told_if_stopped(std::move(out), stops);
+    return solve_live(
+        request, max_iterations, stops, build_line_game,
+        [](SolverGame& g, const LineRequest& r, std::uint32_t n, const SolveStops& s,
+           LiveSolve* c) { return replay_line(g, r, n, s, c); },
+        request.flop_pot, std::nullopt);
 }
 
 Result<SolveOutput> build_result(SolverGame& game, int hero, std::string_view hero_hand,
-                                 float exploitability, std::optional<double> facing_bet) {
+                                 float exploitability, std::optional<double> facing_bet,
+                                 std::int32_t starting_pot) {
     trelvane::normalize_weights(game);
     const auto pair = parse_hero_hand(hero_hand);
     if (!pair) return make_error(pair.error());
@@ -142,6 +167,7 @@ Result<SolveOutput> build_result(SolverGame& game, int hero, std::string_view he
     out.hero_equity = i < equity.size() ? equity[i] : 0.0f;
     out.exploitability = exploitability;
     out.facing_bet = facing_bet;
+    out.starting_pot = std::max<std::int32_t>(starting_pot, 1);
     return out;
 }
 

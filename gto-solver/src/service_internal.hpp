@@ -13,8 +13,10 @@ namespace gto {
 Result<SolveOutput> solve_spot_inner(const SpotRequest& request, std::uint32_t max_iterations);
 
 // Reads the hero's mix at the current node of a solved game (player 0 OOP, 1 IP).
+// `starting_pot` is the pot the solve's stop was measured against.
 Result<SolveOutput> build_result(trelvane::SolverGame& game, int hero, std::string_view hero_hand,
-                                 float exploitability, std::optional<double> facing_bet);
+                                 float exploitability, std::optional<double> facing_bet,
+                                 std::int32_t starting_pot);
 
 // solver_thread_count's rule for a given variable value (nullopt: unset) and processor count
 // (0: unknown).

@@ -198,9 +198,9 @@ TEST(SolveSpot, AHeroHandOutsideHisRangeGetsItsMix) {
 }
 
 // A live solve whose request goes stale stops and answers nothing, `stopped` told once before
-// the call returns; one whose time runs out answers what it reached, as a solve limited to those
-// iterations, and tells `stopped` nothing.
-TEST(SolveSpotLive, StaleAndTimeLimit) {
+// the call returns; one whose deadline has passed before it starts answers that no iteration
+// finished (no rows, no exploitability, its pot), and tells `stopped` nothing.
+TEST(SolveSpotLive, StaleAndDeadline) {
     const SpotRequest r = river_spot();
     std::atomic<int> asked{0};
     int told = 0;
@@ -214,14 +214,12 @@ TEST(SolveSpotLive, StaleAndTimeLimit) {
     EXPECT_EQ(told, 1);
 
     gto::SolveStops timed;
-    timed.time_limit = std::chrono::steady_clock::duration::zero();
+    timed.deadline = std::chrono::steady_clock::now();
     timed.stopped = [&] { ++told; };
     const auto reached = gto::solve_spot_live(r, 1000, timed);
     ASSERT_TRUE(reached.ok() && reached->has_value());
-    const auto none = gto::solve_spot(r, 0);
-    ASSERT_TRUE(none.ok());
-    EXPECT_EQ(**reached, *none);
-    EXPECT_GT(none->exploitability, 0.0);
+    EXPECT_EQ(**reached, gto::unfinished_answer(r.starting_pot, r.facing_bet));
+    EXPECT_EQ(gto::solve_quality(**reached), gto::SolveQuality::NotSolved);
 
     LineRequest l = line({LineAction::bet(0.6), LineAction::call()});
     const auto line_stopped = gto::solve_line_live(l, 1000, stale);
@@ -229,7 +227,7 @@ TEST(SolveSpotLive, StaleAndTimeLimit) {
     EXPECT_FALSE(line_stopped->has_value());
     const auto line_reached = gto::solve_line_live(l, 1000, timed);
     ASSERT_TRUE(line_reached.ok() && line_reached->has_value());
-    EXPECT_EQ(**line_reached, *gto::solve_line(l, 0));
+    EXPECT_EQ(**line_reached, gto::unfinished_answer(l.flop_pot, std::nullopt));
     EXPECT_EQ(told, 2);
 }
 

@@ -25,6 +25,16 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 constexpr std::uint64_t kLeastReserve = std::uint64_t{128} << 20;
+// A desktop beside one program: its session, a browser with a few tabs, a mail client and an
+// editor hold 2-4 GB on today's machines and grow by a gigabyte or more while the solve runs (a
+// tab opened, a build started). So the most kept back is a quarter of the memory or the limit,
+// and never less than 2 GiB: a 24 GB machine keeps 6 GB of it for the rest of the desktop and a
+// solve can take at most 14 GB of 20 GB available, where a tenth kept only 2.4 GB back and let
+// one solve take 17 GB. Growth past that is the running solve's watch's to catch.
+constexpr std::uint64_t kDesktopReserve = 2 * (std::uint64_t{1} << 30);
+// The watch's floor is half of what was kept back when the solve started, so the solve's own
+// storage never trips it, but something else growing into half of the desktop's room does.
+constexpr std::uint64_t kLeastFloor = std::uint64_t{64} << 20;
 constexpr std::uint64_t kAssumedPhysical = 8 * kGiB;
 // cgroup v1 writes "no limit" as the largest page-aligned counter, about 2^63.
 constexpr std::uint64_t kNoV1Limit = std::uint64_t{1} << 62;
@@ -137,11 +147,11 @@ std::optional<MemoryFigures::Limit> address_space_limit(const fs::path& base) {
 } // namespace
 
 std::uint64_t memory_reserve(std::uint64_t free, std::uint64_t whole) {
-    return std::min(std::max(kGiB, whole / 10), std::max(kLeastReserve, free / 2));
+    return std::min(std::max(kDesktopReserve, whole / 4), std::max(kLeastReserve, free / 2));
 }
 
 std::uint64_t memory_free_for_budget(std::uint64_t budget, std::uint64_t whole) {
-    const std::uint64_t most = std::max(kGiB, whole / 10);
+    const std::uint64_t most = std::max(kDesktopReserve, whole / 4);
     if (budget >= most) return budget + most;
     if (budget >= kLeastReserve) return 2 * budget;
     return budget + kLeastReserve;
@@ -238,16 +248,39 @@ void set_memory_source(MemorySource source) {
 }
 
 MemoryBudget current_memory_budget() {
+    return memory_budget_for(current_memory_figures());
+}
+
+std::uint64_t default_memory_budget() {
+    return current_memory_budget().bytes;
+}
+
+MemoryFigures current_memory_figures() {
     std::shared_ptr<const MemorySource> source;
     {
         std::lock_guard lock(g_source_mutex);
         source = g_source;
     }
-    return memory_budget_for(source ? (*source)() : machine_memory_figures());
+    return source ? (*source)() : machine_memory_figures();
 }
 
-std::uint64_t default_memory_budget() {
-    return current_memory_budget().bytes;
+MemoryFloors memory_floors(const MemoryFigures& at_start) {
+    const auto floor = [](std::uint64_t free, std::uint64_t whole) {
+        return std::max(kLeastFloor, memory_reserve(free, whole) / 2);
+    };
+    MemoryFloors floors;
+    const std::uint64_t physical = at_start.physical.value_or(kAssumedPhysical);
+    if (at_start.available) floors.available = floor(*at_start.available, physical);
+    if (at_start.cgroup)
+        floors.cgroup =
+            floor(less(at_start.cgroup->limit, at_start.cgroup->used), at_start.cgroup->limit);
+    return floors;
+}
+
+bool memory_below_floors(const MemoryFigures& now, const MemoryFloors& floors) {
+    if (floors.available && now.available && *now.available < *floors.available) return true;
+    return floors.cgroup && now.cgroup &&
+           less(now.cgroup->limit, now.cgroup->used) < *floors.cgroup;
 }
 
 } // namespace trelvane

@@ -16,8 +16,8 @@ constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
 constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 
-// Hand-worked: the reserve is half of what is free, at least 128 MiB and at most 1 GiB or a
-// tenth of the whole (the physical memory, or the cgroup's limit), whichever is larger.
+// Hand-worked: the reserve is half of what is free, at least 128 MiB and at most 2 GiB or a
+// quarter of the whole (the physical memory, or the cgroup's limit), whichever is larger.
 TEST(MemoryBudget, TheLeastOfTheThreeFigures) {
     struct Case {
         const char* what;
@@ -31,8 +31,10 @@ TEST(MemoryBudget, TheLeastOfTheThreeFigures) {
         {"physical only", {24 * kGiB, std::nullopt, std::nullopt}, 18 * kGiB, 24 * kGiB, 6 * kGiB},
         {"plenty available: three quarters of physical", {8 * kGiB, 8 * kGiB, std::nullopt}, 6 * kGiB, 8 * kGiB, 2 * kGiB},
         // Above twice the most a reserve can be, the whole of it is kept.
-        {"available less a tenth of 24 GiB", {24 * kGiB, 12 * kGiB, std::nullopt}, 12 * kGiB - 24 * kGiB / 10, 12 * kGiB, 24 * kGiB / 10},
-        {"available less 1 GiB", {8 * kGiB, 4 * kGiB, std::nullopt}, 3 * kGiB, 4 * kGiB, kGiB},
+        {"available less a quarter of 24 GiB", {24 * kGiB, 12 * kGiB, std::nullopt}, 6 * kGiB, 12 * kGiB, 6 * kGiB},
+        {"20 of 24 GiB available: a solve gets 14", {24 * kGiB, 20 * kGiB, std::nullopt}, 14 * kGiB, 20 * kGiB, 6 * kGiB},
+        {"available less 2 GiB", {8 * kGiB, 5 * kGiB, std::nullopt}, 3 * kGiB, 5 * kGiB, 2 * kGiB},
+        {"4 of 8 GiB available: half", {8 * kGiB, 4 * kGiB, std::nullopt}, 2 * kGiB, 4 * kGiB, 2 * kGiB},
         {"2 GiB available: half is 1 GiB", {8 * kGiB, 2 * kGiB, std::nullopt}, kGiB, 2 * kGiB, kGiB},
         // Below it, half of what is available is kept.
         {"1.5 GiB available", {8 * kGiB, 3 * kGiB / 2, std::nullopt}, 3 * kGiB / 4, 3 * kGiB / 2, 3 * kGiB / 4},
@@ -43,12 +45,12 @@ TEST(MemoryBudget, TheLeastOfTheThreeFigures) {
         {"128 MiB available", {8 * kGiB, 128 * kMiB, std::nullopt}, 0, 128 * kMiB, 128 * kMiB},
         {"nothing available", {8 * kGiB, 0, std::nullopt}, 0, 0, 128 * kMiB},
         // A cgroup keeps the reserve of its headroom, out of its own limit.
-        {"cgroup headroom", {24 * kGiB, 20 * kGiB, Limit{6 * kGiB, 2 * kGiB}}, 3 * kGiB, 4 * kGiB, kGiB},
-        {"large cgroup limit", {64 * kGiB, 60 * kGiB, Limit{40 * kGiB, 0}}, 36 * kGiB, 40 * kGiB, 4 * kGiB},
+        {"cgroup headroom", {24 * kGiB, 20 * kGiB, Limit{6 * kGiB, 2 * kGiB}}, 2 * kGiB, 4 * kGiB, 2 * kGiB},
+        {"large cgroup limit", {64 * kGiB, 60 * kGiB, Limit{40 * kGiB, 0}}, 30 * kGiB, 40 * kGiB, 10 * kGiB},
         {"a 1000 MiB limit, 200 MiB used", {24 * kGiB, 20 * kGiB, Limit{1000 * kMiB, 200 * kMiB}}, 400 * kMiB, 800 * kMiB, 400 * kMiB},
         {"cgroup over its limit", {8 * kGiB, 6 * kGiB, Limit{kGiB, 2 * kGiB}}, 0, 0, 128 * kMiB},
         // So does an address-space limit, out of the process's virtual size.
-        {"address space", {24 * kGiB, 20 * kGiB, std::nullopt, Limit{4 * kGiB, kGiB}}, 2 * kGiB, 3 * kGiB, kGiB},
+        {"address space", {24 * kGiB, 20 * kGiB, std::nullopt, Limit{4 * kGiB, kGiB}}, 3 * kGiB / 2, 3 * kGiB, 3 * kGiB / 2},
         {"a 1000 MiB address space, 600 MiB mapped", {8 * kGiB, 6 * kGiB, std::nullopt, Limit{1000 * kMiB, 600 * kMiB}}, 200 * kMiB, 400 * kMiB, 200 * kMiB},
         {"the cgroup tighter than the address space", {24 * kGiB, 20 * kGiB, Limit{3 * kGiB, kGiB}, Limit{8 * kGiB, kGiB}}, kGiB, 2 * kGiB, kGiB},
     };
@@ -184,7 +186,7 @@ TEST_F(MemoryFiles, AddressSpaceLimit) {
 TEST(DefaultMemoryBudget, ReadsTheSourceEachTime) {
     std::uint64_t available = 4 * kGiB;
     trelvane::set_memory_source([&] { return MemoryFigures{8 * kGiB, available, std::nullopt}; });
-    EXPECT_EQ(trelvane::default_memory_budget(), 3 * kGiB);
+    EXPECT_EQ(trelvane::default_memory_budget(), 2 * kGiB);
     available = 2 * kGiB;
     EXPECT_EQ(trelvane::default_memory_budget(), kGiB);
     trelvane::set_memory_source({});

@@ -11,9 +11,13 @@
 namespace app {
 
 inline constexpr std::uint32_t kSolveIterations = 1000;
-// A live solve still iterating after this long answers the strategy it reached: a player is
-// never left with a solver card that does not fill.
+// A live solve answers within this long of its job taking the solve lock, the game's build and
+// its storage's allocation included: a player is never left with a solver card that does not
+// fill. It stops iterating in time to measure what it reached and answer with it.
 inline constexpr std::chrono::seconds kLiveSolveTimeLimit{60};
+// A walk still running this long after the limit (the machine slowed past the plan) is cut
+// short, and the answer says no iteration finished: within 65 s in all.
+inline constexpr std::chrono::seconds kLiveSolveCutMargin{4};
 
 struct SolveService {
     template <class SolveRequest>
@@ -22,6 +26,10 @@ struct SolveService {
     Solve<gto::SpotRequest> spot = gto::solve_spot_live;
     Solve<gto::LineRequest> line = gto::solve_line_live;
     std::chrono::steady_clock::duration time_limit = kLiveSolveTimeLimit;
+    std::chrono::steady_clock::duration cut_margin = kLiveSolveCutMargin;
+    // The memory watch, and the judgement before the allocation (gto::SolveStops).
+    bool watch_memory = true;
+    bool estimate_first = true;
 };
 
 // Jobs made from now on call `service` (the real one with kLiveSolveTimeLimit by default).

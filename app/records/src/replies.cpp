@@ -20,6 +20,7 @@ void write_solve_output(const gto::SolveOutput& output, std::string& out) {
     write_float(o.key("hero_equity"), output.hero_equity);
     write_float(o.key("exploitability"), output.exploitability);
     write_optional_float(o.key("facing_bet"), output.facing_bet);
+    write_i64(o.key("starting_pot"), output.starting_pot);
     o.close();
 }
 

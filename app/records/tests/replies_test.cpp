@@ -17,16 +17,21 @@ TEST(SolveReply, WrittenForms) {
     const gto::SolveOutput checked{{{"Check", 1.0, 41.5}}, 0.57, 0.8, std::nullopt};
     EXPECT_EQ(records::solve_output_to_json(checked),
               R"({"actions":[{"label":"Check","freq":1.0,"ev":41.5}],"hero_equity":0.57,)"
-              R"("exploitability":0.8,"facing_bet":null})");
+              R"("exploitability":0.8,"facing_bet":null,"starting_pot":1})");
     const gto::SolveOutput facing{
         {{"Fold", 0.25, 0.0}, {"Call", 0.5, 12.0}, {"Raise 150", 0.25, -3.5}}, kNaN, 2.0, 0.5};
     EXPECT_EQ(records::solve_output_to_json(facing),
               R"({"actions":[{"label":"Fold","freq":0.25,"ev":0.0},{"label":"Call","freq":0.5,)"
               R"("ev":12.0},{"label":"Raise 150","freq":0.25,"ev":-3.5}],"hero_equity":null,)"
-              R"("exploitability":2.0,"facing_bet":0.5})");
+              R"("exploitability":2.0,"facing_bet":0.5,"starting_pot":1})");
     const gto::SolveOutput nothing{{}, 0.5, 0.0, kNaN};
     EXPECT_EQ(records::solve_output_to_json(nothing),
-              R"({"actions":[],"hero_equity":0.5,"exploitability":0.0,"facing_bet":null})");
+              R"({"actions":[],"hero_equity":0.5,"exploitability":0.0,"facing_bet":null,)"
+              R"("starting_pot":1})");
+    // No iteration finished in the time: no rows, no exploitability, the pot still given.
+    EXPECT_EQ(records::solve_output_to_json(gto::unfinished_answer(250, 0.5)),
+              R"({"actions":[],"hero_equity":0.0,"exploitability":null,"facing_bet":0.5,)"
+              R"("starting_pot":250})");
     EXPECT_EQ(records::solve_output_to_json(std::nullopt), "null");
 }
 

@@ -77,10 +77,42 @@ struct ActionRow {
 struct SolveOutput {
     std::vector<ActionRow> actions; // frequency above 0.001, most frequent first
     double hero_equity = 0.0;
-    double exploitability = 0.0; // chips
+    // Chips; NaN when no iteration finished in the time (actions empty, equity 0).
+    double exploitability = 0.0;
     std::optional<double> facing_bet;
-    friend bool operator==(const SolveOutput&, const SolveOutput&) = default;
+    // The pot the solve's stop is measured against: the spot's starting pot, the line's flop pot
+    // (at least 1).
+    std::int32_t starting_pot = 1;
+    // NaN never equals itself; two unfinished answers are alike all the same.
+    friend bool operator==(const SolveOutput& a, const SolveOutput& b) {
+        const bool same_exploitability =
+            a.exploitability == b.exploitability ||
+            (a.exploitability != a.exploitability && b.exploitability != b.exploitability);
+        return a.actions == b.actions && a.hero_equity == b.hero_equity && same_exploitability &&
+               a.facing_bet == b.facing_bet && a.starting_pot == b.starting_pot;
+    }
 };
+
+// How close an answer is, by exploitability as a share of its starting pot: Solved at most
+// solved_pct (the solve's own stop), Close up to close_pct, else (or with no iteration finished)
+// Not solved in time. The page draws the same three from the same figures. A Not-solved answer
+// is never used as the solver's mix.
+enum class SolveQuality : std::uint8_t { Solved, Close, NotSolved };
+struct SolveQualityLimits {
+    double solved_pct;
+    double close_pct;
+};
+SolveQualityLimits solve_quality_limits();
+// 100 × exploitability / max(starting_pot, 1), NaN when none was measured.
+double solve_quality_pct(const SolveOutput& out);
+SolveQuality solve_quality(const SolveOutput& out);
+
+// The answer of a live solve none of whose iterations finished in its time.
+SolveOutput unfinished_answer(std::int32_t starting_pot, std::optional<double> facing_bet);
+
+// The text a live solve answers when the machine ran short of memory while it solved.
+inline constexpr std::string_view kMemoryStopText =
+    "Stopped: this machine ran short of memory while solving.";
 
 // The spot and line solves; `max_iterations` bounds the solve loop. The hero's hand is checked
 // before the game is built; a combo his range gives no weight is added to it at the smallest
@@ -96,9 +128,21 @@ struct SolveStops {
     // workers at once, before each card a chance node deals, so a stale flop solve ends within
     // milliseconds: it must be cheap and thread-safe (an atomic load). Not asked again once true.
     std::function<bool()> stale;
-    // Iterating stops after this long; the answer is the strategy reached, with the
-    // exploitability measured for it.
-    std::optional<std::chrono::steady_clock::duration> time_limit;
+    // The answer is due by this moment. Iterating ends early enough for the last measurement and
+    // the answer's values to be done by then, each timed as the solve goes; a spot that cannot
+    // finish a useful number of iterations by then (judged before the allocation from this
+    // process's earlier solves, and again after the first measurement) answers at once with
+    // unfinished_answer.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    // A walk still running at this moment is cut short; the cut solve answers unfinished_answer,
+    // since what a cut walk leaves is never measured. Watched by a thread of the solve's own,
+    // so the walks pay only an atomic load.
+    std::optional<std::chrono::steady_clock::time_point> cutoff;
+    // Watch the memory figures (trelvane::current_memory_figures) while the solve runs: below
+    // their floors the solve stops, releases its storage and fails with kMemoryStopText.
+    bool watch_memory = false;
+    // Leave out the judgement before the allocation (the figures benchmark times every solve).
+    bool estimate_first = true;
     // Called on the caller's thread once a stale solve has stopped, before its storage is
     // released (a flop's storage takes a tenth of a second and more to hand back): the caller
     // can answer at once. The solve call itself returns after the release.
@@ -116,6 +160,16 @@ solve_line_live(const LineRequest& request, std::uint32_t max_iterations, const 
 // Public because the benchmarks measure the solver on it.
 Result<trelvane::SolverGame> build_spot_game(const SpotRequest& request);
 Result<trelvane::SolverGame> build_line_game(const LineRequest& request);
+
+// What a live solve costs on this machine, judged before its allocation from this process's
+// earlier solves: nullopt before the first solve has been timed.
+struct SolveEstimate {
+    double seconds_to_useful = 0.0; // allocation, first measurement, ten iterations, the answer
+    // What the live solve answers at once: it needs more than twice the time left (speeds
+    // carry over from spot to spot only roughly).
+    bool hopeless(double seconds_left) const;
+};
+std::optional<SolveEstimate> estimate_live_solve(const trelvane::SolverGame& game);
 
 // The pool size: POKER_SOLVER_THREADS when it holds an unsigned decimal number (0 counts as 1),
 // else a share of the logical processors. Read once, at the first solve. Public because the

@@ -4,12 +4,14 @@
 // The budget is the least of three quarters of the physical memory, the memory the kernel says
 // is available now less a reserve, the headroom under the tightest memory limit of the
 // process's cgroup and its parents, and the headroom under its address-space limit, each less
-// the same kind of reserve. The reserve is half of what is free, at least 128 MiB and at most
-// 1 GiB (or a tenth of the physical memory or of the limit, where that is more): a small machine
-// keeps its desktop running without being refused what plainly fits (0.9 GB available gives 0.45
-// GB), a large one keeps its tenth. A game above the budget is refused before anything large is
-// allocated; without the live figures a busy machine would grant a budget it cannot back, and the
-// kernel's out-of-memory killer would end the whole program.
+// the same kind of reserve. The reserve is what a desktop needs beside one program: half of what
+// is free, at least 128 MiB and at most 2 GiB or a quarter of the physical memory or of the
+// limit, whichever is more: a small machine keeps its desktop running without being refused what
+// plainly fits (0.9 GB available gives 0.45 GB), a large one keeps its quarter (memory.cpp says
+// why). A game above the budget is refused before anything large is allocated; without the live
+// figures a busy machine would grant a budget it cannot back, and the kernel's out-of-memory
+// killer would end the whole program. What grows on the machine while a solve runs is caught by
+// the solve's watch (memory_below_floors).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,7 +36,7 @@ struct MemoryFigures {
 };
 
 // What is kept back of `free` bytes, out of `whole` (the physical memory or a limit):
-// half of `free`, at least 128 MiB, at most 1 GiB or a tenth of `whole`, whichever is larger.
+// half of `free`, at least 128 MiB, at most 2 GiB or a quarter of `whole`, whichever is larger.
 std::uint64_t memory_reserve(std::uint64_t free, std::uint64_t whole);
 
 // The free figure, out of `whole`, that leaves exactly `budget` once its reserve is kept back:
@@ -68,6 +70,21 @@ MemoryFigures machine_memory_figures();
 // an empty function restores machine_memory_figures.
 using MemorySource = std::function<MemoryFigures()>;
 void set_memory_source(MemorySource source);
+
+// The source's figures now.
+MemoryFigures current_memory_figures();
+
+// What must stay free while a solve runs, per figure the machine gives: half the reserve kept
+// back of it when the solve started (at least 64 MiB), so that the solve's own storage, which
+// the budget left the reserve beside, never reaches it.
+struct MemoryFloors {
+    std::optional<std::uint64_t> available;
+    std::optional<std::uint64_t> cgroup; // headroom under the tightest limit
+};
+MemoryFloors memory_floors(const MemoryFigures& at_start);
+// True once available memory or a limit's headroom has fallen below its floor: something else
+// grew, and the solve must give its storage back before the out-of-memory killer picks it.
+bool memory_below_floors(const MemoryFigures& now, const MemoryFloors& floors);
 
 // memory_budget_for of the source's figures, read on every call.
 MemoryBudget current_memory_budget();

@@ -1,8 +1,9 @@
 #pragma once
 // The solver, bot-step, read and range replies.
 //
-//   SolveOutput {"actions":[ActionRow],"hero_equity","exploitability":f64,
-//                "facing_bet":f64|null}; no result at all is the bare null
+//   SolveOutput {"actions":[ActionRow],"hero_equity","exploitability":f64|null,
+//                "facing_bet":f64|null,"starting_pot":i32}; exploitability null when no
+//                iteration finished in the time; no result at all is the bare null
 //   ActionRow   {"label":text,"freq","ev":f64}
 //   StepReply   {"acted":bool,"view":GameView|TournamentView}
 //   ReadResult  {"correct":bool,"exploit":ExploitAdvice|null}

@@ -1,0 +1,251 @@
+// A live solve's limits: how close an answer is, the deadline and its cut, and the memory watch.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "gto/service.hpp"
+#include "testutil/solver_spots.hpp"
+#include "trelvane/memory.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using gto::SolveQuality;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+gto::SolveOutput answered(double exploitability, std::int32_t pot) {
+    gto::SolveOutput out;
+    out.actions = {{"Check", 1.0, 0.0}};
+    out.exploitability = exploitability;
+    out.starting_pot = pot;
+    return out;
+}
+
+// Hand-worked at a pot of 200 chips, where 1 chip is 0.5 % and 10 chips 5 %; a pot below 1
+// counts as 1.
+TEST(SolveQuality, TheThresholdsAreInclusive) {
+    struct Case {
+        double exploitability;
+        std::int32_t pot;
+        SolveQuality quality;
+    };
+    const Case cases[] = {
+        {0.0, 200, SolveQuality::Solved},
+        {1.0, 200, SolveQuality::Solved},
+        {1.001, 200, SolveQuality::Close},
+        {10.0, 200, SolveQuality::Close},
+        {10.001, 200, SolveQuality::NotSolved},
+        {400.0, 200, SolveQuality::NotSolved},
+        {kNaN, 200, SolveQuality::NotSolved},
+        {std::numeric_limits<double>::infinity(), 200, SolveQuality::NotSolved},
+        {0.005, 0, SolveQuality::Solved},
+        {0.0051, 0, SolveQuality::Close},
+        {0.05, -3, SolveQuality::Close},
+        {0.0501, 1, SolveQuality::NotSolved},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gto::solve_quality(answered(c.exploitability, c.pot)), c.quality)
+            << c.exploitability << " of " << c.pot;
+    EXPECT_DOUBLE_EQ(gto::solve_quality_pct(answered(3.0, 200)), 1.5);
+    EXPECT_TRUE(std::isnan(gto::solve_quality_pct(answered(kNaN, 200))));
+    // The figures the page reads from the same file.
+    EXPECT_EQ(gto::solve_quality_limits().solved_pct, 0.5);
+    EXPECT_EQ(gto::solve_quality_limits().close_pct, 5.0);
+}
+
+// The reply carries the pot the stop was measured against: the spot's, the line's flop pot.
+TEST(SolveQuality, TheAnswerCarriesItsPot) {
+    gto::SpotRequest spot = testutil::small_spot("Td9d6hQc2s");
+    spot.starting_pot = 140;
+    const auto out = gto::solve_spot(spot, 20);
+    ASSERT_TRUE(out.ok()) << out.error();
+    EXPECT_EQ(out->starting_pot, 140);
+    EXPECT_TRUE(std::isfinite(out->exploitability));
+
+    gto::LineRequest line;
+    line.oop_range = testutil::kSmallOop;
+    line.ip_range = testutil::kSmallIp;
+    line.flop = "Td9d6h";
+    line.turn = "Qc";
+    line.river = "2s";
+    line.hero_hand = "AhAd";
+    line.line = {gto::LineAction::check(), gto::LineAction::check(), gto::LineAction::check(),
+                 gto::LineAction::check()};
+    line.flop_pot = 60;
+    line.effective_stack = 60; // a small tree: the line solve walks the flop's every run-out
+    line.hero_is_oop = true;
+    const auto replayed = gto::solve_line(line, 0);
+    ASSERT_TRUE(replayed.ok()) << replayed.error();
+    EXPECT_EQ(replayed->starting_pot, 60);
+}
+
+double seconds_since(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// A flop spot whose one iteration takes longer than the limit and its margin together (each
+// an eighth of a one-iteration solve here): the walk is cut at the cutoff and the answer, that
+// no iteration finished, comes well before the one iteration would have ended.
+TEST(LiveSolveDeadline, AWalkPastTheCutoffIsCutAndAnswersUnfinished) {
+    const gto::SpotRequest flop = testutil::small_flop_spot();
+    const Clock::time_point whole = Clock::now();
+    ASSERT_TRUE(gto::solve_spot(flop, 1).ok());
+    const double one_iteration = seconds_since(whole);
+    if (one_iteration < 0.2)
+        GTEST_SKIP() << "one iteration of the flop takes only " << one_iteration << " s here";
+    const auto kLimit = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(one_iteration / 8));
+    const auto kMargin = kLimit;
+
+    for (const bool planned : {false, true}) {
+        SCOPED_TRACE(planned ? "deadline and cutoff" : "cutoff alone");
+        gto::SolveStops stops;
+        const Clock::time_point start = Clock::now();
+        if (planned) stops.deadline = start + kLimit;
+        stops.cutoff = start + kLimit + kMargin;
+        stops.estimate_first = false;
+        const auto out = gto::solve_spot_live(flop, 1000, stops);
+        const double took = seconds_since(start);
+        ASSERT_TRUE(out.ok() && out->has_value()) << (out.ok() ? "stale" : out.error());
+        EXPECT_EQ(**out, gto::unfinished_answer(flop.starting_pot, flop.facing_bet));
+        EXPECT_LT(took, one_iteration / 2);
+    }
+}
+
+// A live solve that has finished some iterations when its deadline comes answers them,
+// measured: the figure is a real exploitability, and the mix sums to one.
+TEST(LiveSolveDeadline, TheAnswerAtTheDeadlineIsMeasured) {
+    const gto::SpotRequest turn = testutil::small_spot("Td9d6hQc");
+    const auto unlimited = gto::solve_spot(turn, 1000);
+    ASSERT_TRUE(unlimited.ok());
+    gto::SolveStops stops;
+    stops.deadline = Clock::now() + 300ms;
+    stops.cutoff = *stops.deadline + 4s;
+    const auto out = gto::solve_spot_live(turn, 1000, stops);
+    ASSERT_TRUE(out.ok() && out->has_value());
+    const gto::SolveOutput& answer = **out;
+    if (answer.actions.empty()) {
+        // Too slow a machine for even ten iterations in the time: said at once.
+        EXPECT_EQ(answer, gto::unfinished_answer(turn.starting_pot, turn.facing_bet));
+        return;
+    }
+    EXPECT_TRUE(std::isfinite(answer.exploitability));
+    EXPECT_GE(answer.exploitability, unlimited->exploitability - 1e-6);
+    double sum = 0.0;
+    for (const gto::ActionRow& row : answer.actions) sum += row.freq;
+    EXPECT_NEAR(sum, 1.0, 0.01);
+}
+
+// The stand-in memory source falls below the floor once the walks have begun: the solve stops
+// with the refusal text, and the next solve, with memory back, answers.
+TEST(LiveSolveMemory, MemoryFallingMidSolveStopsIt) {
+    std::atomic<std::uint64_t> available{16 * kGiB};
+    trelvane::set_memory_source([&] {
+        return trelvane::MemoryFigures{24 * kGiB, available.load(), std::nullopt};
+    });
+    const gto::SpotRequest flop = testutil::small_flop_spot();
+    std::atomic<int> asked{0};
+    gto::SolveStops stops;
+    stops.watch_memory = true;
+    // Asked once before the allocation, then by the walks.
+    stops.stale = [&] {
+        if (asked.fetch_add(1) == 1) available = kGiB;
+        return false;
+    };
+    const auto out = gto::solve_spot_live(flop, 1000, stops);
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error(), gto::kMemoryStopText);
+    EXPECT_GE(asked.load(), 2);
+
+    available = 16 * kGiB;
+    gto::SolveStops watched;
+    watched.watch_memory = true;
+    const auto next = gto::solve_spot_live(testutil::small_spot("Td9d6hQc2s"), 50, watched);
+    ASSERT_TRUE(next.ok() && next->has_value()) << (next.ok() ? "stale" : next.error());
+    EXPECT_FALSE((*next)->actions.empty());
+    trelvane::set_memory_source({});
+}
+
+// Hand-worked floors: half of the reserve kept back when the solve started, at least 64 MiB;
+// a cgroup's out of its own limit.
+TEST(LiveSolveMemory, TheFloorsAreHalfTheReserve) {
+    using trelvane::MemoryFigures;
+    using Limit = MemoryFigures::Limit;
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    struct Case {
+        const char* what;
+        MemoryFigures start;
+        std::optional<std::uint64_t> available, cgroup;
+    };
+    const Case cases[] = {
+        {"24 GiB, 16 available: a quarter kept, half of it",
+         {24 * kGiB, 16 * kGiB, std::nullopt},
+         3 * kGiB,
+         std::nullopt},
+        {"8 GiB, 2 available: half kept",
+         {8 * kGiB, 2 * kGiB, std::nullopt},
+         kGiB / 2,
+         std::nullopt},
+        {"100 MiB available: 128 MiB kept",
+         {8 * kGiB, 100 * kMiB, std::nullopt},
+         64 * kMiB,
+         std::nullopt},
+        {"a 4 GiB cgroup, 1 used",
+         {24 * kGiB, 16 * kGiB, Limit{4 * kGiB, kGiB}},
+         3 * kGiB,
+         3 * kGiB / 4},
+        {"nothing known", {}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const trelvane::MemoryFloors f = trelvane::memory_floors(c.start);
+        EXPECT_EQ(f.available, c.available) << c.what;
+        EXPECT_EQ(f.cgroup, c.cgroup) << c.what;
+    }
+    const trelvane::MemoryFloors f =
+        trelvane::memory_floors({24 * kGiB, 16 * kGiB, Limit{4 * kGiB, kGiB}});
+    EXPECT_FALSE(
+        trelvane::memory_below_floors({24 * kGiB, 3 * kGiB, Limit{4 * kGiB, 3 * kGiB}}, f));
+    EXPECT_TRUE(trelvane::memory_below_floors({24 * kGiB, 3 * kGiB - 1, std::nullopt}, f));
+    EXPECT_TRUE(trelvane::memory_below_floors(
+        {24 * kGiB, 10 * kGiB, Limit{4 * kGiB, 4 * kGiB - 3 * kGiB / 4 + 1}}, f));
+    EXPECT_FALSE(trelvane::memory_below_floors({}, f));
+}
+
+// Before the allocation a live solve is judged from this process's earlier solve: the same
+// spot again with a deadline too near for ten iterations answers at once, without allocating.
+TEST(LiveSolveEstimate, ASpotThatCannotGetAnywhereAnswersAtOnce) {
+    const gto::SpotRequest flop = testutil::small_flop_spot();
+    gto::SolveStops timed;
+    timed.deadline = Clock::now() + 600s;
+    const auto first = gto::solve_spot_live(flop, 1, timed);
+    ASSERT_TRUE(first.ok() && first->has_value());
+    auto game = gto::build_spot_game(flop);
+    ASSERT_TRUE(game.ok());
+    const auto estimate = gto::estimate_live_solve(*game);
+    if (!estimate) GTEST_SKIP() << "the flop measures too fast here to teach a speed";
+    EXPECT_GT(estimate->seconds_to_useful, 0.0);
+
+    // The stale test is asked once before the allocation and then by the walks: once only here.
+    std::atomic<int> asked{0};
+    gto::SolveStops near;
+    near.stale = [&] {
+        ++asked;
+        return false;
+    };
+    near.deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(estimate->seconds_to_useful / 4));
+    const auto out = gto::solve_spot_live(flop, 1000, near);
+    ASSERT_TRUE(out.ok() && out->has_value());
+    EXPECT_EQ(**out, gto::unfinished_answer(flop.starting_pot, flop.facing_bet));
+    EXPECT_EQ(asked.load(), 1);
+}
+
+} // namespace

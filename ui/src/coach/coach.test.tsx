@@ -120,6 +120,8 @@ describe("CoachPanel", () => {
     expect(within(panel).queryByText("Bet 4") !== null).toBe(demoted);
     const card = screen.getByTestId("betting-card");
     expect(within(card).queryByText("Quick estimate") !== null).toBe(demoted);
+    // A mix stopped at the time limit is used, but never called exact.
+    if (demoted) expect(card.textContent).toMatch(/^Quick estimate solver above is close to GTO/);
     expect(within(card).getByText(demoted ? "Est. equity 62%" : "Equity 62%")).toBeInTheDocument();
   });
 

@@ -176,6 +176,8 @@ describe("solver_card", () => {
     ]);
     expect(c.note?.text ?? null).toBe(kind === "Solved" ? "Clear best action — the EV gap is decisive." : null);
     expect(c.rows.map((r) => r.best)).toEqual([false, kind === "Solved"]);
+    const exact = kind === "Solved" ? "GTO optimal · exact solver" : "GTO optimal · close to exact";
+    expect(c.header).toBe(facing === null ? exact : "GTO solver · facing 0.75× pot");
   });
   it("a Close mix with EVs nearly alike draws no indifference note", () => {
     expect(mix({ ...out([1.0, 1.3]), exploitability: 1, starting_pot: 40 }, 2).note).toBeNull();

@@ -181,7 +181,12 @@ export function solver_card(p: SolveOutput, bb: number): SolverCard {
   const facing = p.facing_bet;
   return {
     kind: quality.kind,
-    header: facing !== null ? `GTO solver · facing ${two_decimals(facing)}× pot` : "GTO optimal · exact solver",
+    header:
+      facing !== null
+        ? `GTO solver · facing ${two_decimals(facing)}× pot`
+        : exact
+          ? "GTO optimal · exact solver"
+          : "GTO optimal · close to exact",
     equity: `Solver equity ${share_pct(p.hero_equity ?? 0)}%`,
     rows: p.actions.map((a) => ({
       label: a.label,

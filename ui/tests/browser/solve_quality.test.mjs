@@ -148,6 +148,7 @@ const kFacingRows = ["Raise 12+1.5bb55%", "Call+1.0bb35%", "Fold0.0bb10%"];
 const kCheckedRows = ["Bet 6+1.2bb60%", "Check+1.1bb40%"];
 const kFacingHead = ["GTO solver · facing 0.50× pot", "Solver equity 41%"];
 const kCheckedHead = ["GTO optimal · exact solver", "Solver equity 62%"];
+const kCheckedCloseHead = ["GTO optimal · close to exact", "Solver equity 62%"];
 const kNotSolvedHead = ["Not solved in time"];
 
 // [name, facing, exploitability, header spans, rows, paragraphs, the button's text, the action sent]
@@ -186,7 +187,7 @@ const kCases = [
     "just above 0.5 %, checked to",
     false,
     0.0404,
-    kCheckedHead,
+    kCheckedCloseHead,
     kCheckedRows,
     [close("0.5")],
     "★ Play GTO · Bet 6",
@@ -206,7 +207,7 @@ const kCases = [
     "5 %, checked to",
     false,
     0.4,
-    kCheckedHead,
+    kCheckedCloseHead,
     kCheckedRows,
     [close("5.0")],
     "★ Play GTO · Bet 6",

@@ -27,7 +27,7 @@ const kFlopView = {
 };
 const kSolve = JSON.stringify({
   actions: [{ label: "Fold", freq: 0.1, ev: 0 }, { label: "Call", freq: 0.6, ev: 1.3 }, { label: "Raise 12", freq: 0.3, ev: 1.1 }],
-  hero_equity: 0.38, exploitability: 0.01, facing_bet: 4,
+  hero_equity: 0.38, exploitability: 0.01, facing_bet: 4, starting_pot: 12,
 });
 
 // Each hero call answers the next flop view, with a new pot, and the solver's answer for it.

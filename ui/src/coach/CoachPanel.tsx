@@ -3,10 +3,11 @@ import type { GameView, RangeEntry, SolveOutput } from "../commands/types";
 import { commands } from "../commands/client";
 import { CardChip } from "../cards/CardFace";
 import { chip_text, seat_position_label, street_text } from "../format/text";
-import { BettingCard, DefenceCard, ExploitNote, GtoMixCard, MultiwayBadge } from "./cards";
+import { BettingCard, DefenceCard, ExploitNote, GtoMixCard, MultiwayBadge, type Demotion } from "./cards";
 import { RangesPanel } from "./RangesPanel";
 import { ReadsPanel, type OnRead, type OnReadCoarse } from "./ReadsPanel";
 import { SolverPanel } from "./SolverPanel";
+import { solve_quality } from "./solve_quality";
 import { elapsed_seconds, ms_to_next_second, solve_failure, solving_elapsed_text } from "./solver_status";
 import { blocker_note, checked_to_hero, kNoSolveText, solver_skips_spot } from "./texts";
 
@@ -153,6 +154,9 @@ export const CoachPanel = memo(function CoachPanel({
   const hole = hero?.hole ?? null;
   const blocker = hole ? blocker_note(hole, v.board) : null;
   const solved = postflop !== null;
+  // An answer not solved in time says so on its card; the estimate cards are then the read.
+  const quality = postflop ? solve_quality(postflop).kind : null;
+  const demoted: Demotion = quality === "Solved" ? "exact" : quality === "Close" ? "close" : false;
   return (
     <div data-testid="coach-panel" className="flex min-h-full flex-col gap-3 p-3">
       <CoachHeader />
@@ -181,7 +185,7 @@ export const CoachPanel = memo(function CoachPanel({
           d={v.defence}
           exploit={v.defence_exploit}
           boardLen={v.board.length}
-          demoted={solved}
+          demoted={demoted}
           blocker={blocker}
         />
       )}
@@ -190,7 +194,7 @@ export const CoachPanel = memo(function CoachPanel({
           b={v.betting}
           exploit={v.betting_exploit}
           boardLen={v.board.length}
-          demoted={solved}
+          demoted={demoted}
           blocker={blocker}
           checkedTo={checked_to_hero(v.seats, v.button)}
         />

@@ -1,20 +1,38 @@
 import { bar_pct } from "../format/numbers";
 import { isLineConditioned, type PostflopAnswer } from "../play/solver";
-import { kLineBadgeHover, solver_card } from "./texts";
+import { kLineBadgeHover, solver_card, type SolverMixCard } from "./texts";
+
+const LineBadge = () => (
+  <span title={kLineBadgeHover} className="rounded bg-primary/15 px-1 text-[11px] text-primary">
+    Line-conditioned
+  </span>
+);
 
 export function SolverPanel({ postflop, bb }: { postflop: PostflopAnswer; bb: number }) {
   const card = solver_card(postflop, bb);
+  const line = isLineConditioned(postflop);
+  const mix = card.kind !== "NotSolved";
   return (
-    <section data-testid="solver-panel" className="rounded-xl border border-primary/50 bg-primary/5 p-3 text-xs">
+    <section
+      data-testid="solver-panel"
+      data-solve-quality={card.kind}
+      className={`rounded-xl border p-3 text-xs ${mix ? "border-primary/50 bg-primary/5" : "border-caution/50 bg-caution/5"}`}
+    >
       <div className="flex items-center gap-1.5">
-        <span className="font-semibold text-primary">{card.header}</span>
-        {isLineConditioned(postflop) && (
-          <span title={kLineBadgeHover} className="rounded bg-primary/15 px-1 text-[11px] text-primary">
-            Line-conditioned
-          </span>
-        )}
-        <span className="ml-auto text-muted">{card.equity}</span>
+        <span className={`font-semibold ${mix ? "text-primary" : "text-caution"}`}>
+          {mix ? card.header : card.title}
+        </span>
+        {line && <LineBadge />}
+        {mix && <span className="ml-auto text-muted">{card.equity}</span>}
       </div>
+      {mix ? <SolverMix card={card} /> : <p className="mt-1 text-muted">{card.body}</p>}
+    </section>
+  );
+}
+
+function SolverMix({ card }: { card: SolverMixCard }) {
+  return (
+    <>
       <ul className="mt-2 space-y-1.5">
         {card.rows.map((r, i) => (
           <li key={i}>
@@ -30,7 +48,12 @@ export function SolverPanel({ postflop, bb }: { postflop: PostflopAnswer; bb: nu
         ))}
       </ul>
       {card.note && <p className={`mt-2 ${card.note.clear ? "text-primary" : "text-muted"}`}>{card.note.text}</p>}
+      {card.quality && (
+        <p data-testid="solve-quality" className="mt-2 text-muted">
+          {card.quality}
+        </p>
+      )}
       <p className="mt-2 text-[11px] text-muted">{card.footer}</p>
-    </section>
+    </>
   );
 }

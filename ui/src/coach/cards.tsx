@@ -20,9 +20,13 @@ export const ReadBadge = () => (
   </span>
 );
 
-export const QuickEstimateTag = () => (
+/** Above a demoted estimate: what the solver card over it is, exact or stopped close to it. */
+export type Demotion = false | "exact" | "close";
+
+export const QuickEstimateTag = ({ by }: { by: "exact" | "close" }) => (
   <p className="mb-1 text-[11px] text-muted">
-    <span className="rounded border border-line px-1 uppercase">Quick estimate</span> solver above is exact
+    <span className="rounded border border-line px-1 uppercase">Quick estimate</span>{" "}
+    {by === "exact" ? "solver above is exact" : "solver above is close to GTO"}
   </p>
 );
 
@@ -145,7 +149,7 @@ function Frame({
   testid,
   children,
 }: {
-  demoted: boolean;
+  demoted: Demotion;
   border: string;
   testid: string;
   children: ReactNode;
@@ -155,7 +159,7 @@ function Frame({
       data-testid={testid}
       className={`rounded-xl border p-3 text-xs ${demoted ? "border-line opacity-80" : border}`}
     >
-      {demoted && <QuickEstimateTag />}
+      {demoted && <QuickEstimateTag by={demoted} />}
       {children}
     </section>
   );
@@ -165,7 +169,7 @@ interface DefenceProps {
   d: DefenceMath;
   exploit: DefenceExploit | null;
   boardLen: number;
-  demoted?: boolean;
+  demoted?: Demotion;
   blocker: string | null;
 }
 
@@ -229,7 +233,7 @@ interface BettingProps {
   b: BettingAdvice;
   exploit: BettingExploit | null;
   boardLen: number;
-  demoted?: boolean;
+  demoted?: Demotion;
   blocker: string | null;
   checkedTo?: boolean;
 }

@@ -16,6 +16,7 @@ const solve: SolveOutput = {
   ],
   hero_equity: 0.55,
   exploitability: 0,
+  starting_pot: 10,
   facing_bet: null,
 };
 const flop = (over: Partial<GameView> = {}): GameView => ({
@@ -44,6 +45,17 @@ const flop = (over: Partial<GameView> = {}): GameView => ({
   },
   ...over,
 });
+// A heads-up flop with a solver answer: the solver card above the demoted estimate, no idle card.
+const kSolvedFlopOrder = [
+  "coach-header",
+  "coach-tiles",
+  "your-hand",
+  "ranges-panel",
+  "multiway",
+  "solver-panel",
+  "betting-card",
+  "bottom:",
+];
 const never = () => new Promise<RangeEntry[]>(() => {});
 // Item order: the column's children, the bottom slot by what it holds.
 const order = () =>
@@ -85,16 +97,7 @@ describe("CoachPanel", () => {
     render(
       <CoachPanel state={flop()} postflop={markLineConditioned({ ...solve })} solving={false} rangeSource={never} />,
     );
-    expect(order()).toEqual([
-      "coach-header",
-      "coach-tiles",
-      "your-hand",
-      "ranges-panel",
-      "multiway",
-      "solver-panel",
-      "betting-card",
-      "bottom:",
-    ]);
+    expect(order()).toEqual(kSolvedFlopOrder);
     expect(screen.getByText("Line-conditioned")).toBeInTheDocument();
     const card = screen.getByTestId("betting-card");
     expect(card.textContent).toMatch(/^Quick estimate solver above is exact/);
@@ -102,6 +105,24 @@ describe("CoachPanel", () => {
     expect(within(card).getByText("Est. equity 62%")).toBeInTheDocument();
     expect(screen.queryByTestId("idle-card")).toBeNull();
     expect(screen.queryByTestId("reads-panel")).toBeNull();
+  });
+
+  it.each([
+    ["close: the mix stays the headline", 0.3, "Close", true],
+    ["not solved in time: the estimate is the read", 0.6, "NotSolved", false],
+    ["no iteration finished: the estimate is the read", null, "NotSolved", false],
+  ] as const)("%s", (_n, exploitability, kind, demoted) => {
+    render(<CoachPanel state={flop()} postflop={{ ...solve, exploitability }} solving={false} rangeSource={never} />);
+    expect(order()).toEqual(kSolvedFlopOrder);
+    const panel = screen.getByTestId("solver-panel");
+    expect(panel.getAttribute("data-solve-quality")).toBe(kind);
+    // No mix is drawn as the solver's when it is not solved in time.
+    expect(within(panel).queryByText("Bet 4") !== null).toBe(demoted);
+    const card = screen.getByTestId("betting-card");
+    expect(within(card).queryByText("Quick estimate") !== null).toBe(demoted);
+    // A mix stopped at the time limit is used, but never called exact.
+    if (demoted) expect(card.textContent).toMatch(/^Quick estimate solver above is close to GTO/);
+    expect(within(card).getByText(demoted ? "Est. equity 62%" : "Equity 62%")).toBeInTheDocument();
   });
 
   it("the solve's seconds line counts each whole second once, and a new solve starts at 0 s", () => {

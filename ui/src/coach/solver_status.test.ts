@@ -103,6 +103,17 @@ describe("solve failures", () => {
       "No memory to spare",
       "No memory can be spared for a solve on this machine now: 132.7 MB is available, and 134.2 MB is kept back for the rest of the system.",
     ],
+    // The watch stopped the solve: as the backend writes it, and under the job's prefix.
+    [
+      "Stopped: this machine ran short of memory while solving.",
+      "Stopped: short of memory",
+      "This machine ran short of memory while solving, so the solve stopped and gave its memory back. The coach uses the quick estimate above.",
+    ],
+    [
+      "solve task failed: Stopped: this machine ran short of memory while solving.",
+      "Stopped: short of memory",
+      "This machine ran short of memory while solving, so the solve stopped and gave its memory back. The coach uses the quick estimate above.",
+    ],
     ["hero hand AhAh not in the solved range", "Solver error", "hero hand AhAh not in the solved range"],
     ["solve task failed: unknown error", "Solver error", "solve task failed: unknown error"],
   ])("solve_failure(%s)", (text, title, body) => expect(solve_failure(text)).toEqual({ title, body }));

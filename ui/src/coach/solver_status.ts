@@ -49,6 +49,9 @@ export function nothing_to_spare(text: string): NothingToSpare | null {
   return { available: m[1]!, kept: m[2]! };
 }
 
+/** The backend's answer when memory ran short during a solve. */
+export const kMemoryWatchStop = "Stopped: this machine ran short of memory while solving.";
+
 export interface SolveFailure {
   title: string;
   body: string;
@@ -68,6 +71,13 @@ export function solve_failure(text: string): SolveFailure {
     return {
       title: "No memory to spare",
       body: `No memory can be spared for a solve on this machine now: ${none.available} is available, and ${none.kept} is kept back for the rest of the system.`,
+    };
+  }
+  // The watch stopped a running solve when the machine, not the spot, ran short.
+  if (text.includes(kMemoryWatchStop)) {
+    return {
+      title: "Stopped: short of memory",
+      body: "This machine ran short of memory while solving, so the solve stopped and gave its memory back. The coach uses the quick estimate above.",
     };
   }
   return { title: "Solver error", body: text };

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { cashView } from "../commands/preview";
-import type { BettingAdvice, Card, DefenceMath, Rank, Suit } from "../commands/types";
+import type { BettingAdvice, Card, DefenceMath, Rank, SolveOutput, Suit } from "../commands/types";
 import {
   betting_texts,
   blocker_note,
@@ -12,6 +12,7 @@ import {
   solver_card,
   solver_skips_spot,
   style_family,
+  type SolverMixCard,
 } from "./texts";
 import { backendTable } from "../test/backendTable";
 
@@ -109,10 +110,16 @@ describe("blocker_note", () => {
 });
 
 describe("solver_card", () => {
+  const mix = (p: SolveOutput, bb: number): SolverMixCard => {
+    const c = solver_card(p, bb);
+    if (c.kind === "NotSolved") throw new Error("a mix was expected");
+    return c;
+  };
   const out = (evs: (number | null)[], facing: number | null = null) => ({
     actions: evs.map((ev, i) => ({ label: `A${i}`, freq: i === 0 ? 0.625 : 0.375, ev })),
     hero_equity: 0.415,
     exploitability: 0,
+    starting_pot: 10,
     facing_bet: facing,
   });
   it.each([
@@ -122,12 +129,12 @@ describe("solver_card", () => {
     [[0, 1], null, [false, false]],
     [[1.0, null], null, [false, false]],
   ])("EVs %j at bb 2", (evs, note, best) => {
-    const c = solver_card(out(evs), 2);
+    const c = mix(out(evs), 2);
     expect(c.note?.text ?? null).toBe(note);
     expect(c.rows.map((r) => r.best)).toEqual(best);
   });
   it("writes EVs, shares, header and footer", () => {
-    const c = solver_card(out([1.2, -0.08], 0.75), 2);
+    const c = mix(out([1.2, -0.08], 0.75), 2);
     expect(c.rows.map((r) => [r.ev, r.pct])).toEqual([
       ["+0.6bb", 63],
       ["0.0bb", 38],
@@ -135,20 +142,85 @@ describe("solver_card", () => {
     expect(c.header).toBe("GTO solver · facing 0.75× pot");
     expect(c.equity).toBe("Solver equity 42%");
     expect(c.footer).toMatch(/^Exact heads-up GTO — the true call/);
-    const idle = solver_card(out([1, 2]), 0);
+    const idle = mix(out([1, 2]), 0);
     expect(idle.header).toBe("GTO optimal · exact solver");
     expect(idle.rows.map((r) => r.ev)).toEqual([null, null]);
     expect(idle.note).toBeNull();
+  });
+  // How close the solve got, against a 40-chip pot: 0.2 chips is 0.5 %, 2 chips 5 %.
+  const kFacing =
+    "Exact heads-up GTO — the true call / raise / fold mix at this bet size. This is the authoritative read; the quick estimate below is the MDF / pot-odds heuristic.";
+  const kChecked =
+    "Exact heads-up GTO for this checked-to-you spot — the authoritative read. The quick estimate below is the value heuristic (which is what multiway falls back to).";
+  const close = (x: string) =>
+    `Close to GTO — stopped at the time limit, ${x}% of the pot from equilibrium. The quick estimate below is the heuristic.`;
+  it.each([
+    ["0.5 %, facing a bet", 0.2, 0.75, "Solved", "Solved to 0.5% of the pot.", kFacing],
+    ["0.5 %, checked to", 0.2, null, "Solved", "Solved to 0.5% of the pot.", kChecked],
+    ["0.04 %", 0.016, null, "Solved", "Solved to 0.0% of the pot.", kChecked],
+    ["a hair below 0", -0.00001, null, "Solved", "Solved to 0.0% of the pot.", kChecked],
+    ["just above 0.5 %, facing a bet", 0.2004, 0.75, "Close", null, close("0.5")],
+    ["just above 0.5 %, checked to", 0.2004, null, "Close", null, close("0.5")],
+    ["1.34 %", 0.536, null, "Close", null, close("1.3")],
+    ["5 %, facing a bet", 2, 0.75, "Close", null, close("5.0")],
+    ["5 %, checked to", 2, null, "Close", null, close("5.0")],
+  ] as const)("%s", (_n, exploitability, facing, kind, quality, footer) => {
+    // EVs 0 and 1.2 at bb 2 are decisive when solved; at the time limit no note is drawn.
+    const c = mix({ ...out([0, 1.2], facing), exploitability, starting_pot: 40 }, 2);
+    expect(c.kind).toBe(kind);
+    expect(c.quality).toBe(quality);
+    expect(c.footer).toBe(footer);
+    expect(c.rows.map((r) => [r.label, r.ev, r.pct])).toEqual([
+      ["A0", "0.0bb", 63],
+      ["A1", "+0.6bb", 38],
+    ]);
+    expect(c.note?.text ?? null).toBe(kind === "Solved" ? "Clear best action — the EV gap is decisive." : null);
+    expect(c.rows.map((r) => r.best)).toEqual([false, kind === "Solved"]);
+    const exact = kind === "Solved" ? "GTO optimal · exact solver" : "GTO optimal · close to exact";
+    expect(c.header).toBe(facing === null ? exact : "GTO solver · facing 0.75× pot");
+  });
+  it("a Close mix with EVs nearly alike draws no indifference note", () => {
+    expect(mix({ ...out([1.0, 1.3]), exploitability: 1, starting_pot: 40 }, 2).note).toBeNull();
+    expect(mix({ ...out([1.0, 1.3]), exploitability: 0.1, starting_pot: 40 }, 2).note?.text).toBe(
+      "Actions nearly indifferent — any listed play is fine.",
+    );
+  });
+  it.each([
+    [
+      "just above 5 %, facing a bet",
+      2.0004,
+      0.75,
+      "This spot needs more than 60 s on this machine: the solve got to 5.0% of the pot from equilibrium, too far to trust. The coach uses the quick estimate below.",
+    ],
+    [
+      "50.6 %, checked to",
+      20.24,
+      null,
+      "This spot needs more than 60 s on this machine: the solve got to 50.6% of the pot from equilibrium, too far to trust. The coach uses the quick estimate below.",
+    ],
+    [
+      "no iteration finished, facing a bet",
+      null,
+      0.75,
+      "This spot needs more than 60 s on this machine. The coach uses the quick estimate below.",
+    ],
+    [
+      "no iteration finished, checked to",
+      null,
+      null,
+      "This spot needs more than 60 s on this machine. The coach uses the quick estimate below.",
+    ],
+  ] as const)("not solved in time: %s", (_n, exploitability, facing, body) => {
+    const c = solver_card({ ...out([0, 1.2], facing), exploitability, starting_pot: 40 }, 2);
+    expect(c).toEqual({ kind: "NotSolved", title: "Not solved in time", body });
   });
   // The coach's "Solver: …" note repeats these texts; the backend reads the same table.
   it.each(backendTable("poker-core/cash/tests/solver_rows.tsv"))(
     "share %s, EV %s at bb %s: %s%%, %s",
     (freq, ev, bb, share, evText) => {
       const value = (t: string) => (t === "null" ? null : Number(t));
-      const row = solver_card(
-        { ...out([]), actions: [{ label: "Check", freq: value(freq), ev: value(ev) }] },
-        Number(bb),
-      ).rows[0]!;
+      const row = mix({ ...out([]), actions: [{ label: "Check", freq: value(freq), ev: value(ev) }] }, Number(bb))
+        .rows[0]!;
       expect([String(row.pct), row.ev]).toEqual([share, evText === "-" ? null : evText]);
     },
   );

@@ -16,6 +16,7 @@ import type {
 import { one_decimal, share_pct, signed, two_decimals } from "../format/numbers";
 import { kRankValue, rank_text, suit_symbol } from "../format/text";
 import type { Tone } from "../format/tones";
+import { solve_quality } from "./solve_quality";
 
 // ---- Reads ---------------------------------------------------------------------------------
 
@@ -132,27 +133,60 @@ export interface SolverRow {
   best: boolean;
   pct: number;
 }
-export interface SolverCard {
+/** A Solved or Close answer: its mix, with how close it got. */
+export interface SolverMixCard {
+  kind: "Solved" | "Close";
   header: string;
   equity: string;
   rows: SolverRow[];
   note: { text: string; clear: boolean } | null;
+  /** "Solved to {x}% of the pot." on a Solved card. */
+  quality: string | null;
   footer: string;
 }
+/** An answer too far from equilibrium to trust: no mix is shown. */
+export interface SolverNotSolvedCard {
+  kind: "NotSolved";
+  title: string;
+  body: string;
+}
+export type SolverCard = SolverMixCard | SolverNotSolvedCard;
 
 export const kLineBadgeHover =
   "Solved from the flop with the actual betting line — villain's range reflects every street they played";
 
+// A hair below zero is rounding in the solver's sum, not a better-than-exact answer.
+const pot_pct_text = (pct: number): string => one_decimal(Math.max(0, pct));
+
 export function solver_card(p: SolveOutput, bb: number): SolverCard {
+  const quality = solve_quality(p);
+  if (quality.kind === "NotSolved") {
+    return {
+      kind: "NotSolved",
+      title: "Not solved in time",
+      body:
+        quality.pct === null
+          ? "This spot needs more than 60 s on this machine. The coach uses the quick estimate below."
+          : `This spot needs more than 60 s on this machine: the solve got to ${pot_pct_text(quality.pct)}% of the pot from equilibrium, too far to trust. The coach uses the quick estimate below.`,
+    };
+  }
+  const exact = quality.kind === "Solved";
   const evs = p.actions.flatMap((a) => (a.ev === null ? [] : [a.ev]));
-  const usable = evs.length > 0 && bb > 0;
+  // A mix stopped at the time limit has EV gaps too rough to call one play decisive or all alike.
+  const usable = exact && evs.length > 0 && bb > 0;
   const best = usable ? Math.max(...evs) : 0;
   const spread = usable ? (best - Math.min(...evs)) / bb : 0;
   const indifferent = usable && evs.length >= 2 && spread <= 0.2 + 1e-12;
   const clear = usable && spread > 0.5 + 1e-12;
   const facing = p.facing_bet;
   return {
-    header: facing !== null ? `GTO solver · facing ${two_decimals(facing)}× pot` : "GTO optimal · exact solver",
+    kind: quality.kind,
+    header:
+      facing !== null
+        ? `GTO solver · facing ${two_decimals(facing)}× pot`
+        : exact
+          ? "GTO optimal · exact solver"
+          : "GTO optimal · close to exact",
     equity: `Solver equity ${share_pct(p.hero_equity ?? 0)}%`,
     rows: p.actions.map((a) => ({
       label: a.label,
@@ -165,8 +199,10 @@ export function solver_card(p: SolveOutput, bb: number): SolverCard {
       : indifferent
         ? { text: "Actions nearly indifferent — any listed play is fine.", clear: false }
         : null,
-    footer:
-      facing !== null
+    quality: exact ? `Solved to ${pot_pct_text(quality.pct)}% of the pot.` : null,
+    footer: !exact
+      ? `Close to GTO — stopped at the time limit, ${pot_pct_text(quality.pct)}% of the pot from equilibrium. The quick estimate below is the heuristic.`
+      : facing !== null
         ? "Exact heads-up GTO — the true call / raise / fold mix at this bet size. This is the authoritative read; the quick estimate below is the MDF / pot-odds heuristic."
         : "Exact heads-up GTO for this checked-to-you spot — the authoritative read. The quick estimate below is the value heuristic (which is what multiway falls back to).",
   };

@@ -447,8 +447,11 @@ export interface ActionRow {
 export interface SolveOutput {
   actions: ActionRow[];
   hero_equity: Num;
+  /** Chips from equilibrium; null when no iteration finished within the time limit. */
   exploitability: Num;
   facing_bet: Num;
+  /** The pot in chips the exploitability is measured against. */
+  starting_pot: number;
 }
 
 export interface SessionSummary {

@@ -31,6 +31,7 @@ const answer: SolveOutput = {
   actions: [{ label: "Check", freq: 1, ev: 0 }],
   hero_equity: 0.5,
   exploitability: 0,
+  starting_pot: 10,
   facing_bet: 0,
 };
 const client = (over: Partial<CommandClient>) =>

@@ -34,6 +34,7 @@ const solve = (label: string): SolveOutput => ({
   actions: [{ label, freq: 1, ev: 0 }],
   hero_equity: 0.5,
   exploitability: 0,
+  starting_pot: 10,
   facing_bet: null,
 });
 
@@ -276,6 +277,28 @@ describe("solver requests", () => {
     await settle();
     expect(kept.c.snapshot().postflop).toBe(first);
     expect(isLineConditioned(first)).toBe(false);
+  });
+
+  // Against solve()'s 10-chip pot: 0.05 chips is Solved, 0.3 Close, 0.6 and null not solved in time.
+  it.each([
+    ["solved spot, line not solved", 0.05, 0.6, "spot"],
+    ["solved spot, line with no iteration", 0.05, null, "spot"],
+    ["close spot, line not solved", 0.3, 0.6, "spot"],
+    ["solved spot, close line", 0.05, 0.3, "line"],
+    ["not solved spot, close line", 0.6, 0.3, "line"],
+    ["not solved spot, line not solved either", null, 0.6, "line"],
+  ] as const)("%s: the %s answer is shown", async (_n, spotGap, lineGap, shown) => {
+    const first = { ...solve("Check"), exploitability: spotGap };
+    const line = { ...solve("Bet 10"), exploitability: lineGap };
+    const { c } = setup({
+      startSession: async () => heroTurn("River"),
+      solvePostflop: async () => first,
+      solvePostflopLine: async () => line,
+    });
+    await c.start(kConfig, 0, "Medium");
+    await settle();
+    expect(c.snapshot().postflop).toBe(shown === "spot" ? first : line);
+    expect(isLineConditioned(c.snapshot().postflop)).toBe(shown === "line");
   });
 
   it("solving is true until the first answer; a failed first request leaves nothing", async () => {

@@ -17,6 +17,7 @@ import type {
 } from "../commands/types";
 import { BotPacer, kPageClock, type Clock, type RandomSource, type Speed } from "./pacing";
 import { markLineConditioned, type PostflopAnswer } from "./solver";
+import { usable_answer } from "../coach/solve_quality";
 import { failure_text, Store } from "./store";
 import type { EndOutcome, StoredHead } from "../stats/unsaved";
 import { DrillController } from "../drill/DrillController";
@@ -224,7 +225,9 @@ export class CashSessionController extends TableController<GameView, CashSnapsho
     if (view.stage !== "Turn" && view.stage !== "River") return;
     try {
       const line = await this.client.solvePostflopLine();
-      if (live() && line !== null) this.patch({ postflop: markLineConditioned(line) });
+      // A line solve that ran out of time does not push aside a spot answer the coach can use.
+      if (live() && line !== null && (usable_answer(line) || !usable_answer(this.state.get().postflop)))
+        this.patch({ postflop: markLineConditioned(line) });
     } catch {
       // the first answer stays
     }

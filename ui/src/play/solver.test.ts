@@ -17,6 +17,7 @@ const rows = (...labels: string[]): SolveOutput => ({
   actions: labels.map((label) => ({ label, freq: 0.5, ev: 1 })),
   hero_equity: 0.5,
   exploitability: 0,
+  starting_pot: 10,
   facing_bet: null,
 });
 
@@ -50,6 +51,18 @@ describe("solver_action_to_play", () => {
   it("needs a result and legal actions", () => {
     expect(solver_action_to_play(null, facing)).toBeNull();
     expect(solver_action_to_play(rows("Call"), null)).toBeNull();
+  });
+
+  // Against the 10-chip pot of `rows`: 0.5 chips is 5 %.
+  it.each([
+    ["solved", 0.05, { kind: "Raise", to: 500 }],
+    ["close", 0.5, { kind: "Raise", to: 500 }],
+    ["just above 5 %", 0.5001, { kind: "Call" }],
+    ["no iteration finished", null, { kind: "Call" }],
+  ] as const)("%s: the button follows %j", (_n, exploitability, action) => {
+    const result = { ...rows("Raise 500", "Call"), exploitability };
+    expect(recommended_for(result, facing, { kind: "Call" })).toEqual(action);
+    if (action.kind === "Call") expect(solver_action_to_play(result, facing)).toBeNull();
   });
 
   it("falls back to the view's recommendation when the solver gives none", () => {

@@ -1,5 +1,6 @@
 // The solver's answer as the table uses it: the line-conditioned mark and the playable action.
 import type { Action, LegalActions, SolveOutput } from "../commands/types";
+import { usable_answer } from "../coach/solve_quality";
 
 const kLineConditioned = Symbol("line-conditioned");
 
@@ -15,12 +16,13 @@ export function isLineConditioned(answer: PostflopAnswer | null | undefined): bo
   return answer?.[kLineConditioned] === true;
 }
 
-/** The solver's most frequent action as one the hero may play now, or null. */
+/** The solver's most frequent action as one the hero may play now, or null. An answer not solved
+ *  in time gives none: its mix is no equilibrium, and the coach grades by the quick estimate. */
 export function solver_action_to_play(
   result: SolveOutput | null | undefined,
   legal: LegalActions | null | undefined,
 ): Action | null {
-  if (!result || !legal || result.actions.length === 0) return null;
+  if (!result || !legal || result.actions.length === 0 || !usable_answer(result)) return null;
   const label = result.actions[0]!.label;
   if (label.startsWith("Check")) return legal.can_check ? { kind: "Check" } : null;
   if (label.startsWith("Fold")) return legal.can_fold ? { kind: "Fold" } : null;

@@ -66,6 +66,7 @@ const kSolved = JSON.stringify({
   hero_equity: 0.55,
   exploitability: 0.02,
   facing_bet: null,
+  starting_pot: 4,
 });
 const kRefusal = "game: Memory usage exceeds the budget: the game needs more than 6.88 GB, the budget is 1.72 GB";
 const kNothingToSpare =
@@ -80,7 +81,7 @@ describe("solver card", () => {
   it("counts the seconds of a running solve, then says a spot is too large for this machine", async () => {
     const { page, errors } = await openHome(env.browser.context, env.server.url, [
       kHeldSolveBridge,
-      [flop(1), [flop(2), flop(3)]],
+      [flop(1), [flop(2), flop(3), flop(4)]],
     ]);
     // Date.now stands still while the timers run on: the line reads what the solve's first frame
     // shows however slow the machine, and moves on when the test moves the time.
@@ -125,6 +126,16 @@ describe("solver card", () => {
     assert.deepEqual(await refused.locator("p").allTextContents(), [
       "No memory to spare",
       "No memory can be spared for a solve on this machine now: 132.7 MB is available, and 134.2 MB is kept back for the rest of the system.",
+    ]);
+
+    // The watch stopped the solve because something else took the memory: plain words again.
+    await page.getByRole("button", { name: "New hand" }).click();
+    await refining.waitFor();
+    await answerSolve(page, { err: "Stopped: this machine ran short of memory while solving." });
+    await refused.waitFor();
+    assert.deepEqual(await refused.locator("p").allTextContents(), [
+      "Stopped: short of memory",
+      "This machine ran short of memory while solving, so the solve stopped and gave its memory back. The coach uses the quick estimate above.",
     ]);
     assert.deepEqual(errors, []);
     await page.close();

@@ -11,10 +11,7 @@ describe("the notice of games stored after the program ended", () => {
       { game: "session", hands: 2 },
       "Your last session ended with the program. Its 2 hands are kept in the Session Log.",
     ],
-    [
-      { game: "session", hands: 1 },
-      "Your last session ended with the program. Its 1 hand is kept in the Session Log.",
-    ],
+    [{ game: "session", hands: 1 }, "Your last session ended with the program. Its 1 hand is kept in the Session Log."],
     [
       { game: "tournament", hands: 41 },
       "Your last tournament ended with the program. Its 41 hands are kept in the Tournament Log.",

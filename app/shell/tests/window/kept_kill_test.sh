@@ -9,29 +9,8 @@ play=$2
 notice=$3
 home=$4
 folder=$home/com.brenhold.veldrin
-out=$(mktemp)
-trap 'rm -f "$out"' EXIT
-pid=
-fail() {
-  echo "FAILED: $1"
-  cat "$out"
-  [ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null
-  exit 1
-}
-wait_until() { # WHAT COMMAND...
-  local what=$1
-  shift
-  for _ in $(seq 1200); do
-    "$@" && return 0
-    kill -0 "$pid" 2> /dev/null || fail "ended before $what"
-    sleep 0.1
-  done
-  fail "no $what"
-}
-run() { # SCRIPT
-  XDG_DATA_HOME=$home "$veldrin" --self-test "$1" > "$out" 2>&1 &
-  pid=$!
-}
+WAIT_TENTHS=1200
+. "$(dirname "$0")/program_run.sh"
 kept_files() { find "$folder" -maxdepth 1 -name 'kept-session-*.json' 2> /dev/null; }
 kept_hands() { # the hands of the one kept session, 0 without one
   local file

@@ -363,7 +363,7 @@ void BM_DefaultTableSolves(benchmark::State& state) {
 const bool kDefaultTableSolves = bench::add_on_request(
     "BM_DefaultTableSolves", BM_DefaultTableSolves, [](benchmark::internal::Benchmark* b) {
         b->ArgNames({"sessions", "hands", "solve"});
-        b->Args({1, 20, 1})->Args({12, 100, 0})->Args({2, 100, 1});
+        b->Args({1, 20, 1})->Args({12, 100, 0})->Args({2, 100, 1})->Args({1, 100, 1});
         b->Unit(benchmark::kSecond)->Iterations(1);
     });
 

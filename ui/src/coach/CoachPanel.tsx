@@ -178,7 +178,9 @@ export const CoachPanel = memo(function CoachPanel({
       <RangesPanel state={v} rangeSource={rangeSource} inDesktop={inDesktop} />
       {v.preflop_exploit && <ExploitNote e={v.preflop_exploit} />}
       {v.preflop_steal && <ExploitNote e={v.preflop_steal} />}
-      {(v.defence || v.betting) && v.postflop_opponents > 0 && <MultiwayBadge opponents={v.postflop_opponents} />}
+      {(v.defence || v.betting) && v.postflop_opponents > 0 && (
+        <MultiwayBadge opponents={v.postflop_opponents} quality={quality} />
+      )}
       {postflop && <SolverPanel postflop={postflop} bb={v.big_blind} />}
       {v.defence && (
         <DefenceCard

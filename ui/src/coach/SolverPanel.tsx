@@ -1,6 +1,6 @@
 import { bar_pct } from "../format/numbers";
 import { isLineConditioned, type PostflopAnswer } from "../play/solver";
-import { kLineBadgeHover, solver_card, type SolverMixCard } from "./texts";
+import { kLineBadgeHover, kUnplayedHover, solver_card, type SolverMixCard } from "./texts";
 
 const LineBadge = () => (
   <span title={kLineBadgeHover} className="rounded bg-primary/15 px-1 text-[11px] text-primary">
@@ -35,8 +35,8 @@ function SolverMix({ card }: { card: SolverMixCard }) {
     <>
       <ul className="mt-2 space-y-1.5">
         {card.rows.map((r, i) => (
-          <li key={i}>
-            <div className="flex gap-2">
+          <li key={i} data-played={r.played} title={r.played ? undefined : kUnplayedHover}>
+            <div className={`flex gap-2 ${r.played ? "" : "text-muted"}`}>
               <span>{r.label}</span>
               {r.ev !== null && <span className={r.best ? "font-bold text-primary" : "text-muted"}>{r.ev}</span>}
               <span className="ml-auto">{r.pct}%</span>

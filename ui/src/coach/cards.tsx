@@ -10,7 +10,8 @@ import type {
 } from "../commands/types";
 import { bar_pct, share_pct } from "../format/numbers";
 import { tone, type Tone } from "../format/tones";
-import { betting_texts, defence_texts } from "./texts";
+import type { SolveQuality } from "./solve_quality";
+import { betting_texts, defence_texts, multiway_badge } from "./texts";
 
 export const kReadBadgeHover = "Advice shifted by your read — unread seats get pure GTO";
 
@@ -121,20 +122,13 @@ export function ExploitNote({ e }: { e: PreflopExploit }) {
   );
 }
 
-export function MultiwayBadge({ opponents }: { opponents: number }) {
-  const hu = opponents === 1;
+/** Heads-up or multiway, and how the coach reads the spot: `quality` is the shown answer's. */
+export function MultiwayBadge({ opponents, quality }: { opponents: number; quality: SolveQuality["kind"] | null }) {
+  const t = multiway_badge(opponents, quality);
   return (
-    <div
-      data-testid="multiway"
-      title={
-        hu
-          ? "Heads-up: the MDF / pot-odds math and HU solver are exact."
-          : "Multiway: a principled approximation (value bar raised, bluff tax applied) — no exact multiway solve."
-      }
-      className="flex items-center gap-1.5 text-xs"
-    >
-      <span className="font-semibold">{hu ? "Heads-up" : `${opponents + 1}-way pot`}</span>
-      <span className={hu ? "text-emerald" : "text-caution"}>{hu ? "exact GTO" : "principled estimate"}</span>
+    <div data-testid="multiway" title={t.hover} className="flex items-center gap-1.5 text-xs">
+      <span className="font-semibold">{t.head}</span>
+      <span className={tone(t.tone).text}>{t.tag}</span>
     </div>
   );
 }

@@ -188,6 +188,27 @@ describe("CoachPanel", () => {
     expect(within(screen.getByTestId("betting-card")).getByText("Equity 62%")).toBeInTheDocument();
   });
 
+  // The solve's pot is 10 chips: 0.05 is 0.5 % (Solved), 0.1 is 1 % (Close), 1 is 10 %.
+  it.each([
+    ["a Solved answer", 0.05, 1, "Heads-upexact GTO", "text-emerald"],
+    ["a Close answer", 0.1, 1, "Heads-upclose to GTO", "text-caution"],
+    ["an answer not solved in time", 1, 1, "Heads-upquick estimate", "text-caution"],
+    ["no answer yet", undefined, 1, "Heads-upquick estimate", "text-caution"],
+    ["a Solved answer, multiway", 0.05, 2, "3-way potprincipled estimate", "text-caution"],
+  ])("the badge over %s", (_n, exploitability, opponents, text, colour) => {
+    render(
+      <CoachPanel
+        state={flop({ postflop_opponents: opponents })}
+        postflop={exploitability === undefined ? null : { ...solve, exploitability }}
+        solving={false}
+        rangeSource={never}
+      />,
+    );
+    const badge = screen.getByTestId("multiway");
+    expect(badge.textContent).toBe(text);
+    expect(badge.lastElementChild?.className).toBe(colour);
+  });
+
   it("facing a raise after his own bet: no refining promise, the idle card says there is no solve", () => {
     const base = flop({ betting: null, current_bet: 12 });
     const seats = base.seats.map((s) => (s.is_hero ? { ...s, committed_street: 4 } : s));

@@ -8,6 +8,8 @@ import {
   defence_texts,
   draw_text,
   hit_chance,
+  multiway_badge,
+  played_row,
   river_balance_text,
   solver_card,
   solver_skips_spot,
@@ -133,6 +135,123 @@ describe("solver_card", () => {
     expect(c.note?.text ?? null).toBe(note);
     expect(c.rows.map((r) => r.best)).toEqual(best);
   });
+  // The rows a mix plays (1 % or more shown) are the only ones compared; bb 2, so 2 chips is 1 bb.
+  const solved = (rows: [string, number | null, number | null][]): SolveOutput => ({
+    actions: rows.map(([label, freq, ev]) => ({ label, freq, ev })),
+    hero_equity: 0.5,
+    exploitability: 0,
+    starting_pot: 100,
+    facing_bet: null,
+  });
+  const kIndifferent = "Actions nearly indifferent — any listed play is fine.";
+  const kClear = "Clear best action — the EV gap is decisive.";
+  it.each([
+    // A pure fold beside an all-in of far higher EV that the mix never plays: no gap to call.
+    [
+      "an unplayed row of the highest EV",
+      [
+        ["Fold", 1, 0],
+        ["All-in 148", 0, 142],
+      ],
+      null,
+      [false, false],
+      [true, false],
+      ["0.0bb", "+71.0bb"],
+    ],
+    [
+      "two played rows 0.2 bb apart beside a far unplayed one",
+      [
+        ["Bet 31", 0.95, 84],
+        ["Check", 0.05, 83.6],
+        ["All-in 96", 0, 80.6],
+      ],
+      kIndifferent,
+      [false, false, false],
+      [true, true, false],
+      ["+42.0bb", "+41.8bb", "+40.3bb"],
+    ],
+    [
+      "the best played row is bold, not the unplayed one above it",
+      [
+        ["Check", 0.6, 0],
+        ["Bet 4", 0.4, 2],
+        ["All-in 96", 0.004, 10],
+      ],
+      kClear,
+      [false, true, false],
+      [true, true, false],
+      ["0.0bb", "+1.0bb", "+5.0bb"],
+    ],
+    [
+      "a played row at 0.5 % exactly",
+      [
+        ["Check", 0.995, 0],
+        ["Bet 4", 0.005, 2],
+      ],
+      kClear,
+      [false, true],
+      [true, true],
+      ["0.0bb", "+1.0bb"],
+    ],
+    [
+      "0.5 % written with the float's noise",
+      [
+        ["Check", 0.995, 0],
+        ["Bet 4", 0.7 - 0.695, 2],
+      ],
+      kClear,
+      [false, true],
+      [true, true],
+      ["0.0bb", "+1.0bb"],
+    ],
+    [
+      "just under 0.5 %",
+      [
+        ["Check", 0.9951, 0],
+        ["Bet 4", 0.0049, 2],
+      ],
+      null,
+      [false, false],
+      [true, false],
+      ["0.0bb", "+1.0bb"],
+    ],
+    [
+      "a share not written counts as unplayed",
+      [
+        ["Check", 1, 0],
+        ["Bet 4", null, 0.2],
+      ],
+      null,
+      [false, false],
+      [true, false],
+      ["0.0bb", "+0.1bb"],
+    ],
+    [
+      "a played row without an EV takes no part",
+      [
+        ["Check", 0.5, 0],
+        ["Bet 4", 0.5, null],
+        ["All-in 96", 0, 0.2],
+      ],
+      null,
+      [false, false, false],
+      [true, true, false],
+      ["0.0bb", null, "+0.1bb"],
+    ],
+  ] as const)("%s", (_n, rows, note, best, played, evs) => {
+    const c = mix(solved(rows as unknown as [string, number | null, number | null][]), 2);
+    expect(c.note?.text ?? null).toBe(note);
+    expect(c.rows.map((r) => r.best)).toEqual(best);
+    expect(c.rows.map((r) => r.played)).toEqual(played);
+    expect(c.rows.map((r) => r.ev)).toEqual(evs);
+  });
+  // Shares 0 to 2 % in steps of 0.001 %: played from 0.5 % on, the first share shown as 1 %.
+  it("plays the rows from a share of 0.5 % on", () => {
+    for (let k = 0; k <= 2000; k++) {
+      const freq = k / 100000;
+      expect(played_row(freq), `share ${freq}`).toBe(k >= 500);
+    }
+  });
   it("writes EVs, shares, header and footer", () => {
     const c = mix(out([1.2, -0.08], 0.75), 2);
     expect(c.rows.map((r) => [r.ev, r.pct])).toEqual([
@@ -224,6 +343,25 @@ describe("solver_card", () => {
       expect([String(row.pct), row.ev]).toEqual([share, evText === "-" ? null : evText]);
     },
   );
+});
+
+describe("multiway_badge", () => {
+  const kExact = "Heads-up: the MDF / pot-odds math and HU solver are exact.";
+  const kClose = "Heads-up: the solver stopped at the time limit close to GTO — its mix is not exact.";
+  const kQuick = "Heads-up: no exact solve is shown — the coach uses the quick estimate.";
+  const kMulti =
+    "Multiway: a principled approximation (value bar raised, bluff tax applied) — no exact multiway solve.";
+  it.each([
+    [1, "Solved", "Heads-up", "exact GTO", "good", kExact],
+    [1, "Close", "Heads-up", "close to GTO", "caution", kClose],
+    [1, "NotSolved", "Heads-up", "quick estimate", "caution", kQuick],
+    [1, null, "Heads-up", "quick estimate", "caution", kQuick],
+    [2, "Solved", "3-way pot", "principled estimate", "caution", kMulti],
+    [2, null, "3-way pot", "principled estimate", "caution", kMulti],
+    [5, "Close", "6-way pot", "principled estimate", "caution", kMulti],
+  ] as const)("%s opponent(s), answer %s", (n, quality, head, tag, tone, hover) => {
+    expect(multiway_badge(n, quality)).toEqual({ head, tag, tone, hover });
+  });
 });
 
 const defence = (over: Partial<DefenceMath> = {}): DefenceMath => ({

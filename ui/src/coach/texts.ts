@@ -16,7 +16,7 @@ import type {
 import { one_decimal, share_pct, signed, two_decimals } from "../format/numbers";
 import { kRankValue, rank_text, suit_symbol } from "../format/text";
 import type { Tone } from "../format/tones";
-import { solve_quality } from "./solve_quality";
+import { solve_quality, type SolveQuality } from "./solve_quality";
 
 // ---- Reads ---------------------------------------------------------------------------------
 
@@ -132,6 +132,8 @@ export interface SolverRow {
   ev: string | null;
   best: boolean;
   pct: number;
+  /** The mix plays it (it shows 1 % or more); an unplayed row is drawn muted. */
+  played: boolean;
 }
 /** A Solved or Close answer: its mix, with how close it got. */
 export interface SolverMixCard {
@@ -155,6 +157,13 @@ export type SolverCard = SolverMixCard | SolverNotSolvedCard;
 export const kLineBadgeHover =
   "Solved from the flop with the actual betting line — villain's range reflects every street they played";
 
+/** Whether the mix plays a row: a share of at least 0.5 %, so exactly the rows shown at 1 % or
+ *  more. A single played row is a pure mix, with no gap to call decisive or alike. */
+export const played_row = (freq: number | null): boolean => share_pct(freq ?? 0) >= 1;
+
+export const kUnplayedHover =
+  "Played under 0.5% by the mix: its EV is the solve's least settled figure, so it is not compared.";
+
 // A hair below zero is rounding in the solver's sum, not a better-than-exact answer.
 const pot_pct_text = (pct: number): string => one_decimal(Math.max(0, pct));
 
@@ -171,7 +180,10 @@ export function solver_card(p: SolveOutput, bb: number): SolverCard {
     };
   }
   const exact = quality.kind === "Solved";
-  const evs = p.actions.flatMap((a) => (a.ev === null ? [] : [a.ev]));
+  const played = p.actions.map((a) => played_row(a.freq));
+  // Only the played rows' EVs are compared: a row the mix leaves out is where a solve is least
+  // converged, and its EV can sit far above the play the mix settled on.
+  const evs = p.actions.flatMap((a, i) => (a.ev === null || !played[i] ? [] : [a.ev]));
   // A mix stopped at the time limit has EV gaps too rough to call one play decisive or all alike.
   const usable = exact && evs.length > 0 && bb > 0;
   const best = usable ? Math.max(...evs) : 0;
@@ -188,11 +200,12 @@ export function solver_card(p: SolveOutput, bb: number): SolverCard {
           ? "GTO optimal · exact solver"
           : "GTO optimal · close to exact",
     equity: `Solver equity ${share_pct(p.hero_equity ?? 0)}%`,
-    rows: p.actions.map((a) => ({
+    rows: p.actions.map((a, i) => ({
       label: a.label,
       ev: a.ev !== null && bb > 0 ? `${signed(a.ev / bb, 1)}bb` : null,
-      best: clear && a.ev === best,
+      best: clear && played[i]! && a.ev === best,
       pct: share_pct(a.freq ?? 0),
+      played: played[i]!,
     })),
     note: clear
       ? { text: "Clear best action — the EV gap is decisive.", clear: true }
@@ -206,6 +219,44 @@ export function solver_card(p: SolveOutput, bb: number): SolverCard {
         ? "Exact heads-up GTO — the true call / raise / fold mix at this bet size. This is the authoritative read; the quick estimate below is the MDF / pot-odds heuristic."
         : "Exact heads-up GTO for this checked-to-you spot — the authoritative read. The quick estimate below is the value heuristic (which is what multiway falls back to).",
   };
+}
+
+// ---- Multiway badge ------------------------------------------------------------------------
+
+export interface MultiwayBadgeTexts {
+  head: string;
+  tag: string;
+  tone: Tone;
+  hover: string;
+}
+
+const kHeadsUpBadge: Record<"Solved" | "Close" | "Estimate", Omit<MultiwayBadgeTexts, "head">> = {
+  Solved: { tag: "exact GTO", tone: "good", hover: "Heads-up: the MDF / pot-odds math and HU solver are exact." },
+  Close: {
+    tag: "close to GTO",
+    tone: "caution",
+    hover: "Heads-up: the solver stopped at the time limit close to GTO — its mix is not exact.",
+  },
+  Estimate: {
+    tag: "quick estimate",
+    tone: "caution",
+    hover: "Heads-up: no exact solve is shown — the coach uses the quick estimate.",
+  },
+};
+
+/** The badge over the postflop cards. Heads-up it names what the coach reads by: exact only
+ *  under a Solved answer, close under one stopped at the time limit, else the quick estimate
+ *  (no answer yet, none for this spot, or one not solved in time). */
+export function multiway_badge(opponents: number, quality: SolveQuality["kind"] | null): MultiwayBadgeTexts {
+  if (opponents !== 1)
+    return {
+      head: `${opponents + 1}-way pot`,
+      tag: "principled estimate",
+      tone: "caution",
+      hover: "Multiway: a principled approximation (value bar raised, bluff tax applied) — no exact multiway solve.",
+    };
+  const by = quality === "Solved" || quality === "Close" ? quality : "Estimate";
+  return { head: "Heads-up", ...kHeadsUpBadge[by] };
 }
 
 // ---- Defence card --------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { isDeepStrictEqual } from "node:util";
-import { kBaseView } from "../../../bench/ui/fake_table.mjs";
+import { badgeTexts, kCloseBadge, kExactBadge, kQuickBadge, spot } from "./coach_spots.mjs";
 import { browserSuite, openHome } from "./harness.mjs";
 
 const env = browserSuite();
@@ -39,71 +39,6 @@ const kQualityBridge = ([first, views, spots]) => {
   };
 };
 
-const card = (rank, suit) => ({ rank, suit });
-// A new street: nobody has put chips in yet, so the solver reads the hero's spot.
-const heads_up = kBaseView.seats.map((s, i) => ({
-  ...s,
-  committed_street: 0,
-  status: i === 0 || i === 5 ? s.status : "Folded",
-}));
-const kFlop = [card("King", "Diamonds"), card("Eight", "Spades"), card("Three", "Clubs")];
-const kDefence = {
-  bet_frac: 0.5,
-  mdf: 0.667,
-  pot_odds: 0.25,
-  alpha: 0.333,
-  hero_equity: 0.41,
-  should_continue: true,
-  equity_margin: 0.16,
-  raise_for_value: false,
-  value_raise_to_x_bet: 3,
-  semi_bluff_raise: false,
-  draw_outs: 0,
-  flush_outs: 0,
-  tainted_outs: 0,
-  implied_break_even: 0,
-};
-const kBetting = {
-  opponents: 1,
-  hero_equity: 0.62,
-  value_threshold: 0.55,
-  bluff_per_player_fold: 0.4,
-  recommend: "ValueBet",
-  texture: "Dry",
-  suggested_size_frac: 0.66,
-  river_bluff_fraction: 0,
-  draw_outs: 0,
-  flush_outs: 0,
-  tainted_outs: 0,
-};
-
-// Facing a bet of 4 into 8 the estimate says Call; checked to, it says Check. The solver's most
-// frequent play is a raise or a bet, so the button tells which one it follows.
-const spot = (facing, hand, stage = "Flop") => ({
-  ...kBaseView,
-  seats: heads_up,
-  hand_number: hand,
-  stage,
-  board: stage === "Turn" ? [...kFlop, card("Two", "Hearts")] : kFlop,
-  to_act: 0,
-  hero_to_act: true,
-  postflop_opponents: 1,
-  current_bet: facing ? 4 : 0,
-  total_pot: facing ? 12 : 8,
-  legal: {
-    seat: 0,
-    can_fold: facing,
-    can_check: !facing,
-    can_call: facing,
-    call_amount: facing ? 4 : 0,
-    can_raise: true,
-    min_raise_to: facing ? 8 : 2,
-    max_raise_to: 199,
-  },
-  recommended_action: facing ? { kind: "Call" } : { kind: "Check" },
-  defence: facing ? kDefence : null,
-  betting: facing ? null : kBetting,
-});
 // The solve's stop is measured against the 8 chips at the street's start: 0.04 chips is 0.5 %.
 // No finished iteration: the backend writes no rows and no equity.
 const answer = (facing, exploitability) =>
@@ -289,10 +224,16 @@ const sentActions = (page, name) =>
 /** Walks the cases one hero view after another: the card's texts, then "★ Play GTO". */
 async function playCases(page, actionCommand) {
   const coach = page.locator('[data-slot="coach"]');
-  for (const [name, , , head, rows, paragraphs, button, action] of kCases) {
+  for (const [name, , gap, head, rows, paragraphs, button, action] of kCases) {
     const panel = coach.getByTestId("solver-panel");
+    // Exact only over a Solved answer; the caution colour where the answer is not exact.
+    const badge = gap === null || gap > 0.4 ? kQuickBadge : gap > 0.04 ? kCloseBadge : kExactBadge;
     // Consecutive cases alternate between facing a bet and checked to, so their texts differ.
-    await until(() => panelTexts(panel), { head, rows, paragraphs }, name);
+    await until(
+      async () => ({ ...(await panelTexts(panel)), badge: await badgeTexts(coach) }),
+      { head, rows, paragraphs, badge },
+      name,
+    );
     // The estimate's cards are the read when the solve is not to be trusted, demoted otherwise.
     const usable = rows.length > 0;
     assert.equal(await coach.getByText("Quick estimate", { exact: true }).count(), usable ? 1 : 0, name);

@@ -3,6 +3,7 @@
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { kBaseView } from "../../../bench/ui/fake_table.mjs";
+import { badgeTexts, kExactBadge, kQuickBadge, spot } from "./coach_spots.mjs";
 import { browserSuite, openHome } from "./harness.mjs";
 
 const env = browserSuite();
@@ -72,6 +73,16 @@ const kRefusal = "game: Memory usage exceeds the budget: the game needs more tha
 const kNothingToSpare =
   "game: No memory can be spared for the game now: 132.7 MB is available and 134.2 MB is kept back";
 
+// Solved answers (0.5 % of an 8-chip pot at most); at bb 2 an EV of 2 chips is +1.0bb.
+const solvedMix = (rows) =>
+  JSON.stringify({
+    actions: rows.map(([label, freq, ev]) => ({ label, freq, ev })),
+    hero_equity: 0.5,
+    exploitability: 0.008,
+    facing_bet: null,
+    starting_pot: 8,
+  });
+
 async function sitDown(page) {
   await page.getByRole("button", { name: "Sit down →" }).click();
   await page.getByTestId("poker-table").waitFor();
@@ -137,6 +148,91 @@ describe("solver card", () => {
       "Stopped: short of memory",
       "This machine ran short of memory while solving, so the solve stopped and gave its memory back. The coach uses the quick estimate above.",
     ]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it("compares only the rows the mix plays: the unplayed row is muted and never bold", async () => {
+    // [the answer, the rows shown, the bold EV's row, the note]
+    const cases = [
+      // A pure fold beside an all-in of far higher EV that the mix never plays.
+      [
+        [
+          ["Fold", 1, 0],
+          ["All-in 148", 0, 142],
+        ],
+        ["Fold0.0bb100%", "All-in 148+71.0bb0%"],
+        null,
+        null,
+      ],
+      // The two played rows are 0.2 bb apart; the unplayed all-in is further off.
+      [
+        [
+          ["Bet 31", 0.95, 84],
+          ["Check", 0.05, 83.6],
+          ["All-in 96", 0, 80.6],
+        ],
+        ["Bet 31+42.0bb95%", "Check+41.8bb5%", "All-in 96+40.3bb0%"],
+        null,
+        "Actions nearly indifferent — any listed play is fine.",
+      ],
+      // A decisive gap between played rows: the best of them is bold, not the unplayed one above.
+      [
+        [
+          ["Check", 0.6, 0],
+          ["Bet 4", 0.396, 2],
+          ["All-in 200", 0.004, 10],
+        ],
+        ["Check0.0bb60%", "Bet 4+1.0bb40%", "All-in 200+5.0bb0%"],
+        "Bet 4",
+        "Clear best action — the EV gap is decisive.",
+      ],
+    ];
+    const views = cases.map((_c, i) => JSON.stringify(spot(i === 0, i + 1)));
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [
+      kHeldSolveBridge,
+      [views[0], views.slice(1)],
+    ]);
+    await sitDown(page);
+    const coach = page.locator('[data-slot="coach"]');
+    const panel = coach.getByTestId("solver-panel");
+    const kUnplayed =
+      "Played under 0.5% by the mix: its EV is the solve's least settled figure, so it is not compared.";
+    for (const [i, [rows, texts, bold, note]] of cases.entries()) {
+      if (i > 0) await page.getByRole("button", { name: "New hand" }).click();
+      // Until the answer comes the coach reads by the quick estimate, and the badge says so.
+      await coach.getByTestId("refining-card").waitFor();
+      assert.deepEqual(await badgeTexts(coach), kQuickBadge);
+      await answerSolve(page, { ok: solvedMix(rows) });
+      await panel.waitFor();
+      assert.deepEqual(await badgeTexts(coach), kExactBadge);
+      assert.deepEqual(await panel.locator("li").allTextContents(), texts);
+      // Each row as drawn: bold EVs, whether played, the label's colour and the row's hover.
+      const drawn = await panel.locator("li").evaluateAll((lis) =>
+        lis.map((li) => ({
+          bold: [...li.querySelectorAll("span")].some((e) => getComputedStyle(e).fontWeight === "700"),
+          played: li.dataset.played,
+          label: getComputedStyle(li.querySelector("span")).color,
+          hover: li.title,
+        })),
+      );
+      const equity = await panel.getByText(/^Solver equity/).evaluate((e) => getComputedStyle(e).color);
+      const ink = await panel
+        .locator("li span")
+        .first()
+        .evaluate((e) => getComputedStyle(e.closest("section")).color);
+      rows.forEach(([label, freq], r) => {
+        const played = freq >= 0.005;
+        assert.equal(drawn[r].bold, label === bold, `${label} bold`);
+        assert.equal(drawn[r].played, String(played), `${label} played`);
+        assert.equal(drawn[r].label, played ? ink : equity, `${label} colour`);
+        assert.equal(drawn[r].hover, played ? "" : kUnplayed, `${label} hover`);
+      });
+      assert.notEqual(ink, equity);
+      const paragraphs = await panel.locator(":scope > p").allTextContents();
+      assert.deepEqual(paragraphs.slice(0, -2), note === null ? [] : [note]);
+      assert.equal(paragraphs.at(-2), "Solved to 0.1% of the pot.");
+    }
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -53,12 +53,15 @@ std::vector<Card> hero_cards(const HoleCards& hole, const std::vector<Card>& boa
 }
 
 // With no raise open, the rows that raise read as the call or check standing in for them (one
-// row, where the advice already had it), so the chart offers only what can be played.
+// row, where the advice already had it), so the chart offers only what can be played, and the
+// note ends on it.
 void stand_in_for_raises(PreflopAdvice& advice, const std::string& stand_in) {
     const auto raises = [](const PreflopActionRow& row) {
         return action_category(row.label) == "raise";
     };
-    // A chart without a raise row is kept as it is, every row with its name.
+    // The note speaks of the spot's whole range, so it says what stands in for the raises it
+    // names even where this hand's chart has no raise row (kept as it is).
+    advice.note += detail::no_raise_note(stand_in == "Call");
     if (std::none_of(advice.actions.begin(), advice.actions.end(), raises)) return;
     std::vector<PreflopActionRow> rows;
     for (PreflopActionRow& row : advice.actions) {
@@ -74,7 +77,6 @@ void stand_in_for_raises(PreflopAdvice& advice, const std::string& stand_in) {
         }
     }
     advice.actions = std::move(rows);
-    advice.note += detail::no_raise_note(stand_in == "Call");
 }
 
 } // namespace
@@ -170,7 +172,11 @@ std::optional<PreflopAdvice> preflop_advice_in_tournament(Tourney& t) {
     if (!(depth > kPushFoldMaxBb)) return std::nullopt; // the push/fold hint's spot
     const bool is_bb = g.bb_seat == 0;
     const bool checked_to = hero.committed_street >= g.current_bet;
-    if (checked_to && !(is_bb && g.current_bet <= bb)) return std::nullopt;
+    const std::optional<LegalActions> legal = legal_actions(g);
+    // The small blind with nothing to call (the big blind all in for less) and limpers who can
+    // answer a raise: the big blind's option is his. With no raise open the hint's check is.
+    const bool sb_option = checked_to && !is_bb && g.current_bet <= bb && legal && legal->can_raise;
+    if (checked_to && !(is_bb && g.current_bet <= bb) && !sb_option) return std::nullopt;
 
     // Step 1: the spot.
     const std::size_t n = g.seats.size();
@@ -191,6 +197,10 @@ std::optional<PreflopAdvice> preflop_advice_in_tournament(Tourney& t) {
     bool short_stack = true;
     if (checked_to) {
         advice = advise_bb_option(hand, limpers);
+        if (sb_option) {
+            advice.position = position;
+            advice.situation = "SB option vs limpers";
+        }
         short_stack = false;
     } else if (g.current_bet <= bb && limpers > 0) {
         advice = advise_iso(hand, position, behind, limpers);
@@ -220,7 +230,6 @@ std::optional<PreflopAdvice> preflop_advice_in_tournament(Tourney& t) {
     }
     read_adjusted_preflop_note(advice, g, 0, bb, t.read_levels, t.profiles);
     // Step 3: no raise open and a call short of the hero's whole stack (which would be his jam).
-    const std::optional<LegalActions> legal = legal_actions(g);
     if (legal && detail::jam_closed(*legal, hero.stack))
         stand_in_for_raises(advice, legal->can_call ? "Call" : "Check");
     return advice;

@@ -50,14 +50,9 @@ void book_allin_luck(Tourney& t) {
     book_allin_sample(t.allin, snap, t.game.seats.empty() ? 0 : t.game.seats[0].stack, t.rng);
 }
 
-// Removes the villains left without chips, from the highest seat down, with their profiles and
-// reads.
+// Removes the villains left without chips with their profiles and reads.
 void remove_busted_villains(Tourney& t) {
-    auto& stacks = t.field.table_stacks;
-    for (std::size_t i = stacks.size(); i-- > 1;) {
-        if (stacks[i] != 0) continue;
-        stacks.erase(stacks.begin() + static_cast<std::ptrdiff_t>(i));
-        t.field.players_remaining = minus_one(t.field.players_remaining);
+    for (const std::size_t i : detail::drop_busted_seats(t.field)) {
         if (i < t.profiles.size())
             t.profiles.erase(t.profiles.begin() + static_cast<std::ptrdiff_t>(i));
         if (i < t.read_levels.size())
@@ -122,6 +117,18 @@ void deal_next_hand(Tourney& t) {
 }
 
 } // namespace
+
+std::vector<std::size_t> detail::drop_busted_seats(FieldState& field) {
+    auto& stacks = field.table_stacks;
+    std::vector<std::size_t> dropped;
+    for (std::size_t i = stacks.size(); i-- > 1;) {
+        if (stacks[i] != 0) continue;
+        stacks.erase(stacks.begin() + static_cast<std::ptrdiff_t>(i));
+        field.players_remaining = minus_one(field.players_remaining);
+        dropped.push_back(i);
+    }
+    return dropped;
+}
 
 // The last player elsewhere is never drawn: his chips would stay there with nobody holding them.
 void detail::eliminate_elsewhere(FieldState& field, Chips bb, Rng& rng) {

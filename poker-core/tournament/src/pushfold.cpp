@@ -129,23 +129,27 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
     const double bb =
         static_cast<double>(std::max<Chips>(current_blind_level(t.field).big_blind, 1));
     const double s = static_cast<double>(in_play(hero)) / bb;
-    if (s > kPushFoldMaxBb) return std::nullopt;
-
-    const std::size_t n = g.seats.size();
-    const double p = push_fold_hand_pct((*hero.hole)[0], (*hero.hole)[1]);
-    const double e = seat_bubble_factor(t, 0);
     const bool facing_raise = static_cast<double>(g.current_bet) > bb;
-
-    PushFoldHint hint;
-    hint.hand_pct = p * 100.0;
-    hint.bubble_factor = e;
+    const bool bb_option = !facing_raise && g.bb_seat == 0;
 
     // With every other player still in all in (or the betting not reopened) no jam can be made
     // unless the call is the hero's whole stack: the call or the free check stands in for it.
     const std::optional<LegalActions> legal = legal_actions(g);
     const bool jam_closed = legal && detail::jam_closed(*legal, hero.stack);
+    // The small blind with nothing to call over a big blind all in for less, and no raise open,
+    // can only check (or fold): at any depth he gets this check, graded as at 12 big blinds.
+    const bool check_stands_in = jam_closed && !legal->can_call && legal->can_check;
+    if (s > kPushFoldMaxBb && (bb_option || !check_stands_in)) return std::nullopt;
 
-    if (!facing_raise && g.bb_seat == 0) {
+    const std::size_t n = g.seats.size();
+    const double p = push_fold_hand_pct((*hero.hole)[0], (*hero.hole)[1]);
+    const double e = seat_bubble_factor(t, 0);
+
+    PushFoldHint hint;
+    hint.hand_pct = p * 100.0;
+    hint.bubble_factor = e;
+
+    if (bb_option) {
         // The big blind's option: jam over the limps or take the flop for free.
         std::uint32_t k = count_committed_at_least(g.seats, static_cast<Chips>(bb));
         if (k > 0) k -= 1;
@@ -154,7 +158,10 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
             std::pow(kBbOptionPerLimper, std::min<int>(static_cast<int>(k), kBbOptionMaxLimpers)) *
                 width / std::sqrt(e),
             0.0, 1.0);
-        hint.headline = "BB option · jam or check · " + format_at_most(s, 1) + "bb";
+        // Headed with what can be played.
+        hint.headline =
+            std::string(jam_closed ? "BB option · check · " : "BB option · jam or check · ") +
+            format_at_most(s, 1) + "bb";
         hint.in_range = p <= threshold;
         hint.action = hint.in_range && !jam_closed ? "Jam all-in" : "Check";
         hint.threshold_pct = threshold * 100.0;
@@ -169,8 +176,9 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
     const double raiser_weight =
         raiser_valid ? position_weight(*raiser, g.button, n) : kBigBlindWeight;
     const bool raiser_all_in = raiser_valid && g.seats[*raiser].status == SeatStatus::AllIn;
-    const auto spot = push_fold_width(s, open_jam_weight(g.button, n), p, facing_raise,
-                                      raiser_weight, raiser_all_in);
+    // Above 12 big blinds only the check is here: its range is the one at 12.
+    const auto spot = push_fold_width(std::min(s, kPushFoldMaxBb), open_jam_weight(g.button, n), p,
+                                      facing_raise, raiser_weight, raiser_all_in);
     if (!spot) return std::nullopt;
 
     // A call is shaded less when the jammer covers less of the hero's stack.
@@ -188,9 +196,10 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
     // A call standing in for the jam is named as a call. With nothing to call the check stands
     // in for it, and for the fold too: a free check never loses to folding.
     const bool call_stands_in = jam_closed && legal->can_call;
-    const bool check_stands_in = jam_closed && !legal->can_call && legal->can_check;
     const PushFoldSpot named = call_stands_in ? PushFoldSpot::CallJam : spot->kind;
-    hint.headline = std::string(spot_headline(named)) + format_at_most(s, 1) + "bb";
+    hint.headline =
+        std::string(check_stands_in ? "Nothing to call · check · " : spot_headline(named)) +
+        format_at_most(s, 1) + "bb";
     hint.in_range = p <= threshold;
     hint.action = check_stands_in ? "Check"
                   : hint.in_range ? std::string(spot_action(named))

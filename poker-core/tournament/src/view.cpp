@@ -8,6 +8,8 @@
 #include "poker/tournament/icm.hpp"
 #include "poker/tournament/tourney.hpp"
 
+#include "cycle_internal.hpp"
+
 #include <algorithm>
 #include <numeric>
 
@@ -96,12 +98,13 @@ bool hero_alone(const FieldState& f) {
 }
 
 // The strip's figures of the hero: his stack, its prize share and the factor the ICM line
-// reads, with the chips in play and whether he holds them all.
+// reads, with the chips in play, the players holding them and whether he holds them all.
 struct HeroFigures {
     Chips stack = 0;
     double share = 0.0;
     double factor = 1.0;
     Chips chips = 0;
+    std::uint64_t players = 0;
     bool alone = false;
 };
 
@@ -109,19 +112,26 @@ struct HeroFigures {
 // share and the hand's memoised factor. Once the hand engine has finished the hand and until it
 // is settled, those of the stacks it finished with (the pots awarded), computed aside, so that
 // the stack, share and ICM line never read two states: the settle, the counters and the hand's
-// memo are left as they are. A busted hero has no share and a factor of 1, so no ICM line.
+// memo are left as they are. The villains the hand busted are out of that field, as at the
+// settle, so the figures are the next deal's (an empty seat would also lengthen the stack list,
+// which past 12 entries is sampled). A busted hero has no share and a factor of 1, so no ICM line.
 HeroFigures hero_figures(Tourney& t) {
     if (t.game.street != Street::Complete || t.hand_settled) {
         const FieldState& f = t.field;
-        return {hero_chips(f), hero_icm_share_cached(t.bubble_factor_cache, f),
-                seat_bubble_factor(t, 0), field_chips(f), hero_alone(f)};
+        return {hero_chips(f),
+                hero_icm_share_cached(t.bubble_factor_cache, f),
+                seat_bubble_factor(t, 0),
+                field_chips(f),
+                standing_players(t),
+                hero_alone(f)};
     }
     FieldState end = t.field;
     for (std::size_t i = 0; i < std::min(end.table_stacks.size(), t.game.seats.size()); ++i)
         end.table_stacks[i] = t.game.seats[i].stack;
+    detail::drop_busted_seats(end);
     const Chips stack = hero_chips(end);
     const SeatIcm icm = hero_icm(end, stack);
-    return {stack, icm.share, icm.factor, field_chips(end), hero_alone(end)};
+    return {stack, icm.share, icm.factor, field_chips(end), end.players_remaining, hero_alone(end)};
 }
 
 bool postflop_street(Street s) {
@@ -228,11 +238,11 @@ std::optional<Action> recommended_action(Tourney& t, const TournamentView& v,
     return legal.can_check ? Action::check() : Action::fold();
 }
 
-std::optional<std::string> icm_advice_line(const Tourney& t, const HeroFigures& hero, Chips bb) {
+std::optional<std::string> icm_advice_line(const HeroFigures& hero, Chips bb) {
     const double e = hero.factor;
     if (!(e > 1.08) || hero.alone) return std::nullopt;
     const Chips h = hero.stack;
-    const std::uint64_t players = standing_players(t);
+    const std::uint64_t players = hero.players;
     const Chips avg = players == 0 ? h : hero.chips / players;
     const double hd = static_cast<double>(h);
     if (hd / static_cast<double>(std::max<Chips>(avg, 1)) >= 1.6)
@@ -360,7 +370,7 @@ TournamentView build_tournament_view(Tourney& t) {
         if (v.recommended_action)
             v.recommended_action = with_allin_rule(*v.recommended_action, g, 0, *v.legal);
     }
-    v.icm_advice = icm_advice_line(t, hero, bb);
+    v.icm_advice = icm_advice_line(hero, bb);
     TourneyLeakTable leaks = tourney_leak_table(t);
     v.leaks = std::move(leaks.rows);
     v.biggest_leak = std::move(leaks.biggest_leak);

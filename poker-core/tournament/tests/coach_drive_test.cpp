@@ -1,7 +1,8 @@
 // Seeded tournaments played to the end with the hero pressing, where no raise is open, each legal
 // action on a copy of the spot and one of them in turn on the table, and the coach's action
-// elsewhere. Every view names every chart row, and a Mistake is booked exactly where the advice
-// in the view, read from its own words, does not name the action pressed.
+// elsewhere. Every turn of the hero is coached, every view names every chart row, no note speaks
+// of a raise that cannot be made without saying so, and a Mistake is booked exactly where the
+// advice in the view, read from its own words, does not name the action pressed.
 //
 // VELDRIN_COACH_DRIVE=330 plays 330 tournaments of 9 to 45 runners (by hand; a few minutes).
 #include "poker/cash/coach.hpp"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -76,6 +78,19 @@ std::optional<bool> advice_names(const TournamentView& v, ActionKind kind) {
     return true; // an unbet postflop spot is counted without loss
 }
 
+// Whether a coaching note speaks of raising and does not end on the raise that is not open.
+bool suggests_raise(std::string_view note) {
+    if (note.ends_with(" No raise is open — check instead.") ||
+        note.ends_with(" No raise is open — call instead."))
+        return false;
+    std::string l(note);
+    std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const std::string_view w :
+         {"raise", "3-bet", "4-bet", "5-bet", "jam", "shove", "squeeze", "isolat", "re-steal"})
+        if (l.find(w) != std::string::npos) return true;
+    return false;
+}
+
 void check_names(const TournamentView& v) {
     if (v.preflop) {
         for (const PreflopActionRow& r : v.preflop->actions) {
@@ -96,17 +111,28 @@ void check_names(const TournamentView& v) {
     if (v.coach_hint) {
         EXPECT_NE(v.coach_hint->action, "Jam all-in") << v.coach_hint->headline;
         EXPECT_NE(v.coach_hint->action, "Re-steal jam") << v.coach_hint->headline;
+        EXPECT_FALSE(suggests_raise(v.coach_hint->note))
+            << v.coach_hint->headline << ": " << v.coach_hint->note;
+        // The headline names what can be played: a jam only where the call is made instead.
+        const std::string& h = v.coach_hint->headline;
+        if (!v.legal->can_call) {
+            EXPECT_TRUE(h.starts_with("Nothing to call · check · ") ||
+                        h.starts_with("BB option · check · "))
+                << h;
+        }
     }
     if (v.preflop) {
         for (const PreflopActionRow& r : v.preflop->actions) {
             EXPECT_NE(named_category(r.label), "raise") << r.label;
         }
+        EXPECT_FALSE(suggests_raise(v.preflop->note))
+            << v.preflop->situation << " · " << v.preflop->hand << ": " << v.preflop->note;
     }
 }
 
 struct Totals {
     std::uint32_t tournaments = 0, decisions = 0, closed = 0, pressed = 0, named = 0, unnamed = 0,
-                  hints = 0, charts = 0, unadvised = 0;
+                  hints = 0, charts = 0, idle = 0, above_push_fold = 0;
 };
 
 // One tournament to its end; false once a check has failed.
@@ -130,20 +156,18 @@ bool drive(std::uint64_t field, Chips stack, Difficulty difficulty, std::uint64_
             if (!v.legal) return false;
             check_names(v);
             totals.decisions += 1;
-            if (v.legal->can_raise && !v.recommended_action) {
-                // Only the small blind above 12 bb with nothing to call (the big blind all in for
-                // less than the small blind) has no decision the coach advises: ungraded.
-                const Seat& hero = t.game.seats[0];
-                EXPECT_EQ(v.stage, Street::Preflop);
-                EXPECT_EQ(v.legal->call_amount, 0u);
-                EXPECT_NE(t.game.bb_seat, std::size_t{0});
-                EXPECT_GT(hero.stack + hero.committed_street, 12 * v.big_blind);
-                EXPECT_LT(v.current_bet, v.big_blind) << "hand " << t.hands_played;
-                const std::uint32_t counted = decisions_of(t);
-                EXPECT_FALSE(tourney_hero_action(t, Action::check()));
-                EXPECT_EQ(decisions_of(t), counted);
-                totals.unadvised += 1;
-            } else if (v.legal->can_raise) {
+            // The coach column is never idle on the hero's own turn.
+            if (!(v.coach_hint || v.preflop || v.defence || v.betting)) {
+                totals.idle += 1;
+                ADD_FAILURE() << "no advice at hand " << t.hands_played << ", "
+                              << street_name(v.stage) << ", bet " << v.current_bet << ", call "
+                              << v.legal->call_amount;
+            }
+            const Seat& hero = t.game.seats[0];
+            if (v.coach_hint && hero.stack + hero.committed_street > 12 * v.big_blind)
+                totals.above_push_fold += 1;
+            if (v.legal->can_raise) {
+                EXPECT_TRUE(v.recommended_action);
                 const std::uint32_t before = mistakes_of(t);
                 EXPECT_FALSE(tourney_hero_action(t, *v.recommended_action));
                 EXPECT_EQ(mistakes_of(t), before) << "the coach's own action";
@@ -219,9 +243,11 @@ TEST(TournamentCoachDrive, NoRaiseOpenEveryActionPressedBooksMistakesOnlyAgainst
               << totals.closed << " with no raise open (" << totals.hints << " push/fold, "
               << totals.charts << " charts): " << totals.pressed << " actions pressed, "
               << totals.named << " named by the advice, " << totals.unnamed << " not; "
-              << totals.unadvised << " unadvised\n";
+              << totals.above_push_fold << " hints above 12 bb; " << totals.idle
+              << " turns with no advice\n";
     EXPECT_GT(totals.closed, 100u);
     EXPECT_GT(totals.hints, 10u);
     EXPECT_GT(totals.charts, 10u);
     EXPECT_GT(totals.unnamed, 10u);
+    EXPECT_EQ(totals.idle, 0u);
 }

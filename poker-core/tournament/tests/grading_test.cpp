@@ -541,10 +541,11 @@ TEST(TourneyHeroAction, WithNoRaiseOpenEveryChartRowKeepsItsNameAndEachActionIsG
                 named.push_back(named_category(r.label));
                 listed += r.freq;
             }
-            if (v.preflop->note.find("No raise is open") == std::string::npos) {
-                one_row += rows.size() == 1 ? 1 : 0;
-                two_rows += rows.size() == 2 ? 1 : 0;
-            }
+            // Every note ends on the call, with or without a raise row in this hand's chart.
+            EXPECT_TRUE(v.preflop->note.ends_with(" No raise is open — call instead."))
+                << v.preflop->note;
+            one_row += rows.size() == 1 ? 1 : 0;
+            two_rows += rows.size() == 2 ? 1 : 0;
             const auto advised = [&](ActionKind k) {
                 const std::string_view cat = action_kind_category(k);
                 return std::find(named.begin(), named.end(), cat) != named.end() ||
@@ -566,74 +567,186 @@ TEST(TourneyHeroAction, WithNoRaiseOpenEveryChartRowKeepsItsNameAndEachActionIsG
             if (HasFailure()) return;
         }
     }
-    // The charts with no raise row come in both shapes.
+    // The charts come in both shapes.
     EXPECT_GT(one_row, 0u);
     EXPECT_GT(two_rows, 0u);
 }
 
-// 10 bb in the big blind; the button all in for 80, less than the big blind, the small blind
-// folded: the option with nothing to call and no jam to make.
-Tourney short_bb_option_over_a_short_all_in(std::string_view hand) {
-    Tourney t = table({1000, 80, 5000}, 1, holes(hand, 3));
+// The big blind with `stack` chips; the button all in for 80, less than the big blind, the small
+// blind folded: the option with nothing to call and no raise open.
+Tourney bb_option_over_a_short_all_in(Chips stack, std::string_view hand) {
+    Tourney t = table({stack, 80, 5000}, 1, holes(hand, 3));
     act(t, Action::call());
     act(t, Action::fold());
     return t;
 }
 
-// 10 bb in the small blind; the big blind posted all in for 30, less than the small blind, the
-// button folded: nothing to call and no jam to make.
-Tourney short_sb_over_a_short_all_in_bb(std::string_view hand) {
-    Tourney t = table({1000, 30, 5000}, 2, holes(hand, 3));
+// The small blind with `stack` chips; the big blind posted all in for 30, less than the small
+// blind, the button folded: nothing to call and no raise open.
+Tourney sb_over_a_short_all_in_bb(Chips stack, std::string_view hand) {
+    Tourney t = table({stack, 30, 5000}, 2, holes(hand, 3));
     act(t, Action::fold());
     return t;
 }
 
-TEST(TourneyHeroAction, PushFoldSpotsWithNoJamToMakeReadAsTheCheck) {
+// Both blinds with nothing to call and no raise open, at 10 and at 30 big blinds: the coach heads
+// each spot with what can be played, every note ends on the check, and each legal action is
+// graded (against the hint as a push/fold decision at any depth in the small blind).
+TEST(TourneyHeroAction, NothingToCallAndNoRaiseOpenEachBlindAndDepth) {
+    const std::string check_note = " No raise is open — check instead.";
+    const std::string chip_ev = "Chip-EV spot — play the Nash range.";
+    const std::string bb_cheap =
+        "Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check.";
+    const std::string bb_chart =
+        "Checked to you in the BB — take the free flop, or raise your strong hands for value.";
     struct Case {
         const char* name;
-        Tourney (*spot)(std::string_view);
+        Tourney (*spot)(Chips, std::string_view);
+        Chips stack;
         const char* hand;
-        const char* headline;
-        bool in_range;
+        const char* headline; // the push/fold hint's; none where the chart coaches
+        std::string note;
+        bool in_range;                 // the hint's
+        std::vector<std::string> rows; // the chart's
     };
     const Case cases[] = {
-        {"BB option, a jamming hand", short_bb_option_over_a_short_all_in, "AhAs",
-         "BB option · jam or check · 10bb", true},
-        {"BB option, a checking hand", short_bb_option_over_a_short_all_in, "7h2s",
-         "BB option · jam or check · 10bb", false},
-        {"SB, a jamming hand", short_sb_over_a_short_all_in_bb, "AhAs", "Jam or fold · 10bb", true},
-        {"SB, a folding hand", short_sb_over_a_short_all_in_bb, "7h2s", "Jam or fold · 10bb",
-         false},
+        {"BB 10 bb, a jamming hand",
+         bb_option_over_a_short_all_in,
+         1000,
+         "AhAs",
+         "BB option · check · 10bb",
+         bb_cheap + check_note,
+         true,
+         {}},
+        {"BB 10 bb, a checking hand",
+         bb_option_over_a_short_all_in,
+         1000,
+         "7h2s",
+         "BB option · check · 10bb",
+         bb_cheap + check_note,
+         false,
+         {}},
+        {"BB 30 bb, a raising hand",
+         bb_option_over_a_short_all_in,
+         3000,
+         "AhAs",
+         nullptr,
+         bb_chart + check_note,
+         false,
+         {"Check"}},
+        {"BB 30 bb, no raise row",
+         bb_option_over_a_short_all_in,
+         3000,
+         "7h2s",
+         nullptr,
+         bb_chart + check_note,
+         false,
+         {"Check"}},
+        {"SB 10 bb, a jamming hand",
+         sb_over_a_short_all_in_bb,
+         1000,
+         "AhAs",
+         "Nothing to call · check · 10bb",
+         chip_ev + check_note,
+         true,
+         {}},
+        {"SB 10 bb, a folding hand",
+         sb_over_a_short_all_in_bb,
+         1000,
+         "7h2s",
+         "Nothing to call · check · 10bb",
+         chip_ev + check_note,
+         false,
+         {}},
+        {"SB 30 bb, a jamming hand",
+         sb_over_a_short_all_in_bb,
+         3000,
+         "AhAs",
+         "Nothing to call · check · 30bb",
+         chip_ev + check_note,
+         true,
+         {}},
+        {"SB 30 bb, a folding hand",
+         sb_over_a_short_all_in_bb,
+         3000,
+         "7h2s",
+         "Nothing to call · check · 30bb",
+         chip_ev + check_note,
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Tourney t = c.spot(c.hand);
+        Tourney t = c.spot(c.stack, c.hand);
         if (HasFailure()) return;
         ASSERT_EQ(t.game.to_act, std::size_t{0});
         const TournamentView v = build_tournament_view(t);
         ASSERT_TRUE(v.legal);
         ASSERT_FALSE(v.legal->can_raise);
         ASSERT_TRUE(v.legal->can_check);
-        ASSERT_TRUE(v.coach_hint);
-        EXPECT_EQ(v.coach_hint->headline, c.headline);
-        EXPECT_EQ(v.coach_hint->action, "Check");
-        EXPECT_EQ(v.coach_hint->in_range, c.in_range);
-        EXPECT_TRUE(v.coach_hint->note.ends_with(" No raise is open — check instead."))
-            << v.coach_hint->note;
-        EXPECT_FALSE(v.preflop);
+        ASSERT_FALSE(v.legal->can_call);
         EXPECT_EQ(v.recommended_action, Action::check());
-        const double x =
-            std::min(std::abs(v.coach_hint->hand_pct - v.coach_hint->threshold_pct) / 100.0, 1.0);
+        ASSERT_EQ(v.coach_hint.has_value(), c.headline != nullptr);
+        ASSERT_EQ(v.preflop.has_value(), c.headline == nullptr);
+        double x = 0.0;
+        if (v.coach_hint) {
+            EXPECT_EQ(v.coach_hint->headline, c.headline);
+            EXPECT_EQ(v.coach_hint->action, "Check");
+            EXPECT_EQ(v.coach_hint->note, c.note);
+            EXPECT_EQ(v.coach_hint->in_range, c.in_range);
+            x = std::min(std::abs(v.coach_hint->hand_pct - v.coach_hint->threshold_pct) / 100.0,
+                         1.0);
+        } else {
+            std::vector<std::string> rows;
+            for (const PreflopActionRow& r : v.preflop->actions) rows.push_back(r.label);
+            EXPECT_EQ(rows, c.rows);
+            EXPECT_EQ(v.preflop->note, c.note);
+        }
         for (const ActionKind k : passive_kinds(*v.legal)) {
+            SCOPED_TRACE(action_kind_category(k));
             Tourney copy = t;
             ASSERT_FALSE(tourney_hero_action(copy, passive_action(k)));
             const bool check = k == ActionKind::Check;
-            EXPECT_EQ(copy.pf_decisions, 1u);
-            EXPECT_EQ(copy.pf_correct, check ? 1u : 0u);
-            EXPECT_EQ(copy.leak_stats[0].decisions, 1u); // "Push/fold"
-            EXPECT_EQ(copy.leak_stats[0].mistakes, check ? 0u : 1u);
-            EXPECT_DOUBLE_EQ(copy.leak_stats[0].ev_lost_bb, check ? 0.0 : 4.0 * x + 1.2);
+            if (v.coach_hint) {
+                EXPECT_EQ(copy.pf_decisions, 1u);
+                EXPECT_EQ(copy.pf_correct, check ? 1u : 0u);
+                EXPECT_EQ(copy.leak_stats[0].decisions, 1u); // "Push/fold"
+                EXPECT_EQ(copy.leak_stats[0].mistakes, check ? 0u : 1u);
+                EXPECT_DOUBLE_EQ(copy.leak_stats[0].ev_lost_bb, check ? 0.0 : 4.0 * x + 1.2);
+            } else {
+                EXPECT_EQ(copy.pf_decisions, 0u);
+                EXPECT_EQ(copy.leak_stats[1], (LeakTally{check ? 0.0 : 1.2, 1, check ? 0u : 1u}))
+                    << "Preflop open";
+            }
         }
+    }
+}
+
+// 30 bb in the small blind over a big blind posted all in for 30, the button limping for the 50
+// the blinds made: nothing to call but a raise open. The big blind's option chart is his.
+TEST(TourneyHeroAction, SmallBlindWithNothingToCallAndALimperGetsTheOptionChart) {
+    for (const char* hand : {"AhAs", "7h2s"}) {
+        SCOPED_TRACE(hand);
+        Tourney t = table({3000, 30, 5000}, 2, holes(hand, 3));
+        act(t, Action::call());
+        if (HasFailure()) return;
+        ASSERT_EQ(t.game.to_act, std::size_t{0});
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.legal);
+        ASSERT_TRUE(v.legal->can_raise);
+        ASSERT_TRUE(v.legal->can_check);
+        EXPECT_FALSE(v.coach_hint);
+        ASSERT_TRUE(v.preflop);
+        const PreflopAdvice expected = advise_bb_option(class_of(t), 1);
+        EXPECT_EQ(v.preflop->position, "SB");
+        EXPECT_EQ(v.preflop->situation, "SB option vs limpers");
+        EXPECT_EQ(v.preflop->actions, expected.actions);
+        EXPECT_EQ(v.preflop->note, expected.note);
+        ASSERT_TRUE(v.recommended_action);
+        // The coach's own action is no Mistake.
+        Tourney copy = t;
+        ASSERT_FALSE(tourney_hero_action(copy, *v.recommended_action));
+        EXPECT_EQ(copy.leak_stats[1], (LeakTally{0.0, 1, 0})) << "Preflop open";
     }
 }
 

@@ -370,6 +370,79 @@ TEST(TournamentView, StackShareAndIcmLineFollowTheHandsEnd) {
     }
 }
 
+// Malmuth-Harville by brute force: every ordered choice of the paid places, each finisher drawn
+// in proportion to his stack among those not yet placed.
+void harville_walk(const std::vector<double>& stacks, std::vector<bool>& placed, double left,
+                   std::size_t place, double prob, const std::vector<double>& payouts,
+                   std::vector<double>& equity) {
+    if (place == payouts.size() || !(left > 0.0)) return;
+    for (std::size_t j = 0; j < stacks.size(); ++j) {
+        if (placed[j] || stacks[j] == 0.0) continue;
+        const double p = prob * stacks[j] / left;
+        equity[j] += p * payouts[place];
+        placed[j] = true;
+        harville_walk(stacks, placed, left - stacks[j], place + 1, p, payouts, equity);
+        placed[j] = false;
+    }
+}
+
+double harville_share(const std::vector<Chips>& chips, const std::vector<double>& payouts) {
+    const std::vector<double> stacks(chips.begin(), chips.end());
+    std::vector<bool> placed(stacks.size(), false);
+    std::vector<double> equity(stacks.size(), 0.0);
+    harville_walk(stacks, placed, std::accumulate(stacks.begin(), stacks.end(), 0.0), 0, 1.0,
+                  payouts, equity);
+    return equity[0];
+}
+
+// A villain busts at a full table of nine with four players elsewhere: the finished hand's
+// figures leave his empty seat out (his place is settled), so they are the exact ones of the
+// twelve players left, and the next deal shows the same. The players elsewhere hold a chip each,
+// so the newcomer the settle seats brings exactly one and no chip moves between the two views.
+TEST(TournamentView, AVillainsBustLeavesTheHandEndFigureAsTheNextDealsAtAFullTable) {
+    // The hero under the gun (button 6) jams 50 bb; seat 1 calls all in for 10 bb and loses.
+    std::vector<Chips> stacks(9, 8000);
+    stacks[0] = 5000;
+    stacks[1] = 1000;
+    Tourney t = table(stacks, 6, holes("AhAs", 9, {"KhQh"}),
+                      testutil::parse_cards("2d 3c 8s Td Js"), 13, 0, 1);
+    t.field.payouts = {0.5, 0.3, 0.2};
+    ASSERT_EQ(t.field.players_elsewhere, 4u);
+    ASSERT_FALSE(tourney_hero_action(t, Action::raise(5000)));
+    act(t, Action::call());
+    for (int i = 0; i < 7 && t.game.to_act; ++i) act(t, Action::fold());
+    ASSERT_EQ(t.game.street, Street::Complete);
+    ASSERT_EQ(t.game.seats[1].stack, 0u);
+
+    // The oracle: the twelve players with chips, the four elsewhere at one chip each.
+    std::vector<Chips> left{t.game.seats[0].stack};
+    for (std::size_t i = 2; i < 9; ++i) left.push_back(t.game.seats[i].stack);
+    left.insert(left.end(), 4, 1);
+    const double share = harville_share(left, t.field.payouts);
+
+    const TournamentView end = build_tournament_view(t);
+    EXPECT_EQ(end.hero_stack, 6150u);
+    EXPECT_NEAR(end.hero_icm_share, share, 1e-12);
+    ASSERT_TRUE(end.icm_advice);
+    EXPECT_TRUE(end.icm_advice->starts_with("You're covered with the bubble near (factor "))
+        << *end.icm_advice;
+
+    tourney_next_hand(t);
+    ASSERT_FALSE(t.over);
+    ASSERT_EQ(t.field.players_remaining, 12u);
+    ASSERT_EQ(t.field.players_elsewhere, 3u);
+    ASSERT_EQ(t.field.table_stacks.back(), 1u) << "the newcomer";
+    const TournamentView next = build_tournament_view(t);
+    EXPECT_EQ(next.hero_stack, end.hero_stack);
+    EXPECT_NEAR(next.hero_icm_share, share, 1e-12);
+    // The bubble factor and the ICM line read the same field.
+    EXPECT_EQ(next.icm_advice, end.icm_advice);
+    const std::string factor = format_fixed(compute_bubble_factor(t.field, 0, end.hero_stack), 1);
+    EXPECT_TRUE(
+        end.icm_advice->starts_with("You're covered with the bubble near (factor " + factor + ") "))
+        << *end.icm_advice;
+}
+
 // Winning the last chips: the tournament's first prize at once, and no bubble left to advise on,
 // before the settle and after it.
 TEST(TournamentView, TheLastChipsWonGiveTheFirstPrizeAndNoIcmLine) {

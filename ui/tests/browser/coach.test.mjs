@@ -215,47 +215,65 @@ describe("tournament coach column with no raise open", () => {
   });
 });
 
-describe("tournament coach column in the big blind's option with everyone else all in", () => {
-  it("shows the push/fold box reading the check that stands in for the jam, and Play GTO", async () => {
-    // 10 bb in the big blind, the only other player all in for less than the big blind.
-    const full = JSON.parse(kFullTournamentView);
-    const option = JSON.stringify({
-      ...full,
-      current_bet: 200,
-      legal: { ...full.legal, can_check: true, can_call: false, call_amount: 0, can_raise: false },
-      recommended_action: { kind: "Check" },
-      coach_hint: {
-        headline: "BB option · jam or check · 10bb",
-        action: "Check",
+describe("tournament coach column with nothing to call and no raise open", () => {
+  // Both blinds: 10 bb in the big blind, the only other player all in for less than the big blind;
+  // 30 bb in the small blind over a big blind posted all in for less. The box is headed with the
+  // check that stands in for the jam.
+  const cases = [
+    {
+      name: "the big blind's option",
+      hint: {
+        headline: "BB option · check · 10bb",
         threshold_pct: 30.6,
         nash_pct: 36,
         hand_pct: 0.5,
         in_range: true,
-        bubble_factor: 1.0,
         note: "Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check. No raise is open — check instead.",
       },
-      preflop: null,
-      preflop_exploit: null,
-      preflop_steal: null,
-      defence: null,
-      betting: null,
-      betting_exploit: null,
-      betting_icm: null,
-      hero_hand: null,
-      board: [],
+      text: "BB option · check · 10bbCheckhand top 1% · jam top 31%Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check. No raise is open — check instead.",
+    },
+    {
+      name: "the small blind above 12 bb",
+      hint: {
+        headline: "Nothing to call · check · 30bb",
+        threshold_pct: 58.4,
+        nash_pct: 53.4,
+        hand_pct: 88.2,
+        in_range: false,
+        note: "Chip-EV spot — play the Nash range. No raise is open — check instead.",
+      },
+      text: "Nothing to call · check · 30bbCheckhand top 88% · jam top 58%Chip-EV spot — play the Nash range. No raise is open — check instead.",
+    },
+  ];
+  for (const c of cases) {
+    it(`shows the push/fold box reading the check in ${c.name}, and Play GTO`, async () => {
+      const full = JSON.parse(kFullTournamentView);
+      const spot = JSON.stringify({
+        ...full,
+        current_bet: 200,
+        legal: { ...full.legal, can_check: true, can_call: false, call_amount: 0, can_raise: false },
+        recommended_action: { kind: "Check" },
+        coach_hint: { ...c.hint, action: "Check", bubble_factor: 1.0 },
+        preflop: null,
+        preflop_exploit: null,
+        preflop_steal: null,
+        defence: null,
+        betting: null,
+        betting_exploit: null,
+        betting_icm: null,
+        hero_hand: null,
+        board: [],
+      });
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, spot]);
+      await register(page);
+      const coach = page.locator('[data-slot="coach"]');
+      assert.equal(await coach.getByTestId("push-fold").textContent(), c.text);
+      assert.equal(await coach.getByTestId("idle-card").count(), 0);
+      await page.getByRole("button", { name: "★ Play GTO · Check" }).waitFor();
+      assert.deepEqual(errors, []);
+      await page.close();
     });
-    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeTournamentShell, option]);
-    await register(page);
-    const coach = page.locator('[data-slot="coach"]');
-    assert.equal(
-      await coach.getByTestId("push-fold").textContent(),
-      "BB option · jam or check · 10bbCheckhand top 1% · jam top 31%Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check. No raise is open — check instead.",
-    );
-    assert.equal(await coach.getByTestId("idle-card").count(), 0);
-    await page.getByRole("button", { name: "★ Play GTO · Check" }).waitFor();
-    assert.deepEqual(errors, []);
-    await page.close();
-  });
+  }
 });
 
 describe("tournament status strip and finish", () => {

@@ -166,8 +166,10 @@ std::optional<PushFoldWidth> push_fold_width(double stack_bb, std::optional<doub
 
 // The hero's push/fold line: at 12 big blinds or less, preflop, the hero to act with cards and
 // the tournament running. Where no jam can be made (no raise open and a call short of his whole
-// stack) the spot's range stays, but it is named a call: "Call or fold", "Call the jam".
-// Fills the bubble-factor memo for seat 0; draws nothing.
+// stack) the spot's range stays, but it is named a call: "Call or fold", "Call the jam", or with
+// nothing to call a check: "Nothing to call · check", "BB option · check". The small blind's
+// check over a big blind all in for less, with no raise open, is given at any depth (with the
+// range at 12 big blinds). Fills the bubble-factor memo for seat 0; draws nothing.
 std::optional<PushFoldHint> push_fold_hint(Tourney& t);
 
 // ---- Bots under ICM pressure -----------------------------------------------------------------
@@ -220,7 +222,10 @@ struct TourneyBetting {
 
 // The preflop advice above 12 big blinds (the push/fold hint covers the rest), read-adjusted.
 // With no raise open and a call short of the hero's stack, its raise rows become the "Call" (or
-// "Check") that stands in for them, merged with a row of that label, and the note says so.
+// "Check") that stands in for them, merged with a row of that label, and the note says so (also
+// where the chart has no raise row: its note speaks of the spot's whole range). The small blind
+// with nothing to call over a big blind all in for less and limpers in gets the big blind's option
+// chart as "SB option".
 std::optional<PreflopAdvice> preflop_advice_in_tournament(Tourney& t);
 // The hero opening the betting on the flop, turn or river.
 std::optional<TourneyBetting> tourney_betting_advice(const Tourney& t);

@@ -80,6 +80,14 @@ describe("push_fold_texts", () => {
       0.9,
       "bad",
     ],
+    // Nothing to call and no raise open: the check is right for a hand outside the jam range too.
+    [
+      hint({ headline: "Nothing to call · check · 10.5bb", action: "Check", in_range: false, hand_pct: 60 }),
+      "hand top 60% · jam top 14%",
+      14.2,
+      60,
+      "good",
+    ],
   ])("right text, capped bar and tone", (h, right, fill, marker, t) => {
     const r = push_fold_texts(h);
     expect([r.right, r.fill, r.marker, r.tone]).toEqual([right, fill, marker, t]);

@@ -31,9 +31,12 @@ const acting_word = (h: PushFoldHint): string => (h.headline.startsWith("Call or
 export function push_fold_texts(h: PushFoldHint): PushFoldTexts {
   const thr = n(h.threshold_pct);
   const hand = n(h.hand_pct);
+  // With nothing to call and no raise open the check is right for every hand, in the jam range
+  // or not: the box is never red over it.
+  const good = h.in_range || h.action === "Check";
   return {
-    act: h.in_range,
-    tone: h.in_range ? "good" : "bad",
+    act: good,
+    tone: good ? "good" : "bad",
     right: `hand top ${whole(hand)}% · ${acting_word(h)} top ${whole(thr)}%`,
     fill: Math.min(thr, 100),
     marker: Math.min(hand, 100),

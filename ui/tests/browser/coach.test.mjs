@@ -268,6 +268,8 @@ describe("tournament coach column with nothing to call and no raise open", () =>
       await register(page);
       const coach = page.locator('[data-slot="coach"]');
       assert.equal(await coach.getByTestId("push-fold").textContent(), c.text);
+      // The check is right for a hand outside the jam range too: the box is green, never red.
+      assert.match(await coach.getByTestId("push-fold").getAttribute("class"), /border-emerald\/50/);
       assert.equal(await coach.getByTestId("idle-card").count(), 0);
       await page.getByRole("button", { name: "★ Play GTO · Check" }).waitFor();
       assert.deepEqual(errors, []);

@@ -13,6 +13,10 @@ export function chip_text(amount: number): string {
   return String(amount);
 }
 
+/** A count and its noun: "1 decision", "2 decisions"; `plural` for a noun that takes more than an s. */
+export const counted = (count: number, word: string, plural = `${word}s`): string =>
+  `${count} ${count === 1 ? word : plural}`;
+
 /** The amount with the locale's digit grouping (16,800). `locale` undefined = the user's. */
 export function chip_text_exact(amount: number, locale?: string): string {
   return amount.toLocaleString(locale);

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { useState, type ReactNode } from "react";
 import type { EndFailure, UnsavedNotice as Notice } from "./unsaved";
 
 /** Above the history screens after an ended game was not stored: its text, the reason when known. */
@@ -15,8 +15,8 @@ export function UnsavedNotice({ notice, onDismiss }: { notice: Notice; onDismiss
 }
 
 /** At the table after its end failed: the game is still live; "Try again" ends it again. It is a
- *  band at the top of the screen, in the flow, never over the table: the table gives up its
- *  height (`--notice-height`, read by PokerTable) while the band is there. */
+ *  band at the top of the screen, in the flow, never over the table: the table's column, and the
+ *  table sized to it, give up its height while the band is there. */
 export function KeptOpenNotice({
   failure,
   onRetry,
@@ -35,23 +35,8 @@ export function KeptOpenNotice({
       setSaving(false);
     }
   };
-  const band = useRef<HTMLDivElement>(null);
-  useLayoutEffect(() => {
-    const el = band.current;
-    if (!el) return;
-    const root = document.documentElement.style;
-    const measure = () => root.setProperty(kNoticeHeight, `${el.getBoundingClientRect().height}px`);
-    measure();
-    // A reason that wraps anew when the window is resized changes the band's height.
-    const watch = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(measure);
-    watch?.observe(el);
-    return () => {
-      watch?.disconnect();
-      root.removeProperty(kNoticeHeight);
-    };
-  }, []);
   return (
-    <div ref={band} data-testid="kept-open-band" className="order-first shrink-0 px-4 pt-2">
+    <div data-testid="kept-open-band" className="order-first shrink-0 px-4 pt-2">
       <NoticeFrame
         testId="kept-open-notice"
         text={failure.text}
@@ -73,9 +58,6 @@ export function KeptOpenNotice({
     </div>
   );
 }
-
-/** The band's height while it shows, which the table leaves room for. */
-const kNoticeHeight = "--notice-height";
 
 const kInPage = "mx-auto mb-4 w-full max-w-3xl bg-bad/10";
 const kAtTable = "mx-auto w-full max-w-3xl bg-panel shadow-lg";

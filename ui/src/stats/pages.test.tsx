@@ -215,7 +215,7 @@ describe("TournamentLogPage", () => {
     expect(screen.getByTestId("finish-dist").textContent).toBe(
       "Finish distribution1 win1 final table0 ITM1 out of money",
     );
-    expect(screen.getByTitle("1 final tables")).toHaveStyle({ width: `${100 / 3}%` });
+    expect(screen.getByTitle("1 final table")).toHaveStyle({ width: `${100 / 3}%` });
     expect(texts("row-title")).toEqual(["Won it!MediumWON", "Medium · Nov 12OUT", "Deep runMediumITM"]);
     expect(texts("row-right")).toEqual(["1 / 4592h+1250%", "12 / 4544h-100%", "4 / 3070h+230%"]);
     await userEvent.click(within(screen.getAllByTestId("log-row")[1]!).getAllByRole("button")[0]!);

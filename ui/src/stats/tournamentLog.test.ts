@@ -61,8 +61,8 @@ describe("lifetime_tournament_totals", () => {
     expect(
       distribution_segments({ won: 1, ft: 1, itm: 1, bust: 1, total: 4 }).map((s) => [s.width, s.title, s.legend]),
     ).toEqual([
-      [25, "1 wins", "1 win"],
-      [25, "1 final tables", "1 final table"],
+      [25, "1 win", "1 win"],
+      [25, "1 final table", "1 final table"],
       [25, "1 in the money", "1 ITM"],
       [25, "1 out of the money", "1 out of money"],
     ]);
@@ -103,20 +103,66 @@ describe("lifetime_tournament_totals", () => {
     const t = lifetime_tournament_totals(list, null);
     expect([t.n, t.hands, t.pfAccuracy, t.avgFinishPct]).toEqual([1, 50, 70, (100 * 20) / 45]);
   });
-  it("only early exits with an empty aggregate", () => {
-    const list = [tour({ completed: false }), tour({ completed: false })];
-    const t = lifetime_tournament_totals(list, zeroTourneyOverflow());
-    expect(tournament_tiles(t).map((x) => x[1])).toEqual([
-      "0",
-      "0%",
-      "0%",
-      "0.0",
-      "0%",
-      "0 · 0",
-      expect.any(String),
-      "0%",
-    ]);
-    expect(finish_distribution(list, zeroTourneyOverflow()).total).toBe(0);
+  // A rate over nothing is "—" in the neutral colour: a 0% average finish would read as the best
+  // finish there is, a 0% push/fold accuracy as every spot missed.
+  const left = (hands: number, pf: number, acc = 0) =>
+    tour({ completed: false, finish_place: 45, hands_played: hands, pf_decisions: pf, pf_accuracy: acc });
+  type Shown = [value: string, line: string, tone: string | null];
+  // The tiles with no finished tournament: counts of 0, "—" for every rate.
+  const unrated = (hands: string, pf: [string, string | null] = ["—", null]): Shown[] => [
+    ["0", hands, null],
+    ["—", "0 cashes", null],
+    ["—", "small sample", null],
+    ["0.0", "buy-ins", null],
+    ["—", "of field (lower better)", null],
+    ["0 · 0", "0 deep runs", null],
+    [pf[0], "vs Nash+ICM", pf[1]],
+    ["—", "top 10% of field", null],
+  ];
+  it.each<[string, TournamentRecord[], ReturnType<typeof zeroTourneyOverflow> | null, Shown[]]>([
+    ["no tournament, no aggregate", [], null, unrated("0 hands")],
+    [
+      "one left at hand 8 with no push/fold spot, an empty aggregate",
+      [left(8, 0)],
+      zeroTourneyOverflow(),
+      unrated("8 hands"),
+    ],
+    [
+      "two left early, one hand and four push/fold spots at 25%",
+      [left(1, 0), left(0, 4, 25)],
+      null,
+      unrated("1 hand", ["25%", "bad"]),
+    ],
+    [
+      // 45th of 45 and a win, then one left: the finished two make every rate, the left one its hands.
+      "a last place, a win and one left early",
+      [
+        tour({ finish_place: 45, hands_played: 30, pf_decisions: 0 }),
+        tour({ finish_place: 1, won: true, in_the_money: true, cash_buyins: 13, hands_played: 90, pf_decisions: 0 }),
+        left(8, 0),
+      ],
+      null,
+      [
+        ["2", "128 hands", null],
+        ["50%", "1 cash", "good"],
+        ["+550%", "small sample", "good"],
+        ["+11.0", "buy-ins", "good"],
+        // (100% + 2.2%) / 2
+        ["51%", "of field (lower better)", null],
+        ["1 · 1", "1 deep run", null],
+        ["—", "vs Nash+ICM", null],
+        ["50%", "top 10% of field", null],
+      ],
+    ],
+  ])("%s", (_, list, over, tiles) => {
+    const shown = tournament_tiles(lifetime_tournament_totals(list, over)).map((x) => [x[1], x[2], x[3]]);
+    expect(shown).toEqual(tiles);
+    expect(finish_distribution(list, over).total).toBe(list.filter((r) => r.summary.completed).length);
+  });
+  it("an aggregate alone makes the rates: no stored tournament, 30 finished before", () => {
+    const over = { ...zeroTourneyOverflow(), completed: 30, itm: 3, finish_place_pct_sum: 1500, pf_decisions: 0 };
+    const t = lifetime_tournament_totals([], over);
+    expect([t.itmPct, t.avgFinishPct, t.deepRunPct, t.roiPct, t.pfAccuracy]).toEqual([10, 50, 0, -100, null]);
   });
   it("adds the aggregate", () => {
     const over = {
@@ -160,9 +206,16 @@ describe("tournament rows", () => {
     [{}, "OUT"],
     [{ completed: false }, "LEFT"],
   ])("tag of %j is %s", (over, tag) => expect(tournament_tag(tour(over).summary)[0]).toBe(tag));
-  it("a tournament left early: no ROI, left · 30 of 45", () => {
-    const t = tournament_row_texts(tour({ completed: false, finish_place: 30 }).summary);
-    expect([t.finish, t.roi]).toEqual(["left · 30 of 45", null]);
+  it.each([
+    // hands, players still in, field → the row's finish
+    [8, 45, 45, "left after 8 hands · 45 of 45 still in"],
+    [1, 9, 9, "left after 1 hand · 9 of 9 still in"],
+    [40, 30, 45, "left after 40 hands · 30 of 45 still in"],
+  ])("left after %i hands with %i of %i still in: no ROI, what happened", (hands, place, field, text) => {
+    const s = tour({ completed: false, finish_place: place, field_size: field, hands_played: hands }).summary;
+    const t = tournament_row_texts(s);
+    expect([t.finish, t.hands, t.roi]).toEqual([{ text, title: "players still in / field" }, `${hands}h`, null]);
+    expect(tournament_tag(s)).toEqual(["LEFT", "text-muted"]);
   });
   it("finish, cash, accuracy and the stack journey", () => {
     const t = tournament_row_texts(
@@ -182,7 +235,7 @@ describe("tournament rows", () => {
       }).summary,
     );
     expect([t.finish, t.hands, t.roi, t.details, t.journey]).toEqual([
-      "4 / 45",
+      { text: "4 / 45", title: "finish / field" },
       "70h",
       { text: "+230%", tone: "good" },
       [

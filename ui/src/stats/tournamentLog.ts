@@ -1,6 +1,7 @@
 // Lifetime figures and texts of the Tournament Log, in buy-ins.
 import type { Num, TournamentRecord, TourneyOverflow } from "../commands/types";
 import { signed, signed_figure, two_decimals, whole } from "../format/numbers";
+import { counted } from "../format/text";
 import { figure_tone, type Tone } from "../format/tones";
 
 const n0 = (x: Num | undefined): number => x ?? 0;
@@ -17,6 +18,8 @@ export const is_final_table = (s: { finish_place: number; field_size: number }):
 /** The worst place that still counts as a deep run: the top tenth, at least 1st. */
 export const deep_run_place = (field: number): number => Math.max(1, Math.ceil(field * 0.1));
 
+/** The lifetime figures; a rate over nothing (no finished tournament, no push/fold spot) is null,
+ *  never a 0% that reads as a result. */
 export interface TourneyTotals {
   n: number;
   cashes: number;
@@ -24,12 +27,12 @@ export interface TourneyTotals {
   finalTables: number;
   deepRuns: number;
   netBuyins: number;
-  roiPct: number;
-  itmPct: number;
-  avgFinishPct: number;
-  pfAccuracy: number;
+  roiPct: number | null;
+  itmPct: number | null;
+  avgFinishPct: number | null;
+  pfAccuracy: number | null;
   hands: number;
-  deepRunPct: number;
+  deepRunPct: number | null;
 }
 
 export function lifetime_tournament_totals(
@@ -72,7 +75,7 @@ export function lifetime_tournament_totals(
     hands += overflow.hands_played;
   }
   const net = cash - n;
-  const per = (x: number) => (n > 0 ? x / n : 0);
+  const per = (x: number) => (n > 0 ? x / n : null);
   return {
     n,
     cashes,
@@ -80,10 +83,10 @@ export function lifetime_tournament_totals(
     finalTables: ft,
     deepRuns: deep,
     netBuyins: net,
-    roiPct: per(net) * 100,
+    roiPct: per(100 * net),
     itmPct: per(100 * cashes),
     avgFinishPct: per(finish),
-    pfAccuracy: pfDec > 0 ? (100 * pfOk) / pfDec : 0,
+    pfAccuracy: pfDec > 0 ? (100 * pfOk) / pfDec : null,
     hands,
     deepRunPct: per(100 * deep),
   };
@@ -122,32 +125,28 @@ export function finish_distribution(
 
 export type TourneyTile = [caption: string, value: string, line: string, tone: Tone | null];
 
+/** A rate as "{x}%" in its tone, or "—" in the neutral colour when there is nothing to rate. */
+const rate_tile = (
+  caption: string,
+  x: number | null,
+  line: string,
+  toneOf: (x: number) => Tone | null,
+  text: (x: number) => string = whole,
+): TourneyTile => (x === null ? [caption, "—", line, null] : [caption, `${text(x)}%`, line, toneOf(x)]);
+
 export function tournament_tiles(t: TourneyTotals): TourneyTile[] {
   const gb = (x: number, digits: 0 | 1 = 0): Tone | null => figure_tone(signed_figure(x, { digits }).tone);
   return [
-    ["Tournaments", String(t.n), `${t.hands} hands`, null],
-    ["ITM", `${whole(t.itmPct)}%`, `${t.cashes} ${t.cashes === 1 ? "cash" : "cashes"}`, t.itmPct >= 15 ? "good" : null],
-    ["ROI", `${signed(t.roiPct)}%`, t.n < kSmallSample ? "small sample" : "per buy-in", gb(t.roiPct)],
+    ["Tournaments", String(t.n), counted(t.hands, "hand"), null],
+    rate_tile("ITM", t.itmPct, counted(t.cashes, "cash", "cashes"), (x) => (x >= 15 ? "good" : null)),
+    rate_tile("ROI", t.roiPct, t.n < kSmallSample ? "small sample" : "per buy-in", (x) => gb(x), signed),
     ["Net", signed(t.netBuyins, 1), "buy-ins", gb(t.netBuyins, 1)],
-    [
-      "Avg finish",
-      `${whole(t.avgFinishPct)}%`,
-      "of field (lower better)",
-      t.avgFinishPct <= 35 ? "good" : t.avgFinishPct <= 55 ? null : "bad",
-    ],
-    [
-      "Wins · final tables",
-      `${t.wins} · ${t.finalTables}`,
-      `${t.deepRuns} deep run${t.deepRuns === 1 ? "" : "s"}`,
-      null,
-    ],
-    [
-      "P/F accuracy",
-      `${whole(t.pfAccuracy)}%`,
-      "vs Nash+ICM",
-      t.pfAccuracy >= 85 ? "good" : t.pfAccuracy >= 70 ? null : "bad",
-    ],
-    ["Deep-run rate", `${whole(t.deepRunPct)}%`, "top 10% of field", null],
+    rate_tile("Avg finish", t.avgFinishPct, "of field (lower better)", (x) =>
+      x <= 35 ? "good" : x <= 55 ? null : "bad",
+    ),
+    ["Wins · final tables", `${t.wins} · ${t.finalTables}`, counted(t.deepRuns, "deep run"), null],
+    rate_tile("P/F accuracy", t.pfAccuracy, "vs Nash+ICM", (x) => (x >= 85 ? "good" : x >= 70 ? null : "bad")),
+    rate_tile("Deep-run rate", t.deepRunPct, "top 10% of field", () => null),
   ];
 }
 
@@ -157,11 +156,17 @@ export function distribution_segments(
 ): { width: number; title: string; legend: string; bar: string; text: string }[] {
   const w = (c: number) => (100 * c) / Math.max(d.total, 1);
   return [
-    { width: w(d.won), title: `${d.won} wins`, legend: `${d.won} win`, bar: "bg-caution", text: "text-caution" },
+    {
+      width: w(d.won),
+      title: counted(d.won, "win"),
+      legend: counted(d.won, "win"),
+      bar: "bg-caution",
+      text: "text-caution",
+    },
     {
       width: w(d.ft),
-      title: `${d.ft} final tables`,
-      legend: `${d.ft} final table`,
+      title: counted(d.ft, "final table"),
+      legend: counted(d.ft, "final table"),
       bar: "bg-emerald",
       text: "text-emerald",
     },
@@ -189,10 +194,21 @@ export function tournament_tag(s: TournamentRecord["summary"]): [string, string]
   return ["LEFT", "text-muted"];
 }
 
+/** A finished tournament's place, or what happened to one left before its end (by Exit, or with
+ *  the program): the hands it lasted and the players still in, the hero among them. */
+export function finish_text(s: TournamentRecord["summary"]): { text: string; title: string } {
+  return s.completed
+    ? { text: `${s.finish_place} / ${s.field_size}`, title: "finish / field" }
+    : {
+        text: `left after ${counted(s.hands_played, "hand")} · ${s.finish_place} of ${s.field_size} still in`,
+        title: "players still in / field",
+      };
+}
+
 export function tournament_row_texts(s: TournamentRecord["summary"]) {
   const roi = n0(s.roi_pct);
   return {
-    finish: s.completed ? `${s.finish_place} / ${s.field_size}` : `left · ${s.finish_place} of ${s.field_size}`,
+    finish: finish_text(s),
     hands: `${s.hands_played}h`,
     roi: s.completed ? { text: `${signed(roi)}%`, tone: signed_figure(roi).tone } : null,
     details: [

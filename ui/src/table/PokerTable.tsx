@@ -5,7 +5,7 @@ import { CardFace } from "../cards/CardFace";
 import { card_key } from "../format/text";
 import { ChipStack } from "./ChipStack";
 import { hud_placement, seat_layout } from "./geometry";
-import { Felt } from "./parts";
+import { Felt, kTableRoom } from "./parts";
 import { SeatPlate } from "./SeatPlate";
 import { SeatSpot, TableBox } from "./SeatSpot";
 
@@ -24,12 +24,9 @@ export const PokerTable = memo(function PokerTable({
 }) {
   const n = view.seats.length;
   return (
-    // The header, the gaps, the box under the table (`--play-area`) and a kept-open notice's band
-    // (`--notice-height`) keep their height.
-    <TableBox
-      testId="poker-table"
-      maxWidth="min(64rem, (100vh - 8.5rem - var(--play-area, 13.5rem) - var(--notice-height, 0px)) * 1.6)"
-    >
+    // The height the column leaves (`kTableRoom`) at 16:10: the header above the column and any
+    // band beside it are the column's own affair, whatever their height.
+    <TableBox testId="poker-table" maxWidth={`min(64rem, ${kTableRoom} * 1.6)`}>
       <Felt
         inset="5%"
         rail="border-[12px] border-[color-mix(in_oklab,var(--rail)_70%,transparent)] shadow-[inset_0_0_40px_rgba(0,0,0,0.55)]"

@@ -15,9 +15,9 @@ import { tournament_table_state } from "./tableState";
 export const tournament_over = (v: { hero_busted: boolean; players_remaining?: number | null }): boolean =>
   v.hero_busted || (v.players_remaining ?? 0) <= 1;
 
-/** Once it is over, the table keeps about 26rem of the height for the finish panel under it, and
- *  never narrows below 34rem, where its card texts would shrink under 11 px. */
-const kFinishedTableWidth = "max(34rem, min(64rem, (100vh - 35rem) * 1.6))";
+/** Once it is over, the table leaves 26rem of the column's height to the finish panel under it,
+ *  and never narrows below 34rem, where its card texts would shrink under 11 px. */
+const kFinishedTableWidth = "max(34rem, min(64rem, (100cqh - 0.75rem - 26rem) * 1.6))";
 
 /** The hero's tournament table; it owns the tournament's auto-advance timer. */
 interface Props {
@@ -62,6 +62,7 @@ export function TournamentTableScreen({ controller, flags, onExit, notice, clock
         </div>
       </header>
       <TableBody
+        snug={over}
         coach={
           <TournamentCoachPanel view={view} adapted={table} over={over} onRead={onRead} onReadCoarse={onReadCoarse} />
         }

@@ -1,5 +1,6 @@
 // The observed-statistics pop-up's rows, as texts.
 import type { ObservedStats } from "../commands/types";
+import { counted } from "../format/text";
 
 export interface HudRow {
   label: string;
@@ -31,4 +32,4 @@ export function hud_rows(o: ObservedStats): HudRow[] {
   ];
 }
 
-export const hud_hands_text = (o: ObservedStats): string => `${o.hands_dealt} hands`;
+export const hud_hands_text = (o: ObservedStats): string => counted(o.hands_dealt, "hand");

@@ -165,22 +165,30 @@ export const ExitButton = ({ onExit, title }: { onExit: () => void; title?: stri
   </HeaderButton>
 );
 
+/** The column's height less its gap and the box under the table: the most the table may take.
+ *  The column is a size container, so this is what it really holds, whatever sits above it (the
+ *  tournament's two-line header, a band over the screen). */
+export const kTableRoom = "(100cqh - 0.75rem - var(--play-area, 13.5rem))";
+
 /** The table and what is under it, with the coach column's place at the right (the coach panels fill it).
  *  `area` is the fixed height of the box under the table (`--play-area`), which the table's size
- *  leaves room for: whatever the box holds, the table keeps its place. */
+ *  leaves room for (`kTableRoom`): whatever the box holds, the table keeps its place. */
 export function TableBody({
   children,
   coach,
   area = "13.5rem",
+  snug = false,
 }: {
   children: ReactNode;
   coach?: ReactNode;
   area?: string;
+  /** Half the air above and below (the tournament's finish, whose review wants the height). */
+  snug?: boolean;
 }) {
   return (
     <div className="flex min-h-0 flex-1">
       <main
-        className="flex min-w-0 flex-1 flex-col justify-center-safe gap-3 overflow-y-auto px-6 py-4"
+        className={`@container-size flex min-w-0 flex-1 flex-col justify-center-safe gap-3 overflow-y-auto px-6 ${snug ? "py-2" : "py-4"}`}
         style={{ "--play-area": area } as CSSProperties}
       >
         {children}

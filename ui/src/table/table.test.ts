@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { cashView, tournamentView } from "../commands/preview";
 import type { ObservedStats, SeatView } from "../commands/types";
 import { hud_offset, hud_placement, seat_layout, seat_point, type Box } from "./geometry";
-import { hud_rows } from "./hud";
+import { hud_hands_text, hud_rows } from "./hud";
 import { tournament_table_state } from "./tableState";
 import { cash_header_line, pnl_pill, stats_button_text, type_badge } from "./texts";
 
@@ -116,6 +116,11 @@ describe("SeatHud rows", () => {
       { label: "WTSD", value: "1/3", pct: null },
     ]);
   });
+  it.each([
+    [0, "0 hands"],
+    [1, "1 hand"],
+    [2, "2 hands"],
+  ])("%i dealt: %s", (hands, text) => expect(hud_hands_text(obs(hands, 0))).toBe(text));
   it("10 hands: percentages, but WTSD stays bare while vpip is 0", () => {
     expect(hud_rows(obs(10, 3)).map((r) => r.pct)).toEqual(["30%", "20%", null, null, null, "33%"]);
     expect(hud_rows(obs(10, 0)).map((r) => r.pct)).toEqual(["0%", "20%", null, null, null, null]);

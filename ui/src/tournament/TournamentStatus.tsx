@@ -63,13 +63,13 @@ export function TournamentReview({ view }: { view: TournamentView }) {
         <span className="ml-auto text-muted">{t.right}</span>
       </div>
       {t.leak && (
-        <div data-testid="review-leak" className="mt-3 rounded border border-bad/40 bg-bad/10 p-2">
+        <div data-testid="review-leak" className="mt-2 rounded border border-bad/40 bg-bad/10 p-2">
           <div className="text-[11px] tracking-wide text-bad uppercase">Biggest leak</div>
           <div className="mt-0.5">{t.leak}</div>
         </div>
       )}
       {t.leaks.length > 0 && (
-        <table data-testid="review-leaks" className="mt-3 w-full">
+        <table data-testid="review-leaks" className="mt-2 w-full">
           <thead className="text-muted">
             <tr>
               <th className="text-left font-normal">Category</th>

@@ -226,6 +226,18 @@ describe("finish and review", () => {
     [{ hero_busted: false, players_remaining: 1, finish_place: 1 }, "🏆 You won the tournament!", true],
   ])("headline %#", (over, text, won) => expect(finish_headline(view(over))).toEqual({ text, won }));
 
+  it.each([
+    // graded decisions, hands to the next level → the review's count, the strip's last line
+    [1, 1, "1 decision · 84% GTO", "hand"],
+    [2, 2, "2 decisions · 84% GTO", "hands"],
+    [38, 0, "38 decisions · 84% GTO", "hands"],
+  ])("%i graded, %i hands to the level: singular and plural", (graded, toLevel, right, line) => {
+    const v = view({ decisions_graded: graded, hands_until_level_up: toLevel });
+    expect(review_texts(v).right).toBe(right);
+    expect(item(v, "Level up in")).toMatchObject({ value: String(toLevel), line });
+    expect(item(v, "Decision acc")!.line).toBe(`${graded} graded`);
+  });
+
   it("the review's texts over the preview view", () => {
     expect(review_texts(view())).toEqual({
       right: "38 decisions · 84% GTO",

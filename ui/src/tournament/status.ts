@@ -1,7 +1,7 @@
 // The tournament's status strip, finish headline and review as texts and tones, apart from drawing.
 import type { Num, TournamentView, TourneyLeakRow } from "../commands/types";
 import { loss_text, signed_figure, two_decimals, whole, type SignedFigure } from "../format/numbers";
-import { chip_text, chip_text_exact } from "../format/text";
+import { chip_text, chip_text_exact, counted } from "../format/text";
 import { figure_tone, type Tone } from "../format/tones";
 
 const n = (x: Num): number => (x !== null && Number.isFinite(x) ? x : 0);
@@ -27,7 +27,6 @@ export const stack_tone = (bb: number): Tone => (bb >= 40 ? "good" : bb >= 15 ? 
 export const allin_luck_bb = (v: Pick<TournamentView, "allin" | "big_blind">): number =>
   per_bb(n(v.allin.actual_chips) - n(v.allin.expected_chips), v.big_blind);
 
-const counted = (count: number, word: string): string => `${count} ${word}${count === 1 ? "" : "s"}`;
 const allins = (count: number): string => counted(count, "all-in");
 
 /** The EV the biggest leak itself spilled (its row), not the total over every leak. */
@@ -107,7 +106,8 @@ export function status_items(v: TournamentView, locale?: string): StatusItem[] {
       line: `${allins(v.allin.count)} · ran ${luck.sign >= 0 ? "good" : "bad"}`,
     });
   }
-  items.push({ caption: "Level up in", value: String(v.hands_until_level_up), tone: null, line: "hands" });
+  const toLevel = v.hands_until_level_up;
+  items.push({ caption: "Level up in", value: String(toLevel), tone: null, line: toLevel === 1 ? "hand" : "hands" });
   return items;
 }
 
@@ -144,7 +144,7 @@ export function review_texts(v: TournamentView): ReviewTexts {
   const lost = (x: Num) => (n(x) > 0.05 ? loss_text(n(x), 1) : null);
   const luck = signed_figure(allin_luck_bb(v));
   return {
-    right: `${v.decisions_graded} decisions · ${whole(n(v.decision_accuracy))}% GTO`,
+    right: `${counted(v.decisions_graded, "decision")} · ${whole(n(v.decision_accuracy))}% GTO`,
     leak: shows_leak(v) ? leak_line(v) : null,
     leaks: v.leaks.map((r) => ({
       category: r.category,

@@ -178,12 +178,12 @@ describe("statistics pages", () => {
 const kStoredTournament = JSON.parse(
   readFileSync(join(import.meta.dirname, "../../../app/records/tests/golden/tournament_history.json"), "utf8"),
 )[0];
-const kFakeHistoryShell = (historyText) => {
+const kFakeHistoryShell = ([historyText, overflowText = "null"]) => {
   const answer = {
     "app.version": '"0.1.5"',
     "updater.check": "null",
     tournament_history: historyText,
-    tournament_lifetime_overflow: "null",
+    tournament_lifetime_overflow: overflowText,
   };
   window.__VELDRIN_SHELL__ = true;
   window.__VELDRIN_INTERNALS__ = {
@@ -208,10 +208,10 @@ describe("Tournament Log of single-table tournaments", () => {
       },
     });
     const history = JSON.stringify([nine(2, 9, false), nine(1, 2, true)]);
-    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeHistoryShell, history]);
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeHistoryShell, [history]]);
     await openStats(page, "Tournaments");
     const dist = page.getByTestId("finish-dist");
-    assert.equal(await dist.textContent(), "Finish distribution0 win0 final table1 ITM1 out of money");
+    assert.equal(await dist.textContent(), "Finish distribution0 wins0 final tables1 ITM1 out of money");
     const bars = dist.locator("div > div");
     assert.deepEqual(await bars.evaluateAll((els) => els.map((e) => [e.title, e.className, e.style.width])), [
       ["0 wins", "bg-caution", "0%"],
@@ -221,6 +221,77 @@ describe("Tournament Log of single-table tournaments", () => {
     ]);
     const tiles = await texts(page, "log-tile");
     assert.deepEqual([tiles[1], tiles[5]], ["ITM50%1 cash", "Wins · final tables0 · 00 deep runs"]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+// The aggregate of a history with nothing folded into it yet: every count 0, every list empty.
+const kEmptyAggregate = JSON.stringify(
+  Object.fromEntries(
+    Object.entries(
+      JSON.parse(
+        readFileSync(
+          join(import.meta.dirname, "../../../app/records/tests/golden/tournament_lifetime_overflow.json"),
+          "utf8",
+        ),
+      ),
+    ).map(([k, v]) => [k, Array.isArray(v) ? [] : 0]),
+  ),
+);
+
+describe("Tournament Log with no finished tournament", () => {
+  it("after one that ended with the program at hand 8: rates of nothing read —, the row says what happened", async () => {
+    // What the backend stores for a tournament left at its ninth hand, all 45 still in.
+    const left = {
+      ...kStoredTournament,
+      id: 1,
+      name: null,
+      summary: {
+        ...kStoredTournament.summary,
+        field_size: 45,
+        paid_places: 7,
+        finish_place: 45,
+        completed: false,
+        won: false,
+        in_the_money: false,
+        prize_fraction: 0,
+        cash_buyins: 0,
+        roi_pct: 0,
+        finish_pct: 0,
+        hands_played: 8,
+        levels_reached: 1,
+        pf_decisions: 0,
+        pf_accuracy: 0,
+      },
+    };
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [
+      kFakeHistoryShell,
+      [JSON.stringify([left]), kEmptyAggregate],
+    ]);
+    await openStats(page, "Tournaments");
+    assert.deepEqual(await texts(page, "log-tile"), [
+      "Tournaments08 hands",
+      "ITM—0 cashes",
+      "ROI—small sample",
+      "Net0.0buy-ins",
+      "Avg finish—of field (lower better)",
+      "Wins · final tables0 · 00 deep runs",
+      "P/F accuracy—vs Nash+ICM",
+      "Deep-run rate—top 10% of field",
+    ]);
+    // Each "—" in the colour of the plain counts beside it, neither green nor red.
+    const colours = await page
+      .getByTestId("log-tile")
+      .evaluateAll((els) => els.map((e) => [e.children[1].textContent, getComputedStyle(e.children[1]).color]));
+    const plain = colours[0][1];
+    for (const [value, colour] of colours.filter(([v]) => v === "—")) assert.equal(colour, plain, value);
+    assert.equal(colours.filter(([v]) => v === "—").length, 5);
+    assert.equal(await page.getByTestId("finish-dist").count(), 0);
+    assert.deepEqual(await texts(page, "row-tag"), ["LEFT"]);
+    assert.equal(await page.getByTestId("row-finish").textContent(), "left after 8 hands · 45 of 45 still in");
+    assert.equal(await page.getByTestId("row-finish").getAttribute("title"), "players still in / field");
+    assert.deepEqual(await texts(page, "row-right"), ["left after 8 hands · 45 of 45 still in8h"]);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -484,6 +484,53 @@ describe("nothing moves when the tournament strip gains its late items", () => {
   }
 });
 
+/** Every box between the element and the page that scrolls its content, with how far it could:
+ *  its overflow (scrollHeight − clientHeight), 0 when it holds all of it. */
+const scrollers = (page, sel) =>
+  page.locator(sel).evaluate((el) => {
+    const out = [];
+    for (let e = el.parentElement; e; e = e.parentElement) {
+      const y = getComputedStyle(e).overflowY;
+      if (e === document.scrollingElement || y === "auto" || y === "scroll")
+        out.push({ tag: e.tagName, overflow: e.scrollHeight - e.clientHeight });
+    }
+    return out;
+  });
+
+describe("the tournament's column holds the table and the bar during the hero's turn", () => {
+  for (const [w, h] of [
+    [1100, 720],
+    [1366, 768],
+    [1440, 900],
+  ]) {
+    it(`at ${w}x${h}: nothing scrolls, a wheel turn moves nothing, the bar's border in view`, async () => {
+      const { page, errors } = await openTournament(kGolden, w, h, "action-bar");
+      const boxes = await scrollers(page, "[data-testid=action-bar]");
+      assert.ok(
+        boxes.some((b) => b.tag === "MAIN"),
+        JSON.stringify(boxes),
+      );
+      for (const b of boxes) assert.equal(b.overflow, 0, `${b.tag} overflows by ${b.overflow} px`);
+      // One wheel turn over the felt: the column has nowhere to go.
+      const table = await boxOf(page, "[data-testid=poker-table]");
+      await page.mouse.move(table.x + table.width / 2, table.y + table.height / 2);
+      await page.mouse.wheel(0, 120);
+      assert.deepEqual(await settle(page, () => boxOf(page, "[data-testid=poker-table]")), table);
+      assert.equal(await page.locator("main").evaluate((m) => m.scrollTop), 0);
+      // The bar whole, its bottom border inside the column and the window.
+      const bar = await page.getByTestId("action-bar").evaluate((e) => {
+        const r = e.getBoundingClientRect();
+        const m = e.closest("main").getBoundingClientRect();
+        return { bottom: r.bottom, main: m.bottom, border: getComputedStyle(e).borderBottomWidth };
+      });
+      assert.equal(bar.border, "1px");
+      assert.ok(bar.bottom <= bar.main && bar.main <= h, `the bar ends at ${bar.bottom}, its column at ${bar.main}`);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
 // ---- Drawers hold the focus; an action keeps it at the table --------------------------------------
 
 const focused = (page) =>
@@ -719,19 +766,20 @@ describe("no text below 11 px in the lab and the drill", () => {
 
 // ---- The tournament's finish: the table stays in view ----------------------------------------------
 
-/** Registers for a tournament whose every view is `busted`, at w×h, and waits for the finish. */
-async function openFinished(busted, w, h) {
+/** Registers for a tournament whose every view is `view`, at w×h, and waits for `ready` (the
+ *  finish by default) and the cards' fade-in. */
+async function openTournament(view, w, h, ready = "finish-headline") {
   const script = {
     "app.version": { ok: '"0.1.5"' },
     "updater.check": { ok: "null" },
-    start_tournament: ok(busted),
-    tournament_view: ok(busted),
+    start_tournament: ok(view),
+    tournament_view: ok(view),
   };
   const opened = await openHome(env.browser.context, env.server.url, [kFakeBridge, script]);
   await opened.page.setViewportSize({ width: w, height: h });
   await opened.page.getByRole("button", { name: "Tournament", exact: true }).click();
   await opened.page.getByRole("button", { name: "Register →" }).click();
-  await opened.page.getByTestId("finish-headline").waitFor();
+  await opened.page.getByTestId(ready).waitFor();
   await pieces(opened.page);
   return opened;
 }
@@ -764,7 +812,7 @@ describe("the tournament finish panel keeps the table in place", () => {
           { category: "Bubble pressure", decisions: 12, mistakes: 2, ev_lost_bb: 3.0 },
         ],
       };
-      const { page, errors } = await openFinished(busted, w, h);
+      const { page, errors } = await openTournament(busted, w, h);
       assert.equal(await page.locator("main").evaluate((m) => m.scrollTop), 0);
       await assertFinishInView(page, h);
       assert.equal(await page.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in0 bb above expectation");
@@ -812,12 +860,19 @@ describe("the tournament review takes the room the finished table leaves", () =>
     [1440, 900, true],
     [1100, 720, false],
   ]) {
-    it(`at ${w}x${h}: ${whole ? "every row in view" : "150 px of rows at least"}, nothing scrolls off, texts 11 px up`, async () => {
-      const { page, errors } = await openFinished(busted, w, h);
+    it(`at ${w}x${h}: ${whole ? "every row in view" : "3 leak rows at least"}, nothing scrolls off, texts 11 px up`, async () => {
+      const { page, errors } = await openTournament(busted, w, h);
       const review = page.getByTestId("tournament-review");
       const [shown, needed] = await review.evaluate((e) => [e.clientHeight, e.scrollHeight]);
       if (whole) assert.ok(needed <= shown, `the review needs ${needed} px and shows ${shown}`);
       else assert.ok(shown >= 150, `the review shows ${shown} px of ${needed}`);
+      // The leak table's rows wholly inside the card, before any scrolling.
+      const rows = await review.evaluate((e) => {
+        const card = e.getBoundingClientRect();
+        return [...e.querySelectorAll("tbody tr")].filter((r) => r.getBoundingClientRect().bottom <= card.bottom + 0.5)
+          .length;
+      });
+      assert.ok(rows >= (whole ? 5 : 3), `${rows} of the 5 leak rows in view`);
       assert.equal(await page.locator("main").evaluate((m) => m.scrollHeight - m.clientHeight), 0);
       await assertFinishInView(page, h);
       assert.equal(
@@ -829,6 +884,32 @@ describe("the tournament review takes the room the finished table leaves", () =>
       await page.close();
     });
   }
+});
+
+it('a finish after one graded decision reads "1 decision", a level one hand away "1 hand"', async () => {
+  const one = {
+    ...kGolden,
+    hero_busted: true,
+    finish_place: 40,
+    hero_to_act: false,
+    hands_until_level_up: 1,
+    leaks: [{ category: "Push/fold", decisions: 1, mistakes: 0, ev_lost_bb: 0 }],
+    biggest_leak: null,
+    ev_lost_bb: 0,
+    decisions_graded: 1,
+    decision_accuracy: 100,
+    regime_stats: [{ category: "Off the bubble", decisions: 1, mistakes: 0, ev_lost_bb: 0 }],
+    allin: { count: 0, expected_chips: 0, actual_chips: 0 },
+  };
+  const { page, errors } = await openTournament(one, 1440, 900);
+  assert.equal(
+    await page.getByTestId("tournament-review").locator("div").first().textContent(),
+    "Your tournament, reviewed1 decision · 100% GTO",
+  );
+  assert.equal(await page.locator('[data-status="Decision acc"]').textContent(), "Decision acc100%1 graded");
+  assert.equal(await page.locator('[data-status="Level up in"]').textContent(), "Level up in1hand");
+  assert.deepEqual(errors, []);
+  await page.close();
 });
 
 // ---- The replayer's controls stay put ----------------------------------------------------------------

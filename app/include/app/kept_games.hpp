@@ -17,6 +17,11 @@
 // last finished hand or the one before it. A write is a temporary file, synced, renamed over
 // the old one, and the folder synced.
 //
+// A tournament's record is kept twice a hand: when the hand finishes (its chips and graded
+// decisions, as an end would store them then) and when the next hand settles it. A write that
+// fails is said on stderr and told in the game's views ("keep_failed", kept_command.hpp) until
+// a later one works; the older file stays meanwhile.
+//
 // The normal ends (archive_active_session / archive_active_tournament) first write the record
 // they are about to store, stamped with the archive's time, on their own thread; once it is
 // stored the file goes. A start-up after a kill between the two finds that record already in

@@ -28,7 +28,7 @@ void session_command(Call& call, Work&& work, Write&& write) {
 template <class Work, class Write>
 void playing_command(Call& call, Work&& work, Write&& write) {
     keeping_command(
-        call, call.request.state.session_slot, kNoSession,
+        call, call.request.state.session_slot, kNoSession, KeptKind::Session,
         [](const poker::Session& s) { return s.stats.hands_played; }, poker::session_summary,
         std::forward<Work>(work), std::forward<Write>(write));
 }
@@ -59,7 +59,8 @@ void start_session(Call& call) {
 }
 
 void get_view(Call& call) {
-    session_command(call, poker::build_game_view, records::game_view_to_json);
+    session_command(call, poker::build_game_view,
+                    view_writer(call, KeptKind::Session, records::game_view_to_json));
 }
 
 void hero_action(Call& call) {

@@ -451,18 +451,23 @@ class CommandThread {
     std::thread thread_;
 };
 
-// The close handling at the driver's end; 1 when a live game could not be stored, which the
-// program cannot keep past its end: stderr says so.
+// The close handling at the driver's end; 1 when a live game could not be stored: stderr says
+// so, and what of it the next start can still store.
 int close_and_flush(DriverContext& context) {
     SaveError error;
     try {
-        error = archive_live_games(context.state, context.handle);
+        error = archive_live_games_at_exit(context.state, context.handle);
     } catch (const std::exception& e) {
-        error = e.what();
+        error = std::string(e.what()) + "; it is lost as the program ends";
     }
     std::fflush(stdout);
-    if (error)
-        std::fprintf(stderr, "veldrin: %s; it is lost as the program ends\n", error->c_str());
+    if (error) {
+        // One line per game.
+        std::string lines = *error;
+        for (std::size_t at = 0; (at = lines.find('\n', at)) != std::string::npos; at += 10)
+            lines.replace(at, 1, "\nveldrin: ");
+        std::fprintf(stderr, "veldrin: %s\n", lines.c_str());
+    }
     std::fflush(stderr);
     return error ? 1 : 0;
 }

@@ -731,7 +731,30 @@ SaveError replace_file(const std::filesystem::path& target, std::string_view byt
 }
 
 SaveError set_aside_unreadable(const std::filesystem::path& path) {
-    return set_aside(path);
+    return set_aside(path, Aside::AnyKind);
+}
+
+LoadedText read_own_file(const std::filesystem::path& path, std::uint64_t limit) {
+    LoadedText loaded;
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    if (file.fd < 0) {
+        loaded.state = errno == ENOENT ? LoadState::Missing : LoadState::Unreadable;
+        return loaded;
+    }
+    loaded.state = LoadState::Unreadable;
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) > limit)
+        return loaded;
+    loaded.text.reserve(static_cast<std::size_t>(info.st_size));
+    // One byte past the limit tells a file that grew meanwhile.
+    if (!read_all(file.fd, loaded.text, static_cast<std::size_t>(limit)) ||
+        loaded.text.size() > limit) {
+        loaded.text.clear();
+        return loaded;
+    }
+    loaded.state = LoadState::Read;
+    return loaded;
 }
 
 } // namespace app

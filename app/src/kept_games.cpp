@@ -161,52 +161,80 @@ std::string record_text(const Summary& summary, std::uint64_t ts_ms) {
     return Form<Summary>::text(list);
 }
 
-enum class Outcome : std::uint8_t { Stored, Left, Gone };
+// A kept file holds one record of about 50 KB at any number of hands (its rows are keyed by a
+// fixed set of names). Anything far larger is no file of ours: it is set aside unread, so that
+// it never takes the memory the other games' stores need.
+constexpr std::uint64_t kKeptFileLimit = std::uint64_t{4} << 20;
 
-// One kept file of a dead process, under the history lock.
+using AnyRecord = std::variant<records::SessionRecord, records::TournamentRecord>;
+
+// A dead process's kept file, read under the history lock.
+struct Found {
+    std::string name;
+    KeptKind kind = KeptKind::Session;
+    AnyRecord record;
+    std::uint64_t ts_ms() const {
+        return std::visit([](const auto& r) { return r.ts_ms; }, record);
+    }
+};
+
+// The record of one kept file; nullopt when there is none to store: gone meanwhile (another
+// start took it), set aside (no regular file, too large, or not one record), or left for the
+// next start (said on stderr).
 template <class Summary>
-Outcome recover_one(const HistoryLock& lock, const AppHandle& handle, const fs::path& path,
-                    std::uint64_t& hands) {
+std::optional<AnyRecord> read_one(const fs::path& path) {
     using F = Form<Summary>;
-    const LoadedText text = read_history_file(lock, path);
-    if (text.state == LoadState::Missing) return Outcome::Gone; // another start took it
     std::vector<typename F::Record> kept;
-    if (text.state == LoadState::Read) {
-        try {
-            kept = F::parse(text.text);
-        } catch (const records::JsonError&) {
-            kept.clear();
+    try {
+        // Never through a link, never blocked on a pipe: what stands in the file's place is
+        // looked at, not what it names.
+        const LoadedText text = read_own_file(path, kKeptFileLimit);
+        if (text.state == LoadState::Missing) return std::nullopt;
+        if (text.state == LoadState::Read) {
+            try {
+                kept = F::parse(text.text);
+            } catch (const records::JsonError&) {
+                kept.clear();
+            }
         }
+    } catch (const std::bad_alloc&) {
+        // The memory of the moment, not the file: it may be whole, so it waits.
+        say("the kept game " + path.string() + " waits for the next start: not enough memory");
+        return std::nullopt;
     }
     if (kept.size() != 1) {
-        if (SaveError error = set_aside_unreadable(path)) {
+        if (SaveError error = set_aside_unreadable(path))
             say("cannot set aside the kept game " + path.string() + ": " + *error);
-            return Outcome::Left;
-        }
-        return Outcome::Gone;
+        return std::nullopt;
     }
-    const auto& record = kept.front();
-    hands = record.summary.hands_played;
+    return AnyRecord(std::move(kept.front()));
+}
+
+// One game's store, under the history lock; false when it waits for the next start.
+template <class Record>
+bool store_one(const HistoryLock& lock, const AppHandle& handle, const fs::path& path,
+               const Record& record) {
+    using F = Form<decltype(record.summary)>;
     // A start killed after the store and before the removal left it stored already.
     const auto list = F::load(lock, handle);
-    const std::string want = F::text(kept);
+    const std::string want = F::text({record});
     const bool stored = std::any_of(list.value.begin(), list.value.end(), [&](const auto& r) {
         return r.ts_ms == record.ts_ms && F::text({r}) == want;
     });
     if (!stored) {
         if (SaveError error = archive_summary(lock, handle, record.summary, record.ts_ms)) {
             say("the kept game " + path.string() + " is not stored yet: " + *error);
-            return Outcome::Left;
+            return false;
         }
     }
     std::error_code ec;
     fs::remove(path, ec);
     if (ec) say("cannot remove the kept game " + path.string() + ": " + ec.message());
-    return Outcome::Stored;
+    return true;
 }
 
-// The kept files of processes that no longer run, sorted; the temporary files such a process
-// left go at once (no one else writes them).
+// The kept files of processes that no longer run, sorted by name, whatever stands in their
+// place; the temporary files such a process left go at once (no one else writes them).
 std::vector<std::pair<std::string, KeptKind>> dead_files(const fs::path& folder) {
     std::vector<std::pair<std::string, KeptKind>> dead;
     std::error_code ec;
@@ -217,7 +245,7 @@ std::vector<std::pair<std::string, KeptKind>> dead_files(const fs::path& folder)
         if (!parsed || still_runs(parsed->second)) continue;
         std::error_code gone;
         if (tmp != std::string::npos)
-            fs::remove(it->path(), gone);
+            fs::remove(it->path(), gone); // a link goes itself; a folder with files in stays
         else
             dead.emplace_back(name, parsed->first);
     }
@@ -314,9 +342,10 @@ void KeptGames::run() {
         next->pending.reset();
         next->writing = true;
         lock.unlock();
-        if (SaveError error = write_job(job.path, job.summary, job.ts_ms))
-            say("cannot keep the live game: " + *error);
+        const SaveError error = write_job(job.path, job.summary, job.ts_ms);
+        if (error) say("cannot keep the live game: " + *error);
         lock.lock();
+        written(*next, job, error);
         next->writing = false;
         changed_.notify_all();
     }
@@ -332,8 +361,10 @@ void KeptGames::write_now(const AppHandle& handle, KeptKind kind, Summary summar
     // The writer waits for this game meanwhile: `writing` is set.
     games_[static_cast<int>(kind)].writing = true;
     lock.unlock();
-    SaveError error = write_job(*path, summary, ts_ms);
+    const Job job{*path, std::move(summary), ts_ms};
+    SaveError error = write_job(job.path, job.summary, job.ts_ms);
     lock.lock();
+    written(games_[static_cast<int>(kind)], job, error);
     games_[static_cast<int>(kind)].writing = false;
     changed_.notify_all();
     if (error) say("cannot keep the live game before its store: " + *error);
@@ -354,11 +385,35 @@ void KeptGames::forget(const AppHandle& handle, KeptKind kind) {
     std::unique_lock lock(mutex_);
     settle(lock, kind);
     Game& game = games_[static_cast<int>(kind)];
+    game.failure.reset();
     if (!game.on_disk) return;
     std::error_code ec;
     fs::remove(*path, ec);
     if (ec) say("cannot remove the kept game " + path->string() + ": " + ec.message());
     game.on_disk = false;
+    game.hands_on_disk.reset();
+}
+
+void KeptGames::written(Game& game, const Job& job, const SaveError& error) {
+    game.failure = error;
+    if (!error)
+        game.hands_on_disk =
+            std::visit([](const auto& s) { return std::uint64_t{s.hands_played}; }, job.summary);
+}
+
+std::optional<std::string> KeptGames::keep_failure(KeptKind kind) {
+    std::lock_guard lock(mutex_);
+    return games_[static_cast<int>(kind)].failure;
+}
+
+void KeptGames::note_failure(KeptKind kind, std::string reason) {
+    std::lock_guard lock(mutex_);
+    games_[static_cast<int>(kind)].failure = std::move(reason);
+}
+
+std::optional<std::uint64_t> KeptGames::kept_hands(KeptKind kind) {
+    std::lock_guard lock(mutex_);
+    return games_[static_cast<int>(kind)].hands_on_disk;
 }
 
 void KeptGames::wait_idle() {
@@ -391,17 +446,40 @@ std::vector<RecoveredGame> recover_kept_games(const AppHandle& handle) {
             say("the kept games of ended programs wait for the next start: " + *lock.error());
             return out;
         }
-        // Again under the lock: another start may have taken some meanwhile.
+        // Again under the lock: another start may have taken some meanwhile. All are read
+        // before any is stored: the list is newest first, so the game whose last hand was
+        // played first goes in first, whichever program it was.
+        std::vector<Found> found;
         for (const auto& [name, kind] : dead_files(folder)) {
-            std::uint64_t hands = 0;
-            const Outcome outcome =
-                kind == KeptKind::Session
-                    ? recover_one<poker::SessionSummary>(lock, handle, folder / name, hands)
-                    : recover_one<poker::TournamentSummary>(lock, handle, folder / name, hands);
-            if (outcome != Outcome::Stored) continue;
-            say("stored the " + std::string(kept_kind_name(kind)) + " of a program that ended (" +
-                std::to_string(hands) + " hands, kept in " + name + ")");
-            out.push_back({kind, hands});
+            const fs::path path = folder / name;
+            try {
+                auto record = kind == KeptKind::Session ? read_one<poker::SessionSummary>(path)
+                                                        : read_one<poker::TournamentSummary>(path);
+                if (record) found.push_back({name, kind, std::move(*record)});
+            } catch (const std::exception& e) {
+                say("the kept game " + path.string() + " waits for the next start: " + e.what());
+            }
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Found& a, const Found& b) { return a.ts_ms() < b.ts_ms(); });
+        for (const Found& game : found) {
+            try {
+                const std::uint64_t hands =
+                    std::visit([](const auto& r) { return std::uint64_t{r.summary.hands_played}; },
+                               game.record);
+                const bool stored = std::visit(
+                    [&](const auto& r) { return store_one(lock, handle, folder / game.name, r); },
+                    game.record);
+                if (!stored) continue;
+                say("stored the " + std::string(kept_kind_name(game.kind)) +
+                    " of a program that ended (" + std::to_string(hands) + " hands, kept in " +
+                    game.name + ")");
+                out.push_back({game.kind, hands});
+            } catch (const std::exception& e) {
+                // One game's failure (a history too large to load now) leaves the others to go on.
+                say("the kept game " + (folder / game.name).string() +
+                    " is not stored yet: " + e.what());
+            }
         }
     } catch (const std::exception& e) {
         say(std::string("the kept games of ended programs wait for the next start: ") + e.what());

@@ -21,13 +21,19 @@ void tournament_command(Call& call, Work&& work, Write&& write) {
                  std::forward<Work>(work), std::forward<Write>(write));
 }
 
-// A command that can finish a hand: its record is kept.
+// Moves when a hand finishes (its chips and graded decisions are in the record an end would
+// store now) and again when it is settled at the next hand (the count, the stacks, a bust).
+std::uint64_t record_progress(const poker::Tourney& t) {
+    const bool unsettled = t.game.street == poker::Street::Complete && !t.hand_settled;
+    return std::uint64_t{t.hands_played} * 2 + (unsettled ? 1 : 0);
+}
+
+// A command that can finish or settle a hand: its record is kept.
 template <class Work, class Write>
 void playing_command(Call& call, Work&& work, Write&& write) {
-    keeping_command(
-        call, call.request.state.tournament_slot, kNoTournament,
-        [](const poker::Tourney& t) { return t.hands_played; }, poker::build_tournament_summary,
-        std::forward<Work>(work), std::forward<Write>(write));
+    keeping_command(call, call.request.state.tournament_slot, kNoTournament, KeptKind::Tourney,
+                    record_progress, poker::build_tournament_summary, std::forward<Work>(work),
+                    std::forward<Write>(write));
 }
 
 } // namespace
@@ -55,7 +61,8 @@ void start_tournament(Call& call) {
 }
 
 void tournament_view(Call& call) {
-    tournament_command(call, poker::build_tournament_view, records::tournament_view_to_json);
+    tournament_command(call, poker::build_tournament_view,
+                       view_writer(call, KeptKind::Tourney, records::tournament_view_to_json));
 }
 
 void tournament_action(Call& call) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,22 +158,33 @@ TEST_F(Kept, EveryFinishedHandOfASessionIsOnDiskAsTheArchiveWouldStoreIt) {
     EXPECT_EQ(names(), (std::vector<std::string>{"history.lock", "session_history.json"}));
 }
 
+// Kept when a hand finishes, with what an end would store then (its chips and its graded
+// decisions), and again when the next hand settles it.
 TEST_F(Kept, EveryFinishedHandOfATournamentIsOnDisk) {
     harness::Harness h(folder());
     auto view = h.ok("start_tournament", kTournament);
     const fs::path path = *app::kept_game_path(h.handle, KeptKind::Tourney);
-    std::uint64_t settled = 0;
+    // The kept record against what the end would store now.
+    auto as_an_end_would_store = [&] {
+        h.state.kept->wait_idle();
+        const auto kept = records::tournament_history_from_json(contents(path));
+        ASSERT_EQ(kept.size(), 1u);
+        auto guard = h.state.tournament_slot.lock();
+        EXPECT_EQ(kept[0].summary, poker::build_tournament_summary(**guard));
+    };
+    std::uint64_t settled = 0, finished = 0;
     for (int step = 0; step < 3000 && settled < 4; ++step) {
         const auto* to_act = view.find("to_act");
         if (to_act == nullptr || to_act->is_null()) {
+            if (flag(view, "hand_complete")) {
+                ++finished;
+                as_an_end_would_store();
+            }
             view = h.ok("tournament_next_hand");
             ++settled;
-            h.state.kept->wait_idle();
-            const auto kept = records::tournament_history_from_json(contents(path));
-            ASSERT_EQ(kept.size(), 1u);
-            auto guard = h.state.tournament_slot.lock();
-            EXPECT_EQ(kept[0].summary, poker::build_tournament_summary(**guard));
-            EXPECT_EQ(kept[0].summary.hands_played, settled);
+            as_an_end_would_store();
+            EXPECT_EQ(records::tournament_history_from_json(contents(path))[0].summary.hands_played,
+                      settled);
         } else if (std::get<std::uint64_t>(to_act->data) != 0) {
             view = *h.ok("tournament_step_bot").find("view");
         } else {
@@ -181,6 +195,7 @@ TEST_F(Kept, EveryFinishedHandOfATournamentIsOnDisk) {
         }
     }
     ASSERT_EQ(settled, 4u);
+    EXPECT_EQ(finished, 4u);
     // A new tournament stores this one first: its file goes with it.
     h.ok("start_tournament", kTournament);
     EXPECT_EQ(tournaments().size(), 1u);
@@ -226,11 +241,47 @@ TEST_F(Kept, AFailedStoreKeepsTheFile) {
     EXPECT_EQ(sessions().size(), 1u);
 }
 
+// A keep that fails is told in the game's views until one works again; the stamp of an end
+// counts as a keep.
+TEST_F(Kept, AFailedKeepIsToldInTheViewsUntilAKeepWorks) {
+    harness::Harness h(folder());
+    auto view = play_hand(h, h.ok("start_session", kSixSeats), [] {});
+    h.state.kept->wait_idle();
+    EXPECT_EQ(view.find("keep_failed"), nullptr);
+    app::history_faults::arm(1, app::history_faults::Fault::FailFrom); // a full disk
+    ::testing::internal::CaptureStderr();
+    view = play_hand(h, h.ok("next_hand"), [] {});
+    h.state.kept->wait_idle();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("veldrin: cannot keep the live game: "), std::string::npos) << said;
+    const auto failure = h.state.kept->keep_failure(KeptKind::Session);
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("No space left on device"), std::string::npos) << *failure;
+    // Every view of the session tells it, the step's inside its view; the tournament's do not.
+    for (const auto& [command, nested] :
+         std::vector<std::pair<std::string, bool>>{{"get_view", false}, {"step_bot", true}}) {
+        const records::Value reply = h.ok(command);
+        const records::Value& v = nested ? *reply.find("view") : reply;
+        ASSERT_NE(v.find("keep_failed"), nullptr) << command;
+        EXPECT_EQ(std::get<std::string>(v.find("keep_failed")->data), *failure) << command;
+    }
+    h.ok("start_tournament", kTournament);
+    EXPECT_EQ(h.ok("tournament_view").find("keep_failed"), nullptr);
+    // The older file holds the first hand; the disk has room again: the next keep clears it.
+    EXPECT_EQ(h.state.kept->kept_hands(KeptKind::Session), 1u);
+    app::history_faults::disarm();
+    view = play_hand(h, h.ok("next_hand"), [] {});
+    h.state.kept->wait_idle();
+    EXPECT_FALSE(h.state.kept->keep_failure(KeptKind::Session));
+    EXPECT_EQ(h.ok("get_view").find("keep_failed"), nullptr);
+    EXPECT_EQ(h.state.kept->kept_hands(KeptKind::Session), 3u);
+}
+
 // ---- The start-up step ------------------------------------------------------------------------
 
 TEST_F(Kept, ADeadProgramsGamesAreStoredOnceWithTheirOwnRecord) {
     write(dead_name(KeptKind::Session), app::kept_record_text(session_summary_of(3008), 1234));
-    write(dead_name(KeptKind::Tourney), app::kept_record_text(tournament_summary_of(41), 99));
+    write(dead_name(KeptKind::Tourney), app::kept_record_text(tournament_summary_of(41), 5678));
     write(dead_name(KeptKind::Session) + ".tmp-a1B2c3", "[{\"half"); // its last write, cut short
     EXPECT_EQ(recover(),
               (std::vector<RecoveredGame>{{KeptKind::Session, 3008}, {KeptKind::Tourney, 41}}));
@@ -321,6 +372,141 @@ TEST_F(Kept, ADamagedKeptFileIsSetAsideAndNeverReadAgain) {
     EXPECT_EQ(tournaments().size(), 0u);
     EXPECT_EQ(recover(), std::vector<RecoveredGame>{});
     EXPECT_EQ(said_, "");
+}
+
+// Whatever stands in a kept file's place besides a file is set aside once, unread, and the
+// game behind it is stored: a folder, a pipe (whose open must not wait for a writer), a link to
+// a whole record elsewhere (the link moves, never what it names), a link to nothing.
+TEST_F(Kept, WhatIsNoFileInAKeptFilesPlaceIsSetAsideOnce) {
+    fs::create_directories(folder());
+    const fs::path outside = dir_ / "elsewhere.json";
+    const std::string record = app::kept_record_text(session_summary_of(6), 60);
+    std::ofstream(outside) << record;
+    struct Odd {
+        std::string what;
+        std::string name;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Odd> odd = {
+        {"a folder", dead_name(KeptKind::Session, 801),
+         [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+        {"a pipe", dead_name(KeptKind::Tourney, 802),
+         [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to a record", dead_name(KeptKind::Session, 803),
+         [&](const fs::path& p) { fs::create_symlink(outside, p); }},
+        {"a link to nothing", dead_name(KeptKind::Session, 804),
+         [&](const fs::path& p) { fs::create_symlink(dir_ / "nothing-here.json", p); }},
+    };
+    for (const Odd& o : odd) o.make(file(o.name));
+    write(dead_name(KeptKind::Session, 805), app::kept_record_text(session_summary_of(9), 90));
+    EXPECT_EQ(recover(), (std::vector<RecoveredGame>{{KeptKind::Session, 9}}));
+    ASSERT_EQ(sessions().size(), 1u);
+    EXPECT_EQ(sessions()[0].summary.hands_played, 9u);
+    EXPECT_EQ(kept_files(), std::vector<std::string>{});
+    const auto all = names();
+    for (const Odd& o : odd) {
+        EXPECT_NE(said_.find("veldrin: " + file(o.name).string() + " could not be read; kept as " +
+                             file(o.name).string() + ".unreadable-"),
+                  std::string::npos)
+            << o.what << "\n"
+            << said_;
+        const auto aside = std::find_if(all.begin(), all.end(), [&](const std::string& n) {
+            return n.starts_with(o.name + ".unreadable-");
+        });
+        ASSERT_NE(aside, all.end()) << o.what;
+        // What it was, moved whole.
+        const auto status = fs::symlink_status(file(*aside)).type();
+        EXPECT_EQ(status, o.what == "a folder" ? fs::file_type::directory
+                          : o.what == "a pipe" ? fs::file_type::fifo
+                                               : fs::file_type::symlink)
+            << o.what;
+    }
+    EXPECT_EQ(contents(outside), record); // never followed
+    EXPECT_TRUE(fs::exists(file(*std::find_if(all.begin(), all.end(),
+                                              [&](const std::string& n) {
+                                                  return n.starts_with(odd[0].name +
+                                                                       ".unreadable-");
+                                              })) /
+                           "inside"));
+    // The next start finds nothing of them under their old names and says nothing.
+    EXPECT_EQ(recover(), std::vector<RecoveredGame>{});
+    EXPECT_EQ(said_, "");
+    EXPECT_EQ(names(), all);
+}
+
+// A kept file far larger than any record is set aside unread, and the games beside it are
+// stored, also with little memory to spare (the damaged file sorts first).
+TEST_F(Kept, AKeptFileFarLargerThanARecordDoesNotStopTheOthers) {
+    const std::string big = dead_name(KeptKind::Session, 1000);
+    write(big, "");
+    fs::resize_file(file(big), std::uint64_t{100} << 20); // 100 MB of zeros, sparse
+    write(dead_name(KeptKind::Session, 2000), app::kept_record_text(session_summary_of(12), 120));
+    write(dead_name(KeptKind::Tourney, 3000), app::kept_record_text(tournament_summary_of(3), 130));
+    const pid_t child = ::fork();
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // 150 MiB more than is mapped now: reading the large file whole would not fit.
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const auto mapped = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        const rlimit limit{mapped + (std::uint64_t{150} << 20),
+                           mapped + (std::uint64_t{150} << 20)};
+        ::setrlimit(RLIMIT_AS, &limit);
+#endif
+        ::close(2);
+        ::_exit(static_cast<int>(app::recover_kept_games(handle()).size()));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(sessions().size(), 1u);
+    EXPECT_EQ(tournaments().size(), 1u);
+    EXPECT_EQ(kept_files(), std::vector<std::string>{});
+    const auto all = names();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [&](const std::string& n) {
+                                return n.starts_with(big + ".unreadable-") &&
+                                       fs::file_size(file(n)) == std::uint64_t{100} << 20;
+                            }),
+              1);
+}
+
+// Games of several dead programs go into the list in the order their last hands were played,
+// whatever their names' order, so the list stays newest first.
+TEST_F(Kept, SeveralDeadProgramsGamesAreStoredInTheOrderTheyWerePlayed) {
+    // pid, kind, hands, when its last hand was kept
+    struct Game {
+        int pid;
+        KeptKind kind;
+        std::uint32_t hands;
+        std::uint64_t ts;
+    };
+    // clang-format off
+    const Game games[] = {
+        {100, KeptKind::Session, 1, 3000},
+        {200, KeptKind::Session, 2, 1000},
+        {300, KeptKind::Tourney, 3, 2000},
+        {400, KeptKind::Session, 4, 2500},
+        {500, KeptKind::Tourney, 5,  500},
+    };
+    // clang-format on
+    for (const Game& g : games)
+        write(dead_name(g.kind, g.pid),
+              g.kind == KeptKind::Session
+                  ? app::kept_record_text(session_summary_of(g.hands), g.ts)
+                  : app::kept_record_text(tournament_summary_of(g.hands), g.ts));
+    EXPECT_EQ(recover(), (std::vector<RecoveredGame>{{KeptKind::Tourney, 5},
+                                                     {KeptKind::Session, 2},
+                                                     {KeptKind::Tourney, 3},
+                                                     {KeptKind::Session, 4},
+                                                     {KeptKind::Session, 1}}));
+    std::vector<std::uint64_t> session_ts, tournament_ts;
+    for (const auto& r : sessions()) session_ts.push_back(r.ts_ms);
+    for (const auto& r : tournaments()) tournament_ts.push_back(r.ts_ms);
+    EXPECT_EQ(session_ts, (std::vector<std::uint64_t>{3000, 2500, 1000}));
+    EXPECT_EQ(tournament_ts, (std::vector<std::uint64_t>{2000, 500}));
 }
 
 TEST_F(Kept, TwoStartsTogetherStoreTheGameOnce) {

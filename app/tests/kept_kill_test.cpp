@@ -5,9 +5,11 @@
 // which the kill falls and VELDRIN_KILL_ROUNDS (default 3) the kills per test; the long run by
 // hand:
 //   VELDRIN_KILL_HANDS=200 VELDRIN_KILL_ROUNDS=20 build/app/veldrin-app-kept_kill_test
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -15,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +46,18 @@ std::uint64_t u64(const records::Value& v, std::string_view key) {
     const records::Value* f = v.find(key);
     const auto* n = f ? std::get_if<std::uint64_t>(&f->data) : nullptr;
     return n ? *n : 0;
+}
+double number(const records::Value& v, std::string_view key) {
+    const records::Value* f = v.find(key);
+    if (f == nullptr) return -1;
+    if (const auto* d = std::get_if<double>(&f->data)) return *d;
+    if (const auto* n = std::get_if<std::uint64_t>(&f->data)) return static_cast<double>(*n);
+    return -1;
+}
+// The view's word on the game's last keep: its reason, or "" while keeps work.
+std::string keep_failed(const records::Value& view) {
+    const records::Value* f = view.find("keep_failed");
+    return f ? std::get<std::string>(f->data) : "";
 }
 
 // One running `veldrin --batch`; answers of solves that come late are passed over.
@@ -119,7 +136,38 @@ class KeptKill : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(home_); }
 
-    fs::path folder() const { return home_ / "com.brenhold.veldrin"; }
+    fs::path folder() const {
+        return (data_home_.empty() ? home_ : data_home_) / "com.brenhold.veldrin";
+    }
+    // The record of a kept file, or nullopt while it is missing or cut short.
+    std::optional<records::Value> kept_record(const std::string& name) const {
+        std::ifstream in(folder() / name);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        try {
+            const records::Value list = records::parse_value(text);
+            if (list.array() && list.array()->size() == 1) return list.array()->front();
+        } catch (const std::exception&) {
+        }
+        return std::nullopt;
+    }
+    // Until `done(record)` holds for the kept file whose name starts with `prefix`; the writer
+    // runs beside the commands. The bound is only there to end a broken run.
+    template <class Done>
+    std::optional<records::Value> wait_for_kept(const std::string& prefix, Done done) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            for (const std::string& name : kept_files())
+                if (name.starts_with(prefix))
+                    if (auto record = kept_record(name); record && done(*record)) return record;
+            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // A start that only reads the list: its answer and what it said.
+    subprocess::Result start(std::string_view list_command) const {
+        auto child = subprocess::spawn({"--command", std::string(list_command)}, home_.string());
+        return subprocess::finish(child);
+    }
     std::vector<std::string> kept_files() const {
         std::vector<std::string> out;
         std::error_code ec;
@@ -175,6 +223,7 @@ class KeptKill : public ::testing::Test {
     }
 
     fs::path home_;
+    fs::path data_home_; // when the programs' data lies elsewhere than home_
     std::mt19937 rng_;
 };
 
@@ -255,6 +304,266 @@ TEST_F(KeptKill, ATournamentKilledAtRandomMoments) {
 
         check_stored("tournament_history", finished, records_before);
     }
+}
+
+// Killed once a hand has finished and before the next is dealt: the next start stores that hand's
+// record, its graded decisions too, with the figures the table showed (as an end would have).
+TEST_F(KeptKill, ATournamentKilledAtAFinishedHandKeepsThatHand) {
+    Player p(home_.string());
+    records::Value view = p.ok("start_tournament", kTourney);
+    std::uint64_t graded_at_deal = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const auto* to_act = view.find("to_act");
+        if (to_act == nullptr || to_act->is_null()) {
+            // A finished hand in which the hero made a graded decision, past the third.
+            if (flag(view, "hand_complete") && u64(view, "hands_played") >= 3 &&
+                u64(view, "decisions_graded") > graded_at_deal)
+                break;
+            ASSERT_FALSE(flag(view, "hero_busted")) << "busted before the hand sought";
+            view = p.ok("tournament_next_hand");
+            graded_at_deal = u64(view, "decisions_graded");
+        } else if (std::get<std::uint64_t>(to_act->data) == 0) {
+            auto a = p.request("tournament_action", R"({"action":{"kind":"Check"}})");
+            if (!a) a = p.request("tournament_action", R"({"action":{"kind":"Fold"}})");
+            ASSERT_TRUE(a);
+            view = *a;
+        } else {
+            view = *p.ok("tournament_step_bot").find("view");
+        }
+    }
+    ASSERT_TRUE(flag(view, "hand_complete"));
+    const std::uint64_t graded = u64(view, "decisions_graded");
+    const auto kept = wait_for_kept(
+        "kept-tournament-" + std::to_string(p.pid()) + "-", [&](const records::Value& r) {
+            return u64(*r.find("summary"), "decisions_graded") == graded;
+        });
+    ASSERT_TRUE(kept) << "the finished hand was never kept";
+    p.kill_now();
+    const records::Value list = stored("tournament_history");
+    ASSERT_EQ(list.array()->size(), 1u);
+    const records::Value& summary = *list.array()->front().find("summary");
+    for (const char* key : {"hands_played", "decisions_graded", "decision_accuracy", "ev_lost_bb",
+                            "pf_decisions", "pf_accuracy", "field_size"})
+        EXPECT_EQ(number(summary, key), number(view, key)) << key;
+    EXPECT_EQ(kept_files(), std::vector<std::string>{});
+}
+
+// A folder, a pipe, a link to a whole record and a link to nothing in the places of dead
+// programs' kept files: the first start sets each aside under a new name, once, and stores the
+// game beside them; the second start does not look at them at all.
+TEST_F(KeptKill, WhatIsNoFileInAKeptFilesPlaceIsSetAsideOnce) {
+    fs::create_directories(folder());
+    auto dead = [](std::string_view kind, int pid) {
+        return "kept-" + std::string(kind) + "-" + std::to_string(pid) +
+               "-777-0123456789abcdef0123456789abcdef.json";
+    };
+    // A whole record, copied from a game this program kept.
+    std::string record;
+    {
+        Player p(home_.string());
+        records::Value view = p.ok("start_session", kCash);
+        while (cash_hands(view) < 1) cash_step(p, view, false);
+        const auto kept =
+            wait_for_kept("kept-session-", [](const records::Value&) { return true; });
+        ASSERT_TRUE(kept);
+        std::ifstream in(folder() / kept_files().front());
+        record.assign(std::istreambuf_iterator<char>(in), {});
+        p.kill_now();
+        fs::remove(folder() / kept_files().front());
+    }
+    const fs::path outside = home_ / "elsewhere.json";
+    std::ofstream(outside) << record;
+    const std::vector<std::string> odd = {dead("session", 11), dead("tournament", 12),
+                                          dead("session", 13), dead("session", 14)};
+    fs::create_directories(folder() / odd[0] / "inside");
+    ASSERT_EQ(::mkfifo((folder() / odd[1]).c_str(), 0600), 0);
+    fs::create_symlink(outside, folder() / odd[2]);
+    fs::create_symlink(home_ / "nothing-here.json", folder() / odd[3]);
+    std::ofstream(folder() / dead("session", 15)) << record;
+
+    const subprocess::Result first = start("session_history");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(records::parse_value(first.out).array()->size(), 1u);
+    for (const std::string& name : odd) {
+        const std::string at = (folder() / name).string();
+        EXPECT_NE(
+            first.err.find("veldrin: " + at + " could not be read; kept as " + at + ".unreadable-"),
+            std::string::npos)
+            << name << "\n"
+            << first.err;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder() / name))) << name;
+    }
+    EXPECT_EQ(kept_files(), std::vector<std::string>{});
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), record); // never followed
+
+    // The second start: nothing said, nothing moved, and (where strace runs) no path of theirs
+    // opened, looked at or renamed.
+    std::vector<std::string> before;
+    for (const auto& e : fs::directory_iterator(folder())) before.push_back(e.path().string());
+    std::sort(before.begin(), before.end());
+    const subprocess::Result second = start("session_history");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(records::parse_value(second.out).array()->size(), 1u);
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(folder())) after.push_back(e.path().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    const fs::path trace = home_ / "trace.txt";
+    const std::string traced = "XDG_DATA_HOME='" + home_.string() +
+                               "' strace -f -qq -e trace=%file -o '" + trace.string() + "' '" +
+                               VELDRIN_BINARY +
+                               "' --command session_history </dev/null >/dev/null 2>&1";
+    if (std::system(traced.c_str()) == 0 && fs::exists(trace)) {
+        std::ifstream t(trace);
+        const std::string calls((std::istreambuf_iterator<char>(t)), {});
+        EXPECT_NE(calls.find("session_history.json"), std::string::npos) << calls;
+        EXPECT_EQ(calls.find("kept-"), std::string::npos) << calls;
+    } else {
+        std::printf("strace cannot run here: the second start is checked by the names alone\n");
+    }
+}
+
+// Two programs killed, the one whose last hand came first stored first: the list is newest
+// first whichever started first (so whatever the order of their pids).
+TEST_F(KeptKill, TwoDeadProgramsGamesAreStoredInTheOrderTheyWerePlayed) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the first started plays last" : "the first started plays first");
+        Player a(home_.string()), b(home_.string());
+        Player& early = round == 0 ? b : a; // its last hand comes first
+        Player& late = round == 0 ? a : b;
+        records::Value ve = early.ok("start_session", kCash), vl = late.ok("start_session", kCash);
+        while (cash_hands(vl) < 2) cash_step(late, vl, false);
+        while (cash_hands(ve) < 3) cash_step(early, ve, false);
+        const auto early_kept = wait_for_kept(
+            "kept-session-" + std::to_string(early.pid()) + "-",
+            [](const records::Value& r) { return u64(*r.find("summary"), "hands_played") == 3; });
+        ASSERT_TRUE(early_kept);
+        // The late one's last hand in a later millisecond than the early one's keep.
+        const std::uint64_t early_ts = u64(*early_kept, "ts_ms");
+        while (static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::system_clock::now().time_since_epoch())
+                                              .count()) <= early_ts)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cash_step(late, vl, false); // the view was finished: the next hand
+        while (cash_hands(vl) < 3) cash_step(late, vl, false);
+        ASSERT_TRUE(wait_for_kept(
+            "kept-session-" + std::to_string(late.pid()) + "-",
+            [](const records::Value& r) { return u64(*r.find("summary"), "hands_played") == 3; }));
+        const std::uint64_t late_pid = static_cast<std::uint64_t>(late.pid());
+        const std::uint64_t early_pid = static_cast<std::uint64_t>(early.pid());
+        a.kill_now();
+        b.kill_now();
+        const records::Value list = stored("session_history");
+        ASSERT_EQ(list.array()->size(), static_cast<std::size_t>(2 * round + 2));
+        const auto& newest = list.array()->at(0);
+        const auto& older = list.array()->at(1);
+        EXPECT_GT(u64(newest, "ts_ms"), u64(older, "ts_ms"));
+        EXPECT_EQ(u64(older, "ts_ms"), early_ts)
+            << "pids: early " << early_pid << ", late " << late_pid;
+    }
+}
+
+// An end that cannot store the session says on stderr what stays of it: its kept hands, which
+// the next start stores.
+TEST_F(KeptKill, AnUnstoredEndSaysItsHandsStayKept) {
+    Player p(home_.string());
+    records::Value view = p.ok("start_session", kCash);
+    while (cash_hands(view) < 2) cash_step(p, view, false);
+    fs::create_directories(folder() / "history.lock"); // the lock refused
+    const subprocess::Result end = p.finish();
+    EXPECT_EQ(end.status, 1);
+    EXPECT_NE(end.err.find("veldrin: could not store the session: cannot lock "), std::string::npos)
+        << end.err;
+    EXPECT_NE(end.err.find("; its 2 finished hands stay kept, and the next start stores them\n"),
+              std::string::npos)
+        << end.err;
+    EXPECT_EQ(end.err.find("lost"), std::string::npos) << end.err;
+    fs::remove(folder() / "history.lock");
+    const records::Value list = stored("session_history");
+    ASSERT_EQ(list.array()->size(), 1u);
+    EXPECT_EQ(u64(*list.array()->front().find("summary"), "hands_played"), 2u);
+}
+
+// On a small disk that fills up: the keep that fails is told in the views with the system's
+// reason, and no longer once a keep works again; an end on the full disk says which hands stay.
+TEST_F(KeptKill, AKeepOnAFullDiskIsToldUntilAKeepWorks) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const fs::path disk = home_ / "disk";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const fs::path filler = disk / "filler";
+    auto fill = [&] {
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        // The last few bytes too.
+        while (::write(fd, block.data(), 1) > 0) {
+        }
+        ::close(fd);
+    };
+    data_home_ = disk;
+    const fs::path data = folder();
+    Player p(disk.string());
+    records::Value view = p.ok("start_session", kCash);
+    while (cash_hands(view) < 1) cash_step(p, view, false);
+    ASSERT_TRUE(wait_for_kept("kept-session-", [](const records::Value&) { return true; }));
+    // Plays on until a view tells the failed keep; by the view that finishes the hand after the
+    // one that failed it must (its keep waited for that write).
+    auto play_until = [&](bool failing, std::uint64_t at_most) {
+        const std::uint64_t from = cash_hands(view);
+        while ((keep_failed(view) != "") != failing) {
+            if (cash_hands(view) > from + at_most) return false;
+            cash_step(p, view, false);
+        }
+        return true;
+    };
+    fill();
+    ASSERT_TRUE(play_until(true, 2)) << "the failed keep was never told";
+    const std::string reason = keep_failed(view);
+    EXPECT_NE(reason.find("No space left on device"), std::string::npos) << reason;
+    EXPECT_NE(reason.find((data / "kept-session-").string()), std::string::npos) << reason;
+    // Room again: the next keeps work, and the views no longer tell it.
+    fs::remove(filler);
+    ASSERT_TRUE(play_until(false, 2)) << "the failure stayed after a keep worked";
+    for (int i = 0; i < 20; ++i) {
+        cash_step(p, view, false);
+        EXPECT_EQ(keep_failed(view), "");
+    }
+    // Full again at the end: the hands kept before it stay, the rest are lost.
+    const std::uint64_t kept_before = [&] {
+        while (!flag(view, "hand_complete")) cash_step(p, view, false);
+        const std::uint64_t hands = cash_hands(view);
+        EXPECT_TRUE(wait_for_kept("kept-session-", [&](const records::Value& r) {
+            return u64(*r.find("summary"), "hands_played") == hands;
+        }));
+        return hands;
+    }();
+    fill();
+    ASSERT_TRUE(play_until(true, 2));
+    const std::uint64_t played = cash_hands(view);
+    const subprocess::Result end = p.finish();
+    EXPECT_EQ(end.status, 1);
+    EXPECT_NE(end.err.find("; " + std::to_string(kept_before) + " of its " +
+                           std::to_string(played) +
+                           " finished hands stay kept, and the next start stores them; the "
+                           "rest are lost as the program ends\n"),
+              std::string::npos)
+        << end.err;
+    fs::remove(filler);
+    auto next = subprocess::spawn({"--command", "session_history"}, disk.string());
+    const subprocess::Result r = subprocess::finish(next);
+    const records::Value list = records::parse_value(r.out);
+    ASSERT_EQ(list.array()->size(), 1u) << r.err;
+    EXPECT_EQ(u64(*list.array()->front().find("summary"), "hands_played"), kept_before);
 }
 
 // Two programs on one history; one is killed: its game is stored by the next start, the other's

@@ -14,6 +14,11 @@ namespace app {
 // when nothing is left unstored. The lab, the drill and `solve_epoch` are left alone. Takes one
 // slot lock at a time.
 SaveError archive_live_games(AppState& state, const AppHandle& handle);
+// The same at the program's end, each line followed by what is left of that game once the
+// program has ended: "; its 12 finished hands stay kept, and the next start stores them" (the
+// kept file the next start stores), fewer of them when the last keeps failed, or "; it is lost
+// as the program ends" when nothing of it is on disk.
+SaveError archive_live_games_at_exit(AppState& state, const AppHandle& handle);
 
 enum class WindowEvent : std::uint8_t {
     CloseRequested,

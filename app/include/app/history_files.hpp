@@ -152,7 +152,12 @@ std::uint64_t now_ms();
 // One file of the data folder besides the histories (the kept games, kept_games.hpp) replaced
 // atomically, as a single save does it, without the history lock: its own writer owns it.
 SaveError replace_file(const std::filesystem::path& target, std::string_view bytes);
-// A regular file that does not read, renamed aside as an unreadable history file is.
+// A file of any kind that does not read (a folder, a pipe, a link: the link itself moves),
+// renamed aside as an unreadable history file is.
 SaveError set_aside_unreadable(const std::filesystem::path& path);
+// A file that only this program writes (a kept game), read without following a link or waiting
+// on a pipe. Missing: nothing there. Unreadable: no regular file, a read error, or more than
+// `limit` bytes. Memory that runs out throws std::bad_alloc.
+LoadedText read_own_file(const std::filesystem::path& path, std::uint64_t limit);
 
 } // namespace app

@@ -17,6 +17,11 @@
 // last finished hand or the one before it. A write is a temporary file, synced, renamed over
 // the old one, and the folder synced.
 //
+// A tournament's record is kept twice a hand: when the hand finishes (its chips and graded
+// decisions, as an end would store them then) and when the next hand settles it. A write that
+// fails is said on stderr and told in the game's views ("keep_failed", kept_command.hpp) until
+// a later one works; the older file stays meanwhile.
+//
 // The normal ends (archive_active_session / archive_active_tournament) first write the record
 // they are about to store, stamped with the archive's time, on their own thread; once it is
 // stored the file goes. A start-up after a kill between the two finds that record already in
@@ -76,6 +81,14 @@ class KeptGames {
     // Until no write is pending or running.
     void wait_idle();
 
+    // Why the game's last keep failed, for the window to say; nullopt when it worked, and once
+    // a later one works or the game is stored. `note_failure` is a keep that failed before its
+    // write (its record could not be built).
+    std::optional<std::string> keep_failure(KeptKind kind);
+    void note_failure(KeptKind kind, std::string reason);
+    // The hands of the record this process has on disk for the game; nullopt without one.
+    std::optional<std::uint64_t> kept_hands(KeptKind kind);
+
     // What the start-up step stored; `take_recovered` hands it out once.
     void set_recovered(std::vector<RecoveredGame> games);
     std::vector<RecoveredGame> take_recovered();
@@ -90,13 +103,17 @@ class KeptGames {
     struct Game {
         std::optional<Job> pending;
         bool writing = false;
-        bool on_disk = false; // this process has written a kept file of it
+        bool on_disk = false;                       // this process has written a kept file of it
+        std::optional<std::uint64_t> hands_on_disk; // of the last write that worked
+        std::optional<std::string> failure;         // of the last write, when it failed
     };
 
     void submit(const AppHandle& handle, KeptKind kind, Summary summary);
     void write_now(const AppHandle& handle, KeptKind kind, Summary summary, std::uint64_t ts_ms);
     // With `lock` held: until the game has no write pending or running.
     void settle(std::unique_lock<std::mutex>& lock, KeptKind kind);
+    // With the mutex held: what a write of `job` came to.
+    static void written(Game& game, const Job& job, const SaveError& error);
     void run();
 
     std::mutex mutex_;
@@ -115,8 +132,11 @@ std::string kept_record_text(const poker::TournamentSummary& summary, std::uint6
 // runs is stored through the archive, under the history lock, and then removed; one that
 // does not read is set aside as an unreadable history file is; a record already at its place
 // in the list (a start killed after the store) is not stored again. Games of running
-// processes are left alone. Answers what was stored, in folder order; failures are said on
-// stderr and leave the file for the next start. Never throws.
+// processes are left alone. Whatever else stands in a kept file's place (a folder, a pipe, a
+// link) and a file far larger than any record are set aside unread. The games are stored in
+// the order their last hands were played, so the list stays newest first; that order is the
+// answer. Failures are said on stderr and leave the file for the next start, the other games
+// going on. Never throws.
 std::vector<RecoveredGame> recover_kept_games(const AppHandle& handle);
 
 } // namespace app

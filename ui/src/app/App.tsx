@@ -4,8 +4,8 @@ import { HomeScreen } from "../home/HomeScreen";
 import { kDealingIn, LoadingScreen } from "../loading/LoadingScreen";
 import { createControllers, useSnapshot, type PlayDeps } from "../play/controllers";
 import { useAutoAdvance } from "../play/useAutoAdvance";
-import { KeptOpenNotice } from "../stats/UnsavedNotice";
-import type { EndedGame } from "../stats/unsaved";
+import { KeepFailedNotice, KeptOpenNotice } from "../stats/UnsavedNotice";
+import { keep_failure, type EndedGame } from "../stats/unsaved";
 import { CashTableScreen } from "../table/CashTableScreen";
 import type { TableFlags } from "../table/parts";
 import { TournamentTableScreen } from "../table/TournamentTableScreen";
@@ -35,6 +35,18 @@ export function App({ client = commands, notices, deps }: Props) {
     [controllers, client],
   );
   const cashView = useSnapshot(controllers.cash).view;
+  const tournamentView = useSnapshot(controllers.tournament).view;
+  // A failed keep's band that the player hid stays hidden until a keep works again.
+  const [keepHidden, setKeepHidden] = useState<Record<EndedGame, boolean>>({ session: false, tournament: false });
+  const keepsWork = {
+    session: cashView?.keep_failed === undefined,
+    tournament: tournamentView?.keep_failed === undefined,
+  };
+  if ((keepHidden.session && keepsWork.session) || (keepHidden.tournament && keepsWork.tournament))
+    setKeepHidden({
+      session: keepHidden.session && !keepsWork.session,
+      tournament: keepHidden.tournament && !keepsWork.tournament,
+    });
   // The other screens' code follows a little after the first paint, so its parse competes with
   // neither that paint nor the home screen's first clicks; a screen wanted earlier loads itself.
   useEffect(() => {
@@ -69,11 +81,16 @@ export function App({ client = commands, notices, deps }: Props) {
     setAutoAdvance: (on) => dispatch({ type: "setAutoAdvance", on }),
   };
 
-  // At the table whose end failed, over the game that stays live.
-  const keptOpen = (game: EndedGame, retry: () => Promise<void>) =>
-    state.endFailure?.game === game ? (
-      <KeptOpenNotice failure={state.endFailure} onRetry={retry} onDismiss={ops.dismissEndFailure} />
+  // At the table whose end failed, over the game that stays live; else while its hands cannot be
+  // kept on disk.
+  const tableNotice = (game: EndedGame, view: { keep_failed?: string } | null, retry: () => Promise<void>) => {
+    if (state.endFailure?.game === game)
+      return <KeptOpenNotice failure={state.endFailure} onRetry={retry} onDismiss={ops.dismissEndFailure} />;
+    const notKept = keep_failure(game, view, keepHidden[game]);
+    return notKept ? (
+      <KeepFailedNotice failure={notKept} onDismiss={() => setKeepHidden({ ...keepHidden, [game]: true })} />
     ) : null;
+  };
 
   switch (state.mode) {
     case "cash":
@@ -90,7 +107,7 @@ export function App({ client = commands, notices, deps }: Props) {
           setHandsOpen={(open) => dispatch({ type: "setHandsOpen", open })}
           onExit={() => void ops.exitCash()}
           sendToLab={ops.sendToLab}
-          notice={keptOpen("session", ops.exitCash)}
+          notice={tableNotice("session", cashView, ops.exitCash)}
         />
       );
     case "tournament":
@@ -99,7 +116,7 @@ export function App({ client = commands, notices, deps }: Props) {
           controller={controllers.tournament}
           flags={flags}
           onExit={() => void ops.exitTournament()}
-          notice={keptOpen("tournament", ops.exitTournament)}
+          notice={tableNotice("tournament", tournamentView, ops.exitTournament)}
           clock={deps?.clock}
         />
       );

@@ -268,8 +268,8 @@ describe("games the start stored after the program ended", () => {
     render(<App client={stubClient({ recoveredGames })} />);
     expect(await screen.findByTestId("recovered-notice")).toHaveAttribute("role", "status");
     expect(lines()).toEqual([
-      "Your last session ended with the program. Its 3008 hands are kept in the Session Log.",
-      "Your last tournament ended with the program. Its 41 hands are kept in the Tournament Log.",
+      "Your last session was still open when the program stopped. Its 3,008 hands are kept in the Session Log.",
+      "Your last tournament was still open when the program stopped. Its 41 hands are kept in the Tournament Log.",
     ]);
     await userEvent.click(screen.getByRole("tab", { name: "Stats & History" }));
     expect(screen.getByTestId("recovered-notice")).toBeInTheDocument();

@@ -346,6 +346,8 @@ export interface GameView {
   preflop_steal: PreflopExploit | null;
   postflop_opponents: number;
   hero_hand: string | null;
+  /** Present while the session's last keep on disk failed: the reason. */
+  keep_failed?: string;
 }
 
 export interface TournamentView {
@@ -403,6 +405,8 @@ export interface TournamentView {
   preflop_exploit: PreflopExploit | null;
   preflop_steal: PreflopExploit | null;
   hero_hand: string | null;
+  /** Present while the tournament's last keep on disk failed: the reason. */
+  keep_failed?: string;
 }
 
 export interface StepReply<V> {

@@ -4,6 +4,7 @@ import {
   card_key,
   chip_text,
   chip_text_exact,
+  number_locale,
   is_red_suit,
   rank_text,
   seat_position_label,
@@ -40,6 +41,13 @@ describe("chip_text_exact, short_date_text (en-US, UTC)", () => {
     [999, "999"],
     [1_234_567, "1,234,567"],
   ])("%d → %s", (a, t) => expect(chip_text_exact(a, "en-US")).toBe(t));
+  it.each([
+    ["en-US-u-va-posix", "en-US"],
+    ["en-US-u-nu-latn-va-posix", "en-US"],
+    ["en-US", undefined],
+    ["de-DE", undefined],
+    ["fr-FR-u-nu-latn", undefined],
+  ])("a page resolved to %s writes numbers as %s", (resolved, want) => expect(number_locale(resolved)).toBe(want));
   it("writes a short month and the day", () => {
     expect(short_date_text(Date.UTC(2023, 10, 14, 23, 59), "en-US", "UTC")).toBe("Nov 14");
     expect(short_date_text(Date.UTC(2023, 10, 14, 23, 59), "en-US", "Asia/Tokyo")).toBe("Nov 15");

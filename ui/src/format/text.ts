@@ -17,9 +17,20 @@ export function chip_text(amount: number): string {
 export const counted = (count: number, word: string, plural = `${word}s`): string =>
   `${count} ${count === 1 ? word : plural}`;
 
+/** The locale that writes the user's numbers, from the one the page resolves by default: a system
+ *  with no locale set (the POSIX "C" locale, which the web view resolves as "en-US-u-va-posix"
+ *  and which groups no digits) writes them as en-US does; any other stays the user's (undefined). */
+export function number_locale(resolved: string): string | undefined {
+  return /-u(-[a-z0-9]+)*-va-posix\b/i.test(resolved) ? "en-US" : undefined;
+}
+
+// Resolved once: the page's locale does not change while it lives.
+let userNumbers: { locale: string | undefined } | null = null;
+
 /** The amount with the locale's digit grouping (16,800). `locale` undefined = the user's. */
 export function chip_text_exact(amount: number, locale?: string): string {
-  return amount.toLocaleString(locale);
+  userNumbers ??= { locale: number_locale(new Intl.NumberFormat().resolvedOptions().locale) };
+  return amount.toLocaleString(locale ?? userNumbers.locale);
 }
 
 const kStreetLabel: Record<string, string> = {

@@ -14,9 +14,7 @@ export function UnsavedNotice({ notice, onDismiss }: { notice: Notice; onDismiss
   );
 }
 
-/** At the table after its end failed: the game is still live; "Try again" ends it again. It is a
- *  band at the top of the screen, in the flow, never over the table: the table's column, and the
- *  table sized to it, give up its height while the band is there. */
+/** At the table after its end failed: the game is still live; "Try again" ends it again. */
 export function KeptOpenNotice({
   failure,
   onRetry,
@@ -36,24 +34,56 @@ export function KeptOpenNotice({
     }
   };
   return (
-    <div data-testid="kept-open-band" className="order-first shrink-0 px-4 pt-2">
+    <TableBand
+      bandId="kept-open-band"
+      testId="kept-open-notice"
+      failure={failure}
+      onDismiss={onDismiss}
+      action={
+        // Beside the text, not under it: the band, and what the table gives up for it, stay low.
+        <button
+          type="button"
+          disabled={saving}
+          onClick={() => void retry()}
+          className="shrink-0 self-center rounded-lg border border-bad/60 px-3 py-1 text-xs font-semibold whitespace-nowrap text-ink hover:bg-bad/20 disabled:opacity-60"
+        >
+          {saving ? "Saving…" : "Try again"}
+        </button>
+      }
+    />
+  );
+}
+
+/** At the table while its finished hands cannot be kept on disk: the game plays on; the band
+ *  goes once a keep works again. */
+export function KeepFailedNotice({ failure, onDismiss }: { failure: EndFailure; onDismiss: () => void }) {
+  return <TableBand bandId="keep-failed-band" testId="keep-failed-notice" failure={failure} onDismiss={onDismiss} />;
+}
+
+/** A band at the top of the table screen, in the flow, never over the table: the table's column,
+ *  and the table sized to it, give up its height while the band is there. */
+function TableBand({
+  bandId,
+  testId,
+  failure,
+  onDismiss,
+  action,
+}: {
+  bandId: string;
+  testId: string;
+  failure: EndFailure;
+  onDismiss: () => void;
+  action?: ReactNode;
+}) {
+  return (
+    <div data-testid={bandId} className="order-first shrink-0 px-4 pt-2">
       <NoticeFrame
-        testId="kept-open-notice"
+        testId={testId}
         text={failure.text}
         reason={failure.reason}
         onDismiss={onDismiss}
         frame={kAtTable}
-        action={
-          // Beside the text, not under it: the band, and what the table gives up for it, stay low.
-          <button
-            type="button"
-            disabled={saving}
-            onClick={() => void retry()}
-            className="shrink-0 self-center rounded-lg border border-bad/60 px-3 py-1 text-xs font-semibold whitespace-nowrap text-ink hover:bg-bad/20 disabled:opacity-60"
-          >
-            {saving ? "Saving…" : "Try again"}
-          </button>
-        }
+        action={action}
       />
     </div>
   );

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import {
   end_failure,
   kClockSlackMs,
+  keep_failure,
   kKeptOpen,
   kNotSaved,
   stored_at_head,
@@ -106,5 +107,40 @@ describe("a failed end", () => {
       session: "This session could not be saved. It stays open, so nothing is lost.",
       tournament: "This tournament could not be saved. It stays open, so nothing is lost.",
     });
+  });
+});
+
+describe("the band of a keep that failed", () => {
+  const reason = "cannot write /data/kept-session-1-2-ab.json.tmp-x: No space left on device";
+  it.each<
+    [string, "session" | "tournament", { keep_failed?: string } | null, boolean, ReturnType<typeof keep_failure>]
+  >([
+    ["keeps work", "session", {}, false, null],
+    ["no table", "session", null, false, null],
+    [
+      "failing",
+      "session",
+      { keep_failed: reason },
+      false,
+      {
+        game: "session",
+        text: "This session's last hand could not be kept on disk. If the program stops before a hand is kept again, the hands since are lost.",
+        reason,
+      },
+    ],
+    [
+      "the tournament's",
+      "tournament",
+      { keep_failed: reason },
+      false,
+      {
+        game: "tournament",
+        text: "This tournament's last hand could not be kept on disk. If the program stops before a hand is kept again, the hands since are lost.",
+        reason,
+      },
+    ],
+    ["hidden by the player", "session", { keep_failed: reason }, true, null],
+  ])("%s", (_what, game, view, hidden, want) => {
+    expect(keep_failure(game, view, hidden)).toEqual(want);
   });
 });

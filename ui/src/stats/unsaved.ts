@@ -65,3 +65,22 @@ export function end_failure(game: EndedGame, o: EndOutcome): EndFailure | null {
   if (o.failure === null) return null;
   return { game, text: kKeptOpen[game], reason: o.failure };
 }
+
+export const kNotKept: Record<EndedGame, string> = {
+  session:
+    "This session's last hand could not be kept on disk. If the program stops before a hand is kept again, the hands since are lost.",
+  tournament:
+    "This tournament's last hand could not be kept on disk. If the program stops before a hand is kept again, the hands since are lost.",
+};
+
+/** The band of a table whose last keep failed (the view's `keep_failed`, the backend's reason);
+ *  null while keeps work or once the player has hidden it. */
+export function keep_failure(
+  game: EndedGame,
+  view: { keep_failed?: string } | null,
+  hidden: boolean,
+): EndFailure | null {
+  const reason = view?.keep_failed;
+  if (reason === undefined || hidden) return null;
+  return { game, text: kNotKept[game], reason };
+}

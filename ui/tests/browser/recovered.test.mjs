@@ -25,7 +25,7 @@ const kShell = (recovered) => ({
 
 const asked = (page) => page.evaluate(() => window.__calls.filter(([n]) => n === "recovered_games").length);
 
-describe("notice of games that ended with the program", () => {
+describe("notice of games left open when the program stopped", () => {
   it("both texts exactly, once, until ×", async () => {
     const recovered = '[{"game":"session","hands":3008},{"game":"tournament","hands":41}]';
     const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeBridge, kShell(recovered)]);
@@ -33,8 +33,8 @@ describe("notice of games that ended with the program", () => {
     await notice.waitFor();
     assert.equal(await notice.getAttribute("role"), "status");
     assert.deepEqual(await notice.locator("p").allTextContents(), [
-      "Your last session ended with the program. Its 3008 hands are kept in the Session Log.",
-      "Your last tournament ended with the program. Its 41 hands are kept in the Tournament Log.",
+      "Your last session was still open when the program stopped. Its 3,008 hands are kept in the Session Log.",
+      "Your last tournament was still open when the program stopped. Its 41 hands are kept in the Tournament Log.",
     ]);
     assert.equal(await notice.getByRole("button", { name: "Dismiss" }).textContent(), "×");
     await page.getByRole("tab", { name: "Stats & History" }).click();

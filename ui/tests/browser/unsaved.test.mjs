@@ -16,7 +16,10 @@ const kFakeShell = (answers) => {
   window.__VELDRIN_SHELL__ = true;
   window.__VELDRIN_INTERNALS__ = {
     invoke(name) {
+      window.__asked = { ...window.__asked, [name]: (window.__asked?.[name] ?? 0) + 1 };
       let a = answers[name];
+      // A list: its answers in turn, the last one kept.
+      if (Array.isArray(a)) a = a.length > 1 ? a.shift() : a[0];
       if (a?.times !== undefined) a = a.times-- > 0 ? { err: a.err } : a.then;
       if (a === "fresh") {
         const list = JSON.parse(answers.session_history);
@@ -148,8 +151,8 @@ describe("notice of a game that was not saved", () => {
 });
 
 // Every box of what the player plays by, and the notice's.
-const playBoxes = (page) =>
-  page.evaluate(() => {
+const playBoxes = (page, noticeId = "kept-open-notice") =>
+  page.evaluate((noticeId) => {
     const box = (e, kind) => {
       const r = e.getBoundingClientRect();
       return { kind, x: r.left, y: r.top, r: r.right, b: r.bottom };
@@ -157,7 +160,7 @@ const playBoxes = (page) =>
     const all = (sel, kind) => [...document.querySelectorAll(sel)].map((e) => box(e, kind));
     const main = document.querySelector("main");
     return {
-      notice: all("[data-testid=kept-open-notice]", "notice")[0] ?? null,
+      notice: all(`[data-testid=${noticeId}]`, "notice")[0] ?? null,
       overflow: main.scrollHeight - main.clientHeight,
       list: [
         ...all("[data-plate]", "seat plate"),
@@ -171,9 +174,9 @@ const playBoxes = (page) =>
         ...all("[data-testid=poker-table]", "table"),
       ],
     };
-  });
+  }, noticeId);
 // The boxes once the table has given way to the band, or taken its room back.
-const settledBoxes = (page) => settle(page, () => playBoxes(page));
+const settledBoxes = (page, noticeId) => settle(page, () => playBoxes(page, noticeId));
 const covers = (a, b) => Math.min(a.r, b.r) - Math.max(a.x, b.x) > 0.5 && Math.min(a.b, b.b) - Math.max(a.y, b.y) > 0.5;
 
 describe("the kept-open notice covers nothing the player plays by", () => {
@@ -226,5 +229,87 @@ describe("the kept-open notice covers nothing the player plays by", () => {
         await page.close();
       });
     }
+  }
+});
+
+// A view that tells the game's last keep on disk failed, from the golden one.
+const notKept = (name, reason) => JSON.stringify({ ...JSON.parse(golden(name)), keep_failed: reason });
+
+describe("the band of hands that cannot be kept on disk", () => {
+  const reason =
+    "cannot write /data/com.brenhold.veldrin/kept-session-4242-777-0123456789abcdef.json.tmp-Ab12Cd: No space left on device";
+  const kText = {
+    session:
+      "This session's last hand could not be kept on disk. If the program stops before a hand is kept again, the hands since are lost.",
+    tournament:
+      "This tournament's last hand could not be kept on disk. If the program stops before a hand is kept again, the hands since are lost.",
+  };
+
+  it("told once with the reason; hidden by × until a keep works, then told anew, and gone when keeps work", async () => {
+    const failing = notKept("game_view_full.json", reason);
+    const working = golden("game_view_full.json");
+    const answers = { ...kShell, start_session: failing, hero_action: [failing, working, failing, working] };
+    const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeShell, answers]);
+    await page.getByRole("button", { name: "Sit down →" }).click();
+    await page.getByTestId("poker-table").waitFor();
+    const band = page.getByTestId("keep-failed-notice");
+    await band.waitFor();
+    assert.equal(await band.getAttribute("role"), "alert");
+    assert.deepEqual(await band.locator("p").allTextContents(), [kText.session, reason]);
+    assert.equal(await band.getByRole("button").count(), 1); // × only: play goes on
+    await band.getByRole("button", { name: "Dismiss" }).click();
+    assert.equal(await band.count(), 0);
+    // One action and its answer taken in.
+    let acted = 0;
+    const act = async () => {
+      await page.getByRole("button", { name: "Fold" }).click();
+      acted += 1;
+      await page.waitForFunction((n) => window.__asked?.hero_action === n, acted);
+      await settle(page, () => page.getByTestId("keep-failed-notice").count());
+    };
+    await act(); // still failing: stays hidden
+    assert.equal(await band.count(), 0);
+    await act(); // a keep worked
+    assert.equal(await band.count(), 0);
+    await act(); // failing again: told again
+    await band.waitFor();
+    assert.deepEqual(await band.locator("p").allTextContents(), [kText.session, reason]);
+    await act(); // works again: gone
+    await band.waitFor({ state: "detached" });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  for (const [w, h] of [
+    [1100, 720],
+    [1440, 900],
+  ]) {
+    it(`the tournament's at ${w}x${h}: its text, and it covers nothing the player plays by`, async () => {
+      const answers = {
+        ...kShell,
+        start_tournament: notKept("tournament_view_full.json", reason.replace("session", "tournament")),
+      };
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [kFakeShell, answers]);
+      await page.setViewportSize({ width: w, height: h });
+      await page.getByRole("button", { name: "Tournament", exact: true }).click();
+      await page.getByRole("button", { name: "Register →" }).click();
+      const band = page.getByTestId("keep-failed-notice");
+      await band.waitFor();
+      assert.deepEqual(await band.locator("p").allTextContents(), [
+        kText.tournament,
+        reason.replace("session", "tournament"),
+      ]);
+      const { notice, list } = await settledBoxes(page, "keep-failed-notice");
+      assert.ok(list.filter((p) => p.kind === "seat plate").length >= 2, "no seats");
+      for (const p of list) {
+        assert.ok(!covers(notice, p), `the band ${JSON.stringify(notice)} covers the ${p.kind} ${JSON.stringify(p)}`);
+        assert.ok(
+          p.y >= 0 && p.b <= h + 0.5 && p.x >= 0 && p.r <= w + 0.5,
+          `the ${p.kind} ${JSON.stringify(p)} off ${w}x${h}`,
+        );
+      }
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
   }
 });

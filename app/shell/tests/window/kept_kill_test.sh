@@ -41,7 +41,7 @@ run "$notice"
 wait_until "the script's answer" grep -q '^{"recovered":' "$out"
 wait "$pid" || fail "exit $? after the notice"
 pid=
-want="{\"recovered\":[\"Your last session ended with the program. Its $kept hands are kept in the Session Log.\"]}"
+want="{\"recovered\":[\"Your last session was still open when the program stopped. Its $kept hands are kept in the Session Log.\"]}"
 grep -qxF "$want" "$out" || fail "the notice is not $want"
 [ "$(stored)" = "1 $kept" ] || fail "stored: $(stored), kept $kept"
 [ -z "$(kept_files)" ] || fail "kept files left: $(kept_files)"

@@ -452,11 +452,19 @@ void press_every_action(const RiverSpot& spot, Tally& tally, gto::SolveQuality q
     }
 }
 
+// The real solve with no time limit a busy machine could reach (a river solve stops at its own
+// target) and no watch on what the machine's other programs take.
+app::SolveService untimed() {
+    app::SolveService service;
+    service.time_limit = std::chrono::hours(1);
+    service.watch_memory = false;
+    return service;
+}
+
 // The real solve with the answer's exploitability set to `pct` of the pot: a Close or a
 // Not-solved answer made from a solved one.
 app::SolveService measured_at(double pct) {
-    app::SolveService service;
-    service.time_limit = std::chrono::hours(1);
+    app::SolveService service = untimed();
     service.spot = [pct](const gto::SpotRequest& r, std::uint32_t n, const gto::SolveStops& s) {
         auto out = gto::solve_spot_live(r, n, s);
         if (out && out->has_value())
@@ -472,10 +480,7 @@ class CoachGradesEveryAction : public ::testing::Test {
 };
 
 TEST_F(CoachGradesEveryAction, BySolvedRiverAnswers) {
-    // No time limit that a busy machine could reach: a river solve stops at its own target.
-    app::SolveService service;
-    service.time_limit = std::chrono::hours(1);
-    app::set_solve_service(service);
+    app::set_solve_service(untimed());
     Tally tally;
     for (const RiverSpot& spot : kRiverSpots) {
         press_every_action(spot, tally, gto::SolveQuality::Solved);
@@ -491,9 +496,7 @@ TEST_F(CoachGradesEveryAction, BySolvedRiverAnswers) {
 // The other seat holds less than a bet behind: "Play GTO"'s smallest covering bet and the
 // hero's whole stack are both the all-in row, at three blind levels.
 TEST_F(CoachGradesEveryAction, EveryCoveringBetIsTheAllInRow) {
-    app::SolveService service;
-    service.time_limit = std::chrono::hours(1);
-    app::set_solve_service(service);
+    app::set_solve_service(untimed());
     for (const RiverSpot& spot : std::span(kRiverSpots).subspan(5)) {
         SCOPED_TRACE(spot.name);
         Harness h;

@@ -3,9 +3,13 @@
 // hero pressing "Play GTO" (the solver's most frequent action) wherever the solver answered.
 // Short stacks and a short time limit keep the solves quick: an answer cut short by its time
 // limit is what the table shows too, and followed only when Solved or Close.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,8 +21,12 @@
 #include "command_harness.hpp"
 #include "poker/cash/coach.hpp"
 #include "poker/cash/session.hpp"
+#include "poker/cash/stats.hpp"
 #include "poker/cash/view.hpp"
+#include "poker/engine/format.hpp"
+#include "records/json_reader.hpp"
 #include "records/json_writer.hpp"
+#include "records/session_history.hpp"
 #include "testutil/lab_hands.hpp"
 #include "testutil/sessions.hpp"
 
@@ -41,18 +49,24 @@ std::optional<records::Value> solve(Harness& h, const char* name) {
     return records::parse_value(reply->text);
 }
 
+// The answer's quality by its exploitability; Not solved for an answer with none.
+gto::SolveQuality quality_of(const records::Value& answer) {
+    const records::Value& expl = harness::at(answer, "exploitability");
+    if (std::holds_alternative<std::monostate>(expl.data)) return gto::SolveQuality::NotSolved;
+    gto::SolveOutput measured;
+    measured.exploitability = static_cast<float>(harness::f64(answer, "exploitability"));
+    measured.starting_pot = static_cast<std::int32_t>(harness::f64(answer, "starting_pot"));
+    return gto::solve_quality(measured);
+}
+
 // What the table's "Play GTO" plays for the answer: its first row read as an action, when the
 // answer is Solved or Close (a Not-solved one is never followed).
-std::optional<Action> play_gto(const records::Value& answer, const poker::LegalActions& legal) {
-    const records::Value& expl = harness::at(answer, "exploitability");
-    if (std::holds_alternative<std::monostate>(expl.data)) return std::nullopt;
-    gto::SolveOutput measured;
-    measured.exploitability = harness::f64(answer, "exploitability");
-    measured.starting_pot = static_cast<std::int32_t>(harness::f64(answer, "starting_pot"));
-    if (gto::solve_quality(measured) == gto::SolveQuality::NotSolved) return std::nullopt;
+std::optional<Action> play_gto(const records::Value& answer, const poker::LegalActions& legal,
+                               std::optional<poker::Chips> covers) {
+    if (quality_of(answer) == gto::SolveQuality::NotSolved) return std::nullopt;
     const auto* rows = harness::at(answer, "actions").array();
     if (rows == nullptr || rows->empty()) return std::nullopt;
-    return poker::solver_row_action(harness::text(rows->front(), "label"), legal);
+    return poker::solver_row_action(harness::text(rows->front(), "label"), legal, covers);
 }
 
 std::string action_args(Action a, std::optional<std::size_t> seat = std::nullopt) {
@@ -76,10 +90,12 @@ struct Decision {
 Decision decide(Harness& h, app::Slot<Session>& slot, bool lab) {
     poker::Street street;
     poker::GameView view;
+    std::optional<poker::Chips> covers;
     {
         auto guard = slot.lock();
         street = guard->value().game.street;
         view = poker::build_game_view(guard->value());
+        covers = poker::covering_raise_to(guard->value().game, guard->value().hero_seat);
     }
     std::optional<records::Value> answer;
     if (postflop(street)) {
@@ -88,7 +104,7 @@ Decision decide(Harness& h, app::Slot<Session>& slot, bool lab) {
             if (auto line = solve(h, "solve_postflop_line")) answer = std::move(line);
     }
     if (answer && view.legal)
-        if (const auto a = play_gto(*answer, *view.legal)) return {*a, true};
+        if (const auto a = play_gto(*answer, *view.legal, covers)) return {*a, true};
     if (view.recommended_action) return {*view.recommended_action, false};
     return {view.legal && view.legal->can_check ? Action::check() : Action::call(), false};
 }
@@ -205,6 +221,319 @@ TEST_F(CoachSolver, PlayGtoInLabHandsIsNeverAMistake) {
         }
     }
     EXPECT_GE(by_solver, 1u);
+}
+
+// ---- Every action graded by the answer ----------------------------------------------------------
+
+// A river spot of a heads-up lab hand at `sb`/`bb`: the button (seat 0) against the hero in the
+// big blind (seat 1), played by `script` up to the hero's decision on the river.
+struct RiverSpot {
+    const char* name;
+    poker::Chips sb, bb;
+    poker::Chips button_stack, hero_stack;
+    const char* holes;
+    const char* board;
+    const char* script;
+};
+
+// clang-format off
+const RiverSpot kRiverSpots[] = {
+    {"first to act, 17 bb behind", 1, 2, 40, 40, "QsJs 9h9d", "Ts8c2h4d3s", "r6 c k k k k"},
+    {"facing a bet", 1, 2, 40, 40, "AcKd 7s6s", "Kh7d2c9s5s", "r6 c k k k k k b8"},
+    {"first to act, a pair", 1, 2, 40, 40, "8h8d AsQc", "Qd5h3c3h2s", "r6 c k k k k"},
+    {"first to act, 47 bb behind", 1, 2, 100, 100, "AcKd 7s6s", "Kh7d2c9s5s", "r6 c k k k k"},
+    {"facing a bet, 47 bb behind", 1, 2, 100, 100, "QsJs 9h9d", "Ts8c2h4d3s", "r6 c k k k k k b9"},
+    // The other seat holds less than a bet behind: 1 at 1/2, 4 at 2/5, 6 at 3/7.
+    {"1/2, 1 behind", 1, 2, 3, 120, "QsJs 9h9d", "Ts8c2h4d3s", "c k k k k k"},
+    {"2/5, 4 behind", 2, 5, 9, 205, "AcKd 7s6s", "Kh7d2c9s5s", "c k k k k k"},
+    {"3/7, 6 behind", 3, 7, 13, 207, "8h8d AsQc", "Qd5h3c3h2s", "c k k k k k"},
+};
+// clang-format on
+
+poker::Session river_session(const RiverSpot& spot) {
+    const poker::TableConfig config = testutil::cash_table(2, spot.hero_stack, spot.sb, spot.bb);
+    const poker::Chips stacks[] = {spot.button_stack, spot.hero_stack};
+    poker::Session s = testutil::lab_hand(config, 1, 0, stacks, spot.holes, spot.board);
+    testutil::play(s, spot.script);
+    return s;
+}
+
+// Every action the hero may take: fold, check, call and each bet or raise size.
+std::vector<Action> every_action(const poker::LegalActions& legal) {
+    std::vector<Action> all{Action::fold()};
+    if (legal.can_check) all.push_back(Action::check());
+    if (legal.can_call) all.push_back(Action::call());
+    if (legal.can_raise)
+        for (poker::Chips to = legal.min_raise_to; to <= legal.max_raise_to; ++to)
+            all.push_back(legal.call_amount > 0 ? Action::raise(to) : Action::bet(to));
+    return all;
+}
+
+// The grade the rule gives, worked out here from the answer's rows.
+struct Expected {
+    poker::Verdict verdict = poker::Verdict::Mistake;
+    double lost = 0.0;
+    std::string note;
+};
+
+std::string word_of(const std::string& label) {
+    return label.substr(0, label.find(' '));
+}
+
+Expected expected_grade(const std::vector<poker::SolverActionRow>& rows,
+                        const poker::LegalActions& legal, poker::Chips other_total,
+                        poker::Chips committed, Action action, double estimate_lost,
+                        poker::Chips bb) {
+    using poker::ActionKind;
+    const auto clamp = [&](poker::Chips to) {
+        return std::clamp(to, legal.min_raise_to, legal.max_raise_to);
+    };
+    // What a bet puts in, every bet that covers the other seat alike.
+    const poker::Chips all_in = clamp(other_total);
+    const auto put_in = [&](poker::Chips to) { return std::min(to, all_in) - committed; };
+    const bool bet = action.kind == ActionKind::Bet || action.kind == ActionKind::Raise;
+    const auto legal_row = [&](const std::string& w) {
+        if (w == "Check") return legal.can_check;
+        if (w == "Call") return legal.can_call;
+        if (w == "Fold") return legal.can_fold;
+        return legal.can_raise && (w == "Bet" || w == "Raise" || w == "All-in");
+    };
+    const poker::SolverActionRow* top = nullptr;
+    const poker::SolverActionRow* row = nullptr;
+    std::int64_t best_gap = 0;
+    for (const poker::SolverActionRow& r : rows) {
+        const std::string w = word_of(r.label);
+        if (!legal_row(w)) continue;
+        if (top == nullptr) top = &r;
+        const bool row_bet = w == "Bet" || w == "Raise" || w == "All-in";
+        if (row_bet != bet) continue;
+        if (!bet) {
+            if (row == nullptr && w == poker::action_label(action)) row = &r;
+            continue;
+        }
+        const poker::Chips to =
+            w == "All-in" ? all_in : clamp(std::stoll(r.label.substr(r.label.find(' ') + 1)));
+        const std::int64_t gap = std::llabs(static_cast<std::int64_t>(put_in(to)) -
+                                            static_cast<std::int64_t>(put_in(action.to)));
+        if (row == nullptr || gap < best_gap) row = &r, best_gap = gap;
+    }
+    const auto share = [](double f) { return poker::page_figure(f * 100.0, 0); };
+    const double unit = static_cast<double>(bb);
+    Expected e;
+    if (row != nullptr && (row == top || row->freq >= 0.1)) {
+        e.verdict = row == top ? poker::Verdict::Optimal : poker::Verdict::InRange;
+        e.note = "Solver: " + row->label + " " + share(row->freq) + "% · " +
+                 poker::signed_figure(row->ev / unit, 1) + "bb";
+        return e;
+    }
+    std::optional<double> lost;
+    if (row != nullptr)
+        lost = (top->ev - row->ev) / unit;
+    else if (action.kind == ActionKind::Fold)
+        lost = top->ev / unit;
+    const auto tenths = [](double x) { return std::lround(std::abs(x) * 10.0 + 1e-9); };
+    std::string figure;
+    if (lost) {
+        if (tenths(*lost) == 0)
+            figure = "0.0bb";
+        else
+            figure =
+                std::string(*lost > 0 ? "−" : "+") + poker::page_figure(std::abs(*lost), 1) + "bb";
+        if (*lost > 0 && tenths(*lost) > 0)
+            e.lost = *lost;
+        else
+            e.verdict = poker::Verdict::InRange;
+    } else {
+        e.lost = estimate_lost;
+        if (tenths(estimate_lost) > 0) figure = "−" + poker::page_figure(estimate_lost, 1) + "bb";
+    }
+    e.note = "Solver: " + (row ? row->label : poker::action_label(action)) + " " +
+             share(row ? row->freq : 0.0) + "%" + (figure.empty() ? "" : " · " + figure) +
+             " — plays " + top->label + " " + share(top->freq) + "%";
+    return e;
+}
+
+// A river spot solved through the lab's command, then every legal action pressed on a copy of
+// the session as it stood: each graded as the rule works out from the kept answer's rows, the
+// session's counts and EV lost moving by the record. What was tallied, over all spots.
+struct Tally {
+    std::uint32_t optimal = 0, in_range = 0, mistakes = 0, by_figures = 0;
+};
+
+void press_every_action(const RiverSpot& spot, Tally& tally, gto::SolveQuality quality) {
+    const bool expect_kept = quality != gto::SolveQuality::NotSolved;
+    SCOPED_TRACE(spot.name);
+    Harness h;
+    const poker::Session start = river_session(spot);
+    ASSERT_EQ(start.game.street, poker::Street::River);
+    ASSERT_EQ(start.game.to_act, std::optional<std::size_t>(1));
+    *h.state.lab_slot.lock() = start;
+    const std::optional<records::Value> answer = solve(h, "solve_lab_postflop");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(quality_of(*answer), quality);
+    const auto kept = h.state.lab_answers->newest();
+    ASSERT_EQ(kept.has_value(), expect_kept);
+    const poker::LegalActions legal = poker::legal_actions(start.game).value();
+    const poker::Seat& other = start.game.seats[0];
+    const poker::Chips other_total = other.stack + other.committed_street;
+    const poker::Chips committed = start.game.seats[1].committed_street;
+    const poker::Chips bb = spot.bb;
+    if (kept) {
+        // The card's rows and the kept ones are the same.
+        const auto* rows = harness::at(*answer, "actions").array();
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), kept->answer.actions.size());
+        for (std::size_t i = 0; i < rows->size(); ++i)
+            EXPECT_EQ(harness::text((*rows)[i], "label"), kept->answer.actions[i].label);
+        std::string shown;
+        for (const auto& r : kept->answer.actions)
+            shown += r.label + " " + std::to_string(r.freq) + " " + std::to_string(r.ev) + "; ";
+        SCOPED_TRACE(shown);
+        // "Play GTO" plays the top row: every bet covering the other seat is the all-in row.
+        const auto gto = play_gto(*answer, legal, other_total);
+        ASSERT_TRUE(gto);
+        if (kept->answer.actions.front().label.starts_with("All-in")) {
+            EXPECT_EQ(gto->to, std::clamp(other_total, legal.min_raise_to, legal.max_raise_to));
+        }
+    }
+
+    for (const Action action : every_action(legal)) {
+        SCOPED_TRACE(poker::action_label(action));
+        // The quick estimate's record of the same press, with no answer.
+        poker::Session quick = start;
+        ASSERT_FALSE(poker::seat_action(quick, 1, action, nullptr));
+        const bool graded = quick.stats.decisions == start.stats.decisions + 1;
+
+        *h.state.lab_slot.lock() = start;
+        ASSERT_TRUE(h.call("lab_action", action_args(action, 1)).ok);
+        auto guard = h.state.lab_slot.lock();
+        const Session& s = guard->value();
+        ASSERT_EQ(s.stats.decisions, start.stats.decisions + (graded ? 1 : 0));
+        if (!graded) continue; // a fold with nothing to call
+        const poker::DecisionRecord& r = s.stats.recent.back();
+        if (!kept) {
+            EXPECT_EQ(r, quick.stats.recent.back()); // graded as with no answer at all
+            EXPECT_FALSE(r.note.starts_with("Solver:"));
+            continue;
+        }
+        const Expected e = expected_grade(kept->answer.actions, legal, other_total, committed,
+                                          action, quick.stats.recent.back().ev_lost_bb, bb);
+        EXPECT_EQ(r.verdict, e.verdict) << r.note;
+        EXPECT_NEAR(r.ev_lost_bb, e.lost, 1e-9);
+        EXPECT_EQ(r.note, e.note);
+        EXPECT_EQ(r.action, poker::action_label(action));
+        // The tallies read the record: counts, EV lost, accuracy.
+        const poker::LiveStats before = poker::build_live_stats(start);
+        const poker::LiveStats after = poker::build_live_stats(s);
+        EXPECT_EQ(after.mistakes - before.mistakes, r.verdict == poker::Verdict::Mistake ? 1u : 0u);
+        EXPECT_NEAR(after.ev_lost_bb - before.ev_lost_bb, r.ev_lost_bb, 1e-9);
+        const double correct = static_cast<double>(after.optimal + after.in_range);
+        EXPECT_NEAR(after.accuracy_pct, correct * 100.0 / static_cast<double>(after.decisions),
+                    1e-9);
+        EXPECT_EQ(after.recent.front(), r);
+        switch (r.verdict) {
+        case poker::Verdict::Optimal: tally.optimal += 1; break;
+        case poker::Verdict::InRange: tally.in_range += 1; break;
+        case poker::Verdict::Mistake: tally.mistakes += 1; break;
+        }
+        if (r.verdict == poker::Verdict::Mistake && r.ev_lost_bb > 0 &&
+            r.note.find(" — plays ") != std::string::npos) {
+            // Its summary is stored and read back as it was.
+            if (tally.by_figures++ == 0) {
+                const poker::SessionSummary summary = poker::session_summary(s);
+                std::string json;
+                records::write_session_summary(summary, json);
+                records::JsonReader reader(json);
+                EXPECT_EQ(records::read_session_summary(reader), summary);
+                EXPECT_NEAR(summary.ev_lost_bb - poker::session_summary(start).ev_lost_bb,
+                            r.ev_lost_bb, 1e-9);
+            }
+        }
+    }
+}
+
+// The real solve with no time limit a busy machine could reach (a river solve stops at its own
+// target) and no watch on what the machine's other programs take.
+app::SolveService untimed() {
+    app::SolveService service;
+    service.time_limit = std::chrono::hours(1);
+    service.watch_memory = false;
+    return service;
+}
+
+// The real solve with the answer's exploitability set to `pct` of the pot: a Close or a
+// Not-solved answer made from a solved one.
+app::SolveService measured_at(double pct) {
+    app::SolveService service = untimed();
+    service.spot = [pct](const gto::SpotRequest& r, std::uint32_t n, const gto::SolveStops& s) {
+        auto out = gto::solve_spot_live(r, n, s);
+        if (out && out->has_value())
+            (*out)->exploitability = static_cast<float>(pct / 100.0 * (*out)->starting_pot);
+        return out;
+    };
+    return service;
+}
+
+class CoachGradesEveryAction : public ::testing::Test {
+  protected:
+    void TearDown() override { app::set_solve_service({}); }
+};
+
+TEST_F(CoachGradesEveryAction, BySolvedRiverAnswers) {
+    app::set_solve_service(untimed());
+    Tally tally;
+    for (const RiverSpot& spot : kRiverSpots) {
+        press_every_action(spot, tally, gto::SolveQuality::Solved);
+        if (HasFailure()) return;
+    }
+    // The spots reach every verdict and the answer's own losses.
+    EXPECT_GT(tally.optimal, 0u);
+    EXPECT_GT(tally.in_range, 0u);
+    EXPECT_GT(tally.mistakes, 0u);
+    EXPECT_GT(tally.by_figures, 0u);
+}
+
+// The other seat holds less than a bet behind: "Play GTO"'s smallest covering bet and the
+// hero's whole stack are both the all-in row, at three blind levels.
+TEST_F(CoachGradesEveryAction, EveryCoveringBetIsTheAllInRow) {
+    app::set_solve_service(untimed());
+    for (const RiverSpot& spot : std::span(kRiverSpots).subspan(5)) {
+        SCOPED_TRACE(spot.name);
+        Harness h;
+        const poker::Session start = river_session(spot);
+        *h.state.lab_slot.lock() = start;
+        ASSERT_TRUE(solve(h, "solve_lab_postflop"));
+        const auto kept = h.state.lab_answers->newest();
+        ASSERT_TRUE(kept);
+        const auto& rows = kept->answer.actions;
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [](const auto& r) { return r.label.starts_with("All-in"); });
+        ASSERT_NE(row, rows.end());
+        const poker::LegalActions legal = poker::legal_actions(start.game).value();
+        EXPECT_EQ(legal.min_raise_to, spot.bb);
+        for (const poker::Chips to : {legal.min_raise_to, legal.max_raise_to}) {
+            *h.state.lab_slot.lock() = start;
+            ASSERT_TRUE(h.call("lab_action", action_args(Action::bet(to), 1)).ok);
+            const std::string note = h.state.lab_slot.lock()->value().stats.recent.back().note;
+            EXPECT_TRUE(note.starts_with("Solver: " + row->label + " ")) << to << ": " << note;
+        }
+    }
+}
+
+TEST_F(CoachGradesEveryAction, ByACloseAnswer) {
+    app::set_solve_service(measured_at(2.0));
+    Tally tally;
+    press_every_action(kRiverSpots[2], tally, gto::SolveQuality::Close);
+    press_every_action(kRiverSpots[1], tally, gto::SolveQuality::Close);
+    EXPECT_GT(tally.optimal, 0u);
+    EXPECT_GT(tally.by_figures, 0u);
+}
+
+TEST_F(CoachGradesEveryAction, TheEstimateGradesWhereNoAnswerIsKept) {
+    app::set_solve_service(measured_at(6.0));
+    Tally tally;
+    press_every_action(kRiverSpots[2], tally, gto::SolveQuality::NotSolved);
+    press_every_action(kRiverSpots[1], tally, gto::SolveQuality::NotSolved);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -187,25 +188,55 @@ std::optional<std::string> solver_ev_text(double ev, Chips big_blind) {
     return signed_figure(ev / static_cast<double>(big_blind), 1) + "bb";
 }
 
-bool plays_alike(Action a, Action b) {
-    const auto aggressive = [](ActionKind k) {
-        return k == ActionKind::Bet || k == ActionKind::Raise;
-    };
-    if (aggressive(a.kind) && aggressive(b.kind)) return a.to == b.to;
-    return a.kind == b.kind;
+// A loss as the page writes one: "−1.2bb" with the minus sign, "0.0bb" when it rounds to none
+// and "+0.3bb" for a gain.
+std::string loss_text(double lost_bb) {
+    const std::string figure = page_figure(std::abs(lost_bb), 1);
+    if (figure == "0.0") return "0.0bb";
+    return (lost_bb > 0 ? "−" : "+") + figure + "bb";
+}
+
+// A loss the note shows as one (0.05 bb and more): under it the answer shows none.
+bool shows_loss(double lost_bb) {
+    return lost_bb > 0 && page_figure(lost_bb, 1) != "0.0";
+}
+
+bool aggressive(ActionKind k) {
+    return k == ActionKind::Bet || k == ActionKind::Raise;
+}
+
+// The raise-to a bet is graded at: every bet that puts the other seat all in is one.
+Chips graded_size(Chips to, const LegalActions& legal, std::optional<Chips> covers) {
+    const Chips all_in = std::min(std::max(covers.value_or(legal.max_raise_to), legal.min_raise_to),
+                                  legal.max_raise_to);
+    return std::min(to, all_in);
+}
+
+Chips size_gap(Chips a, Chips b) {
+    return a > b ? a - b : b - a;
 }
 
 } // namespace
 
-std::optional<Action> solver_row_action(std::string_view label, const LegalActions& legal) {
+std::optional<Chips> covering_raise_to(const Game& game, std::size_t seat) {
+    std::optional<Chips> covers;
+    for (const Seat& s : game.seats) {
+        if (s.seat == seat || s.status != SeatStatus::Active) continue;
+        covers = std::max(covers.value_or(0), s.committed_street + s.stack);
+    }
+    return covers;
+}
+
+std::optional<Action> solver_row_action(std::string_view label, const LegalActions& legal,
+                                        std::optional<Chips> covers) {
     if (label.starts_with("Check"))
         return legal.can_check ? std::optional(Action::check()) : std::nullopt;
     if (label.starts_with("Fold"))
         return legal.can_fold ? std::optional(Action::fold()) : std::nullopt;
     if (label.starts_with("Call"))
         return legal.can_call ? std::optional(Action::call()) : std::nullopt;
-    if (!label.starts_with("Bet") && !label.starts_with("Raise") && !label.starts_with("All-in"))
-        return std::nullopt;
+    const bool all_in = label.starts_with("All-in");
+    if (!label.starts_with("Bet") && !label.starts_with("Raise") && !all_in) return std::nullopt;
     if (!legal.can_raise) return std::nullopt;
     std::optional<Chips> digits;
     for (const char c : label) {
@@ -217,25 +248,73 @@ std::optional<Action> solver_row_action(std::string_view label, const LegalActio
                      ? std::numeric_limits<Chips>::max()
                      : v * 10 + d;
     }
+    // The solver's all-in is its own stack's, which a line solve rebuilds only near the table's.
+    if (all_in && covers) digits = covers;
     const Chips to = std::min(std::max(digits.value_or(legal.min_raise_to), legal.min_raise_to),
                               legal.max_raise_to);
     return legal.call_amount > 0 ? Action::raise(to) : Action::bet(to);
 }
 
 std::optional<DecisionGrade> grade_by_solver(const SolverAnswer& solved, const LegalActions& legal,
-                                             Action action, std::string_view situation,
-                                             Chips big_blind) {
-    for (std::size_t i = 0; i < solved.actions.size(); ++i) {
-        const SolverActionRow& row = solved.actions[i];
-        const std::optional<Action> plays = solver_row_action(row.label, legal);
-        if (!plays || !plays_alike(*plays, action)) continue;
-        if (i > 0 && row.freq < kSolverInRangeFreq) return std::nullopt;
-        std::string note = "Solver: " + row.label + " " + solver_share_text(row.freq) + "%";
-        if (const auto ev = solver_ev_text(row.ev, big_blind)) note += " · " + *ev;
-        return graded(situation, i == 0 ? Verdict::Optimal : Verdict::InRange, 0.0,
+                                             std::optional<Chips> covers, Action action,
+                                             std::string_view situation, Chips big_blind,
+                                             const std::function<double()>& estimate_lost) {
+    // 1. The rows as the hero's actions; the first that plays a legal one is the answer's play.
+    const SolverActionRow* top = nullptr;
+    const SolverActionRow* mine = nullptr;
+    Chips gap = 0;
+    for (const SolverActionRow& row : solved.actions) {
+        const std::optional<Action> plays = solver_row_action(row.label, legal, covers);
+        if (!plays) continue;
+        if (top == nullptr) top = &row;
+        if (aggressive(plays->kind) != aggressive(action.kind)) continue;
+        if (!aggressive(action.kind)) {
+            if (plays->kind != action.kind || mine != nullptr) continue;
+            mine = &row;
+            continue;
+        }
+        const Chips g =
+            size_gap(graded_size(plays->to, legal, covers), graded_size(action.to, legal, covers));
+        if (mine == nullptr || g < gap) {
+            mine = &row;
+            gap = g;
+        }
+    }
+    if (top == nullptr) return std::nullopt;
+
+    // 2. A row the answer plays: its own note.
+    if (mine != nullptr && (mine == top || mine->freq >= kSolverInRangeFreq)) {
+        std::string note = "Solver: " + mine->label + " " + solver_share_text(mine->freq) + "%";
+        if (const auto ev = solver_ev_text(mine->ev, big_blind)) note += " · " + *ev;
+        return graded(situation, mine == top ? Verdict::Optimal : Verdict::InRange, 0.0,
                       std::move(note));
     }
-    return std::nullopt;
+
+    // 3. A row it plays less, or none: what it gives up against the answer's play.
+    const double bb = static_cast<double>(big_blind);
+    // A fold is worth 0 in the answer's figures, which count from the chips already in.
+    const double ev = mine != nullptr                   ? mine->ev
+                      : action.kind == ActionKind::Fold ? 0.0
+                                                        : std::numeric_limits<double>::quiet_NaN();
+    std::optional<double> lost;
+    if (big_blind > 0 && std::isfinite(top->ev) && std::isfinite(ev)) lost = (top->ev - ev) / bb;
+    Verdict verdict = Verdict::Mistake;
+    double lost_bb = 0.0;
+    if (lost && !shows_loss(*lost)) {
+        verdict = Verdict::InRange;
+    } else if (lost) {
+        lost_bb = *lost;
+    } else {
+        // No figure of the answer's: the quick estimate's.
+        const double e = estimate_lost();
+        lost_bb = std::isfinite(e) ? std::max(e, 0.0) : 0.0;
+        if (shows_loss(lost_bb)) lost = lost_bb;
+    }
+    std::string note = "Solver: " + (mine != nullptr ? mine->label : action_label(action)) + " " +
+                       solver_share_text(mine != nullptr ? mine->freq : 0.0) + "%";
+    if (lost) note += " · " + loss_text(*lost);
+    note += " — plays " + top->label + " " + solver_share_text(top->freq) + "%";
+    return graded(situation, verdict, lost_bb, std::move(note));
 }
 
 PreflopGrade grade_preflop_spot(const PreflopAdvice& advice, ActionKind kind,
@@ -315,6 +394,7 @@ struct Noted {
     bool facing_raise = false;
     std::optional<Style> villain_style;
     std::optional<Skill> villain_skill;
+    std::optional<Chips> covers; // the raise-to that puts the other seats all in
 };
 
 Noted note_spot(const Session& session) {
@@ -324,6 +404,7 @@ Noted note_spot(const Session& session) {
     Noted n;
     n.advice = coach_preflop_advice(session);
     n.legal = legal_actions(g).value();
+    n.covers = covering_raise_to(g, hero_seat);
 
     // The villain whose bet the hero faces.
     const bool facing = hero.committed_street < g.current_bet;
@@ -430,17 +511,26 @@ std::optional<DecisionRecord> grade_postflop(Session& session, const Noted& n, A
                           action.kind != ActionKind::Fold);
     }
     if (action.kind == ActionKind::Fold && spot.call_amount == 0) return std::nullopt;
-    // The solver's answer shown for this decision outranks the quick estimate for what it plays.
-    std::optional<DecisionGrade> g;
-    if (solved)
-        g = grade_by_solver(*solved, n.legal, action, postflop_situation(action.kind),
-                            spot.big_blind);
-    if (!g) {
+    // The quick estimate, run only when it grades (or prices) the action.
+    const std::uint64_t decisions_before = session.stats.decisions;
+    const auto estimate = [&] {
         const double e = action.kind == ActionKind::Check
                              ? 0.0
-                             : postflop_equity(spot, action.kind, session.stats.decisions);
-        g = grade_postflop_decision(spot, action, e);
-    }
+                             : postflop_equity(spot, action.kind, decisions_before);
+        return grade_postflop_decision(spot, action, e);
+    };
+    // The solver's answer shown for this decision grades every action. One it has no figure for
+    // costs what the estimate finds, which prices only a fold or a call (a bet or check: 0).
+    const auto estimate_lost = [&] {
+        if (action.kind != ActionKind::Call && action.kind != ActionKind::Fold) return 0.0;
+        const auto g = estimate();
+        return g ? g->ev_lost_bb : 0.0;
+    };
+    std::optional<DecisionGrade> g;
+    if (solved)
+        g = grade_by_solver(*solved, n.legal, n.covers, action, postflop_situation(action.kind),
+                            spot.big_blind, estimate_lost);
+    if (!g) g = estimate();
     if (!g) return std::nullopt;
     return build_decision_record(spot, g->situation, action, g->verdict, g->ev_lost_bb,
                                  std::move(g->note), street);

@@ -4,6 +4,7 @@
 // session's own views of the position, the opponents' holes, reads and ranges.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,14 +88,23 @@ struct DecisionGrade {
 std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Action action,
                                                      double equity);
 
-// A postflop action graded by the solver's answer for its decision: the action of the first row
-// (the most frequent) is Optimal, one a row plays at 10% or more is InRange, both with 0 lost and
-// the note "Solver: {label} {pct}% · {ev}bb" of that row (the most frequent row that plays it),
-// written as the solver card writes them (no EV part where the card shows none). None when no
-// such row plays the action.
+// A postflop action graded by the solver's answer for its decision, every action alike. The
+// action's row: the row of its kind (Fold, Check, Call, or a bet or raise, which is the row
+// nearest in the chips it puts in, the earlier (more frequent) on a tie; every bet at or above what
+// covers the other seat, `covers`, counts as that bet). The first row (the most frequent) is
+// Optimal and a row played at 10% or more InRange, both with 0 lost and the note "Solver: {label}
+// {pct}% · {ev}bb" of that row as the solver card writes it (no EV part where the card shows none).
+// A row played less is a Mistake losing the first row's EV less its own, in big blinds, or InRange
+// with 0 lost where that rounds to no loss (under 0.05 bb): "Solver: {label} {pct}% · −1.2bb —
+// plays {first label} {pct}%". An action of a kind with no row is a row played 0%: a Fold loses the
+// first row's EV (a fold is worth 0 in the answer's figures). Where the answer has no figure
+// (any other kind without a row, an EV that is not finite, no big blind) the action loses what
+// `estimate_lost` gives (the quick estimate's EV lost, asked only then), a Mistake even at 0.
+// None when no row plays a legal action: the answer cannot grade.
 std::optional<DecisionGrade> grade_by_solver(const SolverAnswer& solved, const LegalActions& legal,
-                                             Action action, std::string_view situation,
-                                             Chips big_blind);
+                                             std::optional<Chips> covers, Action action,
+                                             std::string_view situation, Chips big_blind,
+                                             const std::function<double()>& estimate_lost);
 
 // A preflop decision against the advice: the feedback, the verdict (Optimal when the feedback
 // reads so, InRange when only ok, else a Mistake costing 1.2 bb for a Fold and 0.8 otherwise)

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -379,7 +380,28 @@ TEST(CoachSolver, RowLabelsPlayAsTheTablesPlayGto) {
     for (const Case& c : cases) EXPECT_EQ(solver_row_action(c.label, *c.legal), c.plays) << c.label;
 }
 
-TEST(CoachSolver, TheMostFrequentIsOptimalAndTenPercentInRange) {
+// The estimate's price of an action the answer has no figure for, counting its calls.
+struct Estimate {
+    double lost = 0.0;
+    int asked = 0;
+    std::function<double()> fn() {
+        return [this] {
+            asked += 1;
+            return lost;
+        };
+    }
+};
+
+std::optional<DecisionGrade> by_solver(const SolverAnswer& solved, const LegalActions& legal,
+                                       Action action, Chips big_blind = 2,
+                                       std::optional<Chips> covers = std::nullopt,
+                                       Estimate* estimate = nullptr) {
+    Estimate none;
+    Estimate& e = estimate ? *estimate : none;
+    return grade_by_solver(solved, legal, covers, action, "situation", big_blind, e.fn());
+}
+
+TEST(CoachSolver, EveryActionIsGradedByTheAnswer) {
     LegalActions legal = raises_from(300, 100);
     SolverAnswer solved;
     // EVs in chips at a big blind of 2; the rows as the solver sends them, most frequent first.
@@ -390,41 +412,188 @@ TEST(CoachSolver, TheMostFrequentIsOptimalAndTenPercentInRange) {
                       {"Fold", 0.0005, 0.0}};
     struct Case {
         Action action;
-        std::optional<Verdict> verdict;
+        Verdict verdict;
+        double lost;
         std::string note;
     };
     const Case cases[] = {
-        {Action::call(), Verdict::Optimal, "Solver: Call 80% · +13.2bb"},
-        {Action::raise(600), Verdict::InRange, "Solver: Raise 600 10% · +10.0bb"},
-        {Action::raise(1000), std::nullopt, ""}, // 9.99%
-        {Action::raise(300), std::nullopt, ""},  // "Raise 260" raises to the minimum: 0.05%
-        {Action::fold(), std::nullopt, ""},
-        {Action::raise(700), std::nullopt, ""}, // no row plays it
+        {Action::call(), Verdict::Optimal, 0, "Solver: Call 80% · +13.2bb"},
+        {Action::raise(600), Verdict::InRange, 0, "Solver: Raise 600 10% · +10.0bb"},
+        // 9.99%, which the card rounds to 10%: (26.4 − 12) / 2 lost.
+        {Action::raise(1000), Verdict::Mistake, 7.2,
+         "Solver: All-in 1000 10% · −7.2bb — plays Call 80%"},
+        // "Raise 260" raises to the minimum.
+        {Action::raise(300), Verdict::Mistake, 13.24,
+         "Solver: Raise 260 0% · −13.2bb — plays Call 80%"},
+        {Action::fold(), Verdict::Mistake, 13.2, "Solver: Fold 0% · −13.2bb — plays Call 80%"},
+        // Between rows: the nearest by the chips put in (600 by 100, 1000 by 300).
+        {Action::raise(700), Verdict::InRange, 0, "Solver: Raise 600 10% · +10.0bb"},
+        {Action::raise(449), Verdict::Mistake, 13.24,
+         "Solver: Raise 260 0% · −13.2bb — plays Call 80%"},
+        {Action::raise(451), Verdict::InRange, 0, "Solver: Raise 600 10% · +10.0bb"},
+        {Action::raise(801), Verdict::Mistake, 7.2,
+         "Solver: All-in 1000 10% · −7.2bb — plays Call 80%"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(action_label(c.action));
-        const auto g = grade_by_solver(solved, legal, c.action, "call vs bet", 2);
-        ASSERT_EQ(g.has_value(), c.verdict.has_value());
-        if (!g) continue;
-        EXPECT_EQ(g->verdict, *c.verdict);
-        EXPECT_EQ(g->ev_lost_bb, 0.0);
+        Estimate estimate;
+        const auto g = by_solver(solved, legal, c.action, 2, std::nullopt, &estimate);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->verdict, c.verdict);
+        EXPECT_NEAR(g->ev_lost_bb, c.lost, 1e-9);
         EXPECT_EQ(g->note, c.note);
-        EXPECT_EQ(g->situation, "call vs bet");
+        EXPECT_EQ(g->situation, "situation");
+        EXPECT_EQ(estimate.asked, 0); // every figure is the answer's own
     }
     // The card's rounding: shares halves up on the decimal value, an EV that rounds to zero
-    // unsigned; two rows clamped to one raise grade as the more frequent.
+    // unsigned; two rows clamped to one raise grade as the earlier.
     solved.actions = {{"Raise 260", 0.285, -0.08}, {"Raise 280", 0.6, 5.0}, {"Check", 0.115, 1.0}};
     legal = raises_from(300, 0);
-    const auto g = grade_by_solver(solved, legal, Action::bet(300), "bet / raise", 2);
+    const auto g = by_solver(solved, legal, Action::bet(300));
     ASSERT_TRUE(g);
     EXPECT_EQ(g->verdict, Verdict::Optimal);
     EXPECT_EQ(g->note, "Solver: Raise 260 29% · 0.0bb");
-    const auto check = grade_by_solver(solved, legal, Action::check(), "check", 0);
+    const auto check = by_solver(solved, legal, Action::check(), 0);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->note, "Solver: Check 12%"); // the card shows no EV without a big blind
     solved.actions[0].ev = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(grade_by_solver(solved, legal, Action::bet(300), "bet / raise", 2)->note,
-              "Solver: Raise 260 29%");
+    EXPECT_EQ(by_solver(solved, legal, Action::bet(300))->note, "Solver: Raise 260 29%");
+}
+
+// A row played under 10% that loses nothing by the answer's figures is in range; one that loses
+// what rounds to 0.1 bb is a mistake.
+TEST(CoachSolver, AnUnplayedRowLosingNothingIsInRange) {
+    const LegalActions legal = raises_from(20, 0);
+    struct Case {
+        double ev; // the Bet 30 row's, against the Check row's 40 chips at a big blind of 2
+        Verdict verdict;
+        double lost;
+        std::string note;
+    };
+    const Case cases[] = {
+        {40.0, Verdict::InRange, 0, "Solver: Bet 30 4% · 0.0bb — plays Check 96%"},
+        {40.6, Verdict::InRange, 0, "Solver: Bet 30 4% · +0.3bb — plays Check 96%"},
+        {39.92, Verdict::InRange, 0, "Solver: Bet 30 4% · 0.0bb — plays Check 96%"},
+        {39.9, Verdict::Mistake, 0.05, "Solver: Bet 30 4% · −0.1bb — plays Check 96%"},
+        {37.5, Verdict::Mistake, 1.25, "Solver: Bet 30 4% · −1.3bb — plays Check 96%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ev);
+        SolverAnswer solved;
+        solved.actions = {{"Check", 0.96, 40.0}, {"Bet 30", 0.04, c.ev}};
+        for (const Chips to : {Chips{20}, Chips{30}, Chips{44}}) {
+            const auto g = by_solver(solved, legal, Action::bet(to));
+            ASSERT_TRUE(g);
+            EXPECT_EQ(g->verdict, c.verdict);
+            EXPECT_NEAR(g->ev_lost_bb, c.lost, 1e-9);
+            EXPECT_EQ(g->note, c.note);
+        }
+    }
+}
+
+// An action of a kind the answer has no row for is a row played 0%: a fold by the answer's own
+// figures (a fold is worth 0), anything else by the estimate's price, a Mistake even at 0.
+TEST(CoachSolver, AKindWithoutARowIsPlayedZeroPercent) {
+    const LegalActions facing = raises_from(40, 10);
+    const LegalActions open = raises_from(20, 0);
+    SolverAnswer calls;
+    calls.actions = {{"Call", 1.0, 31.0}};
+    SolverAnswer raises;
+    raises.actions = {{"Raise 40", 0.7, 12.0}, {"Fold", 0.3, 0.0}};
+    SolverAnswer checks;
+    checks.actions = {{"Check", 1.0, 9.0}};
+    SolverAnswer losing; // every row loses: folding gives up nothing
+    losing.actions = {{"Call", 1.0, -3.0}};
+    struct Case {
+        const SolverAnswer* solved;
+        const LegalActions* legal;
+        Action action;
+        double estimate;
+        Verdict verdict;
+        double lost;
+        int asked;
+        std::string note;
+    };
+    const Case cases[] = {
+        {&calls, &facing, Action::fold(), 4.0, Verdict::Mistake, 15.5, 0,
+         "Solver: Fold 0% · −15.5bb — plays Call 100%"},
+        {&losing, &facing, Action::fold(), 4.0, Verdict::InRange, 0, 0,
+         "Solver: Fold 0% · +1.5bb — plays Call 100%"},
+        {&calls, &facing, Action::raise(90), 0, Verdict::Mistake, 0, 1,
+         "Solver: Raise 90 0% — plays Call 100%"},
+        {&raises, &facing, Action::call(), 2.25, Verdict::Mistake, 2.25, 1,
+         "Solver: Call 0% · −2.3bb — plays Raise 40 70%"},
+        {&raises, &facing, Action::call(), 0.01, Verdict::Mistake, 0.01, 1,
+         "Solver: Call 0% — plays Raise 40 70%"},
+        {&raises, &facing, Action::fold(), 9.0, Verdict::InRange, 0, 0, "Solver: Fold 30% · 0.0bb"},
+        {&checks, &open, Action::bet(20), 0, Verdict::Mistake, 0, 1,
+         "Solver: Bet 20 0% — plays Check 100%"},
+        {&checks, &open, Action::bet(1000), 0, Verdict::Mistake, 0, 1,
+         "Solver: Bet 1000 0% — plays Check 100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.solved->actions.front().label + ", " + action_label(c.action));
+        Estimate estimate{c.estimate};
+        const auto g = by_solver(*c.solved, *c.legal, c.action, 2, std::nullopt, &estimate);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->verdict, c.verdict);
+        EXPECT_NEAR(g->ev_lost_bb, c.lost, 1e-9);
+        EXPECT_EQ(g->note, c.note);
+        EXPECT_EQ(estimate.asked, c.asked);
+    }
+    // An answer none of whose rows is legal here cannot grade: the estimate does.
+    SolverAnswer stale;
+    stale.actions = {{"Check", 1.0, 9.0}, {"Jam", 0.0, 0.0}};
+    EXPECT_FALSE(by_solver(stale, facing, Action::call()));
+    EXPECT_FALSE(by_solver(SolverAnswer{}, facing, Action::call()));
+}
+
+// Every bet that puts the other seat all in is the all-in row: the hero's largest and the
+// smallest that covers the other stack alike, also where that is below the minimum bet.
+TEST(CoachSolver, EveryBetCoveringTheOtherSeatIsTheAllInRow) {
+    struct Case {
+        Chips min_bet;
+        Chips covers; // what the other seat has
+        Chips hero;   // the hero's stack
+    };
+    const Case cases[] = {{2, 1, 118}, {5, 4, 200}, {7, 6, 200}, {2, 30, 118}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "min " << c.min_bet << ", covers " << c.covers);
+        LegalActions legal = raises_from(c.min_bet, 0);
+        legal.max_raise_to = c.hero;
+        SolverAnswer solved;
+        const std::string all_in = "All-in " + std::to_string(c.covers);
+        solved.actions = {{all_in, 0.9, 10.0}, {"Check", 0.1, 8.0}};
+        const Chips smallest = std::max(c.covers, c.min_bet);
+        EXPECT_EQ(solver_row_action(all_in, legal, c.covers), Action::bet(smallest));
+        for (Chips to = smallest; to <= c.hero; ++to) {
+            const auto g = by_solver(solved, legal, Action::bet(to), 2, c.covers);
+            ASSERT_TRUE(g) << to;
+            EXPECT_EQ(g->verdict, Verdict::Optimal) << to;
+            EXPECT_EQ(g->note, "Solver: " + all_in + " 90% · +5.0bb") << to;
+        }
+        // The solver's all-in amount may differ from the table's in a line solve: the row still
+        // plays the smallest covering bet.
+        EXPECT_EQ(solver_row_action("All-in 3", legal, c.covers), Action::bet(smallest));
+        EXPECT_EQ(solver_row_action("All-in 3", legal), Action::bet(std::max<Chips>(3, c.min_bet)));
+    }
+    // Facing a bet: the raise that covers the other stack and every larger one.
+    LegalActions facing = raises_from(60, 20);
+    SolverAnswer solved;
+    solved.actions = {{"Call", 0.6, 30.0}, {"All-in 150", 0.35, 28.0}, {"Raise 60", 0.05, 24.0}};
+    for (const Chips to : {Chips{140}, Chips{141}, Chips{1000}}) {
+        const auto g = by_solver(solved, facing, Action::raise(to), 2, Chips{140});
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->verdict, Verdict::InRange) << to;
+        EXPECT_EQ(g->note, "Solver: All-in 150 35% · +14.0bb") << to;
+    }
+    // 100 is 40 from a raise to 60 and 40 from the all-in at 140: the earlier, more frequent row.
+    EXPECT_EQ(by_solver(solved, facing, Action::raise(100), 2, Chips{140})->verdict,
+              Verdict::InRange);
+    EXPECT_EQ(by_solver(solved, facing, Action::raise(99), 2, Chips{140})->verdict,
+              Verdict::Mistake);
+    EXPECT_EQ(by_solver(solved, facing, Action::raise(99), 2, Chips{140})->note,
+              "Solver: Raise 60 5% · −3.0bb — plays Call 60%");
 }
 
 // The note repeats the solver card's row: its share and EV texts for every row of the page's own
@@ -443,8 +612,7 @@ TEST(CoachSolver, TheNoteReadsAsTheCardsRow) {
         SCOPED_TRACE("share " + row[0] + ", EV " + row[1] + " at a big blind of " + row[2]);
         SolverAnswer solved;
         solved.actions = {{"Check", number(row[0]), number(row[1])}};
-        const auto g =
-            grade_by_solver(solved, legal, Action::check(), "check", std::stoull(row[2]));
+        const auto g = by_solver(solved, legal, Action::check(), std::stoull(row[2]));
         ASSERT_TRUE(g);
         EXPECT_EQ(g->note, "Solver: Check " + row[3] + "%" + (row[4] == "-" ? "" : " · " + row[4]));
     }

@@ -272,7 +272,7 @@ TEST(Coach, ReadValueThresholdIsHeldBetween045And088) {
     }
 }
 
-TEST(Coach, TheSolversAnswerForTheDecisionGradesWhatItPlays) {
+TEST(Coach, TheSolversAnswerForTheDecisionGradesEveryAction) {
     // Top pair facing a pot-sized bet: the quick estimate calls a fold a mistake.
     Session base = on_the_flop();
     act(base, Action::bet(600));
@@ -300,7 +300,9 @@ TEST(Coach, TheSolversAnswerForTheDecisionGradesWhatItPlays) {
     const Case cases[] = {
         {"most frequent", solved, Action::fold(), Verdict::Optimal, "Solver: Fold 70% · 0.0bb"},
         {"in range", solved, Action::call(), Verdict::InRange, "Solver: Call 30% · -1.2bb"},
-        {"not played", solved, Action::raise(2400), std::nullopt, ""},
+        // No raise row: played 0%, and the estimate prices no raise.
+        {"not played", solved, Action::raise(2400), Verdict::Mistake,
+         "Solver: Raise 2400 0% — plays Fold 70%"},
         {"a later action's", later, Action::fold(), Verdict::Mistake, ""},
         {"another hand's", next_hand, Action::fold(), Verdict::Mistake, ""},
         {"another street's", turn, Action::fold(), Verdict::Mistake, ""},

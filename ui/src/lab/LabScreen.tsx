@@ -6,7 +6,7 @@ import type { Action, GameView } from "../commands/types";
 import { seat_position_label } from "../format/text";
 import { LoadingScreen } from "../loading/LoadingScreen";
 import type { LabSpec } from "./labSpec";
-import { recommended_for } from "../play/solver";
+import { covering_size, recommended_for } from "../play/solver";
 import { useStore } from "../play/store";
 import { HeaderButton, TableBody } from "../table/parts";
 import { PokerTable } from "../table/PokerTable";
@@ -103,7 +103,7 @@ export function LabScreen({ controller, spec, client = commands, onRerun, onEdit
     area = bar(
       view.legal,
       (a) => void controller.action(view.hero_seat, a),
-      recommended_for(postflop, view.legal, view.recommended_action),
+      recommended_for(postflop, view.legal, view.recommended_action, covering_size(view)),
     );
   else if (scripted !== null)
     area = (

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { LegalActions, SolveOutput } from "../commands/types";
-import { recommended_for, solver_action_to_play } from "./solver";
+import type { GameView, LegalActions, SeatView, SolveOutput } from "../commands/types";
+import { covering_size, recommended_for, solver_action_to_play } from "./solver";
 
 const legal = (over: Partial<LegalActions>): LegalActions => ({
   seat: 0,
@@ -68,5 +68,65 @@ describe("solver_action_to_play", () => {
   it("falls back to the view's recommendation when the solver gives none", () => {
     expect(recommended_for(rows("Check"), facing, { kind: "Call" })).toEqual({ kind: "Call" });
     expect(recommended_for(rows("Raise 500"), facing, { kind: "Call" })).toEqual({ kind: "Raise", to: 500 });
+  });
+});
+
+const seat = (n: number, stack: number, committed_street: number, status: SeatView["status"] = "Active"): SeatView =>
+  ({ seat: n, stack, committed_street, status }) as SeatView;
+const table = (hero: number, ...seats: SeatView[]): Pick<GameView, "seats" | "hero_seat"> => ({
+  seats,
+  hero_seat: hero,
+});
+
+describe("covering_size", () => {
+  it.each([
+    ["the other seat's stack and street chips", table(1, seat(0, 30, 10), seat(1, 500, 0)), 40],
+    ["the largest of two others", table(0, seat(0, 90, 0), seat(1, 20, 5), seat(2, 60, 0)), 60],
+    [
+      "folded and all-in seats cannot act",
+      table(0, seat(0, 90, 0), seat(1, 0, 50, "AllIn"), seat(2, 80, 0, "Folded")),
+      null,
+    ],
+    ["the hero alone", table(0, seat(0, 90, 0)), null],
+  ] as const)("%s", (_n, view, covers) => expect(covering_size(view)).toBe(covers));
+});
+
+// The other seat holds less than a bet behind: the answer's all-in row plays the smallest legal bet,
+// which covers him, at three blind levels; and where a line solve's stack differs from the table's,
+// the bet that covers the table's.
+describe("an all-in row plays the smallest covering bet", () => {
+  const open = (min: number, max: number) =>
+    legal({ can_check: true, can_call: false, call_amount: 0, min_raise_to: min, max_raise_to: max });
+  it.each([
+    ["1/2, 1 behind", "All-in 1", table(1, seat(0, 1, 0), seat(1, 118, 0)), open(2, 118), { kind: "Bet", to: 2 }],
+    ["2/5, 4 behind", "All-in 4", table(1, seat(0, 4, 0), seat(1, 200, 0)), open(5, 200), { kind: "Bet", to: 5 }],
+    ["3/7, 6 behind", "All-in 6", table(1, seat(0, 6, 0), seat(1, 200, 0)), open(7, 200), { kind: "Bet", to: 7 }],
+    [
+      "the solver's stack below the table's",
+      "All-in 92",
+      table(1, seat(0, 94, 0), seat(1, 200, 0)),
+      open(2, 200),
+      { kind: "Bet", to: 94 },
+    ],
+    [
+      "the hero the shorter",
+      "All-in 50",
+      table(1, seat(0, 94, 0), seat(1, 50, 0)),
+      open(2, 50),
+      { kind: "Bet", to: 50 },
+    ],
+    [
+      "facing a bet",
+      "All-in 150",
+      table(1, seat(0, 120, 20), seat(1, 500, 0)),
+      legal({ min_raise_to: 40, max_raise_to: 500 }),
+      { kind: "Raise", to: 140 },
+    ],
+  ] as const)("%s", (_n, label, view, l, action) => {
+    expect(solver_action_to_play(rows(label, "Check"), l, covering_size(view))).toEqual(action);
+    expect(recommended_for(rows(label), l, null, covering_size(view))).toEqual(action);
+  });
+  it("a bet row keeps its own size", () => {
+    expect(solver_action_to_play(rows("Bet 60"), open(2, 200), 94)).toEqual({ kind: "Bet", to: 60 });
   });
 });

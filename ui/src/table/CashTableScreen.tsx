@@ -6,7 +6,7 @@ import type { CoarseStyle, Style } from "../commands/types";
 import { HandHistoryDrawer } from "../history/HandHistoryDrawer";
 import { useSnapshot, type CashSessionController } from "../play/controllers";
 import type { LabSpec } from "../lab/labSpec";
-import { recommended_for } from "../play/solver";
+import { covering_size, recommended_for } from "../play/solver";
 import { SpeedSwitch } from "../play/SpeedSwitch";
 import { ExitButton, HeaderButton, kStatsWidth, PlayArea, TableBody, TableToggles, type TableFlags } from "./parts";
 import { PokerTable } from "./PokerTable";
@@ -110,7 +110,7 @@ export function CashTableScreen({
           busy={busy}
           act={(a) => void controller.act(a)}
           next={() => void controller.next()}
-          recommended={recommended_for(postflop, view.legal, view.recommended_action)}
+          recommended={recommended_for(postflop, view.legal, view.recommended_action, covering_size(view))}
         />
       </TableBody>
       {statsOpen && (

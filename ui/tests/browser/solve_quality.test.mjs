@@ -246,6 +246,71 @@ async function playCases(page, actionCommand) {
   }
 }
 
+// The other seat holds less than a bet behind: the answer's only row is the all-in, which "★ Play
+// GTO" plays as the smallest legal bet, covering him; where the answer's all-in is short of the
+// table's (a line solve rebuilds the stacks), the bet that covers the table's.
+// [name, big blind, the other seat's chips behind, the answer's row, the button, the action sent]
+const kAllInCases = [
+  ["1/2, 1 behind", 2, 1, "All-in 1", "★ Play GTO · Bet 2", { kind: "Bet", to: 2 }],
+  ["2/5, 4 behind", 5, 4, "All-in 4", "★ Play GTO · Bet 5", { kind: "Bet", to: 5 }],
+  ["3/7, 6 behind", 7, 6, "All-in 6", "★ Play GTO · Bet 7", { kind: "Bet", to: 7 }],
+  ["an all-in short of the table's", 2, 94, "All-in 92", "★ Play GTO · Bet 94", { kind: "Bet", to: 94 }],
+];
+const allInView = ([, bb, behind], hand) => {
+  const v = spot(false, hand);
+  return JSON.stringify({
+    ...v,
+    big_blind: bb,
+    seats: v.seats.map((s, i) => (i === 5 ? { ...s, stack: behind } : s)),
+    legal: { ...v.legal, min_raise_to: bb },
+  });
+};
+const allInAnswer = ([, , , label]) =>
+  JSON.stringify({
+    actions: [{ label, freq: 1, ev: 2 }],
+    hero_equity: 0.6,
+    exploitability: 0.01,
+    facing_bet: null,
+    starting_pot: 8,
+  });
+
+async function playAllInCases(page, actionCommand) {
+  for (const c of kAllInCases) {
+    const [name, , , , button, action] = c;
+    await until(async () => await gtoButton(page).textContent(), button, name);
+    const sent = (await sentActions(page, actionCommand)).length;
+    await gtoButton(page).click();
+    await page.waitForFunction(([n, x]) => window.__calls.filter((y) => y[0] === x).length > n, [sent, actionCommand]);
+    assert.deepEqual((await sentActions(page, actionCommand))[sent], action, name);
+  }
+}
+
+describe("an all-in row in ★ Play GTO", () => {
+  for (const [where, command] of [
+    ["cash table", "hero_action"],
+    ["lab", "lab_action"],
+  ]) {
+    it(`${where}: the smallest bet that covers the other seat`, async () => {
+      const [first, ...rest] = kAllInCases.map((c, i) => allInView(c, i + 1));
+      const { page, errors } = await openHome(env.browser.context, env.server.url, [
+        kQualityBridge,
+        [first, [...rest, kDone], kAllInCases.map(allInAnswer)],
+      ]);
+      if (command === "lab_action") {
+        await page.getByRole("tab", { name: "Lab" }).click();
+        await page.getByRole("button", { name: "Play this spot →" }).click();
+        await page.getByTestId("lab-line").waitFor();
+      } else {
+        await page.getByRole("button", { name: "Sit down →" }).click();
+        await page.getByTestId("poker-table").waitFor();
+      }
+      await playAllInCases(page, command);
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+});
+
 describe("solve quality on the solver card", () => {
   it("cash table: each kind's texts and what ★ Play GTO plays, facing a bet and checked to", async () => {
     const [first, ...rest] = kViews;

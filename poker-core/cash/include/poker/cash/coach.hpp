@@ -63,11 +63,17 @@ bool call_fold_mistake(ActionKind kind, bool past_margin, std::optional<bool> ad
 // "Fold", "Check", "Call", "Bet 300", "Raise 900".
 std::string action_label(Action action);
 
+// The raise-to that puts every other seat still able to act all in: the largest of their
+// stacks plus what they have put in this street. None when no other seat can act.
+std::optional<Chips> covering_raise_to(const Game& game, std::size_t seat);
+
 // The action a solver row's label plays under `legal`, as the table's "Play GTO" reads it:
-// "Check", "Fold" and "Call" when legal; "Bet", "Raise" and "All-in" to the label's digits read
-// as one number (min_raise_to when it has none), held to the legal bounds, a Raise when facing a
-// bet and a Bet otherwise, when raising is legal. None for any other label.
-std::optional<Action> solver_row_action(std::string_view label, const LegalActions& legal);
+// "Check", "Fold" and "Call" when legal; "Bet" and "Raise" to the label's digits read as one
+// number (min_raise_to when it has none), "All-in" to `covers` (the smallest bet that puts the
+// other seat all in; the label's digits when not given), held to the legal bounds, a Raise when
+// facing a bet and a Bet otherwise, when raising is legal. None for any other label.
+std::optional<Action> solver_row_action(std::string_view label, const LegalActions& legal,
+                                        std::optional<Chips> covers = std::nullopt);
 
 // ---- All-in snapshot ---------------------------------------------------------------------------
 

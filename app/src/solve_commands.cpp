@@ -59,8 +59,10 @@ void run_solve_job(SolveJob<SolveRequest>& job, const Solve& solve) {
             // A Not-solved answer is never the coach's: a usable one kept before stays.
             if (job.answers && gto::solve_quality(out) != gto::SolveQuality::NotSolved) {
                 KeptAnswer kept{job.id, job.request, job.decision};
-                for (const gto::ActionRow& row : out.actions)
-                    kept.answer.actions.push_back({row.label, row.freq, row.ev});
+                // The unplayed rows after the shown ones: they grade a bet of their own size.
+                for (const auto* rows : {&out.actions, &out.unplayed})
+                    for (const gto::ActionRow& row : *rows)
+                        kept.answer.actions.push_back({row.label, row.freq, row.ev});
                 job.answers->keep(std::move(kept));
             }
             std::string json;

@@ -333,13 +333,17 @@ Expected expected_grade(const std::vector<poker::SolverActionRow>& rows,
         lost = top->ev / unit;
     const auto tenths = [](double x) { return std::lround(std::abs(x) * 10.0 + 1e-9); };
     std::string figure;
+    // A row the card shows (1 % or more) within 0.2 bb of the top one: "nearly indifferent".
+    bool indifferent = false;
     if (lost) {
         if (tenths(*lost) == 0)
             figure = "0.0bb";
         else
             figure =
                 std::string(*lost > 0 ? "−" : "+") + poker::page_figure(std::abs(*lost), 1) + "bb";
-        if (*lost > 0 && tenths(*lost) > 0)
+        indifferent = *lost > 0 && tenths(*lost) > 0 && row != nullptr && row->freq >= 0.005 &&
+                      *lost <= 0.2 + 1e-9;
+        if (*lost > 0 && tenths(*lost) > 0 && !indifferent)
             e.lost = *lost;
         else
             e.verdict = poker::Verdict::InRange;
@@ -349,7 +353,8 @@ Expected expected_grade(const std::vector<poker::SolverActionRow>& rows,
     }
     e.note = "Solver: " + (row ? row->label : poker::action_label(action)) + " " +
              share(row ? row->freq : 0.0) + "%" + (figure.empty() ? "" : " · " + figure) +
-             " — plays " + top->label + " " + share(top->freq) + "%";
+             (indifferent ? " — nearly indifferent to " : " — plays ") + top->label + " " +
+             share(top->freq) + "%";
     return e;
 }
 
@@ -379,12 +384,17 @@ void press_every_action(const RiverSpot& spot, Tally& tally, gto::SolveQuality q
     const poker::Chips committed = start.game.seats[1].committed_street;
     const poker::Chips bb = spot.bb;
     if (kept) {
-        // The card's rows and the kept ones are the same.
+        // The card's rows come first among the kept ones; the rest are the tree's actions the
+        // mix leaves out (0.1 % or less), kept to grade a bet of their size.
         const auto* rows = harness::at(*answer, "actions").array();
         ASSERT_TRUE(rows);
-        ASSERT_EQ(rows->size(), kept->answer.actions.size());
-        for (std::size_t i = 0; i < rows->size(); ++i)
-            EXPECT_EQ(harness::text((*rows)[i], "label"), kept->answer.actions[i].label);
+        ASSERT_LE(rows->size(), kept->answer.actions.size());
+        for (std::size_t i = 0; i < kept->answer.actions.size(); ++i) {
+            if (i < rows->size())
+                EXPECT_EQ(harness::text((*rows)[i], "label"), kept->answer.actions[i].label);
+            else
+                EXPECT_LE(kept->answer.actions[i].freq, 0.001);
+        }
         std::string shown;
         for (const auto& r : kept->answer.actions)
             shown += r.label + " " + std::to_string(r.freq) + " " + std::to_string(r.ev) + "; ";
@@ -523,8 +533,8 @@ TEST_F(CoachGradesEveryAction, EveryCoveringBetIsTheAllInRow) {
 TEST_F(CoachGradesEveryAction, ByACloseAnswer) {
     app::set_solve_service(measured_at(2.0));
     Tally tally;
-    press_every_action(kRiverSpots[2], tally, gto::SolveQuality::Close);
-    press_every_action(kRiverSpots[1], tally, gto::SolveQuality::Close);
+    for (const std::size_t spot : {0, 1, 2, 3})
+        press_every_action(kRiverSpots[spot], tally, gto::SolveQuality::Close);
     EXPECT_GT(tally.optimal, 0u);
     EXPECT_GT(tally.by_figures, 0u);
 }

@@ -158,8 +158,8 @@ Result<SolveOutput> build_result(SolverGame& game, int hero, std::string_view he
     SolveOutput out;
     for (std::size_t k = 0; k < actions.size(); ++k) {
         const float freq = entry(strategy, k);
-        if (!(freq > 0.001f)) continue;
-        out.actions.push_back({action_label(actions[k]), freq, entry(values, k)});
+        (freq > 0.001f ? out.actions : out.unplayed)
+            .push_back({action_label(actions[k]), freq, entry(values, k)});
     }
     std::stable_sort(out.actions.begin(), out.actions.end(),
                      [](const ActionRow& a, const ActionRow& b) { return a.freq > b.freq; });

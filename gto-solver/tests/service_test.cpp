@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -70,6 +71,14 @@ TEST(SolveSpot, HeroOutOfPositionAtTheRoot) {
     EXPECT_NEAR(total, 1.0, 0.01);
     EXPECT_GT(out->hero_equity, 0.5);
     EXPECT_LE(out->exploitability, 0.5);
+    // What the mix leaves out is kept apart, so the tree's four actions are all there to grade.
+    std::vector<std::string> every = labels(*out);
+    for (const auto& row : out->unplayed) {
+        EXPECT_LE(row.freq, 0.001) << row.label;
+        every.push_back(row.label);
+    }
+    std::sort(every.begin(), every.end());
+    EXPECT_EQ(every, (std::vector<std::string>{"Bet 125", "Bet 33", "Bet 75", "Check"}));
 }
 
 TEST(SolveSpot, ZeroIterationsListEveryActionInChildOrder) {

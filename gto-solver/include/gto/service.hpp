@@ -83,12 +83,16 @@ struct SolveOutput {
     // The pot the solve's stop is measured against: the spot's starting pot, the line's flop pot
     // (at least 1).
     std::int32_t starting_pot = 1;
+    // The tree's other actions, in tree order: never shown, but a bet of such a size is graded
+    // by its own row rather than by the nearest played one.
+    std::vector<ActionRow> unplayed{};
     // NaN never equals itself; two unfinished answers are alike all the same.
     friend bool operator==(const SolveOutput& a, const SolveOutput& b) {
         const bool same_exploitability =
             a.exploitability == b.exploitability ||
             (a.exploitability != a.exploitability && b.exploitability != b.exploitability);
-        return a.actions == b.actions && a.hero_equity == b.hero_equity && same_exploitability &&
+        return a.actions == b.actions && a.unplayed == b.unplayed &&
+               a.hero_equity == b.hero_equity && same_exploitability &&
                a.facing_bet == b.facing_bet && a.starting_pot == b.starting_pot;
     }
 };

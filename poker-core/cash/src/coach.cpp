@@ -176,6 +176,11 @@ std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Acti
 namespace {
 
 constexpr double kSolverInRangeFreq = 0.10;
+// The solver card's own bounds: a row it shows at 1 % or more is one the mix plays, and played
+// rows whose EVs are within 0.2 bb of each other it calls "nearly indifferent". The grade never
+// calls a play a mistake that the card calls fine.
+constexpr double kSolverPlayedFreq = 0.005;
+constexpr double kSolverIndifferentBb = 0.2;
 
 // A row's share and EV as the solver card writes them: "62", and "+13.2bb" (a share the answer
 // lacks reads 0; no EV without one or without a big blind).
@@ -300,7 +305,9 @@ std::optional<DecisionGrade> grade_by_solver(const SolverAnswer& solved, const L
     if (big_blind > 0 && std::isfinite(top->ev) && std::isfinite(ev)) lost = (top->ev - ev) / bb;
     Verdict verdict = Verdict::Mistake;
     double lost_bb = 0.0;
-    if (lost && !shows_loss(*lost)) {
+    const bool indifferent = lost && mine != nullptr && mine->freq >= kSolverPlayedFreq &&
+                             *lost <= kSolverIndifferentBb + 1e-9;
+    if (lost && (!shows_loss(*lost) || indifferent)) {
         verdict = Verdict::InRange;
     } else if (lost) {
         lost_bb = *lost;
@@ -313,7 +320,8 @@ std::optional<DecisionGrade> grade_by_solver(const SolverAnswer& solved, const L
     std::string note = "Solver: " + (mine != nullptr ? mine->label : action_label(action)) + " " +
                        solver_share_text(mine != nullptr ? mine->freq : 0.0) + "%";
     if (lost) note += " · " + loss_text(*lost);
-    note += " — plays " + top->label + " " + solver_share_text(top->freq) + "%";
+    note += (indifferent && shows_loss(*lost) ? " — nearly indifferent to " : " — plays ") +
+            top->label + " " + solver_share_text(top->freq) + "%";
     return graded(situation, verdict, lost_bb, std::move(note));
 }
 

@@ -465,22 +465,34 @@ TEST(CoachSolver, EveryActionIsGradedByTheAnswer) {
 TEST(CoachSolver, AnUnplayedRowLosingNothingIsInRange) {
     const LegalActions legal = raises_from(20, 0);
     struct Case {
-        double ev; // the Bet 30 row's, against the Check row's 40 chips at a big blind of 2
+        double freq; // the Bet 30 row's share, beside the Check row's rest
+        double ev;   // the Bet 30 row's, against the Check row's 40 chips at a big blind of 2
         Verdict verdict;
         double lost;
         std::string note;
     };
     const Case cases[] = {
-        {40.0, Verdict::InRange, 0, "Solver: Bet 30 4% · 0.0bb — plays Check 96%"},
-        {40.6, Verdict::InRange, 0, "Solver: Bet 30 4% · +0.3bb — plays Check 96%"},
-        {39.92, Verdict::InRange, 0, "Solver: Bet 30 4% · 0.0bb — plays Check 96%"},
-        {39.9, Verdict::Mistake, 0.05, "Solver: Bet 30 4% · −0.1bb — plays Check 96%"},
-        {37.5, Verdict::Mistake, 1.25, "Solver: Bet 30 4% · −1.3bb — plays Check 96%"},
+        {0.04, 40.0, Verdict::InRange, 0, "Solver: Bet 30 4% · 0.0bb — plays Check 96%"},
+        {0.04, 40.6, Verdict::InRange, 0, "Solver: Bet 30 4% · +0.3bb — plays Check 96%"},
+        {0.04, 39.92, Verdict::InRange, 0, "Solver: Bet 30 4% · 0.0bb — plays Check 96%"},
+        // A row the card shows (1 % or more) within 0.2 bb of the top: the card calls the two
+        // nearly indifferent, and so does the grade.
+        {0.04, 39.9, Verdict::InRange, 0,
+         "Solver: Bet 30 4% · −0.1bb — nearly indifferent to Check 96%"},
+        {0.04, 39.6, Verdict::InRange, 0,
+         "Solver: Bet 30 4% · −0.2bb — nearly indifferent to Check 96%"},
+        {0.005, 39.6, Verdict::InRange, 0,
+         "Solver: Bet 30 1% · −0.2bb — nearly indifferent to Check 100%"},
+        {0.04, 39.58, Verdict::Mistake, 0.21, "Solver: Bet 30 4% · −0.2bb — plays Check 96%"},
+        {0.04, 37.5, Verdict::Mistake, 1.25, "Solver: Bet 30 4% · −1.3bb — plays Check 96%"},
+        // A row the card shows at 0 % is no play of the mix: any loss it shows is a mistake.
+        {0.004, 39.9, Verdict::Mistake, 0.05, "Solver: Bet 30 0% · −0.1bb — plays Check 100%"},
+        {0.004, 39.92, Verdict::InRange, 0, "Solver: Bet 30 0% · 0.0bb — plays Check 100%"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ev);
+        SCOPED_TRACE(std::to_string(c.freq) + " " + std::to_string(c.ev));
         SolverAnswer solved;
-        solved.actions = {{"Check", 0.96, 40.0}, {"Bet 30", 0.04, c.ev}};
+        solved.actions = {{"Check", 1.0 - c.freq, 40.0}, {"Bet 30", c.freq, c.ev}};
         for (const Chips to : {Chips{20}, Chips{30}, Chips{44}}) {
             const auto g = by_solver(solved, legal, Action::bet(to));
             ASSERT_TRUE(g);

@@ -342,9 +342,13 @@ TEST_F(KeptKill, ATournamentKilledAtAFinishedHandKeepsThatHand) {
     const records::Value list = stored("tournament_history");
     ASSERT_EQ(list.array()->size(), 1u);
     const records::Value& summary = *list.array()->front().find("summary");
-    for (const char* key : {"hands_played", "decisions_graded", "decision_accuracy", "ev_lost_bb",
-                            "pf_decisions", "pf_accuracy", "field_size"})
+    for (const char* key : {"decisions_graded", "decision_accuracy", "ev_lost_bb", "pf_decisions",
+                            "pf_accuracy", "field_size"})
         EXPECT_EQ(number(summary, key), number(view, key)) << key;
+    // The view counts settled hands; the finished one counts as played once stored, with the
+    // stack it finished with.
+    EXPECT_EQ(number(summary, "hands_played"), number(view, "hands_played") + 1);
+    EXPECT_NEAR(number(summary, "final_stack_bb"), number(view, "hero_stack_bb"), 1e-9);
     EXPECT_EQ(kept_files(), std::vector<std::string>{});
 }
 

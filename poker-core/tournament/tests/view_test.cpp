@@ -678,6 +678,45 @@ TEST(TournamentSummary, WonBustedRunningAndAFieldOfOne) {
     EXPECT_EQ(one.field_size, 1u);
 }
 
+// A hand the engine has finished counts before its settle, with the stack it finished with: a
+// tournament left at that moment stores what its settle would have stored.
+TEST(TournamentSummary, AFinishedHandCountsAsItsSettleWillCountIt) {
+    struct Case {
+        const char* name;
+        const char* hero;
+        const char* villain;
+        bool busted;
+    };
+    const Case cases[] = {{"the hero wins", "AhAs", "KcKd", false},
+                          {"the hero busts", "KcKd", "AhAs", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Heads-up at a table of three, six players left: the hero jams, the big blind calls.
+        Tourney t = table({4000, 6000, 5000}, 0, holes(c.hero, 3, {"2c3d", c.villain}),
+                          testutil::parse_cards("2d 7h 9s Tc 4s"), 6);
+        t.field.payouts = {0.5, 0.3, 0.2};
+        const std::uint32_t before = t.hands_played;
+        ASSERT_FALSE(tourney_hero_action(t, Action::raise(4000)));
+        act(t, Action::fold());
+        act(t, Action::call());
+        ASSERT_EQ(t.game.street, Street::Complete);
+        ASSERT_EQ(t.game.seats[0].stack == 0, c.busted);
+        const TournamentSummary end = build_tournament_summary(t);
+        EXPECT_EQ(end.hands_played, before + 1);
+        EXPECT_EQ(end.completed, c.busted);
+
+        tourney_next_hand(t);
+        ASSERT_EQ(t.over, c.busted);
+        const TournamentSummary settled = build_tournament_summary(t);
+        EXPECT_EQ(end.hands_played, settled.hands_played);
+        EXPECT_EQ(end.completed, settled.completed);
+        EXPECT_EQ(end.finish_place, settled.finish_place);
+        EXPECT_DOUBLE_EQ(end.final_stack_bb, settled.final_stack_bb);
+        EXPECT_DOUBLE_EQ(end.peak_stack_bb, settled.peak_stack_bb);
+        EXPECT_DOUBLE_EQ(end.roi_pct, settled.roi_pct);
+    }
+}
+
 TEST(TournamentSummary, StatisticsRowsMatchTheView) {
     Tourney t = nine_handed();
     t.style_stats[static_cast<std::size_t>(Style::Lag)] = {4, 1, 0.5};

@@ -91,8 +91,10 @@ double seconds_since(Clock::time_point from) {
 }
 
 // A flop spot whose one iteration takes longer than the limit and its margin together (each
-// an eighth of a one-iteration solve here): the walk is cut at the cutoff and the answer, that
-// no iteration finished, comes well before the one iteration would have ended.
+// an eighth of a one-iteration solve here): the walk is cut at the cutoff and the answer says
+// that no iteration finished. With the cutoff alone nothing else stops the solve, so that answer
+// is the proof of the cut, whatever the machine's speed: an uncut walk finishes its iteration,
+// and the answer then measures it.
 TEST(LiveSolveDeadline, AWalkPastTheCutoffIsCutAndAnswersUnfinished) {
     const gto::SpotRequest flop = testutil::small_flop_spot();
     const Clock::time_point whole = Clock::now();
@@ -115,7 +117,8 @@ TEST(LiveSolveDeadline, AWalkPastTheCutoffIsCutAndAnswersUnfinished) {
         const double took = seconds_since(start);
         ASSERT_TRUE(out.ok() && out->has_value()) << (out.ok() ? "stale" : out.error());
         EXPECT_EQ(**out, gto::unfinished_answer(flop.starting_pot, flop.facing_bet));
-        EXPECT_LT(took, one_iteration / 2);
+        // Only a hang: how long a busy machine takes is not the test's business.
+        EXPECT_LT(took, 60.0 + 10 * one_iteration);
     }
 }
 

@@ -88,10 +88,10 @@ test-sanitize: setup $(ASAN_BUILD)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# The threaded tests under ThreadSanitizer: the pool, the solver on it, the solve service and a
-# live solve's watch, the solve commands' jobs and the history archives and edits from several
-# threads.
-TSAN_TESTS = trelvane/trelvane-pool_test trelvane/trelvane-solver_test \
+# The threaded tests under ThreadSanitizer: the pool, the storage's first touch and the solver on
+# it, the solve service and a live solve's watch, the solve commands' jobs and the history
+# archives and edits from several threads.
+TSAN_TESTS = trelvane/trelvane-pool_test trelvane/trelvane-storage_test trelvane/trelvane-solver_test \
              gto-solver/gto-solver-service_test gto-solver/gto-solver-live_solve_test \
              app/veldrin-app-solve_commands_test app/veldrin-app-solve_limits_test \
              app/veldrin-app-archive_test

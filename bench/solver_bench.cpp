@@ -6,11 +6,15 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "app/solve_requests.hpp"
 #include "on_request.hpp"
 #include "resident.hpp"
+#include "testutil/lab_hands.hpp"
 #include "testutil/solver_spots.hpp"
 #include "trelvane/game/base.hpp"
+#include "trelvane/memory.hpp"
 #include "trelvane/pool.hpp"
 #include "trelvane/solver.hpp"
 
@@ -107,6 +111,25 @@ void BM_SolveFlopSpotSmall(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveFlopSpotSmall)->Apply(thread_counts)->Iterations(1);
 
+// Each benchmark iteration runs `run` (seconds of one run) once without a stop test and once
+// with `stop`, the order alternating so that neither kind always runs on the other's freed
+// memory; the iteration's time is the watched run's. The plain and the watched seconds summed.
+template <class Run>
+std::pair<double, double> with_and_without(benchmark::State& state, const Run& run,
+                                           const trelvane::AbandonTest& stop) {
+    double plain = 0.0, watched = 0.0;
+    bool watched_first = false;
+    for (auto _ : state) {
+        const double w = watched_first ? run(stop) : 0.0;
+        plain += run(trelvane::AbandonTest{});
+        const double v = watched_first ? w : run(stop);
+        watched += v;
+        state.SetIterationTime(v);
+        watched_first = !watched_first;
+    }
+    return {plain, watched};
+}
+
 // What the live solves' stale test costs the walks, which ask it at every card they deal: the
 // small flop's thirty iterations on the service's pool, in turn without an abandon test and
 // with one like the solve commands' (an acquire load of the epoch, compared with the job's id).
@@ -135,17 +158,7 @@ void BM_WalkStopCost(benchmark::State& state) {
         return seconds;
     };
     iterate(counted); // also warms the pool's scratch stacks
-    double plain = 0.0, watched = 0.0;
-    // The order alternates, so that neither kind always runs on the other's freed memory.
-    bool watched_first = false;
-    for (auto _ : state) {
-        const double w = watched_first ? iterate(stale) : 0.0;
-        plain += iterate({});
-        const double v = watched_first ? w : iterate(stale);
-        watched += v;
-        state.SetIterationTime(v);
-        watched_first = !watched_first;
-    }
+    const auto [plain, watched] = with_and_without(state, iterate, stale);
     const double runs = double(state.iterations()) * 30.0;
     state.counters["plain_ms_per_iteration"] = 1000.0 * plain / runs;
     state.counters["watched_ms_per_iteration"] = 1000.0 * watched / runs;
@@ -177,31 +190,75 @@ void BM_RefuseDeepTurnTree(benchmark::State& state) {
 }
 BENCHMARK(BM_RefuseDeepTurnTree)->Unit(benchmark::kMillisecond);
 
-// allocate_storage of the wide flop spot (1.7 GB) on a pool of the service's size. Each run gets
-// a freshly built game, as a solve does; building it and releasing it afterwards are not timed.
+// allocate_storage of the wide flop spot (1.7 GB) on a pool of the service's size, as a live
+// solve calls it: asking a stop like the solve commands' (an atomic load) before each chunk of
+// pages. Each run gets a freshly built game, as a solve does; building it and releasing it
+// afterwards are not timed. The time is the watched runs'; the runs alternate with ones without
+// a stop, whose time the counters give beside, with the difference.
 void BM_AllocateFlopStorage(benchmark::State& state) {
     trelvane::WorkerPool pool(gto::solver_thread_count(), kServiceWorkers);
+    const std::atomic<bool> raised{false};
+    const trelvane::AbandonTest stop = [&] { return raised.load(std::memory_order_relaxed); };
     std::uint64_t bytes = 0;
     double peak_ratio = 0.0;
-    double seconds = 0.0;
-    for (auto _ : state) {
+    const auto allocate = [&](const trelvane::AbandonTest& ask) {
         reset_resident_peak();
         trelvane::SolverGame game = build(wide_flop_spot());
         const std::uint64_t built = resident().now;
         const auto start = std::chrono::steady_clock::now();
-        pool.run([&] { trelvane::allocate_storage(game); });
+        pool.run([&] {
+            if (!trelvane::allocate_storage(game, ask)) throw std::logic_error("stopped");
+        });
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        seconds += elapsed.count();
         bytes = storage_bytes(game);
         peak_ratio = std::max(peak_ratio, double(resident().peak - built) / double(bytes));
-    }
+        return elapsed.count();
+    };
+    const auto [plain, watched] = with_and_without(state, allocate, stop);
+    const double runs = double(state.iterations());
     state.counters["threads"] = double(pool.size());
     state.counters["storage_bytes"] = double(bytes);
     state.counters["peak_over_storage"] = peak_ratio;
-    state.counters["storage_bytes_per_s"] = double(bytes) * double(state.iterations()) / seconds;
+    state.counters["storage_bytes_per_s"] = double(bytes) * runs / watched;
+    state.counters["plain_ms"] = 1000.0 * plain / runs;
+    state.counters["watched_ms"] = 1000.0 * watched / runs;
+    state.counters["overhead_pct"] = 100.0 * (watched - plain) / plain;
 }
 BENCHMARK(BM_AllocateFlopStorage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The game's build of the two largest flops of the fixtures, before any storage: the wide flop
+// (1.7 GB of storage) and the 50 bb limped flop (6.5 GB), on the calling thread as a solve
+// builds it. A live solve's memory watch runs through the build, but only the allocation after
+// it can stop on its word: the build must stay a small part of a second. The budget is a
+// stand-in's 48 GiB, so that the build never depends on what the machine has free; the counters
+// give the nodes built and the resident memory the build added.
+void BM_BuildFlopGame(benchmark::State& state) {
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    trelvane::set_memory_source([] {
+        return trelvane::MemoryFigures{64 * kGiB, 48 * kGiB, std::nullopt};
+    });
+    const gto::SpotRequest request =
+        state.range(0) == 0 ? wide_flop_spot() : *app::build_spot_request(testutil::limped_flop());
+    double nodes = 0.0, added = 0.0;
+    for (auto _ : state) {
+        reset_resident_peak();
+        const std::uint64_t before = resident().now;
+        auto game = gto::build_spot_game(request);
+        if (!game) {
+            state.SkipWithError(game.error().c_str());
+            break;
+        }
+        state.PauseTiming();
+        nodes = double(game->nodes.size());
+        added = double(resident().peak - before);
+        { trelvane::SolverGame gone = std::move(*game); }
+        state.ResumeTiming();
+    }
+    trelvane::set_memory_source({});
+    state.counters["nodes"] = nodes;
+    state.counters["peak_added_bytes"] = added;
+}
+BENCHMARK(BM_BuildFlopGame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The wide flop spot as a user of the solve service meets it: gto::solve_spot with the service's
 // iteration limit and early stop, timed to its answer. The service does not report its

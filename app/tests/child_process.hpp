@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -26,9 +27,11 @@ struct Child {
 };
 
 // `data_home`: the XDG data folder the child sees; none gives it one below /dev/null, where no
-// folder can be made (without HOME the program would fall back on the account's home).
+// folder can be made (without HOME the program would fall back on the account's home). `env`:
+// variables set for the child alone.
 inline Child spawn(const std::vector<std::string>& args,
-                   const std::optional<std::string>& data_home = std::nullopt) {
+                   const std::optional<std::string>& data_home = std::nullopt,
+                   const std::vector<std::pair<std::string, std::string>>& env = {}) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
     Child child;
@@ -47,6 +50,7 @@ inline Child spawn(const std::vector<std::string>& args,
         unsetenv("HOME");
         signal(SIGPIPE, SIG_DFL); // as a shell starts it, whatever the test ignores
         setenv("XDG_DATA_HOME", data_home ? data_home->c_str() : "/dev/null/no-history", 1);
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         execv(VELDRIN_BINARY, argv.data());
         _exit(127);
     }

@@ -3,10 +3,11 @@
 // memory watched by a thread of its own, and what ended it.
 //
 // The walks pay one atomic load for the watch (raised), asked where they already ask whether
-// the request went stale. The plan times the first measurement, every iteration and every
-// measurement as the solve goes, and ends the iterating while the last measurement and the
-// answer's values still fit before the deadline; the speeds it saw are kept for the estimate of
-// the next solve before its allocation.
+// the request went stale; the storage's allocation asks it before each chunk of pages. The
+// control starts before the game's build, so the watch covers all the solve takes. The plan times
+// the first measurement, every iteration and every measurement as the solve goes, and ends the
+// iterating while the last measurement and the answer's values still fit before the deadline; the
+// speeds it saw are kept for the estimate of the next solve before its allocation.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

@@ -86,7 +86,8 @@ Result<SolverGame> build_line_game(const LineRequest& request) {
 }
 
 // The game lives only inside these calls, so an abandoned solve's storage is released before
-// the call returns (after `stopped` has been told of a stale stop). A live solve's control ends
+// the call returns (after `stopped` has been told of a stale stop). A live solve's control
+// starts before the game's build, so that its memory watch sees all the solve takes, and ends
 // before the game goes; what ended it shapes the answer: a stale request nothing, the memory
 // watch its text once the storage is released, the deadline the unfinished answer.
 template <class Request, class Build, class Walk>
@@ -96,14 +97,14 @@ Result<std::optional<SolveOutput>> solve_live(const Request& request, std::uint3
     LiveSolve::End end = LiveSolve::End::Running;
     Result<std::optional<SolveOutput>> out = std::optional<SolveOutput>();
     {
+        std::optional<LiveSolve> control;
+        if (stops.deadline || stops.cutoff || stops.watch_memory) control.emplace(stops);
         auto game = build(request);
         if (!game) return make_error(game.error());
-        const bool live = stops.deadline || stops.cutoff || stops.watch_memory;
-        std::optional<LiveSolve> control;
-        if (live) control.emplace(stops);
         LiveSolve* const c = control ? &*control : nullptr;
         out = solver_pool().run([&] { return walk(*game, request, max_iterations, stops, c); });
         if (c) end = c->end();
+        control.reset();
         // Nothing answered and the control did not end it: the request went stale.
         if (out && !out->has_value() && end == LiveSolve::End::Running) {
             if (stops.stopped) stops.stopped();

@@ -4,8 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <thread>
+
+#include <unistd.h>
 
 #include "gto/service.hpp"
 #include "testutil/solver_spots.hpp"
@@ -174,6 +177,39 @@ TEST(LiveSolveMemory, MemoryFallingMidSolveStopsIt) {
     ASSERT_TRUE(next.ok() && next->has_value()) << (next.ok() ? "stale" : next.error());
     EXPECT_FALSE((*next)->actions.empty());
     trelvane::set_memory_source({});
+}
+
+// This process's resident memory now, from /proc/self/statm.
+std::uint64_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The allocation asks the stops the walks ask, chunk by chunk: a request gone stale at its
+// first chunk (the stale test's second ask) ends the solve holding the game's arena and at most
+// a chunk a worker, not the wide flop's 1.7 GB of storage. The budget is a stand-in's, so that
+// the spot is built whatever the machine has free.
+TEST(LiveSolveMemory, TheAllocationStopsAtItsFirstChunkAfterTheStop) {
+    trelvane::set_memory_source([] {
+        return trelvane::MemoryFigures{64 * kGiB, 48 * kGiB, std::nullopt};
+    });
+    const gto::SpotRequest wide = testutil::wide_flop_spot();
+    std::atomic<int> asked{0};
+    gto::SolveStops stops;
+    stops.deadline = Clock::now() + 600s;
+    stops.watch_memory = true;
+    stops.stale = [&] { return asked.fetch_add(1) >= 1; };
+    const std::uint64_t before = resident_bytes();
+    std::uint64_t held = 0;
+    stops.stopped = [&] { held = resident_bytes() - std::min(before, resident_bytes()); };
+    const auto out = gto::solve_spot_live(wide, 1000, stops);
+    trelvane::set_memory_source({});
+    ASSERT_TRUE(out.ok()) << out.error();
+    EXPECT_FALSE(out->has_value());
+    EXPECT_GT(held, 0u);
+    EXPECT_LT(held, std::uint64_t{600} << 20);
 }
 
 // Hand-worked floors: half of the reserve kept back when the solve started, at least 64 MiB;

@@ -485,6 +485,14 @@ std::uint64_t slice_length(StorageFormat format, std::uint64_t elements) {
 
 const StorageFormat kFormats[] = {StorageFormat::Float32, StorageFormat::Scaled16};
 
+// A small turn game of the storage tests, in one format.
+SolverGame storage_game(StorageFormat format) {
+    GameOptions options;
+    options.storage = format;
+    return game_of(board("2c3d4h", "5s", "", "AA,KK", "QQ,JJ,T9s"),
+                   settings(100, 300, TreeStreet::Turn, "50%", "100%"), options);
+}
+
 } // namespace
 
 TEST(GameStorage, AllocatesSlicesInArenaOrder) {
@@ -502,10 +510,7 @@ TEST(GameStorage, AllocatesSlicesInArenaOrder) {
 
     for (StorageFormat format : kFormats) {
         SCOPED_TRACE(static_cast<int>(format));
-        GameOptions options;
-        options.storage = format;
-        SolverGame g = game_of(board("2c3d4h", "5s", "", "AA,KK", "QQ,JJ,T9s"),
-                               settings(100, 300, TreeStreet::Turn, "50%", "100%"), options);
+        SolverGame g = storage_game(format);
         EXPECT_TRUE(holds_no_storage(g));
         allocate_storage(g);
         EXPECT_EQ(g.state, GameState::StorageReady);
@@ -544,6 +549,35 @@ TEST(GameStorage, AllocatesSlicesInArenaOrder) {
     }
 }
 
+// A stop while the pages are touched leaves the game Built, holding only what was touched, to
+// be released; the game allocates afresh afterwards. A stop never true allocates as without.
+TEST(GameStorage, AStoppedAllocationLeavesTheGameBuilt) {
+    for (StorageFormat format : kFormats) {
+        SCOPED_TRACE(static_cast<int>(format));
+        SolverGame g = storage_game(format);
+        allocate_storage(g);
+        poke(g, 7);
+        g.state = GameState::Solved;
+        int asked = 0;
+        EXPECT_FALSE(allocate_storage(g, [&] { return ++asked > 0; }));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(g.state, GameState::Built);
+        EXPECT_EQ(g.storage_mode, 0);
+        release_storage(g);
+        EXPECT_TRUE(holds_no_storage(g));
+        EXPECT_EQ(g.state, GameState::Built);
+
+        EXPECT_TRUE(allocate_storage(g, [] { return false; }));
+        EXPECT_EQ(g.state, GameState::StorageReady);
+        EXPECT_EQ(peek(g), 0.0f);
+        SolverGame plain = storage_game(format);
+        allocate_storage(plain);
+        EXPECT_EQ(g.storage_bytes(), plain.storage_bytes());
+        for (std::size_t n = 0; n < g.nodes.size(); ++n)
+            EXPECT_EQ(g.nodes[n].storage_offset, plain.nodes[n].storage_offset) << n;
+    }
+}
+
 // Each case starts from a solved game and poisons one element count: beyond the byte limit the
 // call stops before touching anything; a count no address space can map fails the allocation
 // of that buffer, after the ones before it succeeded.
@@ -564,10 +598,7 @@ TEST(GameStorage, RefusalsKeepTheirStateRules) {
         {&SolverGame::num_chance_elements, kUnmappable, false},
     };
     for (StorageFormat format : kFormats) {
-        GameOptions options;
-        options.storage = format;
-        SolverGame g = game_of(board("2c3d4h", "5s", "", "AA,KK", "QQ,JJ,T9s"),
-                               settings(100, 300, TreeStreet::Turn, "50%", "100%"), options);
+        SolverGame g = storage_game(format);
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << static_cast<int>(format) << ": " << c.value
                                               << (c.beyond_limit ? " beyond" : " unmappable"));

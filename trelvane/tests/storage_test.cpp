@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,35 @@ TEST(StorageBuffer, TouchOnThePoolMakesEveryPageResidentAndKeepsZeros) {
         EXPECT_EQ(resident_pages(*b), pages_of(*b)) << b->size();
         EXPECT_TRUE(all_zero(*b)) << b->size();
     }
+}
+
+// Off the pool the chunks (8 MiB) are touched in order, so a stop that turns true at its third
+// ask leaves exactly the first two resident; it is not asked again. On the pool a stop true at
+// once touches nothing. Discarded, every page leaves and the buffers read as zero.
+TEST(StorageBuffer, TouchStopsAtItsStopAndDiscardGivesEveryPageBack) {
+    StorageBuffer large(18 * kPerMiB + 1001);
+    StorageBuffer small(10);
+    const std::span<std::byte> regions[] = {large.bytes(), small.bytes()};
+    int asked = 0;
+    EXPECT_FALSE(trelvane::touch_pages(regions, [&] { return ++asked == 3; }));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(resident_pages(large), 2 * 8 * kPerMiB / kPerPage);
+    EXPECT_EQ(resident_pages(small), 0u);
+
+    StorageBuffer fresh(2 * kPerMiB + 3);
+    const std::span<std::byte> one[] = {fresh.bytes()};
+    trelvane::WorkerPool pool(4, "storage-test-");
+    pool.run([&] { EXPECT_FALSE(trelvane::touch_pages(one, [] { return true; })); });
+    EXPECT_EQ(resident_pages(fresh), 0u);
+    pool.run([&] { EXPECT_TRUE(trelvane::touch_pages(regions, [] { return false; })); });
+    EXPECT_EQ(resident_pages(large), pages_of(large));
+
+    large[kPerMiB] = 5.0f;
+    pool.run([&] { trelvane::discard_pages(regions); });
+    EXPECT_EQ(resident_pages(large), 0u);
+    EXPECT_EQ(resident_pages(small), 0u);
+    EXPECT_TRUE(all_zero(large));
+    EXPECT_TRUE(all_zero(small));
 }
 
 } // namespace

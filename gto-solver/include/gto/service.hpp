@@ -128,9 +128,10 @@ Result<SolveOutput> solve_line(const LineRequest& request, std::uint32_t max_ite
 // a stale stop first.
 struct SolveStops {
     // True once nobody wants the answer: the solve stops, drops its game and answers nothing.
-    // Asked before the storage is allocated, at each iteration boundary and, from the solver's
-    // workers at once, before each card a chance node deals, so a stale flop solve ends within
-    // milliseconds: it must be cheap and thread-safe (an atomic load). Not asked again once true.
+    // Asked before the storage is allocated, from the solver's workers at once while its pages
+    // are touched in and before each card a chance node deals, and at each iteration boundary,
+    // so a stale flop solve ends within milliseconds: it must be cheap and thread-safe (an
+    // atomic load). Not asked again once true.
     std::function<bool()> stale;
     // The answer is due by this moment. Iterating ends early enough for the last measurement and
     // the answer's values to be done by then, each timed as the solve goes; a spot that cannot
@@ -142,8 +143,9 @@ struct SolveStops {
     // since what a cut walk leaves is never measured. Watched by a thread of the solve's own,
     // so the walks pay only an atomic load.
     std::optional<std::chrono::steady_clock::time_point> cutoff;
-    // Watch the memory figures (trelvane::current_memory_figures) while the solve runs: below
-    // their floors the solve stops, releases its storage and fails with kMemoryStopText.
+    // Watch the memory figures (trelvane::current_memory_figures) from before the game's build
+    // to the answer: below their floors the solve stops, during the storage's allocation as
+    // during the walks, releases its storage and fails with kMemoryStopText.
     bool watch_memory = false;
     // Leave out the judgement before the allocation (the figures benchmark times every solve).
     bool estimate_first = true;

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "trelvane/game/storage.hpp"
+
 namespace trelvane {
 
 struct SolverGame;
@@ -36,12 +38,10 @@ using ProgressFn = std::function<void(std::uint32_t iterations, float exploitabi
 enum class IterationStep : std::uint8_t { Continue, Finish, Abandon };
 using IterationHook = std::function<IterationStep(std::uint32_t iterations)>;
 
-// Asked from the walks' threads, several at once, before each card a chance node deals (once
-// for all the deals below a turn node that deal the same card), and at each iteration boundary:
-// once true, the solve is abandoned within the river lines each thread is in, during an iteration
-// or a measurement alike. Must be cheap and safe to call from any thread; it is not asked again
-// after its first true.
-using AbandonTest = std::function<bool()>;
+// A solve's AbandonTest is asked from the walks' threads, several at once, before each card a
+// chance node deals (once for all the deals below a turn node that deal the same card), and at
+// each iteration boundary: once true, the solve is abandoned within the river lines each thread
+// is in, during an iteration or a measurement alike. It is not asked again after its first true.
 
 // Runs iterations until the measured exploitability (chips) is at most `target` or
 // `max_iterations` have run, stores the final values and leaves the game Solved; returns the

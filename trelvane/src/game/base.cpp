@@ -24,7 +24,14 @@ bool is_set(CardId card) {
     return card != kNoCard;
 }
 
-void release_storage(SolverGame& g) {
+// The eight buffers' bytes; those of the format not in use are empty.
+std::array<std::span<std::byte>, 8> storage_regions(SolverGame& g) {
+    return {g.strategy_words.bytes(),   g.regret_words.bytes(),     g.ip_value_words.bytes(),
+            g.chance_words.bytes(),     g.strategy_storage.bytes(), g.regret_storage.bytes(),
+            g.ip_value_storage.bytes(), g.chance_storage.bytes()};
+}
+
+void drop_storage(SolverGame& g) {
     g.strategy_storage = StorageBuffer();
     g.regret_storage = StorageBuffer();
     g.ip_value_storage = StorageBuffer();
@@ -568,6 +575,13 @@ std::uint64_t SolverGame::storage_bytes() const {
                sizeof(std::uint16_t);
 }
 
+void release_storage(SolverGame& g) {
+    discard_pages(storage_regions(g));
+    drop_storage(g);
+    g.storage_mode = 0;
+    if (g.state > GameState::Built) g.state = GameState::Built;
+}
+
 std::vector<float> stored_rows(const SolverGame& game, const TreeNode& node, NodeRows rows) {
     std::vector<float> out(rows == NodeRows::IpValues ? node.num_ip_values : node.num_elements);
     load_rows(game, node, rows, out);
@@ -575,8 +589,12 @@ std::vector<float> stored_rows(const SolverGame& game, const TreeNode& node, Nod
 }
 
 void allocate_storage(SolverGame& g) {
+    allocate_storage(g, AbandonTest{});
+}
+
+bool allocate_storage(SolverGame& g, const AbandonTest& stop) {
     if (g.state < GameState::Built) throw std::logic_error("Game is not successfully initialized");
-    if (g.state == GameState::StorageReady && g.storage_mode == 2) return;
+    if (g.state == GameState::StorageReady && g.storage_mode == 2) return true;
     const bool scaled = g.storage_format == StorageFormat::Scaled16;
     const std::uint64_t width = scaled ? sizeof(std::uint16_t) : sizeof(float);
     const std::uint64_t max_elements =
@@ -585,8 +603,6 @@ void allocate_storage(SolverGame& g) {
         throw std::length_error("Memory usage exceeds maximum size");
 
     release_storage(g);
-    g.storage_mode = 0;
-    g.state = GameState::Built;
     const auto [strategy, ip_values, chance] = buffer_lengths(g);
     try {
         if (scaled) {
@@ -594,19 +610,13 @@ void allocate_storage(SolverGame& g) {
             g.regret_words = SignedWordBuffer(strategy);
             g.ip_value_words = SignedWordBuffer(ip_values);
             g.chance_words = SignedWordBuffer(chance);
-            const std::span<std::byte> regions[] = {
-                g.strategy_words.bytes(), g.regret_words.bytes(), g.ip_value_words.bytes(),
-                g.chance_words.bytes()};
-            touch_pages(regions);
         } else {
             g.strategy_storage = StorageBuffer(strategy);
             g.regret_storage = StorageBuffer(strategy);
             g.ip_value_storage = StorageBuffer(ip_values);
             g.chance_storage = StorageBuffer(chance);
-            StorageBuffer* const buffers[] = {&g.strategy_storage, &g.regret_storage,
-                                              &g.ip_value_storage, &g.chance_storage};
-            touch_pages(buffers);
         }
+        if (!touch_pages(storage_regions(g), stop)) return false;
     } catch (const std::bad_alloc&) {
         const std::uint64_t bytes = (2 * strategy + ip_values + chance) * width;
         release_storage(g);
@@ -620,6 +630,7 @@ void allocate_storage(SolverGame& g) {
         assign_offsets(g, [](std::uint64_t n) { return n; });
     g.state = GameState::StorageReady;
     g.storage_mode = 2;
+    return true;
 }
 
 } // namespace trelvane

@@ -1,6 +1,7 @@
 #include "trelvane/game/storage.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -35,6 +36,8 @@ bool populate(void*, std::size_t) {
     return false;
 }
 
+void discard(void*, std::size_t) {}
+
 #else
 
 // Anonymous mappings read as zero. No huge pages asked for: on a machine whose free memory is
@@ -62,7 +65,29 @@ bool populate(void* first, std::size_t bytes) {
 #endif
 }
 
+// Chunks are page-aligned within page-aligned mappings; a chunk's tail page is the mapping's.
+void discard(void* first, std::size_t bytes) {
+    const std::size_t length = (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
+    madvise(first, length, MADV_DONTNEED);
+}
+
 #endif
+
+struct Chunk {
+    char* first;
+    std::size_t bytes;
+};
+
+std::vector<Chunk> chunks_of(std::span<const std::span<std::byte>> regions) {
+    std::vector<Chunk> chunks;
+    for (const std::span<std::byte> r : regions) {
+        char* p = reinterpret_cast<char*>(r.data());
+        const std::size_t bytes = r.size();
+        for (std::size_t at = 0; at < bytes; at += kTouchChunkBytes)
+            chunks.push_back({p + at, std::min(kTouchChunkBytes, bytes - at)});
+    }
+    return chunks;
+}
 
 } // namespace
 
@@ -83,25 +108,30 @@ void unmap_bytes(void* p, std::size_t mapped) noexcept {
 
 } // namespace storage_detail
 
-void touch_pages(std::span<const std::span<std::byte>> regions) {
-    struct Chunk {
-        char* first;
-        std::size_t bytes;
-    };
-    std::vector<Chunk> chunks;
-    for (const std::span<std::byte> r : regions) {
-        char* p = reinterpret_cast<char*>(r.data());
-        const std::size_t bytes = r.size();
-        for (std::size_t at = 0; at < bytes; at += kTouchChunkBytes)
-            chunks.push_back({p + at, std::min(kTouchChunkBytes, bytes - at)});
-    }
+bool touch_pages(std::span<const std::span<std::byte>> regions, const AbandonTest& stop) {
+    const std::vector<Chunk> chunks = chunks_of(regions);
+    std::atomic<bool> stopped{false};
     parallel_for(chunks.size(), [&](std::size_t i) {
+        // One ask per chunk: an atomic load against milliseconds of faulting in.
+        if (stop) {
+            if (stopped.load(std::memory_order_relaxed)) return;
+            if (stop()) {
+                stopped.store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
         const Chunk& c = chunks[i];
         if (populate(c.first, c.bytes)) return;
         // One store per page faults it in; the kernel has zeroed it, so a zero keeps it so.
         for (std::size_t at = 0; at < c.bytes; at += kPageBytes)
             *reinterpret_cast<volatile char*>(c.first + at) = 0;
     });
+    return !stopped.load(std::memory_order_relaxed);
+}
+
+void discard_pages(std::span<const std::span<std::byte>> regions) {
+    const std::vector<Chunk> chunks = chunks_of(regions);
+    parallel_for(chunks.size(), [&](std::size_t i) { discard(chunks[i].first, chunks[i].bytes); });
 }
 
 void touch_pages(std::span<StorageBuffer* const> buffers) {

@@ -186,6 +186,15 @@ std::vector<float> stored_rows(const SolverGame& game, const TreeNode& node, Nod
 // std::logic_error("Game is not successfully initialized"); a failed allocation throws
 // std::runtime_error and leaves the game without storage (state Built).
 void allocate_storage(SolverGame& game);
+// The same, asking `stop` as the pages are touched (touch_pages): a flop's storage takes
+// seconds to become resident, and memory that runs short meanwhile must not wait for its end.
+// Stopped, it returns false and leaves the game Built, its buffers holding the pages touched
+// so far until release_storage or the game's end gives them back.
+bool allocate_storage(SolverGame& game, const AbandonTest& stop);
+// Gives the storage back now, its pages handed back by the whole pool on one of its workers
+// (discard_pages): a stopped solve's memory may be wanted elsewhere at once. State Built at
+// most.
+void release_storage(SolverGame& game);
 
 // Storage elements one copy of an action-tree node takes in the game, from its player byte, its
 // number of actions and the action `prev` that leads to it: a player node its actions × the actor's

@@ -5,12 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <span>
 #include <utility>
 #include <vector>
 
 namespace trelvane {
+
+// A stop asked between the steps of long work (the storage's first touch, the solve's walks),
+// possibly from several threads at once: it must be cheap and thread-safe (an atomic load).
+using AbandonTest = std::function<bool()>;
 
 // How the storage buffers hold their elements.
 enum class StorageFormat : std::uint8_t {
@@ -109,8 +114,15 @@ using SignedWordBuffer = BasicStorageBuffer<std::int16_t>;
 
 // Faults in every page of fresh buffers, their zeros kept, in chunks spread over the pool when
 // called on one of its workers (in order on the calling thread elsewhere): the kernel's zeroing
-// of fresh pages then runs on all workers at once, not page by page on one thread.
-void touch_pages(std::span<const std::span<std::byte>> regions);
+// of fresh pages then runs on all workers at once, not page by page on one thread. Touching the
+// pages is what makes the memory resident, so `stop` is asked before each chunk (8 MiB, a few
+// milliseconds): once it is true no further chunk is touched and the call returns false, the
+// pages touched so far still resident for the caller to release.
+bool touch_pages(std::span<const std::span<std::byte>> regions, const AbandonTest& stop = {});
 void touch_pages(std::span<StorageBuffer* const> buffers);
+// Hands the pages of buffers back to the system, in chunks spread over the pool as touch_pages
+// does: one thread gives memory back at 5 to 9 GB/s, no faster than another program can take
+// it. The buffers stay mapped and read as zero.
+void discard_pages(std::span<const std::span<std::byte>> regions);
 
 } // namespace trelvane

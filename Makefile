@@ -13,6 +13,9 @@ WERROR     ?=
 # first on PATH, so the page's build, tests and tools run on it.
 NODE_DIR   ?= $(BUILD)/node
 export PATH := $(abspath $(NODE_DIR))/bin:$(PATH)
+# That Node.js trusts only its own list of certificate authorities, Debian's the system's, which
+# a network with a TLS-inspecting proxy extends: npm trusts the system's on both.
+export NODE_EXTRA_CA_CERTS ?= $(wildcard /etc/ssl/certs/ca-certificates.crt)
 
 CONFIGURE = cmake -S . -G Ninja -Wno-dev $(if $(WERROR),-DVELDRIN_WERROR=$(WERROR))
 RECONFIGURE = $(if $(WERROR),cmake -B $(1) -DVELDRIN_WERROR=$(WERROR) >/dev/null)

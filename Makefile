@@ -9,6 +9,13 @@ PREFIX     ?= $(HOME)/.local
 JOBS       ?= $(shell nproc)
 # WERROR=ON turns warnings into errors (CI sets it); an existing build is reconfigured to match.
 WERROR     ?=
+# Where setup puts a Node.js of its own when the system's is too old for the page (Debian 12);
+# first on PATH, so the page's build, tests and tools run on it.
+NODE_DIR   ?= $(BUILD)/node
+export PATH := $(abspath $(NODE_DIR))/bin:$(PATH)
+# That Node.js trusts only its own list of certificate authorities, Debian's the system's, which
+# a network with a TLS-inspecting proxy extends: npm trusts the system's on both.
+export NODE_EXTRA_CA_CERTS ?= $(wildcard /etc/ssl/certs/ca-certificates.crt)
 
 CONFIGURE = cmake -S . -G Ninja -Wno-dev $(if $(WERROR),-DVELDRIN_WERROR=$(WERROR))
 RECONFIGURE = $(if $(WERROR),cmake -B $(1) -DVELDRIN_WERROR=$(WERROR) >/dev/null)
@@ -21,7 +28,7 @@ UI_PACKAGES = ui/node_modules/.package-lock.json
 all: build
 
 setup:
-	@scripts/setup
+	@scripts/setup $(NODE_DIR)
 
 $(BUILD)/build.ninja:
 	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -30,9 +37,11 @@ build: setup $(BUILD)/build.ninja
 	$(call RECONFIGURE,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD)/app/veldrin ]; then $(BUILD)/app/veldrin; \
-	else echo "The window is not built yet: the libraries and their tests are."; fi
+# The program and the page alone: the tests and benchmarks wait for `make test`.
+run: setup $(BUILD)/build.ninja
+	$(call RECONFIGURE,$(BUILD))
+	cmake --build $(BUILD) -j $(JOBS) --target veldrin
+	$(BUILD)/app/veldrin
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -477,7 +477,7 @@ TEST(SolveLine, RefusalTexts) {
 TEST(SolveLine, ACardCollidingWithTheBoardEndsTheSolveWithItsStop) {
     LineRequest r = line({LineAction::check(), LineAction::check()});
     r.turn = "Td";
-    EXPECT_THROW(gto::solve_line(r, 0), std::logic_error);
+    EXPECT_THROW((void)gto::solve_line(r, 0), std::logic_error);
     // The pool and later solves are unaffected.
     LineRequest ok = line({LineAction::check()});
     ok.hero_is_oop = false;

@@ -109,7 +109,10 @@ Status apply_range_dash(RangeWeights& weights, std::string_view range, float wei
 Status apply_piece(RangeWeights& weights, std::string_view piece) {
     const RangePatterns& re = patterns();
     std::array<re2::StringPiece, 4> groups;
-    if (!re.element.Match(piece, 0, piece.size(), RE2::ANCHOR_BOTH, groups.data(),
+    // Spelled out: newer RE2 takes Abseil's string_view, which Debian's Abseil does not make
+    // the standard one.
+    const re2::StringPiece text(piece.data(), piece.size());
+    if (!re.element.Match(text, 0, text.size(), RE2::ANCHOR_BOTH, groups.data(),
                           static_cast<int>(groups.size())))
         return make_error("Failed to parse range: " + std::string(piece));
     float weight = 1.0f;

@@ -2,6 +2,7 @@
 // own verifier and, where it is installed, the minisign tool itself.
 #include "shell/minisign.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

@@ -21,12 +21,15 @@ namespace shell {
 
 namespace {
 
-constexpr guint kSelfTestTimeoutS = 60;
+// Only a hang ends a self-test by time: a window test on a machine busy to several times its
+// cores takes three times as long as on a quiet one, and one that plays for half a minute and
+// more still ends well within this.
+constexpr guint kSelfTestTimeoutS = 180;
 
 // The page is ready when it marks an element with data-veldrin-ready (the home screen's tabs
 // can be clicked). The wait has its own deadline so a page that never gets there fails cleanly.
 constexpr const char* kSelfTestPrologue = R"js(
-const deadline = Date.now() + 30000;
+const deadline = Date.now() + 120000;
 while (document.querySelector("[data-veldrin-ready]") === null) {
   if (Date.now() > deadline) throw new Error("the page never became ready");
   await new Promise((resolve) => setTimeout(resolve, 10));

@@ -22,7 +22,9 @@ function(veldrin_test_files prefix dir)
     target_link_libraries(${target} PRIVATE ${arg_LIBRARIES} testutil GTest::gtest_main
                                             GTest::gmock)
     target_include_directories(${target} PRIVATE ${arg_INCLUDES} ${dir})
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 900)
+    # Only a hang should reach the time-out: under the sanitizers, with the machine busy to four
+    # times its cores, the longest tests take a third of it.
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1800)
   endforeach()
 endfunction()
 

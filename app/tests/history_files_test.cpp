@@ -604,14 +604,25 @@ TEST_F(HistoryFiles, ALockHeldByAnotherProgramNamesNoPid) {
             ::execl("/usr/bin/flock", "flock", "-o", lock_path.c_str(), "sleep", "30", nullptr);
             ::_exit(127);
         }
-        // Wait until flock(1) holds it.
+        // Wait until flock(1) holds it (a busy machine can take seconds to start it; a minute
+        // only catches a flock that never runs).
         const int probe = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(probe, 0);
-        for (int i = 0; i < 500 && ::flock(probe, LOCK_EX | LOCK_NB) == 0; ++i) {
-            ::flock(probe, LOCK_UN);
-            ::usleep(10000);
+        bool held = false;
+        for (int i = 0; i < 6000 && !held; ++i) {
+            held = ::flock(probe, LOCK_EX | LOCK_NB) != 0;
+            if (!held) {
+                ::flock(probe, LOCK_UN);
+                ::usleep(10000);
+            }
         }
         ::close(probe);
+        if (!held) {
+            ::kill(-holder, SIGKILL);
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+            FAIL() << k.what << ": flock(1) never took the lock";
+        }
         {
             const app::HistoryLock lock(handle(), app::HistoryAccess::Change,
                                         std::chrono::milliseconds(100));

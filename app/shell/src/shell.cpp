@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,12 +21,15 @@ namespace shell {
 
 namespace {
 
-constexpr guint kSelfTestTimeoutS = 60;
+// Only a hang ends a self-test by time: a window test on a machine busy to several times its
+// cores takes three times as long as on a quiet one, and one that plays for half a minute and
+// more still ends well within this.
+constexpr guint kSelfTestTimeoutS = 180;
 
 // The page is ready when it marks an element with data-veldrin-ready (the home screen's tabs
 // can be clicked). The wait has its own deadline so a page that never gets there fails cleanly.
 constexpr const char* kSelfTestPrologue = R"js(
-const deadline = Date.now() + 30000;
+const deadline = Date.now() + 120000;
 while (document.querySelector("[data-veldrin-ready]") === null) {
   if (Date.now() > deadline) throw new Error("the page never became ready");
   await new Promise((resolve) => setTimeout(resolve, 10));
@@ -376,6 +380,51 @@ void request_close(Shell& shell) {
     g_idle_add(close_now, &shell);
 }
 
+namespace {
+
+// A page too busy to answer still lets the window go, this much later.
+constexpr guint kPageCatchUpS = 10;
+
+void close_after_catch_up(Shell& shell) {
+    if (shell.catch_up_source == 0) return; // the other way came first
+    g_source_remove(shell.catch_up_source);
+    shell.catch_up_source = 0;
+    request_close(shell);
+}
+
+void on_page_caught_up(GObject* view, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<std::weak_ptr<Shell*>> self(static_cast<std::weak_ptr<Shell*>*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                            result, &error);
+    if (value != nullptr) g_object_unref(value);
+    g_clear_error(&error); // a page already gone has read all it will
+    if (const auto shell = self->lock()) close_after_catch_up(**shell);
+}
+
+gboolean on_page_catch_up_late(gpointer data) {
+    auto& shell = *static_cast<Shell*>(data);
+    shell.catch_up_source = 0;
+    request_close(shell);
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+void request_close_after_page(Shell& shell) {
+    if (shell.view == nullptr) {
+        request_close(shell);
+        return;
+    }
+    if (shell.catch_up_source != 0) return;
+    // The page handles what the shell sends in order: once a call sent after the answer has
+    // come back, the page has run its answer's handlers.
+    shell.catch_up_source = g_timeout_add_seconds(kPageCatchUpS, on_page_catch_up_late, &shell);
+    webkit_web_view_call_async_javascript_function(shell.view, "return 0;", -1, nullptr, nullptr,
+                                                   nullptr, nullptr, on_page_caught_up,
+                                                   new std::weak_ptr<Shell*>(shell.self));
+}
+
 int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& options, int argc,
               char** argv) {
     trace_start("shell entered");
@@ -440,6 +489,7 @@ int run_shell(const AppContext& context, ShellHooks hooks, const ShellOptions& o
 
     for (guint source : signal_sources)
         if (source != 0) g_source_remove(source);
+    if (shell.catch_up_source != 0) g_source_remove(shell.catch_up_source);
     if (shell.web_context != nullptr) g_object_unref(shell.web_context);
     if (shell.restart) {
         std::vector<char*> args;

@@ -233,10 +233,11 @@ void run_service(Shell& shell, std::string_view name, const ResponderPtr& respon
         });
     } else if (name == "process.restart") {
         // The close path archives first; run_shell then starts the program anew. The page is
-        // told the restart is under way before the window goes, so it never waits on a drop.
+        // told the restart is under way and has read it before the window goes, so it never
+        // waits on a drop.
         shell.restart = true;
-        request_close(shell);
         responder->ok("null");
+        request_close_after_page(shell);
     }
 }
 

@@ -33,6 +33,7 @@ struct Shell {
     GtkWidget* close_dialog = nullptr; // open while a close waits on what could not be stored
     std::string held_reason{};         // what the close hook said then
     bool restart = false;
+    guint catch_up_source = 0; // the fallback timer while a close waits for the page to catch up
     bool self_test_started = false;
     // The window sizes a self-test moves through, how many times round, and the steps made.
     std::vector<std::pair<int, int>> self_test_sizes{};
@@ -51,6 +52,9 @@ void trace_start(const char* step, const char* detail = nullptr);
 
 // Raises the window's close request, as the title bar's close button does.
 void request_close(Shell& shell);
+// The same once the page has handled everything sent to it before (an answer it must read
+// before the window goes), or a few seconds on when the page does not answer.
+void request_close_after_page(Shell& shell);
 
 // The web view with its data folder, our scheme, the bridge and the navigation policy.
 WebKitWebView* create_web_view(Shell& shell);

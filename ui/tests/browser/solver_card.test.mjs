@@ -104,7 +104,7 @@ describe("solver card", () => {
     await refining.waitFor();
     assert.equal(await refining.getByTestId("solve-elapsed").textContent(), "Solver running · 0 s");
     await page.clock.setFixedTime(now + 1000);
-    await refining.getByText("Solver running · 1 s").waitFor({ timeout: 5000 });
+    await refining.getByText("Solver running · 1 s").waitFor();
     assert.equal(await refining.getByTestId("solve-elapsed").textContent(), "Solver running · 1 s");
 
     await answerSolve(page, { err: kRefusal });
@@ -252,7 +252,9 @@ describe("solver card", () => {
       .getByText(/^Hand #2/)
       .waitFor();
     await answerSolve(page, { ok: kSolved });
-    await page.waitForTimeout(200);
+    // Time for the answer to be drawn, had it been kept: two frames however slow the machine.
+    const frame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+    await Promise.all([page.waitForTimeout(200), frame().then(frame)]);
     assert.equal(await coach.getByTestId("solver-panel").count(), 0);
     assert.equal(await coach.getByTestId("refining-card").count(), 0);
 

@@ -1,7 +1,7 @@
 // The table screens in the built page: preview data, then a fake shell that scripts a hand.
 import { describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { activeTabs, browserSuite, kFakeBridge, kZeroStats as stats, openHome } from "./harness.mjs";
+import { activeTabs, browserSuite, kFakeBridge, kZeroStats as stats, openHome, settle } from "./harness.mjs";
 
 const env = browserSuite();
 const texts = (loc) => loc.evaluateAll((els) => els.map((e) => e.textContent));
@@ -17,13 +17,15 @@ describe("cash table on preview data", () => {
     const { page } = await openHome(env.browser.context, env.server.url);
     await page.setViewportSize({ width: 1100, height: 720 });
     await sitDown(page);
-    await page.waitForTimeout(400); // the cards' fade-in ends 8 px higher than it starts
-    const [header, top] = await page.evaluate(() => [
-      document.querySelector("header").getBoundingClientRect().bottom,
-      Math.min(
-        ...[...document.querySelectorAll("[data-testid=poker-table] *")].map((e) => e.getBoundingClientRect().top),
-      ),
-    ]);
+    // The cards' fade-in ends 8 px higher than it starts: read where it comes to rest.
+    const [header, top] = await settle(page, () =>
+      page.evaluate(() => [
+        document.querySelector("header").getBoundingClientRect().bottom,
+        Math.min(
+          ...[...document.querySelectorAll("[data-testid=poker-table] *")].map((e) => e.getBoundingClientRect().top),
+        ),
+      ]),
+    );
     assert.ok(top >= header + 8, `table content at ${top}, header ends at ${header}`);
     await page.close();
   });

@@ -7,7 +7,7 @@ const first = await window.webkit.messageHandlers.veldrinFirstFrame.postMessage(
 const sit = button("Sit down →");
 check(sit !== undefined, "no Sit down → button on the home screen");
 const box = sit.getBoundingClientRect();
-for (const end = Date.now() + 20000; ; await frame()) {
+for (const end = Date.now() + 60000; ; await frame()) {
   const [, g] = await onScreen(Math.round(box.left + 6), Math.round(box.top + box.height / 2));
   if (g > 120) break;
   check(Date.now() < end, "the home screen never showed on the screen");

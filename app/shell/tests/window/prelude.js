@@ -6,7 +6,8 @@ const refusal = () => document.querySelector('[role="alert"]')?.textContent ?? n
 // What a script adds to a time-out's message (the table line, the window's size).
 let untilDetail = () => null;
 // Waits, a frame at a time, for `test` to answer something; a crashed page or the time-out fails.
-const until = async (what, test, ms = 20000) => {
+// The time-out only catches a hang: a busy machine takes seconds for what a quiet one does at once.
+const until = async (what, test, ms = 60000) => {
   for (const end = Date.now() + ms; ; await frame()) {
     const crash = document.querySelector('[data-testid="crash-detail"]');
     if (crash) throw new Error(`the page crashed: ${crash.textContent}`);

@@ -30,8 +30,10 @@ await until("Auto: Off", () => button("Auto: Off"));
 
 let jams = 0;
 let foldedTo = 0;
+// Past the time budget the jams go on until one is folded to (or the tournament ends), however
+// slow the machine.
 const budget = Date.now() + 30000;
-while (Date.now() < budget && foldedTo < 8) {
+while ((Date.now() < budget || foldedTo === 0) && foldedTo < 8) {
   const next = await tableTurn("hero decision, finished hand or finish", finish);
   if (next === "finish") break;
   if (next.textContent === "Next hand →") {
@@ -57,7 +59,7 @@ while (Date.now() < budget && foldedTo < 8) {
   jam.click();
   jams += 1;
   // Instant pace: eight folds take about half a second; a stalled table never gets there.
-  const end = await until("the jam's hand to end", () => finish() ?? button("Next hand →"), 8000);
+  const end = await until("the jam's hand to end", () => finish() ?? button("Next hand →"));
   if (end === finish()) break;
   if (!preflop || boardCards() !== 0) continue;
   // Nobody called: the hand ended before the flop.
@@ -67,10 +69,12 @@ while (Date.now() < budget && foldedTo < 8) {
   check(stack > before, `the hero's plate after a jam folded to: ${stack} (was ${before})`);
   check(!hero().textContent.includes("All-in"), "the hero still drawn all in after the jam was folded to");
   check(pot < stack, `the pot ${pot} still holds the jam (hero ${stack})`);
-  // On the screen too, not only in the document: the button is drawn where it is.
+  // On the screen too, not only in the document: the button is drawn where it is. A busy machine
+  // paints late; a stale frame never changes by itself.
   const nextHand = button("Next hand →");
-  await new Promise((r) => setTimeout(r, 500));
-  check(await shown(nextHand), `"Next hand →" in the page but not on the screen (pot ${pot}, hero ${stack})`);
+  let drawn = false;
+  for (const end = Date.now() + 60000; !drawn && Date.now() < end; await frame()) drawn = await shown(nextHand);
+  check(drawn, `"Next hand →" in the page but not on the screen (pot ${pot}, hero ${stack})`);
   // Auto: Off: the finished hand waits for the button.
   await new Promise((r) => setTimeout(r, 2500));
   check(nextHand.isConnected && button("Next hand →") === nextHand, "the finished hand moved on with Auto: Off");

@@ -17,8 +17,9 @@ check(!button("New hand") && !document.querySelector('[data-testid="table-line"]
 
 let hands = 0;
 let shoves = 0;
+// Past the time budget the play goes on until a hand has finished, however slow the machine.
 const budget = Date.now() + 35000;
-while (Date.now() < budget) {
+while (Date.now() < budget || hands === 0) {
   const next = await tableTurn("hero decision, finished hand or finish", finish);
   if (next === "finish") break;
   if (next.textContent === "Next hand →") {

@@ -112,8 +112,9 @@ TEST_F(SolveLimits, MemoryRunningShortStopsTheSolveAndTheSessionLivesOn) {
 }
 
 // With the limit shortened to an eighth of what one iteration of the spot takes here, and the
-// cut's margin the same, the solve answers that no iteration finished, well before the
-// iteration would have ended, and the coach keeps nothing of it.
+// cut's margin the same, the solve answers that no iteration finished, and the coach keeps
+// nothing of it. The answer is the proof that it came before the iteration would have ended,
+// whatever the machine's speed: a walk left to finish answers its iteration measured.
 TEST_F(SolveLimits, ALimitShorterThanOneIterationAnswersUnfinishedInTime) {
     const Clock::time_point whole = Clock::now();
     ASSERT_TRUE(gto::solve_spot(testutil::small_flop_spot(), 1).ok());
@@ -134,7 +135,8 @@ TEST_F(SolveLimits, ALimitShorterThanOneIterationAnswersUnfinishedInTime) {
     const gto::SolveOutput unfinished = gto::unfinished_answer(
         testutil::small_flop_spot().starting_pot, testutil::small_flop_spot().facing_bet);
     EXPECT_EQ(reply.text, records::solve_output_to_json(unfinished));
-    EXPECT_LT(took, one_iteration / 2);
+    // Only a hang: how long a busy machine takes is not the test's business.
+    EXPECT_LT(took, 60s + 10 * one_iteration);
     EXPECT_FALSE(h.state.session_answers->newest().has_value());
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 namespace poker {
@@ -53,30 +54,98 @@ std::vector<Card> hero_cards(const HoleCards& hole, const std::vector<Card>& boa
 }
 
 // With no raise open, the rows that raise read as the call or check standing in for them (one
-// row, where the advice already had it), so the chart offers only what can be played, and the
-// note ends on it.
-void stand_in_for_raises(PreflopAdvice& advice, const std::string& stand_in) {
+// row, where the advice already had it), so the chart offers only what can be played, ranked
+// again by frequency. The note keeps only what advises no raise and ends on the chart's play.
+void stand_in_for_raises(PreflopAdvice& advice, const LegalActions& legal) {
+    const std::string stand_in = legal.can_call ? "Call" : "Check";
     const auto raises = [](const PreflopActionRow& row) {
         return action_category(row.label) == "raise";
     };
-    // The note speaks of the spot's whole range, so it says what stands in for the raises it
-    // names even where this hand's chart has no raise row (kept as it is).
-    advice.note += detail::no_raise_note(stand_in == "Call");
-    if (std::none_of(advice.actions.begin(), advice.actions.end(), raises)) return;
-    std::vector<PreflopActionRow> rows;
-    for (PreflopActionRow& row : advice.actions) {
-        if (raises(row)) row.label = stand_in;
-        const auto same = std::find_if(rows.begin(), rows.end(), [&](const PreflopActionRow& r) {
-            return r.label == row.label;
-        });
-        if (same == rows.end()) {
-            rows.push_back(std::move(row));
-        } else {
-            same->freq += row.freq;
-            same->primary = same->primary || row.primary;
-        }
+    const auto by_freq = [](const PreflopActionRow& a, const PreflopActionRow& b) {
+        return a.freq < b.freq;
+    };
+    const auto top = std::max_element(advice.actions.begin(), advice.actions.end(), by_freq);
+    const bool instead = top != advice.actions.end() && raises(*top);
+    std::vector<std::pair<std::string, double>> rows;
+    for (const PreflopActionRow& row : advice.actions) {
+        const std::string& label = raises(row) ? stand_in : row.label;
+        const auto same =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == label; });
+        if (same == rows.end())
+            rows.emplace_back(label, row.freq);
+        else
+            same->second += row.freq;
     }
-    advice.actions = std::move(rows);
+    advice.actions = action_rows_by_freq(std::move(rows));
+    // What the rows leave unlisted is played as the check or fold, as the coach draws it.
+    double listed = 0.0;
+    for (const PreflopActionRow& row : advice.actions) listed += row.freq;
+    std::string play = legal.can_check ? "check" : "fold";
+    if (!advice.actions.empty() && advice.actions.front().freq >= 1.0 - listed)
+        play = action_category(advice.actions.front().label);
+    advice.note = detail::no_raise_note(advice.note, play, instead && play != "fold");
+}
+
+// Word stems of a raise, a jam or an open (bluffs, steals and the push/fold ranges are raises
+// here) and of a size.
+// clang-format off
+constexpr std::string_view kRaiseStems[] = {
+    "rais", "3-bet", "4-bet", "5-bet", "bet", "jam", "shove", "reshove", "squeez", "iso",
+    "re-steal", "steal", "open", "bluff", "nash", "size",
+};
+// clang-format on
+
+bool word_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-';
+}
+
+bool advises_raise(std::string_view sentence) {
+    std::string lower(sentence);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string_view text = lower;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!word_char(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && word_char(text[j])) ++j;
+        const std::string_view word = text.substr(i, j - i);
+        i = j;
+        // "16bb", "5bb": a size.
+        if (std::isdigit(static_cast<unsigned char>(word.front())) != 0 && word.ends_with("bb"))
+            return true;
+        for (const std::string_view stem : kRaiseStems)
+            if (word.starts_with(stem)) return true;
+    }
+    return false;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// The kept sentences of one part of a note: a sentence ends at a full stop before a space or
+// the end, but not the one of "incl.".
+std::string kept_sentences(std::string_view part) {
+    std::string kept;
+    const auto keep = [&](std::string_view sentence) {
+        sentence = trimmed(sentence);
+        if (sentence.empty() || advises_raise(sentence)) return;
+        if (!kept.empty()) kept += ' ';
+        kept += sentence;
+    };
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (part[i] != '.' || (i + 1 < part.size() && part[i + 1] != ' ')) continue;
+        if (part.substr(begin, i - begin).ends_with("incl")) continue;
+        keep(part.substr(begin, i + 1 - begin));
+        begin = i + 1;
+    }
+    keep(part.substr(std::min(begin, part.size())));
+    return kept;
 }
 
 } // namespace
@@ -93,6 +162,28 @@ Recommendation exploit_on_air(const BettingAdvice& advice, Recommendation exploi
     demoted.recommend = exploit;
     shape_betting_advice(demoted, true, true); // last to act: only the air rule applies
     return demoted.recommend;
+}
+
+std::string without_raise_advice(std::string_view note) {
+    // The parts of a note (the read-based tail) are joined by a middle dot.
+    constexpr std::string_view kJoint = " · ";
+    std::string out;
+    for (std::size_t begin = 0; begin <= note.size();) {
+        const std::size_t cut = std::min(note.find(kJoint, begin), note.size());
+        const std::string part = kept_sentences(note.substr(begin, cut - begin));
+        if (!part.empty()) out += (out.empty() ? "" : std::string(kJoint)) + part;
+        begin = cut + kJoint.size();
+    }
+    return out;
+}
+
+std::string no_raise_note(std::string_view note, std::string_view play, bool instead) {
+    std::string out = without_raise_advice(note);
+    if (!out.empty()) out += ' ';
+    out += "No raise is open — ";
+    out += play;
+    out += instead ? " instead." : ".";
+    return out;
 }
 
 } // namespace detail
@@ -230,8 +321,7 @@ std::optional<PreflopAdvice> preflop_advice_in_tournament(Tourney& t) {
     }
     read_adjusted_preflop_note(advice, g, 0, bb, t.read_levels, t.profiles);
     // Step 3: no raise open and a call short of the hero's whole stack (which would be his jam).
-    if (legal && detail::jam_closed(*legal, hero.stack))
-        stand_in_for_raises(advice, legal->can_call ? "Call" : "Check");
+    if (legal && detail::jam_closed(*legal, hero.stack)) stand_in_for_raises(advice, *legal);
     return advice;
 }
 

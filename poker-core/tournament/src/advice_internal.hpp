@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace poker::detail {
 
@@ -23,9 +24,12 @@ inline bool jam_closed(const LegalActions& legal, Chips hero_stack) {
     return !legal.can_raise && legal.call_amount < hero_stack;
 }
 
-// What the coach's note adds where the call or check stands in for a jam or raise.
-inline std::string no_raise_note(bool call) {
-    return std::string(" No raise is open — ") + (call ? "call" : "check") + " instead.";
-}
+// The sentences of a coaching note that advise no raise (nor a jam, a bluff or an open) and
+// name no size. The read-based tail scales the raise share, so it goes too.
+std::string without_raise_advice(std::string_view note);
+
+// A note where no raise is open: what is left of it, then the play the coach gives, "instead"
+// where it stands in for the raise the spot would make.
+std::string no_raise_note(std::string_view note, std::string_view play, bool instead);
 
 } // namespace poker::detail

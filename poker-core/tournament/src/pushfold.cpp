@@ -166,8 +166,8 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
         hint.action = hint.in_range && !jam_closed ? "Jam all-in" : "Check";
         hint.threshold_pct = threshold * 100.0;
         hint.nash_pct = width * 100.0;
-        hint.note = bb_option_note(e);
-        if (jam_closed) hint.note += detail::no_raise_note(false);
+        hint.note = jam_closed ? detail::no_raise_note(bb_option_note(e), "check", hint.in_range)
+                               : bb_option_note(e);
         return hint;
     }
 
@@ -194,20 +194,24 @@ std::optional<PushFoldHint> push_fold_hint(Tourney& t) {
     const double threshold = std::clamp(spot->width / divisor + ante_bonus, 0.0, 1.0);
 
     // A call standing in for the jam is named as a call. With nothing to call the check stands
-    // in for it, and for the fold too: a free check never loses to folding.
+    // in for it where no jam can be made, and for the fold anywhere: a free check never loses to
+    // folding (the small blind over a big blind all in for less, a limper still to answer).
     const bool call_stands_in = jam_closed && legal->can_call;
+    const bool free_check = !facing_raise && legal && legal->can_check;
     const PushFoldSpot named = call_stands_in ? PushFoldSpot::CallJam : spot->kind;
-    hint.headline =
-        std::string(check_stands_in ? "Nothing to call · check · " : spot_headline(named)) +
-        format_at_most(s, 1) + "bb";
+    hint.headline = std::string(check_stands_in ? "Nothing to call · check · "
+                                : free_check    ? "Nothing to call · jam or check · "
+                                                : spot_headline(named)) +
+                    format_at_most(s, 1) + "bb";
     hint.in_range = p <= threshold;
     hint.action = check_stands_in ? "Check"
                   : hint.in_range ? std::string(spot_action(named))
+                  : free_check    ? "Check"
                                   : "Fold";
     hint.threshold_pct = threshold * 100.0;
     hint.nash_pct = spot->width * 100.0;
-    hint.note = icm_note(e);
-    if (check_stands_in) hint.note += detail::no_raise_note(false);
+    hint.note =
+        check_stands_in ? detail::no_raise_note(icm_note(e), "check", hint.in_range) : icm_note(e);
     return hint;
 }
 

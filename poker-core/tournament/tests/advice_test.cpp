@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "advice_internal.hpp"
 #include "poker/cash/coach.hpp"
@@ -318,6 +320,105 @@ TEST(IcmDefence, NoRaiseAdvisedWhenNoneIsOpen) {
             const TournamentView v = build_tournament_view(t);
             ASSERT_TRUE(v.recommended_action);
             EXPECT_NE(v.recommended_action->kind, ActionKind::Raise);
+        }
+    }
+}
+
+// ---- No raise open: the notes ---------------------------------------------------------------
+
+// What a note keeps where no raise is open: the sentences with no raise, jam, open, bluff or
+// size in them, the "incl." of a sentence not its end, and the read-based tail, which scales the
+// raise share, gone with it.
+TEST(NoRaiseNote, KeepsOnlyWhatAdvisesNoRaise) {
+    struct Case {
+        const char* note;
+        const char* kept;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"3-bet pot: 4-bet your value (QQ+/AK), call the strong tier, fold the rest. Size ~16bb.", ""},
+        {"Checked to you in the BB — take the free flop, or raise your strong hands for value.", ""},
+        {"BB defense: you close the action with a price — defend WIDE (suited, pairs, aces, offsuit "
+         "connectors), 3-bet your value + bluffs; fold only true junk. Size ~9bb. You close with "
+         "the BB discount — keep defending wide even this short.",
+         "You close with the BB discount — keep defending wide even this short."},
+        {"Heavy ICM (bubble factor 1.8) — tighten stack-offs hard. · Read-adjusted (read Nit): "
+         "call/raise ×0.85 — play tighter",
+         "Heavy ICM (bubble factor 1.8) — tighten stack-offs hard."},
+        {"Standard open from CO. · Read-adjusted (read blinds): raise ×1.15 — play wider", ""},
+        {"Jam your value (incl. AKo) behind. Fold the rest.", "Fold the rest."},
+        {"Fold. · Call ×0.85 — play tighter", "Fold. · Call ×0.85 — play tighter"},
+        {"Raise 2.5bb. · Call ×0.85 — play tighter", "Call ×0.85 — play tighter"},
+        {"Flat for 9bb. Fold the rest.", "Fold the rest."},
+        {"Chip-EV spot — play the Nash range.", ""},
+        {"", ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(detail::without_raise_advice(c.note), c.kept);
+    }
+    EXPECT_EQ(detail::no_raise_note("Fold the rest. Size ~16bb.", "fold", false),
+              "Fold the rest. No raise is open — fold.");
+    EXPECT_EQ(detail::no_raise_note("Raise 2.5bb.", "call", true),
+              "No raise is open — call instead.");
+}
+
+// Worked spots with no raise open, the chart and its note as the coach shows them.
+TEST(NoRaiseNote, WorkedSpotsEndOnTheChartsPlay) {
+    using namespace tourney_spots;
+    struct Case {
+        const char* name;
+        std::vector<Chips> stacks;
+        std::size_t button;
+        const char* hand;
+        std::vector<Action> before; // the hero's first, when he acts first, then the villains'
+        bool hero_first;
+        std::vector<std::string> rows;
+        const char* note;
+    };
+    const std::vector<Action> jam_3bet = {Action::raise(250), Action::raise(700), Action::fold()};
+    const std::vector<Action> bb_jam = {Action::raise(500), Action::fold()};
+    // clang-format off
+    const Case cases[] = {
+        // The button opens 2.5 bb at 60 bb, the small blind 3-bets all in for 7 bb, the big
+        // blind folds: the 4-bet chart with nobody to answer a 4-bet.
+        {"K8o facing a 3-bet all in", {6000, 700, 6000}, 0, "Kh8s", jam_3bet, true,
+         {"Fold"}, "No raise is open — fold."},
+        {"AA facing a 3-bet all in", {6000, 700, 6000}, 0, "AhAs", jam_3bet, true,
+         {"Call"}, "No raise is open — call instead."},
+        // 20 bb in the big blind, the button all in for 5 bb, the small blind folds.
+        {"AA in the BB facing a 5 bb jam", {2000, 500, 6000}, 1, "AhAs", bb_jam, false,
+         {"Call", "Fold"},
+         "You close with the BB discount — keep defending wide even this short. No raise is "
+         "open — call instead."},
+        {"72o in the BB facing a 5 bb jam", {2000, 500, 6000}, 1, "7h2s", bb_jam, false,
+         {"Fold"},
+         "You close with the BB discount — keep defending wide even this short. No raise is "
+         "open — fold."},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tourney t = table(c.stacks, c.button, holes(c.hand, 3));
+        for (std::size_t i = 0; i < c.before.size(); ++i) {
+            if (c.hero_first && i == 0)
+                ASSERT_FALSE(tourney_hero_action(t, c.before[i]));
+            else
+                act(t, c.before[i]);
+        }
+        if (HasFailure()) return;
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.legal && v.preflop && v.recommended_action);
+        ASSERT_FALSE(v.legal->can_raise);
+        std::vector<std::string> rows;
+        for (const PreflopActionRow& r : v.preflop->actions) rows.push_back(r.label);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(v.preflop->note, c.note);
+        // The coach plays a chart of one row as it is.
+        if (c.rows.size() == 1) {
+            EXPECT_EQ(v.recommended_action->kind,
+                      c.rows.front() == "Fold" ? ActionKind::Fold : ActionKind::Call);
         }
     }
 }

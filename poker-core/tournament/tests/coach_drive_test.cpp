@@ -78,17 +78,59 @@ std::optional<bool> advice_names(const TournamentView& v, ActionKind kind) {
     return true; // an unbet postflop spot is counted without loss
 }
 
-// Whether a coaching note speaks of raising and does not end on the raise that is not open.
-bool suggests_raise(std::string_view note) {
-    if (note.ends_with(" No raise is open — check instead.") ||
-        note.ends_with(" No raise is open — call instead."))
-        return false;
-    std::string l(note);
+// Whether a text speaks of raising (a jam, an open, a bluff) or names a size.
+bool suggests_raise(std::string_view text) {
+    std::string l(text);
     std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const std::string_view w :
-         {"raise", "3-bet", "4-bet", "5-bet", "jam", "shove", "squeeze", "isolat", "re-steal"})
+    for (const std::string_view w : {"raise", "3-bet", "4-bet", "5-bet", "jam", "shove", "squeeze",
+                                     "iso", "re-steal", "steal", "bluff", "open", "size"})
         if (l.find(w) != std::string::npos) return true;
+    // A size: a digit followed by "bb".
+    for (std::size_t i = l.find("bb"); i != std::string::npos; i = l.find("bb", i + 1))
+        if (i > 0 && std::isdigit(static_cast<unsigned char>(l[i - 1]))) return true;
     return false;
+}
+
+// A note where no raise is open: its last sentence "No raise is open — {play}." or "— {play}
+// instead.", and what comes before it.
+struct ClosedNote {
+    std::string body;
+    std::string play;
+};
+
+std::optional<ClosedNote> closed_note(const std::string& note) {
+    const std::string_view lead = "No raise is open — ";
+    const std::size_t at = note.rfind(lead);
+    if (at == std::string::npos || (at > 0 && note[at - 1] != ' ')) return std::nullopt;
+    const std::string tail = note.substr(at + lead.size());
+    for (const char* play : {"fold", "call", "check"}) {
+        if (tail == std::string(play) + "." || tail == std::string(play) + " instead.")
+            return ClosedNote{note.substr(0, at == 0 ? 0 : at - 1), play};
+    }
+    return std::nullopt;
+}
+
+// The play a chart gives: its most frequent row, or the check or fold an unlisted remainder is
+// played as.
+std::string top_play(const std::vector<PreflopActionRow>& rows, const LegalActions& legal) {
+    double listed = 0.0, best = -1.0;
+    std::string play;
+    for (const PreflopActionRow& r : rows) {
+        listed += r.freq;
+        if (r.freq > best) {
+            best = r.freq;
+            play = std::string(named_category(r.label));
+        }
+    }
+    if (best < 1.0 - listed) play = legal.can_check ? "check" : "fold";
+    return play;
+}
+
+void check_closed_note(const std::string& where, const std::string& note, const std::string& play) {
+    const std::optional<ClosedNote> closed = closed_note(note);
+    ASSERT_TRUE(closed) << where << ": " << note;
+    EXPECT_FALSE(suggests_raise(closed->body)) << where << ": " << note;
+    EXPECT_EQ(closed->play, play) << where << ": " << note;
 }
 
 void check_names(const TournamentView& v) {
@@ -111,22 +153,24 @@ void check_names(const TournamentView& v) {
     if (v.coach_hint) {
         EXPECT_NE(v.coach_hint->action, "Jam all-in") << v.coach_hint->headline;
         EXPECT_NE(v.coach_hint->action, "Re-steal jam") << v.coach_hint->headline;
-        EXPECT_FALSE(suggests_raise(v.coach_hint->note))
-            << v.coach_hint->headline << ": " << v.coach_hint->note;
         // The headline names what can be played: a jam only where the call is made instead.
         const std::string& h = v.coach_hint->headline;
         if (!v.legal->can_call) {
             EXPECT_TRUE(h.starts_with("Nothing to call · check · ") ||
                         h.starts_with("BB option · check · "))
                 << h;
+            check_closed_note(h, v.coach_hint->note, "check");
+        } else {
+            EXPECT_FALSE(suggests_raise(v.coach_hint->note)) << h << ": " << v.coach_hint->note;
         }
     }
     if (v.preflop) {
         for (const PreflopActionRow& r : v.preflop->actions) {
             EXPECT_NE(named_category(r.label), "raise") << r.label;
         }
-        EXPECT_FALSE(suggests_raise(v.preflop->note))
-            << v.preflop->situation << " · " << v.preflop->hand << ": " << v.preflop->note;
+        // The note advises no raise and no size, and ends on the chart's own play.
+        check_closed_note(v.preflop->situation + " · " + v.preflop->hand, v.preflop->note,
+                          top_play(v.preflop->actions, *v.legal));
     }
 }
 

@@ -541,8 +541,17 @@ TEST(TourneyHeroAction, WithNoRaiseOpenEveryChartRowKeepsItsNameAndEachActionIsG
                 named.push_back(named_category(r.label));
                 listed += r.freq;
             }
-            // Every note ends on the call, with or without a raise row in this hand's chart.
-            EXPECT_TRUE(v.preflop->note.ends_with(" No raise is open — call instead."))
+            // The note ends on the chart's own play: the call where it holds the jam's share,
+            // else the fold. Nothing of the jam's advice or size stays before it.
+            const auto top = std::max_element(
+                rows.begin(), rows.end(), [](const PreflopActionRow& a, const PreflopActionRow& b) {
+                    return a.freq < b.freq;
+                });
+            const std::string play(named_category(top->label));
+            EXPECT_TRUE(v.preflop->note == "No raise is open — " + play + "." ||
+                        v.preflop->note == "No raise is open — " + play + " instead.")
+                << v.preflop->note;
+            EXPECT_TRUE(play == "call" || v.preflop->note == "No raise is open — fold.")
                 << v.preflop->note;
             one_row += rows.size() == 1 ? 1 : 0;
             two_rows += rows.size() == 2 ? 1 : 0;
@@ -593,12 +602,10 @@ Tourney sb_over_a_short_all_in_bb(Chips stack, std::string_view hand) {
 // each spot with what can be played, every note ends on the check, and each legal action is
 // graded (against the hint as a push/fold decision at any depth in the small blind).
 TEST(TourneyHeroAction, NothingToCallAndNoRaiseOpenEachBlindAndDepth) {
-    const std::string check_note = " No raise is open — check instead.";
-    const std::string chip_ev = "Chip-EV spot — play the Nash range.";
-    const std::string bb_cheap =
-        "Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check.";
-    const std::string bb_chart =
-        "Checked to you in the BB — take the free flop, or raise your strong hands for value.";
+    // The notes' jams, raises and Nash ranges cannot be played: the check is all that is left,
+    // "instead" where the hand would jam or raise.
+    const std::string checks_instead = "No raise is open — check instead.";
+    const std::string checks = "No raise is open — check.";
     struct Case {
         const char* name;
         Tourney (*spot)(Chips, std::string_view);
@@ -615,7 +622,7 @@ TEST(TourneyHeroAction, NothingToCallAndNoRaiseOpenEachBlindAndDepth) {
          1000,
          "AhAs",
          "BB option · check · 10bb",
-         bb_cheap + check_note,
+         checks_instead,
          true,
          {}},
         {"BB 10 bb, a checking hand",
@@ -623,7 +630,7 @@ TEST(TourneyHeroAction, NothingToCallAndNoRaiseOpenEachBlindAndDepth) {
          1000,
          "7h2s",
          "BB option · check · 10bb",
-         bb_cheap + check_note,
+         checks,
          false,
          {}},
         {"BB 30 bb, a raising hand",
@@ -631,7 +638,7 @@ TEST(TourneyHeroAction, NothingToCallAndNoRaiseOpenEachBlindAndDepth) {
          3000,
          "AhAs",
          nullptr,
-         bb_chart + check_note,
+         checks_instead,
          false,
          {"Check"}},
         {"BB 30 bb, no raise row",
@@ -639,7 +646,7 @@ TEST(TourneyHeroAction, NothingToCallAndNoRaiseOpenEachBlindAndDepth) {
          3000,
          "7h2s",
          nullptr,
-         bb_chart + check_note,
+         checks,
          false,
          {"Check"}},
         {"SB 10 bb, a jamming hand",
@@ -647,7 +654,7 @@ TEST(TourneyHeroAction, NothingToCallAndNoRaiseOpenEachBlindAndDepth) {
          1000,
          "AhAs",
          "Nothing to call · check · 10bb",
-         chip_ev + check_note,
+         checks_instead,
          true,
          {}},
         {"SB 10 bb, a folding hand",
@@ -655,7 +662,7 @@ TEST(TourneyHeroAction, NothingToCallAndNoRaiseOpenEachBlindAndDepth) {
          1000,
          "7h2s",
          "Nothing to call · check · 10bb",
-         chip_ev + check_note,
+         checks,
          false,
          {}},
         {"SB 30 bb, a jamming hand",
@@ -663,7 +670,7 @@ TEST(TourneyHeroAction, NothingToCallAndNoRaiseOpenEachBlindAndDepth) {
          3000,
          "AhAs",
          "Nothing to call · check · 30bb",
-         chip_ev + check_note,
+         checks_instead,
          true,
          {}},
         {"SB 30 bb, a folding hand",
@@ -671,7 +678,7 @@ TEST(TourneyHeroAction, NothingToCallAndNoRaiseOpenEachBlindAndDepth) {
          3000,
          "7h2s",
          "Nothing to call · check · 30bb",
-         chip_ev + check_note,
+         checks,
          false,
          {}},
     };
@@ -747,6 +754,74 @@ TEST(TourneyHeroAction, SmallBlindWithNothingToCallAndALimperGetsTheOptionChart)
         Tourney copy = t;
         ASSERT_FALSE(tourney_hero_action(copy, *v.recommended_action));
         EXPECT_EQ(copy.leak_stats[1], (LeakTally{0.0, 1, 0})) << "Preflop open";
+    }
+}
+
+// 12 bb or less in the small blind with nothing to call (the big blind all in for less than the
+// small blind, or for his ante alone) and the button limped, still able to answer a raise: the
+// jam or the free check. The hint heads the spot so, names the check where the hand is outside
+// the jam range, the coach plays what it names, and a fold of the free check is the Mistake.
+TEST(TourneyHeroAction, SmallBlindWithNothingToCallAndALimperJamsOrChecks) {
+    struct Case {
+        const char* name;
+        std::vector<Chips> stacks; // the hero (small blind), the big blind, the button
+        std::uint64_t level_index;
+        const char* hand;
+        const char* headline;
+        bool jam; // the hand is in the jam range
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"big blind all in for 30 of 100, aces",      {1000, 30, 5000}, 0, "AhAs",
+         "Nothing to call · jam or check · 10bb", true},
+        {"big blind all in for 30 of 100, trey-deuce", {1000, 30, 5000}, 0, "3h2s",
+         "Nothing to call · jam or check · 10bb", false},
+        {"big blind all in for his ante, aces",       {1800, 150, 5000}, 1, "AhAs",
+         "Nothing to call · jam or check · 12bb", true},
+        {"big blind all in for his ante, trey-deuce", {1800, 150, 5000}, 1, "3h2s",
+         "Nothing to call · jam or check · 12bb", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tourney t = table(c.stacks, 2, holes(c.hand, 3), {}, 100, c.level_index);
+        ASSERT_EQ(t.game.seats[1].status, SeatStatus::AllIn);
+        act(t, Action::call()); // the button limps for what the blinds made
+        if (HasFailure()) return;
+        ASSERT_EQ(t.game.to_act, std::size_t{0});
+        const TournamentView v = build_tournament_view(t);
+        ASSERT_TRUE(v.legal && v.coach_hint && v.recommended_action);
+        ASSERT_TRUE(v.legal->can_check);
+        ASSERT_TRUE(v.legal->can_raise);
+        EXPECT_FALSE(v.preflop);
+        const PushFoldHint& hint = *v.coach_hint;
+        ASSERT_EQ(hint.in_range, c.jam) << hint.hand_pct << " against " << hint.threshold_pct;
+        EXPECT_EQ(hint.headline, c.headline);
+        EXPECT_EQ(hint.action, c.jam ? "Jam all-in" : "Check");
+        // The coach plays what the box names.
+        const Action jam = Action::bet(v.legal->max_raise_to);
+        EXPECT_EQ(*v.recommended_action, c.jam ? jam : Action::check());
+        const double x = std::min(std::abs(hint.hand_pct - hint.threshold_pct) / 100.0, 1.0);
+        struct Press {
+            Action action;
+            bool named;
+            double lost;
+        };
+        const Press presses[] = {
+            {Action::fold(), false, 4.0 * x + 1.2},
+            {Action::check(), !c.jam, 3.0 * x + 0.8},
+            {jam, c.jam, 3.0 * x + 0.8},
+        };
+        for (const Press& p : presses) {
+            SCOPED_TRACE(action_kind_category(p.action.kind));
+            Tourney copy = t;
+            ASSERT_FALSE(tourney_hero_action(copy, p.action));
+            EXPECT_EQ(copy.pf_decisions, 1u);
+            EXPECT_EQ(copy.pf_correct, p.named ? 1u : 0u);
+            EXPECT_EQ(copy.leak_stats[0].decisions, 1u); // "Push/fold"
+            EXPECT_EQ(copy.leak_stats[0].mistakes, p.named ? 0u : 1u);
+            EXPECT_DOUBLE_EQ(copy.leak_stats[0].ev_lost_bb, p.named ? 0.0 : p.lost);
+        }
     }
 }
 

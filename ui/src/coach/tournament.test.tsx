@@ -80,9 +80,17 @@ describe("push_fold_texts", () => {
       0.9,
       "bad",
     ],
-    // Nothing to call and no raise open: the check is right for a hand outside the jam range too.
+    // Nothing to call, with or without a raise open: the check is right for a hand outside the
+    // jam range too.
     [
       hint({ headline: "Nothing to call · check · 10.5bb", action: "Check", in_range: false, hand_pct: 60 }),
+      "hand top 60% · jam top 14%",
+      14.2,
+      60,
+      "good",
+    ],
+    [
+      hint({ headline: "Nothing to call · jam or check · 10bb", action: "Check", in_range: false, hand_pct: 60 }),
       "hand top 60% · jam top 14%",
       14.2,
       60,

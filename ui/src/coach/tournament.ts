@@ -31,8 +31,8 @@ const acting_word = (h: PushFoldHint): string => (h.headline.startsWith("Call or
 export function push_fold_texts(h: PushFoldHint): PushFoldTexts {
   const thr = n(h.threshold_pct);
   const hand = n(h.hand_pct);
-  // With nothing to call and no raise open the check is right for every hand, in the jam range
-  // or not: the box is never red over it.
+  // With nothing to call the check is right for every hand outside the jam range (and for every
+  // hand where no raise is open): the box is never red over it.
   const good = h.in_range || h.action === "Check";
   return {
     act: good,

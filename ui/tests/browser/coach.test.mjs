@@ -186,7 +186,7 @@ describe("tournament coach column with no raise open", () => {
       preflop: {
         ...full.preflop,
         actions: [{ label: "Call", freq: 1, primary: true }],
-        note: "Reshove depth — flatting is unprofitable; 3-bet jam or fold. No raise is open — call instead.",
+        note: "No raise is open — call instead.",
       },
       defence: {
         ...full.defence,
@@ -228,9 +228,9 @@ describe("tournament coach column with nothing to call and no raise open", () =>
         nash_pct: 36,
         hand_pct: 0.5,
         in_range: true,
-        note: "Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check. No raise is open — check instead.",
+        note: "No raise is open — check instead.",
       },
-      text: "BB option · check · 10bbCheckhand top 1% · jam top 31%Closing the BB cheaply — jam your value over the limp(s) for the dead money, else check. No raise is open — check instead.",
+      text: "BB option · check · 10bbCheckhand top 1% · jam top 31%No raise is open — check instead.",
     },
     {
       name: "the small blind above 12 bb",
@@ -240,9 +240,9 @@ describe("tournament coach column with nothing to call and no raise open", () =>
         nash_pct: 53.4,
         hand_pct: 88.2,
         in_range: false,
-        note: "Chip-EV spot — play the Nash range. No raise is open — check instead.",
+        note: "No raise is open — check.",
       },
-      text: "Nothing to call · check · 30bbCheckhand top 88% · jam top 58%Chip-EV spot — play the Nash range. No raise is open — check instead.",
+      text: "Nothing to call · check · 30bbCheckhand top 88% · jam top 58%No raise is open — check.",
     },
   ];
   for (const c of cases) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -466,6 +467,130 @@ TEST(TournamentView, TheLastChipsWonGiveTheFirstPrizeAndNoIcmLine) {
     EXPECT_EQ(won.hero_stack, 10000u);
     EXPECT_DOUBLE_EQ(won.hero_icm_share, 0.65);
     EXPECT_FALSE(won.icm_advice) << *won.icm_advice;
+}
+
+// ---- The ICM line at the hand's end -----------------------------------------------------------
+
+enum class LineKind { None, BigStack, ShortStack, Covered };
+
+LineKind kind_of(const std::optional<std::string>& line) {
+    if (!line) return LineKind::None;
+    if (line->starts_with("Big stack on the bubble — ")) return LineKind::BigStack;
+    if (line->starts_with("Short stack on the bubble — ")) return LineKind::ShortStack;
+    if (line->starts_with("You're covered with the bubble near (factor ")) return LineKind::Covered;
+    ADD_FAILURE() << "an ICM line of no kind: " << *line;
+    return LineKind::None;
+}
+
+// The kind a line has for a hero with `stack` chips among `players` holding `chips` in all:
+// 1.6 times the average or more is the big stack, under 12 big blinds the short one.
+LineKind kind_for(Chips stack, Chips chips, std::uint64_t players, Chips bb) {
+    const Chips avg = chips / players;
+    if (static_cast<double>(stack) >= 1.6 * static_cast<double>(avg)) return LineKind::BigStack;
+    if (stack < 12 * bb) return LineKind::ShortStack;
+    return LineKind::Covered;
+}
+
+// The hero busts the small blind: 9,700 chips of 33,600 among the five players left with
+// chips, 1.44 times their average of 6,720 and 97 big blinds, so he is covered. Counting the
+// busted villain among them (an average of 5,600) would make it 1.73, the big stack's.
+TEST(TournamentView, TheHandEndIcmLineLeavesTheVillainItBustedOut) {
+    // Six left, three paid: the table of three and three players elsewhere with 6,000 each.
+    Tourney t = table({4800, 4800, 6000}, 0, holes("AhAs", 3, {"KcKd"}),
+                      testutil::parse_cards("2c 7d 9h Ts 3s"), 6, 0, 6000);
+    t.field.payouts = {0.5, 0.3, 0.2};
+    ASSERT_FALSE(tourney_hero_action(t, Action::raise(4800)));
+    act(t, Action::call());
+    act(t, Action::fold());
+    ASSERT_EQ(t.game.street, Street::Complete);
+    ASSERT_EQ(t.game.seats[0].stack, 9700u);
+    ASSERT_EQ(t.game.seats[1].stack, 0u);
+    const TournamentView end = build_tournament_view(t);
+    EXPECT_EQ(end.hero_stack, 9700u);
+    EXPECT_EQ(kind_of(end.icm_advice), LineKind::Covered) << end.icm_advice.value_or("no line");
+    // The field averages 67 big blinds: nobody elsewhere busts at the settle, so the next deal
+    // reads the same stacks (its factor may differ: a player from elsewhere takes the seat).
+    tourney_next_hand(t);
+    ASSERT_EQ(t.field.players_remaining, 5u);
+    EXPECT_EQ(kind_of(build_tournament_view(t).icm_advice), LineKind::Covered);
+}
+
+// Seeded tournaments near their bubbles, the hero playing the coach's actions: at every hand's
+// end the ICM line is of the kind the stacks it ended with give (the players still holding
+// chips, the chips elsewhere included). Where the settle busts nobody elsewhere and the level
+// stays, the next deal's line is of the same kind, and the same line where nobody new sits down
+// (a newcomer changes the table the factor reads).
+TEST(TournamentView, EveryHandEndsIcmLineIsTheKindOfItsStacks) {
+    std::uint32_t ends = 0, compared = 0, busts = 0;
+    std::map<LineKind, std::uint32_t> kinds;
+    for (std::uint64_t i = 0; i < 24; ++i) {
+        const std::uint64_t field = i % 2 == 0 ? 9 : 18;
+        SCOPED_TRACE(::testing::Message() << "field " << field << " seed " << i);
+        Tourney t = tourney_new({field, 1500, 9, 10}, static_cast<Difficulty>(i % 3),
+                                Rng::from_u64(0xb0b1e000u + i));
+        for (std::uint32_t commands = 0; !t.finish_place && commands < 200000; ++commands) {
+            if (t.game.street != Street::Complete) {
+                if (t.game.to_act != std::size_t{0}) {
+                    ASSERT_TRUE(tourney_step_bot(t));
+                    continue;
+                }
+                const TournamentView v = build_tournament_view(t);
+                ASSERT_TRUE(v.legal);
+                const Action a = v.recommended_action.value_or(v.legal->can_check ? Action::check()
+                                                                                  : Action::fold());
+                ASSERT_FALSE(tourney_hero_action(t, a));
+                continue;
+            }
+            // The hand's end, before the settle.
+            const TournamentView end = build_tournament_view(t);
+            const LineKind kind = kind_of(end.icm_advice);
+            ends += 1;
+            kinds[kind] += 1;
+            const Chips bb = std::max<Chips>(current_blind_level(t.field).big_blind, 1);
+            const Chips hero = t.game.seats[0].stack;
+            Chips chips = t.field.chips_elsewhere;
+            std::uint64_t players = t.field.players_elsewhere, busted = 0;
+            for (const Seat& s : t.game.seats) {
+                chips += s.stack;
+                players += s.stack > 0 ? 1 : 0;
+                busted += s.stack == 0 ? 1 : 0;
+            }
+            if (hero == 0) {
+                EXPECT_EQ(kind, LineKind::None);
+            }
+            if (kind != LineKind::None) {
+                EXPECT_EQ(kind, kind_for(hero, chips, players, bb))
+                    << *end.icm_advice << " at " << hero << " of " << chips << " among " << players
+                    << ", bb " << bb;
+                busts += busted > 0 ? 1 : 0;
+            }
+            const std::uint64_t level = t.field.level_index;
+            const std::uint64_t seated = t.game.seats.size() - busted;
+            tourney_next_hand(t);
+            // A deal whose blinds put everyone all in runs itself out: no deal to compare.
+            if (t.over || t.finish_place || t.field.level_index != level ||
+                t.field.players_remaining != players || t.game.street == Street::Complete)
+                continue;
+            compared += 1;
+            const std::optional<std::string> next = build_tournament_view(t).icm_advice;
+            if (t.field.table_stacks.size() == seated) {
+                EXPECT_EQ(next, end.icm_advice);
+            } else if (next && end.icm_advice) {
+                EXPECT_EQ(kind_of(next), kind) << *next;
+            }
+            if (HasFailure()) return;
+        }
+        ASSERT_TRUE(t.finish_place) << "no end";
+    }
+    std::cout << ends << " hand ends, " << compared
+              << " compared with the next deal; lines: " << kinds[LineKind::BigStack]
+              << " big stack, " << kinds[LineKind::ShortStack] << " short stack, "
+              << kinds[LineKind::Covered] << " covered (" << busts << " over a bust), "
+              << kinds[LineKind::None] << " none\n";
+    EXPECT_GT(kinds[LineKind::BigStack], 0u);
+    EXPECT_GT(kinds[LineKind::ShortStack], 0u);
+    EXPECT_GT(kinds[LineKind::Covered], 0u);
+    EXPECT_GT(busts, 0u);
 }
 
 TEST(TournamentView, ReadsShowTheFamilyAndTheExploit) {

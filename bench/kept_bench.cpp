@@ -173,6 +173,16 @@ void BM_KeptTournamentNextHand(benchmark::State& state) {
 }
 BENCHMARK(BM_KeptTournamentNextHand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The record kept when a tournament's hand finishes, built under the slot lock: Arg 1 the late
+// tournament's hand played out and not settled (a copy settled aside), Arg 0 the same once
+// settled (the summary alone).
+void BM_KeptTournamentFinishRecord(benchmark::State& state) {
+    poker::Tourney spot = late_tournament_spot();
+    if (state.range(0) == 0) poker::tourney_next_hand(spot);
+    for (auto _ : state) benchmark::DoNotOptimize(poker::build_tournament_summary(spot));
+}
+BENCHMARK(BM_KeptTournamentFinishRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 #ifdef VELDRIN_KEPT
 // The writer's part for the record of hand 5,000: encode, temporary file, sync, rename, folder
 // sync, on the temporary directory's disk.

@@ -1,9 +1,11 @@
 #include "app/close.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "app/archive.hpp"
 #include "app/kept_games.hpp"
+#include "poker/tournament/tourney.hpp"
 
 namespace app {
 
@@ -22,10 +24,10 @@ std::uint64_t hands_in(Slot<T>& slot, Hands hands) {
 }
 
 // What is left of a game that could not be stored once the program has ended: the hands of its
-// kept file, which the next start stores.
-std::string fate(KeptGames& kept, KeptKind kind, std::uint64_t hands) {
+// kept file, which the next start stores. `ending` is when the rest is lost.
+std::string fate(KeptGames& kept, KeptKind kind, std::uint64_t hands, std::string_view ending) {
     const std::uint64_t on_disk = kept.kept_hands(kind).value_or(0);
-    if (on_disk == 0) return "it is lost as the program ends";
+    if (on_disk == 0) return "it is lost " + std::string(ending);
     const bool one = on_disk == 1;
     const std::string stays = std::string(one ? " stays" : " stay") +
                               " kept, and the next start stores " + (one ? "it" : "them");
@@ -33,7 +35,7 @@ std::string fate(KeptGames& kept, KeptKind kind, std::uint64_t hands) {
         return "its " + std::to_string(on_disk) + (one ? " finished hand" : " finished hands") +
                stays;
     return std::to_string(on_disk) + " of its " + std::to_string(hands) + " finished hands" +
-           stays + "; the rest are lost as the program ends";
+           stays + "; the rest are lost " + std::string(ending);
 }
 
 struct Left {
@@ -56,6 +58,23 @@ SaveError joined(const SaveError& first, const SaveError& second) {
     return first ? first : second;
 }
 
+// Each unstored game's line followed by what is left of it once the program ends (`ending`).
+SaveError with_fates(AppState& state, Left left, std::string_view ending) {
+    if (left.session) {
+        const auto hands = hands_in(state.session_slot,
+                                    [](const poker::Session& s) { return s.stats.hands_played; });
+        *left.session += "; " + fate(*state.kept, KeptKind::Session, hands, ending);
+    }
+    if (left.tournament) {
+        // A finished hand counts before its settle, as in its kept record.
+        const auto hands = hands_in(state.tournament_slot, [](const Tournament& t) {
+            return std::uint64_t{poker::tourney_hands_finished(t)};
+        });
+        *left.tournament += "; " + fate(*state.kept, KeptKind::Tourney, hands, ending);
+    }
+    return joined(left.session, left.tournament);
+}
+
 } // namespace
 
 SaveError archive_live_games(AppState& state, const AppHandle& handle) {
@@ -64,24 +83,12 @@ SaveError archive_live_games(AppState& state, const AppHandle& handle) {
 }
 
 SaveError archive_live_games_at_exit(AppState& state, const AppHandle& handle) {
-    Left left = archive_both(state, handle);
-    if (left.session) {
-        const auto hands = hands_in(state.session_slot,
-                                    [](const poker::Session& s) { return s.stats.hands_played; });
-        *left.session += "; " + fate(*state.kept, KeptKind::Session, hands);
-    }
-    if (left.tournament) {
-        const auto hands = hands_in(state.tournament_slot, [](const Tournament& t) {
-            return std::uint64_t{t.hands_played};
-        });
-        *left.tournament += "; " + fate(*state.kept, KeptKind::Tourney, hands);
-    }
-    return joined(left.session, left.tournament);
+    return with_fates(state, archive_both(state, handle), "as the program ends");
 }
 
 SaveError handle_window_close(WindowEvent event, AppState& state, const AppHandle& handle) {
     if (event != WindowEvent::CloseRequested) return std::nullopt;
-    return archive_live_games(state, handle);
+    return with_fates(state, archive_both(state, handle), "if the window closes without saving");
 }
 
 } // namespace app

@@ -24,8 +24,7 @@ void tournament_command(Call& call, Work&& work, Write&& write) {
 // Moves when a hand finishes (its chips and graded decisions are in the record an end would
 // store now) and again when it is settled at the next hand (the count, the stacks, a bust).
 std::uint64_t record_progress(const poker::Tourney& t) {
-    const bool unsettled = t.game.street == poker::Street::Complete && !t.hand_settled;
-    return std::uint64_t{t.hands_played} * 2 + (unsettled ? 1 : 0);
+    return std::uint64_t{t.hands_played} + poker::tourney_hands_finished(t);
 }
 
 // A command that can finish or settle a hand: its record is kept.

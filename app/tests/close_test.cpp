@@ -4,6 +4,7 @@
 
 #include "app/archive.hpp"
 #include "app/history_store.hpp"
+#include "app/kept_games.hpp"
 #include "history_faults.hpp"
 #include "history_folder.hpp"
 #include "poker/cash/session.hpp"
@@ -38,17 +39,22 @@ poker::Session played_session(int hands) {
     return s;
 }
 
+// The hero checks or folds until the hand is over; its settle is left to come.
+void finish_hand(poker::Tourney& t) {
+    while (t.game.to_act) {
+        if (poker::tourney_step_bot(t)) continue;
+        if (poker::tourney_hero_action(t, poker::Action::check())) {
+            EXPECT_FALSE(poker::tourney_hero_action(t, poker::Action::fold()));
+        }
+    }
+}
+
 // A 90-player tournament in which the hero checks or folds through `hands` settled hands.
 poker::Tourney played_tournament(int hands) {
     const poker::TournamentConfig config{90, 3000, 9, 10};
     poker::Tourney t = poker::tourney_new(config, poker::Difficulty::Easy, poker::Rng::from_u64(5));
     for (int h = 0; h < hands; ++h) {
-        while (t.game.to_act) {
-            if (poker::tourney_step_bot(t)) continue;
-            if (poker::tourney_hero_action(t, poker::Action::check())) {
-                EXPECT_FALSE(poker::tourney_hero_action(t, poker::Action::fold()));
-            }
-        }
+        finish_hand(t);
         poker::tourney_next_hand(t);
     }
     return t;
@@ -165,8 +171,10 @@ TEST_F(Close, AGameThatCannotBeStoredKeepsItsSlotUntilACloseStoresIt) {
         app::handle_window_close(app::WindowEvent::CloseRequested, state, handle());
     (void)::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(error);
-    EXPECT_EQ(*error,
-              "could not store the session: " + lock + "\ncould not store the tournament: " + lock);
+    // Nothing of either is on disk: closing without saving would lose both.
+    const std::string lost = "; it is lost if the window closes without saving";
+    EXPECT_EQ(*error, "could not store the session: " + lock + lost +
+                          "\ncould not store the tournament: " + lock + lost);
     EXPECT_TRUE(state.session_slot.lock()->has_value());
     EXPECT_TRUE(state.tournament_slot.lock()->has_value());
     EXPECT_EQ(names(), std::vector<std::string>{"history.lock"});
@@ -204,6 +212,42 @@ TEST_F(Close, OnlyTheUnstoredGameStays) {
     const app::HistoryLock lock(handle());
     EXPECT_EQ(app::load_session_history(lock, handle()).value.size(), 1u);
     EXPECT_EQ(app::load_tournament_history(lock, handle()).value.size(), 1u);
+}
+
+// A close that cannot store a tournament says what of it stays: the hands of its kept file out
+// of every finished hand, the one whose settle is still to come included. In the window that is
+// what closing without saving would leave.
+TEST_F(Close, AnUnstoredGameIsToldWithTheHandsItsKeptFileHolds) {
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window ? "the window's close" : "the program's end");
+        std::filesystem::remove_all(folder());
+        app::AppState state;
+        poker::Tourney t = played_tournament(3);
+        finish_hand(t);
+        ASSERT_EQ(t.hands_played, 3u);
+        ASSERT_EQ(t.game.street, poker::Street::Complete);
+        poker::TournamentSummary two;
+        two.hands_played = 2;
+        state.kept->keep(handle(), two);
+        state.kept->wait_idle();
+        state.tournament_slot.lock()->emplace(std::move(t));
+        // The disk full from now on: neither the store nor the kept file's last write lands.
+        app::history_faults::arm(1, app::history_faults::Fault::FailFrom);
+        ::testing::internal::CaptureStderr();
+        const app::SaveError error =
+            window ? app::handle_window_close(app::WindowEvent::CloseRequested, state, handle())
+                   : app::archive_live_games_at_exit(state, handle());
+        (void)::testing::internal::GetCapturedStderr();
+        app::history_faults::disarm();
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->starts_with("could not store the tournament: ")) << *error;
+        const std::string left =
+            std::string("; 2 of its 4 finished hands stay kept, and the next "
+                        "start stores them; the rest are lost ") +
+            (window ? "if the window closes without saving" : "as the program ends");
+        EXPECT_TRUE(error->ends_with(left)) << *error;
+        EXPECT_TRUE(state.tournament_slot.lock()->has_value());
+    }
 }
 
 } // namespace

@@ -473,6 +473,56 @@ TEST_F(Kept, AKeptFileFarLargerThanARecordDoesNotStopTheOthers) {
               1);
 }
 
+// A kept file is read up to 4 MiB (4,194,304 bytes) whole, and one byte more is set aside
+// unread: a record padded with the blanks a list may end with, at the bound and past it.
+TEST_F(Kept, AKeptFileIsReadUpToFourMebibytesAndSetAsideAboveThem) {
+    constexpr std::size_t kBound = std::size_t{4} << 20;
+    auto padded = [](std::uint32_t hands, std::uint64_t ts, std::size_t size) {
+        std::string text = app::kept_record_text(tournament_summary_of(hands), ts);
+        text.resize(size, ' ');
+        return text;
+    };
+    const std::string at = dead_name(KeptKind::Tourney, 1000);
+    const std::string over = dead_name(KeptKind::Tourney, 2000);
+    write(at, padded(4, 100, kBound));
+    write(over, padded(5, 200, kBound + 1));
+    ASSERT_EQ(fs::file_size(file(at)), kBound);
+    EXPECT_EQ(recover(), (std::vector<RecoveredGame>{{KeptKind::Tourney, 4}}));
+    const auto list = tournaments();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].summary.hands_played, 4u);
+    EXPECT_EQ(kept_files(), std::vector<std::string>{});
+    const auto all = names();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [&](const std::string& n) {
+                                return n.starts_with(over + ".unreadable-") &&
+                                       fs::file_size(file(n)) == kBound + 1;
+                            }),
+              1)
+        << said_;
+}
+
+// The store of one dead game fails (its history's save, on a disk that refused one write): the
+// later games are stored all the same, and the failed one waits in its file for the next start.
+TEST_F(Kept, OneFailedStoreDoesNotStopTheLaterGames) {
+    write(dead_name(KeptKind::Session, 100), app::kept_record_text(session_summary_of(2), 1000));
+    write(dead_name(KeptKind::Tourney, 200), app::kept_record_text(tournament_summary_of(3), 2000));
+    write(dead_name(KeptKind::Session, 300), app::kept_record_text(session_summary_of(4), 3000));
+    app::history_faults::arm(1, app::history_faults::Fault::Fail);
+    EXPECT_EQ(recover(),
+              (std::vector<RecoveredGame>{{KeptKind::Tourney, 3}, {KeptKind::Session, 4}}));
+    app::history_faults::disarm();
+    EXPECT_NE(said_.find("is not stored yet: "), std::string::npos) << said_;
+    EXPECT_EQ(tournaments().size(), 1u);
+    ASSERT_EQ(sessions().size(), 1u);
+    EXPECT_EQ(sessions()[0].summary.hands_played, 4u);
+    EXPECT_EQ(kept_files(), std::vector<std::string>{dead_name(KeptKind::Session, 100)});
+    // The next start stores it.
+    EXPECT_EQ(recover(), (std::vector<RecoveredGame>{{KeptKind::Session, 2}}));
+    EXPECT_EQ(sessions().size(), 2u);
+    EXPECT_EQ(kept_files(), std::vector<std::string>{});
+}
+
 // Games of several dead programs go into the list in the order their last hands were played,
 // whatever their names' order, so the list stays newest first.
 TEST_F(Kept, SeveralDeadProgramsGamesAreStoredInTheOrderTheyWerePlayed) {

@@ -352,6 +352,118 @@ TEST_F(KeptKill, ATournamentKilledAtAFinishedHandKeepsThatHand) {
     EXPECT_EQ(kept_files(), std::vector<std::string>{});
 }
 
+// One tournament command of play: bots stepped, the hero all in (`jam`) or folding, the next hand
+// dealt at a finished one; the view after it.
+records::Value tourney_step(Player& p, const records::Value& view, bool jam) {
+    const auto* to_act = view.find("to_act");
+    if (to_act == nullptr || to_act->is_null()) return p.ok("tournament_next_hand");
+    if (std::get<std::uint64_t>(to_act->data) != 0)
+        return *p.ok("tournament_step_bot").find("view");
+    const records::Value* legal = view.find("legal");
+    std::string action = R"({"action":{"kind":"Fold"}})";
+    if (jam && legal && flag(*legal, "can_raise"))
+        action = R"({"action":{"kind":"Raise","to":)" +
+                 std::to_string(u64(*legal, "max_raise_to")) + "}}";
+    else if (jam && legal && flag(*legal, "can_call"))
+        action = R"({"action":{"kind":"Call"}})";
+    else if (jam)
+        action = R"({"action":{"kind":"Check"}})";
+    return p.ok("tournament_action", action);
+}
+
+std::uint64_t seat_stack(const records::Value& view, std::size_t seat) {
+    return u64(view.find("seats")->array()->at(seat), "stack");
+}
+
+// The big blind of the first levels, as the blind structure lists them.
+double level_big_blind(std::uint64_t level) {
+    constexpr double kBigBlinds[] = {100, 150, 200, 300, 400, 600, 800, 1000};
+    return level >= 1 && level <= std::size(kBigBlinds) ? kBigBlinds[level - 1] : -1;
+}
+
+// The hand that wins a heads-up tournament, killed at its finish (its settle still to come) or
+// ended there: it is stored as won, in first place with the prize. Two players share 2 × 1500
+// chips; two places are paid, in the weights 3 and 1.9, so the winner takes 3 / 4.9 of the pool
+// of two buy-ins.
+TEST_F(KeptKill, TheHandThatWinsTheTournamentIsStoredAsAWin) {
+    constexpr std::string_view kHeadsUp =
+        R"({"config":{"field_size":2,"starting_stack":1500,"seats_per_table":2,)"
+        R"("minutes_per_level":8},"difficulty":"Easy"})";
+    for (const bool kill : {true, false}) {
+        SCOPED_TRACE(kill ? "killed at the finish" : "ended at the finish");
+        fs::remove_all(folder());
+        Player p(home_.string());
+        std::size_t lost = 0; // tournaments the hero lost on the way, stored by the next start
+        records::Value view = p.ok("start_tournament", kHeadsUp);
+        for (int i = 0; i < 20000; ++i) {
+            if (flag(view, "hand_complete") && seat_stack(view, 1) == 0) break; // won
+            if (flag(view, "hand_complete") && seat_stack(view, 0) == 0) {
+                view = p.ok("start_tournament", kHeadsUp);
+                ++lost;
+                continue;
+            }
+            view = tourney_step(p, view, true);
+        }
+        ASSERT_TRUE(flag(view, "hand_complete") && seat_stack(view, 1) == 0);
+        const std::uint64_t finished = u64(view, "hands_played") + 1;
+        records::Value list;
+        if (kill) {
+            ASSERT_TRUE(wait_for_kept(
+                "kept-tournament-" + std::to_string(p.pid()) + "-", [&](const records::Value& r) {
+                    return u64(*r.find("summary"), "hands_played") == finished;
+                }));
+            p.kill_now();
+            list = stored("tournament_history");
+        } else {
+            list = p.ok("end_tournament");
+        }
+        ASSERT_EQ(list.array()->size(), lost + 1);
+        const records::Value& won = *list.array()->front().find("summary");
+        EXPECT_TRUE(flag(won, "completed"));
+        EXPECT_TRUE(flag(won, "won"));
+        EXPECT_TRUE(flag(won, "in_the_money"));
+        EXPECT_EQ(u64(won, "finish_place"), 1u);
+        EXPECT_EQ(u64(won, "hands_played"), finished);
+        EXPECT_DOUBLE_EQ(number(won, "prize_fraction"), 3 / 4.9);
+        EXPECT_DOUBLE_EQ(number(won, "cash_buyins"), 2 * (3 / 4.9));
+        EXPECT_DOUBLE_EQ(number(won, "roi_pct"), (2 * (3 / 4.9) - 1) * 100);
+        EXPECT_DOUBLE_EQ(number(won, "finish_pct"), 100.0);
+        EXPECT_DOUBLE_EQ(
+            number(won, "final_stack_bb") * level_big_blind(u64(won, "levels_reached")), 3000.0);
+        if (!kill) {
+            EXPECT_EQ(p.finish().status, 0);
+        }
+        EXPECT_EQ(kept_files(), std::vector<std::string>{});
+    }
+}
+
+// The twelfth hand of level 1 is kept at its finish as its settle stores it, at level 2: the
+// record killed there would be the record stored once "Next hand →" has settled it.
+TEST_F(KeptKill, TheHandThatRaisesTheLevelIsKeptAsItsSettleStoresIt) {
+    Player p(home_.string());
+    records::Value view = p.ok("start_tournament", kTourney);
+    for (int i = 0; i < 20000 && !(flag(view, "hand_complete") && u64(view, "hands_played") == 11);
+         ++i)
+        view = tourney_step(p, view, false);
+    ASSERT_TRUE(flag(view, "hand_complete"));
+    ASSERT_EQ(u64(view, "level"), 1u);
+    const auto kept = wait_for_kept(
+        "kept-tournament-" + std::to_string(p.pid()) + "-",
+        [](const records::Value& r) { return u64(*r.find("summary"), "hands_played") == 12; });
+    ASSERT_TRUE(kept);
+    const records::Value& at_finish = *kept->find("summary");
+    view = p.ok("tournament_next_hand");
+    ASSERT_EQ(u64(view, "level"), 2u);
+    const records::Value list = p.ok("end_tournament");
+    ASSERT_EQ(list.array()->size(), 1u);
+    const records::Value& settled = *list.array()->front().find("summary");
+    EXPECT_EQ(at_finish, settled);
+    EXPECT_EQ(u64(at_finish, "levels_reached"), 2u);
+    EXPECT_DOUBLE_EQ(number(at_finish, "final_stack_bb"),
+                     static_cast<double>(u64(view, "hero_stack")) / 150.0);
+    EXPECT_EQ(p.finish().status, 0);
+}
+
 // A folder, a pipe, a link to a whole record and a link to nothing in the places of dead
 // programs' kept files: the first start sets each aside under a new name, once, and stores the
 // game beside them; the second start does not look at them at all.

@@ -32,8 +32,10 @@ enum class WindowEvent : std::uint8_t {
 };
 
 // Acts on the close request only; every other event returns at once with nullopt. Answers what
-// `archive_live_games` answers: a reason means the close must wait (the window keeps it open
-// and says why).
+// `archive_live_games` answers, each line followed by what is left of that game if the window
+// closes all the same, as at the program's end but "…; the rest are lost if the window closes
+// without saving" ("it is lost if …"): a reason means the close must wait (the window keeps it
+// open and says why, and what closing without saving keeps).
 SaveError handle_window_close(WindowEvent event, AppState& state, const AppHandle& handle);
 
 } // namespace app

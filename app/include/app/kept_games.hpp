@@ -17,8 +17,8 @@
 // last finished hand or the one before it. A write is a temporary file, synced, renamed over
 // the old one, and the folder synced.
 //
-// A tournament's record is kept twice a hand: when the hand finishes (its chips and graded
-// decisions, as an end would store them then) and when the next hand settles it. A write that
+// A tournament's record is kept twice a hand: when the hand finishes (what its settle will
+// store, as an end would store it then) and when the next hand settles it. A write that
 // fails is said on stderr and told in the game's views ("keep_failed", kept_command.hpp) until
 // a later one works; the older file stays meanwhile.
 //

@@ -57,9 +57,10 @@ gboolean close_now(gpointer data) {
 enum : gint { kCloseWithoutSaving = 1, kTryAgain = 2 };
 
 constexpr const char* kCloseHeldTitle = "Veldrin could not save before closing";
+// What closing without saving keeps of each game, the close hook says: its reason's lines.
 constexpr const char* kCloseHeldHelp =
     "The game stays open, so nothing is lost yet. Try again once the cause is fixed, or close "
-    "without saving: its finished hands stay kept, and the next start tries to store them.";
+    "without saving and keep only what is said above.";
 
 void on_close_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
     auto& shell = *static_cast<Shell*>(data);

@@ -185,10 +185,24 @@ void tourney_next_hand(Tourney& t) {
     const bool complete = t.game.street == Street::Complete;
     const bool was_over = t.over;
     const bool was_short = t.field.players_remaining < 2;
-    if (complete && !t.hand_settled) settle_hand(t);
+    if (hand_awaits_settle(t)) settle_hand(t);
     if (!complete || was_over || was_short) return;
     if (t.field.players_remaining < 2 || t.over) return;
     deal_next_hand(t);
+}
+
+bool hand_awaits_settle(const Tourney& t) {
+    return t.game.street == Street::Complete && !t.hand_settled;
+}
+
+std::uint32_t tourney_hands_finished(const Tourney& t) {
+    return t.hands_played + (hand_awaits_settle(t) ? 1 : 0);
+}
+
+Tourney tourney_as_settled(const Tourney& t) {
+    Tourney settled = t;
+    if (hand_awaits_settle(settled)) settle_hand(settled);
+    return settled;
 }
 
 // ---- Bubble factors ------------------------------------------------------------------------

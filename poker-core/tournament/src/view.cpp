@@ -397,25 +397,19 @@ TournamentView build_tournament_view(Tourney& t) {
     return v;
 }
 
-TournamentSummary build_tournament_summary(const Tourney& t) {
+namespace {
+
+// The summary of a tournament with no hand waiting for its settle.
+TournamentSummary settled_summary(const Tourney& t) {
     const FieldState& f = t.field;
     TournamentSummary s;
-    // A hand the engine has finished but not yet settled counts as played, with the stack it
-    // finished with, as its settle would count it: a tournament left at that moment stores the
-    // hand the player saw end (and a hero it busted finishes in the place the settle gives).
-    const bool unsettled = t.game.street == Street::Complete && !t.hand_settled;
-    const Chips end_stack =
-        unsettled && !t.game.seats.empty() ? t.game.seats[0].stack : hero_chips(f);
-    const std::optional<std::uint64_t> finished =
-        t.finish_place                ? t.finish_place
-        : unsettled && end_stack == 0 ? std::optional<std::uint64_t>(f.players_remaining)
-                                      : std::nullopt;
-    const std::uint64_t place = std::max<std::uint64_t>(finished.value_or(f.players_remaining), 1);
+    const std::uint64_t place =
+        std::max<std::uint64_t>(t.finish_place.value_or(f.players_remaining), 1);
     const std::uint64_t field = std::max<std::uint64_t>(f.config.field_size, 1);
     s.field_size = field;
     s.paid_places = f.payouts.size();
     s.finish_place = place;
-    s.completed = finished.has_value();
+    s.completed = t.finish_place.has_value();
     s.won = s.completed && place == 1;
     s.in_the_money = s.completed && place <= s.paid_places;
     s.prize_fraction = s.in_the_money ? f.payouts[place - 1] : 0.0;
@@ -425,13 +419,13 @@ TournamentSummary build_tournament_summary(const Tourney& t) {
                        ? 100.0
                        : static_cast<double>(field > place ? field - place : 0) * 100.0 /
                              static_cast<double>(field - 1);
-    s.hands_played = t.hands_played + (unsettled ? 1 : 0);
+    s.hands_played = t.hands_played;
     s.levels_reached = current_blind_level(f).level;
     const double first_bb = static_cast<double>(std::max<Chips>(blind_structure()[0].big_blind, 1));
     s.start_stack_bb = static_cast<double>(f.config.starting_stack) / first_bb;
-    s.final_stack_bb = static_cast<double>(end_stack) /
+    s.peak_stack_bb = t.peak_stack_bb;
+    s.final_stack_bb = static_cast<double>(hero_chips(f)) /
                        static_cast<double>(std::max<Chips>(current_blind_level(f).big_blind, 1));
-    s.peak_stack_bb = std::max(t.peak_stack_bb, s.final_stack_bb);
     s.pf_decisions = t.pf_decisions;
     s.pf_accuracy = t.pf_decisions == 0 ? 0.0
                                         : static_cast<double>(t.pf_correct) * 100.0 /
@@ -452,6 +446,16 @@ TournamentSummary build_tournament_summary(const Tourney& t) {
     s.allin = t.allin;
     s.difficulty = std::string(difficulty_name(t.difficulty));
     return s;
+}
+
+} // namespace
+
+// A tournament left between a hand's end and "Next hand →" (ended, closed, or killed and stored
+// from its kept file) stores what that settle would have stored: the hand counted, its stack at
+// the level the settle reaches, a bust or a win as a finish with its prize.
+TournamentSummary build_tournament_summary(const Tourney& t) {
+    if (hand_awaits_settle(t)) return settled_summary(tourney_as_settled(t));
+    return settled_summary(t);
 }
 
 } // namespace poker

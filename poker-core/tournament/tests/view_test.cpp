@@ -842,6 +842,76 @@ TEST(TournamentSummary, AFinishedHandCountsAsItsSettleWillCountIt) {
     }
 }
 
+// The record of a hand at its finish, before "Next hand →" settles it, is the record the settle
+// stores, whatever the settle decides: a double-up (its stack the new peak), the hand that wins
+// the tournament, the hand that raises the level. Figures worked by hand from the blinds (level
+// 1 at 50/100 without ante, level 2 with a big blind of 150) and the payouts set here.
+TEST(TournamentSummary, AHandAtItsFinishIsStoredAsItsSettleStoresIt) {
+    struct Case {
+        const char* name;
+        std::vector<Chips> stacks;
+        std::uint64_t remaining;
+        std::uint32_t hands_this_level;
+        const char* hero;
+        const char* villain;
+        bool jam; // the hero goes all in and the big blind calls; else everyone folds to it
+        // Expected at the finish:
+        bool completed, won;
+        std::uint64_t place;
+        double prize_fraction, roi_pct;
+        std::uint32_t level;
+        double final_bb, peak_bb;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // 3-handed, the hero on the button jams 4000, the small blind (50) folds, the big blind
+        // calls: 4000 + 4000 + 50 = 8050 chips, 80.50 bb, over the 40 bb he was dealt.
+        {"a double-up", {4000, 6000, 5000}, 6, 0, "AhAs", "KcKd", true,
+         false, false, 6, 0.0, 0.0, 1, 80.5, 80.5},
+        // Heads-up with one opponent left: the hero's 6000 cover his 4000, which he loses.
+        {"the hand that wins the tournament", {6000, 4000}, 2, 0, "AhAs", "KcKd", true,
+         true, true, 1, 0.5, (100 * 0.5 - 1) * 100, 1, 100.0, 100.0},
+        // The twelfth hand of level 1: the hero folds his 1500, the settle moves to level 2.
+        {"the hand that raises the level", {1500, 6000, 5000}, 6, 11, "7c2h", "KcKd", false,
+         false, false, 6, 0.0, 0.0, 2, 10.0, 15.0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t n = c.stacks.size();
+        Tourney t = table(c.stacks, 0, holes(c.hero, n, {c.villain, "8c9d"}),
+                          testutil::parse_cards("2d 7h 9s Tc 4s"), c.remaining);
+        t.field.payouts = {0.5, 0.3, 0.2};
+        t.peak_stack_bb = static_cast<double>(c.stacks[0]) / 100.0; // as dealt
+        t.hands_this_level = c.hands_this_level;
+        t.hands_played = c.hands_this_level;
+        if (c.jam) {
+            ASSERT_FALSE(tourney_hero_action(t, Action::raise(c.stacks[0])));
+            if (n == 3) act(t, Action::fold());
+            act(t, Action::call());
+        } else {
+            ASSERT_FALSE(tourney_hero_action(t, Action::fold()));
+            act(t, Action::fold());
+        }
+        ASSERT_EQ(t.game.street, Street::Complete);
+        const TournamentSummary at_finish = build_tournament_summary(t);
+        EXPECT_EQ(at_finish.hands_played, c.hands_this_level + 1);
+        EXPECT_EQ(at_finish.completed, c.completed);
+        EXPECT_EQ(at_finish.won, c.won);
+        EXPECT_EQ(at_finish.in_the_money, c.won);
+        EXPECT_EQ(at_finish.finish_place, c.place);
+        EXPECT_DOUBLE_EQ(at_finish.prize_fraction, c.prize_fraction);
+        EXPECT_DOUBLE_EQ(at_finish.cash_buyins, 100 * c.prize_fraction);
+        EXPECT_DOUBLE_EQ(at_finish.roi_pct, c.roi_pct);
+        EXPECT_EQ(at_finish.levels_reached, c.level);
+        EXPECT_DOUBLE_EQ(at_finish.final_stack_bb, c.final_bb);
+        EXPECT_DOUBLE_EQ(at_finish.peak_stack_bb, c.peak_bb);
+
+        tourney_next_hand(t);
+        EXPECT_EQ(build_tournament_summary(t), at_finish);
+    }
+}
+
 TEST(TournamentSummary, StatisticsRowsMatchTheView) {
     Tourney t = nine_handed();
     t.style_stats[static_cast<std::size_t>(Style::Lag)] = {4, 1, 0.5};

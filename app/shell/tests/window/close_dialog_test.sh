@@ -38,7 +38,7 @@ finish() { # STATUS HOOK_RUNS
   [ "$(count 'close hook ran')" -eq "$2" ] || fail "close hook ran $(count 'close hook ran') times, not $2"
 }
 dialog="close dialog: Veldrin could not save before closing | could not store the session: the harness refuses"
-help="The game stays open, so nothing is lost yet. Try again once the cause is fixed, or close without saving: its finished hands stay kept, and the next start tries to store them."
+help="The game stays open, so nothing is lost yet. Try again once the cause is fixed, or close without saving and keep only what is said above."
 unsaved="veldrin: closed without saving: could not store the session: the harness refuses"
 
 # Try again: the second store succeeds and the window closes.

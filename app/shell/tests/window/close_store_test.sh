@@ -31,7 +31,8 @@ run "$unsaved"
 wait_until "the script's answer" grep -q '^{"reason":' "$out"
 sleep 2
 kill -0 "$pid" 2> /dev/null || fail "the window closed though its session was not stored"
-grep -q "^veldrin: the window stays open: could not store the session: cannot lock $folder/history.lock: it is a folder, not a regular file$" "$out" ||
+# The reason, and what closing without saving keeps: the hands on disk, which the next start stores.
+grep -qE "^veldrin: the window stays open: could not store the session: cannot lock $folder/history.lock: it is a folder, not a regular file; its [0-9]+ finished hands? stays? kept, and the next start stores (it|them)$" "$out" ||
   fail "no line on the held close"
 kill -TERM "$pid" # the dialog is open: a second request closes without saving
 wait "$pid" || fail "exit $? after closing without saving"

@@ -118,6 +118,15 @@ void after_tournament_action(Tourney& t);
 // newcomers' profiles, the shuffle.
 void tourney_next_hand(Tourney& t);
 
+// The hand engine has finished the hand and its settle is still to come.
+bool hand_awaits_settle(const Tourney& t);
+// Hands the hero has seen finish: those settled and one waiting for its settle.
+std::uint32_t tourney_hands_finished(const Tourney& t);
+// A copy of the tournament as the settle of its finished hand will leave it, before the next
+// deal: the settle's own steps on the copy's own generator, so the settle itself draws the same
+// later. A copy as it is when no hand waits.
+Tourney tourney_as_settled(const Tourney& t);
+
 // Lets the villain to act play once; false (and no change) when nobody or the hero is to act.
 bool tourney_step_bot(Tourney& t);
 
@@ -287,7 +296,8 @@ TourneyLeakTable tourney_leak_table(const Tourney& t);
 TournamentView build_tournament_view(Tourney& t);
 
 // The record archived with a tournament, finished or not (a running one is not completed and
-// placed at the players remaining). Every number finite.
+// placed at the players remaining). A hand that waits for its settle counts as that settle will
+// count it (tourney_as_settled). Every number finite.
 TournamentSummary build_tournament_summary(const Tourney& t);
 
 } // namespace poker

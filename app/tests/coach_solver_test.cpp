@@ -627,6 +627,8 @@ TEST_F(CoachGradesEveryAction, TheCoveringRaiseIsWorkedFromTheSeats) {
     // The button put 6 in preflop and bet 20: 146 − 6 − 20 = 120 behind, 120 + 20 = 140 covers.
     ASSERT_EQ(start.game.seats[0].stack, 120u);
     ASSERT_EQ(start.game.seats[0].committed_street, 20u);
+    EXPECT_EQ(covering_amount(start.game, 1), 140u);
+    EXPECT_EQ(poker::covering_raise_to(start.game, 1), 140u); // the coach's, and the page's alike
     const poker::LegalActions legal = poker::legal_actions(start.game).value();
     ASSERT_EQ(legal.min_raise_to, 40u);
     ASSERT_EQ(legal.max_raise_to, 200u); // the hero's 206 less the 6 he called

@@ -221,12 +221,13 @@ Chips size_gap(Chips a, Chips b) {
     return a > b ? a - b : b - a;
 }
 
-// Where the answer's bet sizes stop speaking for a bet. Between two rows a bet has a size the answer
-// weighed on each side and is graded by the nearer. Past the last row it has none: the tree's
-// sizes step by 5 : 3 at the top (75 % and 125 % of the pot, raises of 60 % and 100 %), so a
-// bet more than a third past the largest row is nearer the size one more step would add than
-// the row. At the bottom they step by more (33 % to 75 %), and a bet more than a quarter short
-// of the smallest row is past halfway down to the next. Raise-to amounts, as the labels write.
+// Where the answer's bet sizes stop speaking for a bet. Between two rows a bet has a size the
+// answer weighed on each side and is graded by the nearer. Past the last row it has none: the
+// tree's sizes step by 5 : 3 at the top (75 % and 125 % of the pot, raises of 60 % and 100 %),
+// so a bet more than a third past the largest row is nearer the size one more step would add
+// than the row. At the bottom they step by more (33 % to 75 %): halfway down to one more such
+// step lies 28 % short of the smallest row, and a bet more than a quarter short of it counts as
+// far. Raise-to amounts, as the labels write them.
 constexpr Chips kPastLargestDivisor = 3;  // near up to largest + largest / 3: 4/3 of it
 constexpr Chips kShortOfLeastDivisor = 4; // near down to least − least / 4: 3/4 of it
 

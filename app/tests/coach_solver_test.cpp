@@ -87,6 +87,16 @@ struct Decision {
     bool by_solver = false;
 };
 
+// What puts every other seat that can still act all in, read off the seats as the page does:
+// the largest of their stacks plus what they have bet this street.
+std::optional<poker::Chips> covering_amount(const poker::Game& game, std::size_t hero) {
+    std::optional<poker::Chips> covers;
+    for (const poker::Seat& s : game.seats)
+        if (s.seat != hero && s.status == poker::SeatStatus::Active)
+            covers = std::max(covers.value_or(0), s.stack + s.committed_street);
+    return covers;
+}
+
 Decision decide(Harness& h, app::Slot<Session>& slot, bool lab) {
     poker::Street street;
     poker::GameView view;
@@ -95,7 +105,7 @@ Decision decide(Harness& h, app::Slot<Session>& slot, bool lab) {
         auto guard = slot.lock();
         street = guard->value().game.street;
         view = poker::build_game_view(guard->value());
-        covers = poker::covering_raise_to(guard->value().game, guard->value().hero_seat);
+        covers = covering_amount(guard->value().game, guard->value().hero_seat);
     }
     std::optional<records::Value> answer;
     if (postflop(street)) {
@@ -243,6 +253,10 @@ const RiverSpot kRiverSpots[] = {
     {"first to act, a pair", 1, 2, 40, 40, "8h8d AsQc", "Qd5h3c3h2s", "r6 c k k k k"},
     {"first to act, 47 bb behind", 1, 2, 100, 100, "AcKd 7s6s", "Kh7d2c9s5s", "r6 c k k k k"},
     {"facing a bet, 47 bb behind", 1, 2, 100, 100, "QsJs 9h9d", "Ts8c2h4d3s", "r6 c k k k k k b9"},
+    // A pot of 12 with the other seat 24 behind: bets 4, 9 and 15 and no all-in. The hero holds
+    // the straight and bets 15 at times.
+    {"first to act, the other seat 24 behind", 1, 2, 30, 200, "QsJs 8s6s", "Kh7d2c9s5s",
+     "r6 c k k k k"},
     // The other seat holds less than a bet behind: 1 at 1/2, 4 at 2/5, 6 at 3/7.
     {"1/2, 1 behind", 1, 2, 3, 120, "QsJs 9h9d", "Ts8c2h4d3s", "c k k k k k"},
     {"2/5, 4 behind", 2, 5, 9, 205, "AcKd 7s6s", "Kh7d2c9s5s", "c k k k k k"},
@@ -301,6 +315,8 @@ Expected expected_grade(const std::vector<poker::SolverActionRow>& rows,
     const poker::SolverActionRow* top = nullptr;
     const poker::SolverActionRow* row = nullptr;
     std::int64_t best_gap = 0;
+    // The raise-to amounts of the bet rows, to tell a bet far past them.
+    std::optional<poker::Chips> least, largest;
     for (const poker::SolverActionRow& r : rows) {
         const std::string w = word_of(r.label);
         if (!legal_row(w)) continue;
@@ -316,6 +332,13 @@ Expected expected_grade(const std::vector<poker::SolverActionRow>& rows,
         const std::int64_t gap = std::llabs(static_cast<std::int64_t>(put_in(to)) -
                                             static_cast<std::int64_t>(put_in(action.to)));
         if (row == nullptr || gap < best_gap) row = &r, best_gap = gap;
+        least = std::min(least.value_or(to), std::min(to, all_in));
+        largest = std::max(largest.value_or(0), std::min(to, all_in));
+    }
+    // Far: a raise-to above 4/3 of the largest row's or below 3/4 of the smallest's.
+    if (bet && row != nullptr) {
+        const poker::Chips size = std::min(action.to, all_in);
+        if (3 * size > 4 * *largest || 4 * size < 3 * *least) row = nullptr;
     }
     const auto share = [](double f) { return poker::page_figure(f * 100.0, 0); };
     const double unit = static_cast<double>(bb);
@@ -507,7 +530,7 @@ TEST_F(CoachGradesEveryAction, BySolvedRiverAnswers) {
 // hero's whole stack are both the all-in row, at three blind levels.
 TEST_F(CoachGradesEveryAction, EveryCoveringBetIsTheAllInRow) {
     app::set_solve_service(untimed());
-    for (const RiverSpot& spot : std::span(kRiverSpots).subspan(5)) {
+    for (const RiverSpot& spot : std::span(kRiverSpots).subspan(6)) {
         SCOPED_TRACE(spot.name);
         Harness h;
         const poker::Session start = river_session(spot);
@@ -527,6 +550,181 @@ TEST_F(CoachGradesEveryAction, EveryCoveringBetIsTheAllInRow) {
             const std::string note = h.state.lab_slot.lock()->value().stats.recent.back().note;
             EXPECT_TRUE(note.starts_with("Solver: " + row->label + " ")) << to << ": " << note;
         }
+    }
+}
+
+// The lab river with the other seat 24 behind a pot of 12: the tree bets 4, 9 and 15 (33 %, 75 %
+// and 125 % of the pot) and has no all-in, so a shove of 24 and everything above it lies far past
+// its largest bet. A third past 15 is 20: up to there a bet is graded by "Bet 15", beyond it by
+// no row, never Optimal.
+TEST_F(CoachGradesEveryAction, AShoveFarPastTheLargestBetIsNotGradedByIt) {
+    app::set_solve_service(untimed());
+    const RiverSpot& spot = kRiverSpots[5];
+    Harness h;
+    const poker::Session start = river_session(spot);
+    ASSERT_EQ(poker::total_pot(start.game), 12u);
+    ASSERT_EQ(start.game.seats[0].stack, 24u);
+    ASSERT_EQ(start.game.seats[1].stack, 194u);
+    *h.state.lab_slot.lock() = start;
+    ASSERT_TRUE(solve(h, "solve_lab_postflop"));
+    const auto kept = h.state.lab_answers->newest();
+    ASSERT_TRUE(kept);
+    std::vector<std::string> bets;
+    std::string shown;
+    for (const auto& r : kept->answer.actions) {
+        shown += r.label + " " + std::to_string(r.freq) + " " + std::to_string(r.ev) + "; ";
+        if (r.label != "Check") bets.push_back(r.label);
+    }
+    SCOPED_TRACE(shown);
+    std::sort(bets.begin(), bets.end());
+    ASSERT_EQ(bets, (std::vector<std::string>{"Bet 15", "Bet 4", "Bet 9"}));
+    for (poker::Chips to = 2; to <= 194; ++to) {
+        *h.state.lab_slot.lock() = start;
+        ASSERT_TRUE(h.call("lab_action", action_args(Action::bet(to), 1)).ok);
+        const poker::DecisionRecord r = h.state.lab_slot.lock()->value().stats.recent.back();
+        SCOPED_TRACE(::testing::Message() << "Bet " << to << ": " << r.note);
+        if (to == 12) { // as near 9 as 15: the more frequent of the two
+            EXPECT_TRUE(r.note.starts_with("Solver: Bet 9 ") ||
+                        r.note.starts_with("Solver: Bet 15 "));
+        } else if (to > 12 && to <= 20) {
+            EXPECT_TRUE(r.note.starts_with("Solver: Bet 15 "));
+        } else if (to > 20) {
+            EXPECT_TRUE(r.note.starts_with("Solver: Bet " + std::to_string(to) + " 0% — plays "));
+            EXPECT_EQ(r.verdict, poker::Verdict::Mistake);
+        }
+    }
+}
+
+// Answers every spot request with `out`, a Solved answer written by the test.
+app::SolveService answering(const gto::SolveOutput& out) {
+    app::SolveService service = untimed();
+    service.spot = [out](const gto::SpotRequest&, std::uint32_t, const gto::SolveStops&) {
+        return gto::Result<std::optional<gto::SolveOutput>>(std::optional(out));
+    };
+    return service;
+}
+
+gto::SolveOutput solved_with(std::vector<gto::ActionRow> shown,
+                             std::vector<gto::ActionRow> unplayed) {
+    gto::SolveOutput out;
+    out.actions = std::move(shown);
+    out.unplayed = std::move(unplayed);
+    out.hero_equity = 0.5;
+    out.exploitability = 0.0;
+    out.starting_pot = 12;
+    return out;
+}
+
+// The hero's raise on the river of a lab hand at 1/2 facing the button's bet of 20 with 120
+// behind it: 140 puts the button all in. A raise that leaves the button chips behind is graded by
+// the nearest row, every raise from 140 up as a raise to 140. Two answers: one whose all-in is
+// 150 (its stacks differ from the table's, as a line solve's may) beside a raise sized above
+// 140, and one with no all-in whose largest raise, 180, is above 140 and so covers the button.
+TEST_F(CoachGradesEveryAction, TheCoveringRaiseIsWorkedFromTheSeats) {
+    const RiverSpot spot{"facing 20, 120 behind", 1, 2, 146, 206, "QsJs 9h9d", "Ts8c2h4d3s",
+                         "r6 c k k k k k b20"};
+    const poker::Session start = river_session(spot);
+    // The button put 6 in preflop and bet 20: 146 − 6 − 20 = 120 behind, 120 + 20 = 140 covers.
+    ASSERT_EQ(start.game.seats[0].stack, 120u);
+    ASSERT_EQ(start.game.seats[0].committed_street, 20u);
+    EXPECT_EQ(covering_amount(start.game, 1), 140u);
+    EXPECT_EQ(poker::covering_raise_to(start.game, 1), 140u); // the coach's, and the page's alike
+    const poker::LegalActions legal = poker::legal_actions(start.game).value();
+    ASSERT_EQ(legal.min_raise_to, 40u);
+    ASSERT_EQ(legal.max_raise_to, 200u); // the hero's 206 less the 6 he called
+    struct Case {
+        poker::Chips to;
+        poker::Verdict verdict;
+        std::string note;
+    };
+    struct Answer {
+        gto::SolveOutput out;
+        Action play_gto; // the top row played
+        std::vector<Case> cases;
+    };
+    const std::string all_in = "Solver: All-in 150 40% · +15.0bb";
+    const std::string raise_180 = "Solver: Raise 180 50% · +15.0bb";
+    const Answer answers[] = {
+        {solved_with({{"All-in 150", 0.40, 30.0}, {"Raise 120", 0.35, 29.0}, {"Call", 0.25, 20.0}},
+                     {{"Raise 50", 0.0005, 18.0}, {"Raise 180", 0.0, 25.0}, {"Fold", 0.0, 0.0}}),
+         Action::raise(140),
+         {
+             // 10 from Raise 50 (not a quarter short of it), 80 from Raise 120: (30 − 18) / 2 lost.
+             {40, poker::Verdict::Mistake, "Solver: Raise 50 0% · −6.0bb — plays All-in 150 40%"},
+             // Leaves the button 20 behind.
+             {120, poker::Verdict::InRange, "Solver: Raise 120 35% · +14.5bb"},
+             // 9 from 120, 11 short of 140.
+             {129, poker::Verdict::InRange, "Solver: Raise 120 35% · +14.5bb"},
+             // 10 from each: the more frequent row.
+             {130, poker::Verdict::Optimal, all_in},
+             {139, poker::Verdict::Optimal, all_in},
+             {140, poker::Verdict::Optimal, all_in},
+             // Raise 180 covers the button too and counts as 140: the more frequent row.
+             {180, poker::Verdict::Optimal, all_in},
+             {200, poker::Verdict::Optimal, all_in},
+         }},
+        {solved_with({{"Raise 180", 0.50, 30.0}, {"Raise 120", 0.30, 29.0}, {"Call", 0.20, 20.0}},
+                     {{"Fold", 0.0, 0.0}}),
+         Action::raise(180),
+         {
+             {129, poker::Verdict::InRange, "Solver: Raise 120 30% · +14.5bb"},
+             {130, poker::Verdict::Optimal, raise_180},
+             {140, poker::Verdict::Optimal, raise_180},
+             {200, poker::Verdict::Optimal, raise_180},
+         }},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.out.actions.front().label);
+        app::set_solve_service(answering(a.out));
+        Harness h;
+        *h.state.lab_slot.lock() = start;
+        const std::optional<records::Value> answer = solve(h, "solve_lab_postflop");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(play_gto(*answer, legal, covering_amount(start.game, 1)), a.play_gto);
+        for (const Case& c : a.cases) {
+            SCOPED_TRACE(c.to);
+            *h.state.lab_slot.lock() = start;
+            ASSERT_TRUE(h.call("lab_action", action_args(Action::raise(c.to), 1)).ok);
+            const poker::DecisionRecord r = h.state.lab_slot.lock()->value().stats.recent.back();
+            EXPECT_EQ(r.verdict, c.verdict);
+            EXPECT_EQ(r.note, c.note);
+        }
+    }
+}
+
+// At the cash table: the turn, facing a bet of 16, the answer raises to 48 and to nothing larger,
+// and the hero's whole stack is a raise to 187. A third past 48 is 64.
+TEST_F(CoachGradesEveryAction, ACashRaiseFarPastTheAnswersIsNotGradedByIt) {
+    app::set_solve_service(answering(
+        solved_with({{"Raise 48", 1.0, 30.0}}, {{"Call", 0.0, 22.0}, {"Fold", 0.0, 0.0}})));
+    const poker::TableConfig config = testutil::cash_table(2, 300, 1, 2);
+    const poker::Chips stacks[] = {300, 193};
+    poker::Session start = testutil::lab_hand(config, 1, 0, stacks, "QsJs 9h9d", "Ts8c2h4d3s");
+    testutil::play(start, "r6 c k k k b16");
+    ASSERT_EQ(start.game.street, poker::Street::Turn);
+    ASSERT_EQ(poker::legal_actions(start.game).value().max_raise_to, 187u);
+    Harness h;
+    *h.state.session_slot.lock() = start;
+    ASSERT_TRUE(solve(h, "solve_postflop"));
+    struct Case {
+        poker::Chips to;
+        poker::Verdict verdict;
+        std::string note;
+    };
+    const Case cases[] = {
+        {48, poker::Verdict::Optimal, "Solver: Raise 48 100% · +15.0bb"},
+        {64, poker::Verdict::Optimal, "Solver: Raise 48 100% · +15.0bb"},
+        {65, poker::Verdict::Mistake, "Solver: Raise 65 0% — plays Raise 48 100%"},
+        {187, poker::Verdict::Mistake, "Solver: Raise 187 0% — plays Raise 48 100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        *h.state.session_slot.lock() = start;
+        ASSERT_TRUE(h.call("hero_action", action_args(Action::raise(c.to))).ok);
+        const poker::DecisionRecord r = h.state.session_slot.lock()->value().stats.recent.back();
+        EXPECT_EQ(r.verdict, c.verdict);
+        EXPECT_EQ(r.ev_lost_bb, 0.0);
+        EXPECT_EQ(r.note, c.note);
     }
 }
 

@@ -221,6 +221,22 @@ Chips size_gap(Chips a, Chips b) {
     return a > b ? a - b : b - a;
 }
 
+// Where the answer's bet sizes stop speaking for a bet. Between two rows a bet has a size the
+// answer weighed on each side and is graded by the nearer. Past the last row it has none: the
+// tree's sizes step by 5 : 3 at the top (75 % and 125 % of the pot, raises of 60 % and 100 %),
+// so a bet more than a third past the largest row is nearer the size one more step would add
+// than the row. At the bottom they step by more (33 % to 75 %): halfway down to one more such
+// step lies 28 % short of the smallest row, and a bet more than a quarter short of it counts as
+// far. Raise-to amounts, as the labels write them.
+constexpr Chips kPastLargestDivisor = 3;  // near up to largest + largest / 3: 4/3 of it
+constexpr Chips kShortOfLeastDivisor = 4; // near down to least − least / 4: 3/4 of it
+
+bool far_from_rows(Chips size, Chips least, Chips largest) {
+    if (size > largest) return size - largest > largest / kPastLargestDivisor;
+    if (size < least) return least - size > least / kShortOfLeastDivisor;
+    return false;
+}
+
 } // namespace
 
 std::optional<Chips> covering_raise_to(const Game& game, std::size_t seat) {
@@ -267,7 +283,10 @@ std::optional<DecisionGrade> grade_by_solver(const SolverAnswer& solved, const L
     // 1. The rows as the hero's actions; the first that plays a legal one is the answer's play.
     const SolverActionRow* top = nullptr;
     const SolverActionRow* mine = nullptr;
+    const Chips size = graded_size(action.to, legal, covers);
     Chips gap = 0;
+    Chips least = std::numeric_limits<Chips>::max();
+    Chips largest = 0;
     for (const SolverActionRow& row : solved.actions) {
         const std::optional<Action> plays = solver_row_action(row.label, legal, covers);
         if (!plays) continue;
@@ -278,14 +297,19 @@ std::optional<DecisionGrade> grade_by_solver(const SolverAnswer& solved, const L
             mine = &row;
             continue;
         }
-        const Chips g =
-            size_gap(graded_size(plays->to, legal, covers), graded_size(action.to, legal, covers));
+        const Chips row_size = graded_size(plays->to, legal, covers);
+        least = std::min(least, row_size);
+        largest = std::max(largest, row_size);
+        const Chips g = size_gap(row_size, size);
         if (mine == nullptr || g < gap) {
             mine = &row;
             gap = g;
         }
     }
     if (top == nullptr) return std::nullopt;
+    // A bet far beyond the answer's sizes is one it never weighed: a kind with no row.
+    if (mine != nullptr && aggressive(action.kind) && far_from_rows(size, least, largest))
+        mine = nullptr;
 
     // 2. A row the answer plays: its own note.
     if (mine != nullptr && (mine == top || mine->freq >= kSolverInRangeFreq)) {

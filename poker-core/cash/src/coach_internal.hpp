@@ -91,7 +91,9 @@ std::optional<DecisionGrade> grade_postflop_decision(const CoachSpot& spot, Acti
 // A postflop action graded by the solver's answer for its decision, every action alike. The
 // action's row: the row of its kind (Fold, Check, Call, or a bet or raise, which is the row
 // nearest in the chips it puts in, the earlier (more frequent) on a tie; every bet at or above what
-// covers the other seat, `covers`, counts as that bet). The first row (the most frequent) is
+// covers the other seat, `covers`, counts as that bet). A bet whose raise-to is more than a third
+// past the largest bet row's, or more than a quarter short of the smallest's, is far from every
+// row: a kind with no row. The first row (the most frequent) is
 // Optimal and a row played at 10% or more InRange, both with 0 lost and the note "Solver: {label}
 // {pct}% · {ev}bb" of that row as the solver card writes it (no EV part where the card shows none).
 // A row played less is a Mistake losing the first row's EV less its own, in big blinds, or InRange

@@ -493,7 +493,8 @@ TEST(CoachSolver, AnUnplayedRowLosingNothingIsInRange) {
         SCOPED_TRACE(std::to_string(c.freq) + " " + std::to_string(c.ev));
         SolverAnswer solved;
         solved.actions = {{"Check", 1.0 - c.freq, 40.0}, {"Bet 30", c.freq, c.ev}};
-        for (const Chips to : {Chips{20}, Chips{30}, Chips{44}}) {
+        // 23 and 40 are the ends of what is near Bet 30: a quarter short, a third past.
+        for (const Chips to : {Chips{23}, Chips{30}, Chips{40}}) {
             const auto g = by_solver(solved, legal, Action::bet(to));
             ASSERT_TRUE(g);
             EXPECT_EQ(g->verdict, c.verdict);
@@ -606,6 +607,100 @@ TEST(CoachSolver, EveryBetCoveringTheOtherSeatIsTheAllInRow) {
               Verdict::Mistake);
     EXPECT_EQ(by_solver(solved, facing, Action::raise(99), 2, Chips{140})->note,
               "Solver: Raise 60 5% · −3.0bb — plays Call 60%");
+}
+
+// A bet far from every row of the answer is one it never weighed: graded as a kind with no row
+// (Mistake, what the estimate prices it at), never as the nearest row. The river of a lab hand at
+// 1/2: a pot of 12, the other seat 24 behind, the hero 194. The tree's bets of 33 %, 75 % and
+// 125 % of the pot are 4, 9 and 15, with no all-in (24 is twice the pot).
+TEST(CoachSolver, ABetFarFromEveryRowHasNoRow) {
+    LegalActions legal = raises_from(2, 0);
+    legal.max_raise_to = 194;
+    const Chips covers = 24;
+    SolverAnswer solved; // the shown rows, then the tree's unplayed one
+    solved.actions = {
+        {"Bet 15", 0.38, 18.0}, {"Check", 0.35, 17.0}, {"Bet 9", 0.27, 16.6}, {"Bet 4", 0.0, 14.0}};
+    // With an all-in row (the same tree, all in for 24 too) every covering bet is that row.
+    SolverAnswer with_all_in = solved;
+    with_all_in.actions.push_back({"All-in 24", 0.0, 11.0});
+    // Worked by hand. Every bet of 24 and more covers the other seat and counts as 24. Near the
+    // rows: from 3 (a quarter short of 4 is 3) to 20 (a third past 15 is 20). Between rows the
+    // nearer: 6 is 2 from 4, 3 from 9; 12 is 3 from 9 and from 15, so the more frequent Bet 15.
+    // With the all-in row 20 is 5 from 15 and 4 from 24.
+    struct Range {
+        const SolverAnswer* solved;
+        Chips from, to;
+        const char* row; // none: far from every row
+    };
+    // clang-format off
+    const Range ranges[] = {
+        {&solved, 2, 2, nullptr},        {&solved, 3, 6, "Bet 4"},  {&solved, 7, 11, "Bet 9"},
+        {&solved, 12, 20, "Bet 15"},     {&solved, 21, 194, nullptr},
+        {&with_all_in, 2, 2, nullptr},   {&with_all_in, 3, 6, "Bet 4"},
+        {&with_all_in, 7, 11, "Bet 9"},  {&with_all_in, 12, 19, "Bet 15"},
+        {&with_all_in, 20, 194, "All-in 24"},
+    };
+    // clang-format on
+    struct Grade {
+        Verdict verdict;
+        double lost;
+        std::string note;
+    };
+    const auto row_grade = [](const std::string& row) {
+        if (row == "Bet 15") return Grade{Verdict::Optimal, 0, "Solver: Bet 15 38% · +9.0bb"};
+        if (row == "Bet 9") return Grade{Verdict::InRange, 0, "Solver: Bet 9 27% · +8.3bb"};
+        if (row == "Bet 4") // (18 − 14) / 2 lost
+            return Grade{Verdict::Mistake, 2.0, "Solver: Bet 4 0% · −2.0bb — plays Bet 15 38%"};
+        // (18 − 11) / 2 lost
+        return Grade{Verdict::Mistake, 3.5, "Solver: All-in 24 0% · −3.5bb — plays Bet 15 38%"};
+    };
+    Chips checked = 0;
+    for (const Range& r : ranges) {
+        for (Chips to = r.from; to <= r.to; ++to) {
+            SCOPED_TRACE(::testing::Message()
+                         << "Bet " << to << (r.solved == &solved ? "" : ", all-in row"));
+            Estimate estimate{0.4};
+            const auto g = by_solver(*r.solved, legal, Action::bet(to), 2, covers, &estimate);
+            ASSERT_TRUE(g);
+            const Grade want = r.row ? row_grade(r.row)
+                                     : Grade{Verdict::Mistake, 0.4,
+                                             "Solver: Bet " + std::to_string(to) +
+                                                 " 0% · −0.4bb — plays Bet 15 38%"};
+            EXPECT_EQ(g->verdict, want.verdict);
+            EXPECT_NEAR(g->ev_lost_bb, want.lost, 1e-9);
+            EXPECT_EQ(g->note, want.note);
+            EXPECT_EQ(estimate.asked, r.row ? 0 : 1);
+            checked += 1;
+        }
+    }
+    EXPECT_EQ(checked, 2u * 193u); // every legal bet, with and without the all-in row
+
+    // A cash turn: facing a bet of 20, the answer raises to 48 and nothing larger, and the hero's
+    // whole stack is a raise to 187 (the other seat covers it). Near 48: up to 64, a third past.
+    LegalActions facing = raises_from(40, 20);
+    facing.max_raise_to = 187;
+    SolverAnswer raises;
+    raises.actions = {{"Raise 48", 1.0, 30.0}, {"Call", 0.0, 22.0}, {"Fold", 0.0, 0.0}};
+    struct Case {
+        Chips to;
+        Verdict verdict;
+        std::string note;
+    };
+    const Case cases[] = {
+        {40, Verdict::Optimal, "Solver: Raise 48 100% · +15.0bb"},
+        {64, Verdict::Optimal, "Solver: Raise 48 100% · +15.0bb"},
+        {65, Verdict::Mistake, "Solver: Raise 65 0% — plays Raise 48 100%"},
+        {187, Verdict::Mistake, "Solver: Raise 187 0% — plays Raise 48 100%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        Estimate estimate; // a raise the estimate prices at nothing
+        const auto g = by_solver(raises, facing, Action::raise(c.to), 2, Chips{300}, &estimate);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->verdict, c.verdict);
+        EXPECT_EQ(g->ev_lost_bb, 0.0);
+        EXPECT_EQ(g->note, c.note);
+    }
 }
 
 // The note repeats the solver card's row: its share and EV texts for every row of the page's own

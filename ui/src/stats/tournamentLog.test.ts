@@ -250,7 +250,7 @@ describe("tournament rows", () => {
     expect([out.details[1], out.details[3], out.roi]).toEqual([
       ["Cash", "—"],
       ["P/F acc", "—"],
-      { text: "-100%", tone: "bad" },
+      { text: "−100%", tone: "bad" },
     ]);
   });
 });

@@ -62,7 +62,7 @@ describe("Session Dashboard on preview data", () => {
     ]);
     assert.equal(
       await d.getByTestId("ci-line").textContent(),
-      "95% CI [-24, 87] bb/100 · within noise — need more hands",
+      "95% CI [−24, 87] bb/100 · within noise — need more hands",
     );
     assert.equal(await d.getByTestId("trend").textContent(), "↑ Improving · +2% accuracy over 3 sessions");
     const past = d.getByTestId("past-sessions");
@@ -415,7 +415,7 @@ describe("tournament status strip and finish", () => {
     ]);
     // One regime row: no accuracy-by-pressure section.
     assert.equal(await review.getByTestId("review-regimes").count(), 0);
-    assert.equal(await review.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in-6 bb below expectation");
+    assert.equal(await review.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in−6 bb below expectation");
     assert.equal(await page.getByRole("button", { name: "Fold" }).count(), 0);
     assert.equal(await page.getByTestId("push-fold").count(), 0);
     await finish.getByRole("button", { name: "Back to setup →" }).waitFor();

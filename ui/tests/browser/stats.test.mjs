@@ -291,7 +291,7 @@ describe("Tournament Log with no finished tournament", () => {
     assert.deepEqual(await texts(page, "row-tag"), ["LEFT"]);
     assert.equal(await page.getByTestId("row-finish").textContent(), "left after 8 hands · 45 of 45 still in");
     assert.equal(await page.getByTestId("row-finish").getAttribute("title"), "players still in / field");
-    assert.deepEqual(await texts(page, "row-right"), ["left after 8 hands · 45 of 45 still in8h"]);
+    assert.deepEqual(await texts(page, "row-right"), ["left after 8 hands · 45 of 45 still in"]);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -379,9 +379,11 @@ describe("tournament status strip and finish", () => {
       await register(page);
       const strip = page.locator('[data-slot="tournament-status"]');
       assert.equal(await strip.locator('[data-status="Your stack"]').textContent(), stack);
-      assert.equal(
-        await strip.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class"),
-        `text-sm font-semibold ${tone}`,
+      // The value's colour: its tone's class and no other tone's.
+      const classes = (await strip.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class")).split(" ");
+      assert.deepEqual(
+        classes.filter((c) => /^text-(emerald|caution|bad)$/.test(c)),
+        [tone],
       );
       assert.equal(await strip.locator('[data-status="ICM equity"]').textContent(), share);
       const line = page.locator('[data-slot="coach"]').getByTestId("icm-advice");

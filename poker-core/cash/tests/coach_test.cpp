@@ -299,7 +299,7 @@ TEST(Coach, TheSolversAnswerForTheDecisionGradesEveryAction) {
     turn.street = Street::Turn;
     const Case cases[] = {
         {"most frequent", solved, Action::fold(), Verdict::Optimal, "Solver: Fold 70% · 0.0bb"},
-        {"in range", solved, Action::call(), Verdict::InRange, "Solver: Call 30% · -1.2bb"},
+        {"in range", solved, Action::call(), Verdict::InRange, "Solver: Call 30% · −1.2bb"},
         // No raise row: played 0%, and the estimate prices no raise.
         {"not played", solved, Action::raise(2400), Verdict::Mistake,
          "Solver: Raise 2400 0% — plays Fold 70%"},

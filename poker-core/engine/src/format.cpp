@@ -10,6 +10,9 @@ namespace poker {
 
 namespace {
 
+// The page writes a negative figure with the minus sign U+2212, not the hyphen.
+constexpr const char* kMinusSign = "\u2212";
+
 std::string drop_negative_zero(std::string text) {
     if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
         text.erase(0, 1);
@@ -182,15 +185,17 @@ std::string page_figure(double value, int digits) {
     // Rounding keeps what is not finite and may overflow to infinity (1.7e308 × 100).
     const double rounded = page_round(value, digits);
     if (std::isnan(rounded)) return "NaN";
-    if (std::isinf(rounded)) return rounded > 0 ? "Infinity" : "-Infinity";
-    return digits == 0 ? number_text(rounded) : fixed_text(rounded, digits);
+    if (std::isinf(rounded)) return rounded > 0 ? "Infinity" : kMinusSign + std::string("Infinity");
+    std::string text = digits == 0 ? number_text(rounded) : fixed_text(rounded, digits);
+    if (text.starts_with('-')) text.replace(0, 1, kMinusSign);
+    return text;
 }
 
 std::string signed_figure(double value, int digits) {
     if (digits < 0 || digits > 2) throw std::invalid_argument("signed_figure: 0 to 2 decimals");
     const double abs = std::isfinite(value) ? page_round(std::abs(value), digits) : 0.0;
     if (abs == 0.0) return page_figure(0.0, digits);
-    return std::string(value > 0 ? "+" : "-").append(page_figure(abs, digits));
+    return std::string(value > 0 ? "+" : kMinusSign).append(page_figure(abs, digits));
 }
 
 } // namespace poker

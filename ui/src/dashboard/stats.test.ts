@@ -41,7 +41,7 @@ describe("session_trend", () => {
         [2, 20, 75],
         [1, 20, 80],
       ],
-      "↓ Declining · -10% accuracy over 3 sessions",
+      "↓ Declining · −10% accuracy over 3 sessions",
       "down",
     ],
     [
@@ -83,11 +83,11 @@ const leak = (ev: number): LeakRow => ({
 
 describe("session_summary_sentence", () => {
   it.each([
-    [[pos("BTN", 12, 35), pos("UTG", 8, -10)], [], "Strongest from BTN (+35 bb/100), weakest from UTG (-10)."],
+    [[pos("BTN", 12, 35), pos("UTG", 8, -10)], [], "Strongest from BTN (+35 bb/100), weakest from UTG (−10)."],
     [
       [pos("BTN", 12, 35), pos("UTG", 8, -10)],
       [leak(3.24)],
-      "Strongest from BTN (+35 bb/100), weakest from UTG (-10); biggest leak: River calls (−3.2 bb).",
+      "Strongest from BTN (+35 bb/100), weakest from UTG (−10); biggest leak: River calls (−3.2 bb).",
     ],
     [[pos("BTN", 12, 35), pos("UTG", 4, -10)], [leak(3.24)], "Biggest leak: River calls (−3.2 bb)."],
     [[pos("BTN", 12, 30), pos("UTG", 8, 10)], [leak(0.5)], null],
@@ -227,7 +227,7 @@ describe("boxes", () => {
     expect(confidence_line({ ...w, std_error: null })).toBeNull();
     expect(confidence_line({ ...w, std_error: Number.POSITIVE_INFINITY })).toBeNull();
     expect(confidence_line(w)).toEqual({
-      head: "95% CI [-24, 87] bb/100 · ",
+      head: "95% CI [−24, 87] bb/100 · ",
       verdict: "within noise — need more hands",
       tone: null,
     });

@@ -17,12 +17,14 @@ const kChip: Record<string, string> = {
   pending: "bg-line text-ink",
 };
 
+// Each dot at least 3:1 against the screen: a seat still to act a solid light dot, a folded one
+// only its muted outline, as its plate is only its muted, struck-out name.
 const kLegend: [string, string][] = [
   ["you", "bg-primary"],
   ["raised", "bg-bad"],
   ["called / limped", "bg-sky-400"],
-  ["to act", "bg-line"],
-  ["folded (struck out)", "bg-black/50"],
+  ["to act", "bg-ink/80"],
+  ["folded (struck out)", "border border-muted"],
 ];
 
 /** The spot's seats around a small oval, the hero at the bottom. Every text is at least 11 px
@@ -72,10 +74,10 @@ export function DrillMiniTable({ spot }: { spot: DrillQuestion }) {
           );
         })}
       </div>
-      <div className="mt-1 flex flex-wrap gap-3 text-[0.7rem] text-muted">
+      <div data-testid="drill-legend" className="mt-1 flex flex-wrap gap-3 text-[0.7rem] text-muted">
         {kLegend.map(([word, dot]) => (
           <span key={word} className="flex items-center gap-1">
-            <span className={`h-2 w-2 rounded-full ${dot}`} />
+            <span data-dot className={`h-2 w-2 rounded-full ${dot}`} />
             {word}
           </span>
         ))}

@@ -18,6 +18,9 @@ describe("number formats", () => {
   it.each([
     [whole(12.5), "13"],
     [whole(-0.4), "0"],
+    [whole(-420.4), "−420"],
+    [one_decimal(-19.76), "−19.8"],
+    [two_decimals(-0.756), "−0.76"],
     [whole(2.4999), "2"],
     [one_decimal(3), "3.0"],
     [one_decimal(0.05), "0.1"],
@@ -27,12 +30,12 @@ describe("number formats", () => {
     [two_decimals(2), "2.00"],
     [signed(0), "0"],
     [signed(10), "+10"],
-    [signed(-10), "-10"],
+    [signed(-10), "−10"],
     [signed(-0.04, 1), "0.0"],
     [signed(-0.4), "0"],
-    [signed(-0.5), "-1"],
+    [signed(-0.5), "−1"],
     [signed(0.6, 1), "+0.6"],
-    [signed(-2), "-2"],
+    [signed(-2), "−2"],
     [signed(2.45, 1), "+2.5"],
     [chip_net(24), "+24"],
     [chip_net(0), "0"],
@@ -65,28 +68,46 @@ describe("number formats", () => {
   // Every signed figure of the page: the sign and the colour come from the figure as shown, so
   // nothing reads "−0" or "+0.0" in a win or loss colour.
   it.each([
-    // x, digits, minus, writer, text, tone
-    [0, 0, "-", undefined, "0", "neutral"],
-    [-0, 0, "-", undefined, "0", "neutral"],
-    [-0.49, 0, "-", undefined, "0", "neutral"],
-    [0.49, 0, "-", undefined, "0", "neutral"],
-    [-0.5, 0, "-", undefined, "-1", "bad"],
-    [0.5, 0, "-", undefined, "+1", "good"],
-    [-0.04, 1, "-", undefined, "0.0", "neutral"],
-    [0.049, 1, "-", undefined, "0.0", "neutral"],
-    [-0.05, 1, "-", undefined, "-0.1", "bad"],
-    [2.45, 1, "-", undefined, "+2.5", "good"],
-    [-0.004, 2, "-", undefined, "0.00", "neutral"],
-    [-0.005, 2, "-", undefined, "-0.01", "bad"],
-    [-2345 / 1000, 0, "-", undefined, "-2", "bad"],
-    [0, 0, "−", String, "0", "neutral"],
-    [-16, 0, "−", String, "−16", "bad"],
-    [24, 0, "−", String, "+24", "good"],
-    [-1500, 0, "−", chip_text, "−1.5k", "bad"],
-    [Number.NaN, 1, "-", undefined, "0.0", "neutral"],
-  ] as const)("signed_figure(%f, %i, %s) = %s", (x, digits, minus, text, want, tone) => {
-    const f = signed_figure(x, { digits, minus, text });
+    // x, digits, writer, text, tone
+    [0, 0, undefined, "0", "neutral"],
+    [-0, 0, undefined, "0", "neutral"],
+    [-0.49, 0, undefined, "0", "neutral"],
+    [0.49, 0, undefined, "0", "neutral"],
+    [-0.5, 0, undefined, "−1", "bad"],
+    [0.5, 0, undefined, "+1", "good"],
+    [-0.04, 1, undefined, "0.0", "neutral"],
+    [0.049, 1, undefined, "0.0", "neutral"],
+    [-0.05, 1, undefined, "−0.1", "bad"],
+    [2.45, 1, undefined, "+2.5", "good"],
+    [-0.004, 2, undefined, "0.00", "neutral"],
+    [-0.005, 2, undefined, "−0.01", "bad"],
+    [-2345 / 1000, 0, undefined, "−2", "bad"],
+    [0, 0, String, "0", "neutral"],
+    [-16, 0, String, "−16", "bad"],
+    [24, 0, String, "+24", "good"],
+    [-1500, 0, chip_text, "−1.5k", "bad"],
+    [Number.NaN, 1, undefined, "0.0", "neutral"],
+  ] as const)("signed_figure(%f, %i) = %s", (x, digits, text, want, tone) => {
+    const f = signed_figure(x, { digits, text });
     expect([f.text, f.tone, f.sign]).toEqual([want, tone, tone === "neutral" ? 0 : tone === "good" ? 1 : -1]);
+  });
+
+  // One sign for every negative figure: the minus sign, wherever a figure is written.
+  const kWritten: [string, (x: number) => string][] = [
+    ["whole", whole],
+    ["one_decimal", one_decimal],
+    ["two_decimals", two_decimals],
+    ["signed", (x) => signed(x, 1)],
+    ["chip_net", (x) => chip_net(Math.round(x))],
+    ["loss_text", (x) => loss_text(-x)],
+  ];
+  it.each(kWritten)("%s writes no hyphen for a negative figure", (_, write) => {
+    for (const x of [-0.006, -0.05, -0.5, -1, -3.2, -19.75, -307.4, -420, -1e6, -1e21, -Infinity]) {
+      const text = write(x);
+      expect(text, `${x}`).not.toContain("-");
+      // A figure that rounds to zero carries no sign at all.
+      expect(text, `${x}`).toMatch(/^(−|0(\.0+)?$)/);
+    }
   });
 
   it.each([

@@ -69,7 +69,7 @@ export function TournamentRow({ rec, open, onToggle, onChange, client = commands
           <span data-testid="row-finish" title={t.finish.title}>
             {t.finish.text}
           </span>
-          <span className="text-muted">{t.hands}</span>
+          {t.hands && <span className="text-muted">{t.hands}</span>}
           {t.roi && <span className={figure_text(t.roi.tone)}>{t.roi.text}</span>}
         </>
       }

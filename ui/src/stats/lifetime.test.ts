@@ -82,8 +82,8 @@ describe("lifetime_cash_totals", () => {
     ]);
   });
   it.each<[number, boolean, number, string | null, string | null]>([
-    [1, false, 0, "All-in luck: 1 all-in, running -0.5 bb", null],
-    [0, true, -1.25, null, "EV-adjusted win rate -1.3 bb/100"],
+    [1, false, 0, "All-in luck: 1 all-in, running −0.5 bb", null],
+    [0, true, -1.25, null, "EV-adjusted win rate −1.3 bb/100"],
   ])("luck line: %i all-ins, ev %s", (count, ev, rate, luck, evText) => {
     const l = log_luck_line({
       sessions: 1,
@@ -213,7 +213,7 @@ describe("variance simulator", () => {
   });
   it("counts hands below 1 as 1 and a loss as red", () => {
     const f = variance_figures(-100, 90, 0);
-    expect([f.mean, f.spread, f.meanTone]).toEqual(["Expected result: -1 bb", "± 9 bb (1σ)", "bad"]);
+    expect([f.mean, f.spread, f.meanTone]).toEqual(["Expected result: −1 bb", "± 9 bb (1σ)", "bad"]);
   });
   it.each([
     [0.0009, "<0.1%"],
@@ -270,7 +270,7 @@ describe("Session Log texts", () => {
   });
   it.each([
     [{ dir: "up", accDelta: 4.4, n: 5 }, ["↑", "Improving over your last 5 sessions", "· +4% GTO accuracy", "good"]],
-    [{ dir: "down", accDelta: -6, n: 3 }, ["↓", "Declining over your last 3 sessions", "· -6% GTO accuracy", "bad"]],
+    [{ dir: "down", accDelta: -6, n: 3 }, ["↓", "Declining over your last 3 sessions", "· −6% GTO accuracy", "bad"]],
     [{ dir: "flat", accDelta: 0.2, n: 10 }, ["→", "Holding steady over your last 10 sessions", null, null]],
   ] as const)("trend %j", (t, want) => {
     const l = log_trend_line(t);
@@ -291,7 +291,7 @@ describe("Session Log texts", () => {
       optimal_pct: 64.5,
     });
     expect([t.right, t.accGood, t.netTone, t.details]).toEqual([
-      ["41h", "85%", "-7 bb/100"],
+      ["41h", "85%", "−7 bb/100"],
       false,
       "bad",
       [

@@ -30,7 +30,7 @@ describe("SessionLogPage", () => {
     await act(async () => list.resolve(sessionHistory()));
     expect(texts("log-tile")).toEqual(["Sessions10", "Hands693", "Lifetime win rate+26bb/100", "GTO accuracy90%"]);
     expect(texts("row-title")).toEqual(["Evening grindMedium", "Medium · Nov 13", "Crushed the Hard tableMedium"]);
-    expect(texts("row-right")[1]).toBe("41h86%-73 bb/100");
+    expect(texts("row-right")[1]).toBe("41h86%−73 bb/100");
     expect(screen.getByTestId("log-trend").textContent).toBe(
       "↑ Improving over your last 3 sessions · +2% GTO accuracy",
     );
@@ -217,7 +217,7 @@ describe("TournamentLogPage", () => {
     );
     expect(screen.getByTitle("1 final table")).toHaveStyle({ width: `${100 / 3}%` });
     expect(texts("row-title")).toEqual(["Won it!MediumWON", "Medium · Nov 12OUT", "Deep runMediumITM"]);
-    expect(texts("row-right")).toEqual(["1 / 4592h+1250%", "12 / 4544h-100%", "4 / 3070h+230%"]);
+    expect(texts("row-right")).toEqual(["1 / 4592h+1250%", "12 / 4544h−100%", "4 / 3070h+230%"]);
     await userEvent.click(within(screen.getAllByTestId("log-row")[1]!).getAllByRole("button")[0]!);
     const body = screen.getByTestId("row-body");
     expect([...body.firstElementChild!.children].map((e) => e.textContent)).toEqual([

@@ -211,12 +211,15 @@ describe("tournament rows", () => {
     [8, 45, 45, "left after 8 hands · 45 of 45 still in"],
     [1, 9, 9, "left after 1 hand · 9 of 9 still in"],
     [40, 30, 45, "left after 40 hands · 30 of 45 still in"],
-  ])("left after %i hands with %i of %i still in: no ROI, what happened", (hands, place, field, text) => {
-    const s = tour({ completed: false, finish_place: place, field_size: field, hands_played: hands }).summary;
-    const t = tournament_row_texts(s);
-    expect([t.finish, t.hands, t.roi]).toEqual([{ text, title: "players still in / field" }, `${hands}h`, null]);
-    expect(tournament_tag(s)).toEqual(["LEFT", "text-muted"]);
-  });
+  ])(
+    "left after %i hands with %i of %i still in: no ROI, what happened, the hands once",
+    (hands, place, field, text) => {
+      const s = tour({ completed: false, finish_place: place, field_size: field, hands_played: hands }).summary;
+      const t = tournament_row_texts(s);
+      expect([t.finish, t.hands, t.roi]).toEqual([{ text, title: "players still in / field" }, null, null]);
+      expect(tournament_tag(s)).toEqual(["LEFT", "text-muted"]);
+    },
+  );
   it("finish, cash, accuracy and the stack journey", () => {
     const t = tournament_row_texts(
       tour({
@@ -250,7 +253,7 @@ describe("tournament rows", () => {
     expect([out.details[1], out.details[3], out.roi]).toEqual([
       ["Cash", "—"],
       ["P/F acc", "—"],
-      { text: "-100%", tone: "bad" },
+      { text: "−100%", tone: "bad" },
     ]);
   });
 });

@@ -209,7 +209,8 @@ export function tournament_row_texts(s: TournamentRecord["summary"]) {
   const roi = n0(s.roi_pct);
   return {
     finish: finish_text(s),
-    hands: `${s.hands_played}h`,
+    // A left tournament's finish already says how many hands it lasted.
+    hands: s.completed ? `${s.hands_played}h` : null,
     roi: s.completed ? { text: `${signed(roi)}%`, tone: signed_figure(roi).tone } : null,
     details: [
       ["Beat field", `${whole(n0(s.finish_pct))}%`],

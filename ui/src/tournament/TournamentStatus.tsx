@@ -3,25 +3,31 @@ import type { TournamentView } from "../commands/types";
 import { figure_text, tone } from "../format/tones";
 import { finish_headline, review_texts, status_items } from "./status";
 
-/** Compact items, each on one line (caption, value, line); they wrap to a second line at narrow
- *  widths, inside the strip's fixed height, so items that appear later move nothing below. */
+/** Each item a column of caption, value and line, all in one row of fixed height at every window
+ *  width from the smallest (1,100 px), so items that appear later move nothing below. Only the
+ *  leak's name may shorten, with an ellipsis, should an item ever lack the room. */
 export function TournamentStatusStrip({ view }: { view: TournamentView }) {
   return (
-    <ul
-      data-testid="tournament-strip"
-      className="flex h-12 flex-wrap content-center items-baseline gap-x-3.5 gap-y-0.5 overflow-hidden"
-    >
-      {status_items(view).map((it) => (
-        <li
-          key={it.caption}
-          data-status={it.caption}
-          className="flex max-w-[26rem] min-w-0 items-baseline gap-1 overflow-hidden leading-5 whitespace-nowrap"
-        >
-          <div className="text-[11px] tracking-wide text-muted uppercase">{it.caption}</div>
-          <div className={`text-sm font-semibold ${it.tone ? tone(it.tone).text : ""}`}>{it.value}</div>
-          {it.line !== null && <div className="text-[11px] text-muted">{it.line}</div>}
-        </li>
-      ))}
+    <ul data-testid="tournament-strip" className="flex h-12 items-center gap-x-4 overflow-hidden xl:gap-x-6">
+      {status_items(view).map((it) => {
+        const leak = it.caption === "Biggest leak";
+        return (
+          <li
+            key={it.caption}
+            data-status={it.caption}
+            className={`flex flex-col whitespace-nowrap ${leak ? "min-w-0 overflow-hidden" : "shrink-0"}`}
+          >
+            <div className="text-[11px] leading-3.5 tracking-wide text-muted uppercase">{it.caption}</div>
+            <div
+              title={leak ? it.value : undefined}
+              className={`truncate text-sm leading-4.5 font-semibold ${it.tone ? tone(it.tone).text : ""}`}
+            >
+              {it.value}
+            </div>
+            <div className="text-[11px] leading-3.5 text-muted">{it.line ?? "\u00a0"}</div>
+          </li>
+        );
+      })}
     </ul>
   );
 }

@@ -179,9 +179,9 @@ describe("status strip", () => {
   });
 
   it.each([
-    [1, 1000, "-2 bb", "bad", "1 all-in · ran bad"],
-    [1, 0, "-2345 bb", "bad", "1 all-in · ran bad"],
-    [2, 1000, "-2 bb", "bad", "2 all-ins · ran bad"],
+    [1, 1000, "−2 bb", "bad", "1 all-in · ran bad"],
+    [1, 0, "−2345 bb", "bad", "1 all-in · ran bad"],
+    [2, 1000, "−2 bb", "bad", "2 all-ins · ran bad"],
   ])("all-in luck: count %s at big blind %s", (count, bb, value, t, line) => {
     const v = view({ big_blind: bb, allin: { count, expected_chips: 10_000, actual_chips: 7655 } });
     expect(item(v, "All-in luck")).toEqual({ caption: "All-in luck", value, tone: t, line });
@@ -202,7 +202,7 @@ describe("status strip", () => {
     // actual − expected in chips at big blind 1,000: a luck that rounds to 0 is no loss.
     [-400, "0 bb", null, "ran good", "0 bb above expectation", "neutral"],
     [-499, "0 bb", null, "ran good", "0 bb above expectation", "neutral"],
-    [-500, "-1 bb", "bad", "ran bad", "-1 bb below expectation", "bad"],
+    [-500, "−1 bb", "bad", "ran bad", "−1 bb below expectation", "bad"],
     [400, "0 bb", null, "ran good", "0 bb above expectation", "neutral"],
     [1500, "+2 bb", "good", "ran good", "+2 bb above expectation", "good"],
   ])("an all-in luck of %i chips reads %s", (diff, value, t, word, right, reviewTone) => {

@@ -62,7 +62,7 @@ describe("Session Dashboard on preview data", () => {
     ]);
     assert.equal(
       await d.getByTestId("ci-line").textContent(),
-      "95% CI [-24, 87] bb/100 · within noise — need more hands",
+      "95% CI [−24, 87] bb/100 · within noise — need more hands",
     );
     assert.equal(await d.getByTestId("trend").textContent(), "↑ Improving · +2% accuracy over 3 sessions");
     const past = d.getByTestId("past-sessions");
@@ -379,9 +379,11 @@ describe("tournament status strip and finish", () => {
       await register(page);
       const strip = page.locator('[data-slot="tournament-status"]');
       assert.equal(await strip.locator('[data-status="Your stack"]').textContent(), stack);
-      assert.equal(
-        await strip.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class"),
-        `text-sm font-semibold ${tone}`,
+      // The value's colour: its tone's class and no other tone's.
+      const classes = (await strip.locator('[data-status="Your stack"] > div').nth(1).getAttribute("class")).split(" ");
+      assert.deepEqual(
+        classes.filter((c) => /^text-(emerald|caution|bad)$/.test(c)),
+        [tone],
       );
       assert.equal(await strip.locator('[data-status="ICM equity"]').textContent(), share);
       const line = page.locator('[data-slot="coach"]').getByTestId("icm-advice");
@@ -415,7 +417,7 @@ describe("tournament status strip and finish", () => {
     ]);
     // One regime row: no accuracy-by-pressure section.
     assert.equal(await review.getByTestId("review-regimes").count(), 0);
-    assert.equal(await review.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in-6 bb below expectation");
+    assert.equal(await review.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in−6 bb below expectation");
     assert.equal(await page.getByRole("button", { name: "Fold" }).count(), 0);
     assert.equal(await page.getByTestId("push-fold").count(), 0);
     await finish.getByRole("button", { name: "Back to setup →" }).waitFor();

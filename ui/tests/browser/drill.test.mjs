@@ -121,3 +121,63 @@ describe("preflop drill", () => {
     });
   }
 });
+
+/** Each legend entry's word and the contrast of its dot against what the legend sits on: the
+ *  colours the page computed, each composited over the ones under it as the screen shows them,
+ *  and compared by their relative luminance. A dot with a border is seen by its border. */
+const legendContrasts = (page) =>
+  page.getByTestId("drill-legend").evaluate((legend) => {
+    const ctx = document.createElement("canvas").getContext("2d", { willReadFrequently: true });
+    const rgba = (css) => {
+      ctx.clearRect(0, 0, 1, 1);
+      ctx.fillStyle = css;
+      ctx.fillRect(0, 0, 1, 1);
+      const [r, g, b, a] = ctx.getImageData(0, 0, 1, 1).data;
+      return [r, g, b, a / 255];
+    };
+    const over = ([r, g, b, a], [R, G, B]) => [r * a + R * (1 - a), g * a + G * (1 - a), b * a + B * (1 - a)];
+    const behind = (el) => {
+      const layers = [];
+      for (let e = el; e; e = e.parentElement) {
+        const c = rgba(getComputedStyle(e).backgroundColor);
+        layers.push(c);
+        if (c[3] === 1) break;
+      }
+      return layers.reverse().reduce((under, c) => over(c, under), [0, 0, 0]);
+    };
+    const luminance = (rgb) => {
+      const [r, g, b] = rgb.map((v) => (v / 255 <= 0.04045 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4));
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const ground = behind(legend);
+    return [...legend.querySelectorAll("[data-dot]")].map((dot) => {
+      const style = getComputedStyle(dot);
+      const mark = parseFloat(style.borderTopWidth) > 0 ? style.borderTopColor : style.backgroundColor;
+      const [a, b] = [luminance(over(rgba(mark), ground)), luminance(ground)];
+      return [
+        dot.parentElement.textContent,
+        Math.round((100 * (Math.max(a, b) + 0.05)) / (Math.min(a, b) + 0.05)) / 100,
+      ];
+    });
+  });
+
+describe("the mini table's legend", () => {
+  it("tells every dot from the ground it is drawn on (3:1 or more)", async () => {
+    const { page, errors } = await openHome(env.browser.context, env.server.url);
+    await page.getByRole("tab", { name: "Drill" }).click();
+    await page.getByRole("button", { name: "Start drilling →" }).click();
+    await page.getByTestId("drill-spot").waitFor();
+    const dots = await legendContrasts(page);
+    assert.deepEqual(
+      dots.map(([word]) => word),
+      ["you", "raised", "called / limped", "to act", "folded (struck out)"],
+    );
+    assert.deepEqual(
+      dots.filter(([, ratio]) => ratio < 3),
+      [],
+      JSON.stringify(dots),
+    );
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

@@ -39,7 +39,7 @@ describe("statistics pages", () => {
       "Vs skill tier (lifetime)",
     ]);
     assert.deepEqual(await page.getByTestId("breakdown-list").first().locator("li").allTextContents(), [
-      "Station54d86%-25 bb/100",
+      "Station54d86%−25 bb/100",
       "Reg72d88%+13 bb/100",
       "TAG90d90%+50 bb/100",
     ]);
@@ -56,7 +56,7 @@ describe("statistics pages", () => {
       "Medium · Nov 13",
       "Crushed the Hard tableMedium",
     ]);
-    assert.deepEqual(await texts(page, "row-right"), ["64h92%+141 bb/100", "41h86%-73 bb/100", "88h90%+136 bb/100"]);
+    assert.deepEqual(await texts(page, "row-right"), ["64h92%+141 bb/100", "41h86%−73 bb/100", "88h90%+136 bb/100"]);
 
     await page.getByTestId("log-row").nth(1).locator("button").first().click();
     assert.deepEqual(await page.getByTestId("row-body").locator("> div").first().locator("> span").allTextContents(), [
@@ -113,7 +113,7 @@ describe("statistics pages", () => {
       "Finish distribution1 win1 final table0 ITM1 out of money",
     );
     assert.deepEqual(await texts(page, "row-title"), ["Won it!MediumWON", "Medium · Nov 12OUT", "Deep runMediumITM"]);
-    assert.deepEqual(await texts(page, "row-right"), ["1 / 4592h+1250%", "12 / 4544h-100%", "4 / 3070h+230%"]);
+    assert.deepEqual(await texts(page, "row-right"), ["1 / 4592h+1250%", "12 / 4544h−100%", "4 / 3070h+230%"]);
     assert.equal(await page.getByTitle("finish / field").count(), 3);
     await page.getByTestId("log-row").nth(2).locator("button").first().click();
     assert.deepEqual(await page.getByTestId("row-body").locator("> div").first().locator("> *").allTextContents(), [
@@ -291,7 +291,7 @@ describe("Tournament Log with no finished tournament", () => {
     assert.deepEqual(await texts(page, "row-tag"), ["LEFT"]);
     assert.equal(await page.getByTestId("row-finish").textContent(), "left after 8 hands · 45 of 45 still in");
     assert.equal(await page.getByTestId("row-finish").getAttribute("title"), "players still in / field");
-    assert.deepEqual(await texts(page, "row-right"), ["left after 8 hands · 45 of 45 still in8h"]);
+    assert.deepEqual(await texts(page, "row-right"), ["left after 8 hands · 45 of 45 still in"]);
     assert.deepEqual(errors, []);
     await page.close();
   });

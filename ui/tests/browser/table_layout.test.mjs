@@ -820,9 +820,11 @@ describe("the tournament finish panel keeps the table in place", () => {
         await page.locator('[data-status="All-in luck"]').textContent(),
         "All-in luck0 bb1 all-in · ran good",
       );
-      assert.equal(
-        await page.locator('[data-status="All-in luck"] > div').nth(1).getAttribute("class"),
-        "text-sm font-semibold ",
+      // In the plain ink: no tone's colour.
+      const classes = (await page.locator('[data-status="All-in luck"] > div').nth(1).getAttribute("class")).split(" ");
+      assert.deepEqual(
+        classes.filter((c) => /^text-(emerald|caution|bad)$/.test(c)),
+        [],
       );
       assert.deepEqual(await smallTexts(page), []);
       assert.deepEqual(errors, []);

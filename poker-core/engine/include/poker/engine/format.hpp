@@ -28,12 +28,13 @@ std::string format_shortest(double value);
 // A figure as the page writes it with `digits` (0 to 2) decimals (its `whole`, `one_decimal`
 // and `two_decimals`): x × 10^digits rounded to 12 significant digits, which drops the float's
 // binary noise, then to the nearest integer, halves up: page_figure(0.285 * 100, 0) == "29",
-// page_figure(0.04999999999999, 1) == "0.0", page_figure(2.5, 0) == "3".
+// page_figure(0.04999999999999, 1) == "0.0", page_figure(2.5, 0) == "3"; a negative figure
+// carries the minus sign U+2212: page_figure(-2.5, 0) == "−2".
 std::string page_figure(double value, int digits);
 
-// A signed figure as the page writes it (its `signed_figure` with the hyphen-minus): the sign of
-// the rounded value, so signed_figure(1.25, 1) == "+1.3", signed_figure(-0.4, 0) == "0" and a
-// value that is not finite reads as zero.
+// A signed figure as the page writes it (its `signed_figure`): the sign of the rounded value, "+"
+// or the minus sign U+2212, so signed_figure(1.25, 1) == "+1.3", signed_figure(-1.25, 1) ==
+// "−1.3", signed_figure(-0.4, 0) == "0" and a value that is not finite reads as zero.
 std::string signed_figure(double value, int digits);
 
 } // namespace poker

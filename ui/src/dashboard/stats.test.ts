@@ -83,11 +83,11 @@ const leak = (ev: number): LeakRow => ({
 
 describe("session_summary_sentence", () => {
   it.each([
-    [[pos("BTN", 12, 35), pos("UTG", 8, -10)], [], "Strongest from BTN (+35 bb/100), weakest from UTG (−10)."],
+    [[pos("BTN", 12, 35), pos("UTG", 8, -10)], [], "Strongest from BTN (+35 bb/100), weakest from UTG (-10)."],
     [
       [pos("BTN", 12, 35), pos("UTG", 8, -10)],
       [leak(3.24)],
-      "Strongest from BTN (+35 bb/100), weakest from UTG (−10); biggest leak: River calls (−3.2 bb).",
+      "Strongest from BTN (+35 bb/100), weakest from UTG (-10); biggest leak: River calls (−3.2 bb).",
     ],
     [[pos("BTN", 12, 35), pos("UTG", 4, -10)], [leak(3.24)], "Biggest leak: River calls (−3.2 bb)."],
     [[pos("BTN", 12, 30), pos("UTG", 8, 10)], [leak(0.5)], null],

@@ -50,7 +50,8 @@ export function session_summary_sentence(stats: Pick<LiveStats, "by_position" | 
     }
     if (best.position !== worst.position && rate(best) - rate(worst) > 20)
       parts.push(
-        `Strongest from ${best.position} (${signed(rate(best))} bb/100), weakest from ${worst.position} (${signed(rate(worst))})`,
+        // This sentence is written with the hyphen: "weakest from UTG (-10)".
+        `Strongest from ${best.position} (${signed(rate(best))} bb/100), weakest from ${worst.position} (${signed_figure(rate(worst), { minus: "-" }).text})`,
       );
   }
   const leak = stats.leaks[0];

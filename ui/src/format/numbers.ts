@@ -1,6 +1,7 @@
 // Number formats of the coach and statistics views, written once. Rounding is on the decimal
 // value the user reads (0.285 × 100 is 28.5, not 28.499…), halves up. A negative figure carries
-// the minus sign "−", never the hyphen "-", so that figures side by side read alike.
+// the minus sign "−", so that figures side by side read alike; the hyphen "-" only where a text is
+// written with it word for word.
 
 /** x rounded to `digits` decimals, halves up, with the float's binary noise removed first. */
 function round_to(x: number, digits: number): number {
@@ -31,15 +32,18 @@ export interface SignedFigure {
 
 /** Every signed figure the user reads goes through here. The sign comes from the rounded value,
  *  so a figure that rounds to zero reads "0" ("0.0" with one decimal), with no sign, in the
- *  neutral colour: never "−0" in the loss colour. `text` writes the rounded absolute value. */
+ *  neutral colour: never "−0" in the loss colour. `minus` is "−" but for the few texts written
+ *  with the hyphen; `text` writes the rounded absolute value. */
 export function signed_figure(
   x: number,
-  { digits = 0, text }: { digits?: 0 | 1 | 2; text?: (abs: number) => string } = {},
+  { digits = 0, minus = "−", text }: { digits?: 0 | 1 | 2; minus?: "−" | "-"; text?: (abs: number) => string } = {},
 ): SignedFigure {
   const write = text ?? kDigits[digits];
   const abs = Number.isFinite(x) ? round_to(Math.abs(x), digits) : 0;
   if (abs === 0) return { text: write(0), tone: "neutral", sign: 0 };
-  return x > 0 ? { text: `+${write(abs)}`, tone: "good", sign: 1 } : { text: `−${write(abs)}`, tone: "bad", sign: -1 };
+  return x > 0
+    ? { text: `+${write(abs)}`, tone: "good", sign: 1 }
+    : { text: `${minus}${write(abs)}`, tone: "bad", sign: -1 };
 }
 
 /** "+" above zero, "−" below, "0" when it rounds to zero. */

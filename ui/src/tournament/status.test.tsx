@@ -187,7 +187,7 @@ describe("status strip", () => {
     expect(item(v, "All-in luck")).toEqual({ caption: "All-in luck", value, tone: t, line });
     expect(review_texts(v).allin).toEqual({
       left: `All-in EV · ${line.split(" · ")[0]}`,
-      right: `${value} below expectation`,
+      right: `${value.replace("−", "-")} below expectation`,
       tone: "bad",
     });
   });
@@ -202,7 +202,7 @@ describe("status strip", () => {
     // actual − expected in chips at big blind 1,000: a luck that rounds to 0 is no loss.
     [-400, "0 bb", null, "ran good", "0 bb above expectation", "neutral"],
     [-499, "0 bb", null, "ran good", "0 bb above expectation", "neutral"],
-    [-500, "−1 bb", "bad", "ran bad", "−1 bb below expectation", "bad"],
+    [-500, "−1 bb", "bad", "ran bad", "-1 bb below expectation", "bad"],
     [400, "0 bb", null, "ran good", "0 bb above expectation", "neutral"],
     [1500, "+2 bb", "good", "ran good", "+2 bb above expectation", "good"],
   ])("an all-in luck of %i chips reads %s", (diff, value, t, word, right, reviewTone) => {

@@ -142,7 +142,8 @@ export function leak_line(v: Pick<TournamentView, "leaks" | "biggest_leak" | "ev
 
 export function review_texts(v: TournamentView): ReviewTexts {
   const lost = (x: Num) => (n(x) > 0.05 ? loss_text(n(x), 1) : null);
-  const luck = signed_figure(allin_luck_bb(v));
+  // The review's line keeps the hyphen: "-2 bb below expectation".
+  const luck = signed_figure(allin_luck_bb(v), { minus: "-" });
   return {
     right: `${counted(v.decisions_graded, "decision")} · ${whole(n(v.decision_accuracy))}% GTO`,
     leak: shows_leak(v) ? leak_line(v) : null,

@@ -417,7 +417,7 @@ describe("tournament status strip and finish", () => {
     ]);
     // One regime row: no accuracy-by-pressure section.
     assert.equal(await review.getByTestId("review-regimes").count(), 0);
-    assert.equal(await review.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in−6 bb below expectation");
+    assert.equal(await review.getByTestId("review-allin").textContent(), "All-in EV · 1 all-in-6 bb below expectation");
     assert.equal(await page.getByRole("button", { name: "Fold" }).count(), 0);
     assert.equal(await page.getByTestId("push-fold").count(), 0);
     await finish.getByRole("button", { name: "Back to setup →" }).waitFor();

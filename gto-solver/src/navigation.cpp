@@ -28,17 +28,11 @@ std::optional<float> solve_to_target(SolverGame& game, std::int32_t pot,
                                      LiveSolve* live) {
     if (stops.stale && stops.stale()) return std::nullopt;
     if (live && live->hopeless_before_allocation(game)) return std::nullopt;
-    // Memory that ran short is wanted elsewhere now: what the solve holds goes at once, over the
-    // whole pool, before the answer. A stale solve's goes once its caller has answered.
-    const auto abandoned = [&]() -> std::optional<float> {
-        if (live && live->end() == LiveSolve::End::ShortOfMemory) trelvane::release_storage(game);
-        return std::nullopt;
-    };
     // The allocation asks what the walks ask: memory running short while a flop's storage
     // becomes resident (seconds) ends it there, as does a request gone stale.
     trelvane::AbandonTest abandon = stops.stale;
     if (live) abandon = [live, &stops] { return live->raised() || (stops.stale && stops.stale()); };
-    if (!trelvane::allocate_storage(game, abandon)) return abandoned();
+    if (!trelvane::allocate_storage(game, abandon)) return std::nullopt;
     const float target = 0.005f * static_cast<float>(std::max<std::int32_t>(pot, 1));
     if (!live) {
         const float exploitability =
@@ -51,7 +45,7 @@ std::optional<float> solve_to_target(SolverGame& game, std::int32_t pot,
     const auto hook = [live](std::uint32_t t) { return live->at_boundary(t); };
     const float exploitability =
         trelvane::run_dcfr(game, max_iterations, target, progress, hook, abandon);
-    if (game.state != trelvane::GameState::Solved) return abandoned();
+    if (game.state != trelvane::GameState::Solved) return std::nullopt;
     live->solved();
     return exploitability;
 }

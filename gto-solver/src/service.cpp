@@ -85,11 +85,12 @@ Result<SolverGame> build_line_game(const LineRequest& request) {
     return build(std::move(*setup));
 }
 
-// The game lives only inside these calls, so an abandoned solve's storage is released before
-// the call returns (after `stopped` has been told of a stale stop). A live solve's control
-// starts before the game's build, so that its memory watch sees all the solve takes, and ends
-// before the game goes; what ended it shapes the answer: a stale request nothing, the memory
-// watch its text once the storage is released, the deadline the unfinished answer.
+// The game lives only inside these calls, and its storage goes over the whole pool before the
+// call returns: as soon as the answer is read or the solve stopped, while the memory watch still
+// runs, or once `stopped` has been told of a stale stop. A live solve's control starts before
+// the game's build, so that its memory watch sees all the solve takes; what ended it shapes the
+// answer: a stale request nothing, the memory watch its text once the storage is released, the
+// deadline the unfinished answer.
 template <class Request, class Build, class Walk>
 Result<std::optional<SolveOutput>> solve_live(const Request& request, std::uint32_t max_iterations,
                                               const SolveStops& stops, Build build, Walk walk,
@@ -102,12 +103,22 @@ Result<std::optional<SolveOutput>> solve_live(const Request& request, std::uint3
         auto game = build(request);
         if (!game) return make_error(game.error());
         LiveSolve* const c = control ? &*control : nullptr;
-        out = solver_pool().run([&] { return walk(*game, request, max_iterations, stops, c); });
-        if (c) end = c->end();
-        control.reset();
         // Nothing answered and the control did not end it: the request went stale.
-        if (out && !out->has_value() && end == LiveSolve::End::Running) {
+        const auto stale = [&end](const Result<std::optional<SolveOutput>>& r) {
+            return r && !r->has_value() && end == LiveSolve::End::Running;
+        };
+        out = solver_pool().run([&] {
+            Result<std::optional<SolveOutput>> r = walk(*game, request, max_iterations, stops, c);
+            if (c) end = c->end();
+            // Left to the game's end, a finished solve's storage went on one thread, after the
+            // watch had ended.
+            if (!stale(r)) trelvane::release_storage(*game);
+            return r;
+        });
+        control.reset();
+        if (stale(out)) {
             if (stops.stopped) stops.stopped();
+            solver_pool().run([&] { trelvane::release_storage(*game); });
             return out;
         }
     }

@@ -212,6 +212,60 @@ TEST(LiveSolveMemory, TheAllocationStopsAtItsFirstChunkAfterTheStop) {
     EXPECT_LT(held, std::uint64_t{600} << 20);
 }
 
+// The memory watch alone stops the allocation: the stand-in's figures fall below the floor as
+// the first chunk of pages asks, and that chunk waits until the watch has read them. The stale
+// test never answers true; it counts the chunks that ask after the watch's read. Those the
+// workers reach before the watch's word is seen are a few; an allocation deaf to the watch
+// touches all of the wide flop's 200-odd, and only the walks after it would stop.
+TEST(LiveSolveMemory, TheWatchAloneStopsTheAllocation) {
+    constexpr std::uint64_t kChunk = std::uint64_t{8} << 20;
+    std::atomic<bool> low{false};
+    std::atomic<int> low_reads{0};
+    trelvane::set_memory_source([&]() -> trelvane::MemoryFigures {
+        if (!low) return {64 * kGiB, 48 * kGiB, std::nullopt};
+        low_reads.fetch_add(1);
+        return {64 * kGiB, 64 << 20, std::nullopt};
+    });
+    struct Restore {
+        ~Restore() { trelvane::set_memory_source({}); }
+    } const restore;
+    const gto::SpotRequest wide = testutil::wide_flop_spot();
+    // Scaled rows: two bytes an element, the strategy's and the regrets' buffers alike.
+    const std::uint64_t chunks = [&]() -> std::uint64_t {
+        const auto game = gto::build_spot_game(wide);
+        if (!game) return 0;
+        return 2 *
+               (2 * game->num_strategy_elements + game->num_ip_value_elements +
+                game->num_chance_elements) /
+               kChunk;
+    }();
+    ASSERT_GT(chunks, 100u);
+
+    std::atomic<int> asked{0};
+    std::atomic<std::uint64_t> after_read{0};
+    gto::SolveStops stops;
+    stops.watch_memory = true;
+    stops.estimate_first = false;
+    // Asked once before the allocation, then before each chunk.
+    stops.stale = [&] {
+        const int n = asked.fetch_add(1);
+        if (n == 1) {
+            low = true;
+            // Only a hang: the watch reads every few tens of milliseconds.
+            const Clock::time_point until = Clock::now() + 120s;
+            while (low_reads.load() == 0 && Clock::now() < until) std::this_thread::sleep_for(1ms);
+        } else if (n > 1 && low_reads.load() > 0) {
+            after_read.fetch_add(1);
+        }
+        return false;
+    };
+    const auto out = gto::solve_spot_live(wide, 1000, stops);
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error(), gto::kMemoryStopText);
+    EXPECT_GT(low_reads.load(), 0);
+    EXPECT_LT(after_read.load(), chunks / 2) << "of " << chunks << " chunks";
+}
+
 // Hand-worked floors: half of the reserve kept back when the solve started, at least 64 MiB;
 // a cgroup's out of its own limit.
 TEST(LiveSolveMemory, TheFloorsAreHalfTheReserve) {

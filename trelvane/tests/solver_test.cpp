@@ -476,58 +476,72 @@ TEST(RunDcfr, StoredBitsAreTheRecordedOnes) {
 
 // An abandon test is asked at every card the walks deal, so a solve stops inside the walk it
 // is in: during the first measurement, inside player 0's walk (the hook never reaches the
-// boundary between the walks), or even once the walk that stores the answer is over. Whatever
-// the walk left, the game is not Solved and the result is NaN; the test is not asked after its
-// true.
+// boundary between the walks), during the measurement after the tenth iteration, during the one
+// after a Finish, or even once the walk that stores the answer is over. Whatever the walk left,
+// the game is not Solved and the result is NaN; the test is not asked after its true.
 TEST(RunDcfr, AbandonTestStopsInsideTheWalk) {
-    // One solve never abandoned, in order on this thread: where each hook call came.
+    // Twelve iterations asked for, the plan's Finish at the start of the twelfth: the
+    // measurement after the tenth, the eleventh iteration, then the Finish's measurement.
+    constexpr std::uint32_t kIterations = 12;
+    const auto step = [](std::uint32_t t) {
+        return t == 11 ? IterationStep::Finish : IterationStep::Continue;
+    };
+    // One solve never abandoned, in order on this thread: where each hook call came. Two calls
+    // an iteration (its start, between its walks), one before the measurement after the tenth.
     std::uint64_t total = 0;
     std::vector<std::uint64_t> at_hook;
     {
         SolverGame g = small_turn_game();
         allocate_storage(g);
         run_dcfr(
-            g, 3, -1.0f, {},
-            [&](std::uint32_t) {
+            g, kIterations, -1.0f, {},
+            [&](std::uint32_t t) {
                 at_hook.push_back(total);
-                return IterationStep::Continue;
+                return step(t);
             },
             [&] {
                 ++total;
                 return false;
             });
         ASSERT_EQ(g.state, GameState::Solved);
-        ASSERT_GE(at_hook.size(), 2u);
-        ASSERT_GT(at_hook[1] - at_hook[0], 20u); // player 0's walk of iteration 0 asks
+        ASSERT_EQ(at_hook.size(), 24u);
+        ASSERT_GT(at_hook[1] - at_hook[0], 20u);   // player 0's walk of iteration 0 asks
+        ASSERT_GT(at_hook[21] - at_hook[20], 20u); // so does the tenth iteration's measurement
+        ASSERT_GT(total - at_hook[23], 40u);       // and the Finish's, then the answer's store
     }
     struct Case {
         const char* where;
         std::uint64_t ask; // the ask that answers true, from 1
         std::size_t hook_calls;
+        std::size_t measurements; // reported before it
     };
+    // The Finish's measurement walks as far as the tenth iteration's; the store comes after it.
+    const std::uint64_t measurement = at_hook[21] - at_hook[20];
     const Case cases[] = {
-        {"first measurement", 1, 0},
-        {"player 0's first walk", at_hook[0] + (at_hook[1] - at_hook[0]) / 2, 1},
-        {"the answer's store", total, at_hook.size()},
+        {"first measurement", 1, 0, 0},
+        {"player 0's first walk", at_hook[0] + (at_hook[1] - at_hook[0]) / 2, 1, 1},
+        {"the measurement after the tenth iteration", at_hook[20] + measurement / 2, 21, 1},
+        {"the measurement after the Finish", at_hook[23] + measurement / 2, 24, 2},
+        {"the answer's store", total, at_hook.size(), 3},
     };
     for (const Case& c : cases) {
         SolverGame g = small_turn_game();
         allocate_storage(g);
         std::uint64_t asked = 0;
         std::size_t hook_calls = 0;
-        bool progressed_after = false;
+        std::size_t measurements = 0;
         const float e = run_dcfr(
-            g, 3, -1.0f, [&](std::uint32_t, float) { progressed_after = asked >= c.ask; },
-            [&](std::uint32_t) {
+            g, kIterations, -1.0f, [&](std::uint32_t, float) { ++measurements; },
+            [&](std::uint32_t t) {
                 ++hook_calls;
-                return IterationStep::Continue;
+                return step(t);
             },
             [&] { return ++asked >= c.ask; });
         EXPECT_TRUE(std::isnan(e)) << c.where;
         EXPECT_EQ(g.state, GameState::StorageReady) << c.where;
         EXPECT_EQ(asked, c.ask) << c.where;
         EXPECT_EQ(hook_calls, c.hook_calls) << c.where;
-        EXPECT_FALSE(progressed_after) << c.where;
+        EXPECT_EQ(measurements, c.measurements) << c.where;
         EXPECT_EQ(g.stop, nullptr) << c.where;
     }
     // On the pool, threads that ask at once may each hear the true; the solve still ends unsolved.
@@ -536,7 +550,8 @@ TEST(RunDcfr, AbandonTestStopsInsideTheWalk) {
     std::atomic<std::uint64_t> asked{0};
     const float e = pool.run([&] {
         allocate_storage(g);
-        return run_dcfr(g, 3, -1.0f, {}, {}, [&] { return asked.fetch_add(1) + 1 >= total / 2; });
+        return run_dcfr(g, kIterations, -1.0f, {}, step,
+                        [&] { return asked.fetch_add(1) + 1 >= total / 2; });
     });
     EXPECT_TRUE(std::isnan(e));
     EXPECT_EQ(g.state, GameState::StorageReady);

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "trelvane/pool.hpp"
@@ -20,6 +22,9 @@ namespace {
 
 constexpr std::size_t kPageBytes = std::size_t{4} << 10; // the smallest page we run on
 constexpr std::size_t kTouchChunkBytes = std::size_t{8} << 20;
+// Threads of its own that give storage back beside the pool's (no gain past about eight on an
+// idle machine: the kernel's page freeing contends).
+constexpr std::size_t kReleaseHelpers = 7;
 
 #if defined(_WIN32)
 
@@ -131,7 +136,24 @@ bool touch_pages(std::span<const std::span<std::byte>> regions, const AbandonTes
 
 void discard_pages(std::span<const std::span<std::byte>> regions) {
     const std::vector<Chunk> chunks = chunks_of(regions);
-    parallel_for(chunks.size(), [&](std::size_t i) { discard(chunks[i].first, chunks[i].bytes); });
+    std::atomic<std::size_t> next{0};
+    const auto drain = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < chunks.size();)
+            discard(chunks[i].first, chunks[i].bytes);
+    };
+    // The pool may be two threads on a busy machine, each getting a sliver of a processor: a
+    // 2.1 GiB storage then went back in 0.7-1.7 s at load 100, behind programs growing at
+    // 1.5-2.5 GB/s; with seven threads more beside it, in 0.25-0.5 s. A thread that cannot be
+    // started only slows the release.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t wanted = std::min({kReleaseHelpers, cores - 1, chunks.size() / 8});
+    std::vector<std::jthread> helpers;
+    try {
+        helpers.reserve(wanted);
+        for (std::size_t k = 0; k < wanted; ++k) helpers.emplace_back(drain);
+    } catch (const std::exception&) {
+    }
+    parallel_for(chunks.size(), [&](std::size_t) { drain(); });
 }
 
 void touch_pages(std::span<StorageBuffer* const> buffers) {

@@ -121,8 +121,9 @@ using SignedWordBuffer = BasicStorageBuffer<std::int16_t>;
 bool touch_pages(std::span<const std::span<std::byte>> regions, const AbandonTest& stop = {});
 void touch_pages(std::span<StorageBuffer* const> buffers);
 // Hands the pages of buffers back to the system, in chunks spread over the pool as touch_pages
-// does: one thread gives memory back at 5 to 9 GB/s, no faster than another program can take
-// it. The buffers stay mapped and read as zero.
+// does and over up to seven threads of its own beside it: one thread gives memory back at 5 to
+// 9 GB/s on an idle machine, no faster than another program can take it, and a small pool on a
+// busy one far slower. The buffers stay mapped and read as zero.
 void discard_pages(std::span<const std::span<std::byte>> regions);
 
 } // namespace trelvane

@@ -24,7 +24,12 @@ wait_for() {
   done
   fail "no '$1' (x$2)"
 }
+# Emptied here, not by the background job's own redirection: that runs in the forked shell, which a
+# loaded machine can delay past the first wait, and the last run's "end_lab called" would then
+# send the signal to that shell before its exec, where it ends the shell (running this script's
+# EXIT trap, which removes the output) instead of closing a window.
 start() { # FAILS ANSWERS
+  : > "$out"
   VELDRIN_HARNESS_CLOSE_FAILS=$1 VELDRIN_HARNESS_CLOSE_ANSWERS=$2 \
     "$harness" --self-test "$script" > "$out" 2>&1 &
   pid=$!

@@ -20,7 +20,8 @@ wait_until() { # WHAT COMMAND... (up to WAIT_TENTHS tenths of a second, 90 s unl
   done
   fail "no $what"
 }
-run() { # SCRIPT
+run() { # SCRIPT (the output emptied first, so that a wait sees only this run's lines)
+  : > "$out"
   XDG_DATA_HOME=$home "$veldrin" --self-test "$1" > "$out" 2>&1 &
   pid=$!
 }

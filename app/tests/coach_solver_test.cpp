@@ -42,7 +42,8 @@ std::optional<records::Value> solve(Harness& h, const char* name) {
     auto responder = std::make_shared<app::WaitingResponder>();
     app::Request request{name, records::parse_value("{}"), responder, h.state, h.handle};
     EXPECT_TRUE(app::dispatch_command(request));
-    const auto reply = responder->wait_for(300s);
+    // Only a hang: a flop solve under a sanitizer on a machine loaded six times over is slow.
+    const auto reply = responder->wait_for(1500s);
     EXPECT_TRUE(reply) << name << ": no answer";
     // A refused solve shows no card, as a null one.
     if (!reply || !reply->ok || reply->text == "null") return std::nullopt;
@@ -127,8 +128,10 @@ std::uint64_t decisions(app::Slot<Session>& slot) {
 
 // The real solve held to an iteration budget rather than the clock, so that the answers (and the
 // hands they steer) are the same on any machine, however slow or busy: the time limit is there
-// only to catch a hang, and nothing else the machine runs can stop a solve.
+// only to catch a hang, and nothing else the machine runs can stop a solve. A line solve holds
+// the whole flop tree, so it gets fewer.
 constexpr std::uint32_t kIterationBudget = 40;
+constexpr std::uint32_t kLineIterationBudget = 20;
 
 class CoachSolver : public ::testing::Test {
   protected:
@@ -141,7 +144,7 @@ class CoachSolver : public ::testing::Test {
             return gto::solve_spot_live(r, std::min(n, kIterationBudget), s);
         };
         budgeted.line = [](const gto::LineRequest& r, std::uint32_t n, const gto::SolveStops& s) {
-            return gto::solve_line_live(r, std::min(n, kIterationBudget), s);
+            return gto::solve_line_live(r, std::min(n, kLineIterationBudget), s);
         };
         app::set_solve_service(budgeted);
     }

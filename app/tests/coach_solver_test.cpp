@@ -637,7 +637,9 @@ TEST_F(CoachGradesEveryAction, AUsableAnswerHoldsTogetherAtItsDecision) {
             for (const records::Value& r : *rows)
                 shown += harness::text(r, "label") + " " + std::to_string(harness::f64(r, "freq")) +
                          " " + std::to_string(harness::f64(r, "ev")) + "; ";
-            if (std::string(script) == "r6 c k k k k") EXPECT_EQ(q, gto::SolveQuality::Solved);
+            if (std::string(script) == "r6 c k k k k") {
+                EXPECT_EQ(q, gto::SolveQuality::Solved);
+            }
             if (q == gto::SolveQuality::NotSolved) {
                 refused += 1;
                 continue;
@@ -645,9 +647,11 @@ TEST_F(CoachGradesEveryAction, AUsableAnswerHoldsTogetherAtItsDecision) {
             usable += 1;
             SCOPED_TRACE(shown);
             EXPECT_FALSE(all_zero && beside_fold);
-            for (const records::Value& r : *rows)
-                if (harness::f64(r, "freq") >= 0.1)
+            for (const records::Value& r : *rows) {
+                if (harness::f64(r, "freq") >= 0.1) {
                     EXPECT_LE(best - harness::f64(r, "ev"), gap) << harness::text(r, "label");
+                }
+            }
         }
     }
     std::cout << usable << " usable answers, " << refused << " not\n";

@@ -154,10 +154,11 @@ TEST_F(SolveQuality, TheGradeFollowsOnlyAUsableAnswer) {
             EXPECT_EQ(harness::f64(reply, "starting_pot"), kPot);
             EXPECT_EQ(harness::text(reply, "quality"), q.quality);
             const records::Value& reason = harness::at(reply, "quality_reason");
-            if (q.reason)
+            if (q.reason) {
                 EXPECT_EQ(harness::text(reply, "quality_reason"), q.reason);
-            else
+            } else {
                 EXPECT_TRUE(reason.is_null());
+            }
             const records::Value& expl = harness::at(reply, "exploitability");
             EXPECT_EQ(std::holds_alternative<std::monostate>(expl.data),
                       std::isnan(q.exploitability));

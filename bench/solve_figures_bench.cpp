@@ -126,7 +126,14 @@ struct Row {
     std::uint64_t peak = 0;
     double expl_pct = 0.0;
     bool limited = false;
-    std::string quality;  // "solved", "close", "not solved"
+    std::string quality; // "solved", "close", "not solved": the reply's verdict
+    std::string by_pot;  // the same by the exploitability alone, as before the decision's test
+    bool off_path = false;
+    double reach = 1.0;     // the opponent's reach at the decision
+    double shortfall = 0.0; // gto::row_gap as a percentage of the decision's pot
+    // The answer shows every EV 0 beside a row other than Fold, or plays a row at 10 % or more
+    // below its best by more than the larger of 1 bb and 5 % of the decision's pot.
+    bool dubious = false;
     std::string estimate; // "hopeless", "go", or empty before any speed is known
     std::string load;
 };
@@ -193,10 +200,37 @@ void solve(Row& row, app::AppState& state, const char* command) {
     classed.exploitability = expl == nullptr || expl->is_null() ? std::nan("") : number(expl);
     classed.starting_pot = std::int32_t(number(out.find("starting_pot")));
     row.expl_pct = gto::solve_quality_pct(classed);
-    switch (gto::solve_quality(classed)) {
-    case gto::SolveQuality::Solved: row.quality = "solved"; break;
-    case gto::SolveQuality::Close: row.quality = "close"; break;
-    case gto::SolveQuality::NotSolved: row.quality = "not solved"; break;
+    const gto::SolveQualityLimits limits = gto::solve_quality_limits();
+    row.by_pot = row.expl_pct <= limits.solved_pct  ? "solved"
+                 : row.expl_pct <= limits.close_pct ? "close"
+                                                    : "not solved";
+    const records::Value* quality = out.find("quality");
+    const std::string* name = quality ? std::get_if<std::string>(&quality->data) : nullptr;
+    row.quality = !name               ? "?"
+                  : *name == "Solved" ? "solved"
+                  : *name == "Close"  ? "close"
+                                      : "not solved";
+    const records::Value* reason = out.find("quality_reason");
+    row.off_path = reason && !reason->is_null();
+    row.reach = number(out.find("opponent_reach"));
+    classed.decision_pot = std::int32_t(number(out.find("decision_pot")));
+    if (const auto* rows = out.find("actions") ? out.find("actions")->array() : nullptr) {
+        bool all_zero = !rows->empty(), non_fold = false;
+        double best = -1e300;
+        for (const records::Value& r : *rows) {
+            const std::string* label = std::get_if<std::string>(&r.find("label")->data);
+            classed.actions.push_back(
+                {label ? *label : "", number(r.find("freq")), number(r.find("ev"))});
+            best = std::max(best, classed.actions.back().ev);
+            all_zero = all_zero && classed.actions.back().ev == 0.0;
+            non_fold = non_fold || (label && *label != "Fold");
+        }
+        const double bb = double(default_table().big_blind);
+        const double gap = std::max(bb, 0.05 * classed.decision_pot);
+        row.dubious = all_zero && non_fold;
+        for (const gto::ActionRow& r : classed.actions)
+            row.dubious = row.dubious || (r.freq >= 0.1 && best - r.ev > gap);
+        row.shortfall = 100.0 * gto::row_gap(classed) / std::max(classed.decision_pot, 1);
     }
     // The limit counts from the job taking the solve lock: an answer this late came at it.
     row.limited =
@@ -224,6 +258,10 @@ void print(const Row& r, std::uint64_t seed, std::uint64_t hand) {
                      r.answer.c_str(), r.seconds, double(r.peak) / 1e9, r.expl_pct,
                      r.limited ? " at-limit" : "", r.quality.c_str(),
                      r.estimate.empty() ? "-" : r.estimate.c_str(), r.load.c_str());
+    if (r.answer == "solved")
+        std::fprintf(stderr, " | by pot %s%s reach %.4f%% row gap %.3f%%%s", r.by_pot.c_str(),
+                     r.off_path ? " off-path" : "", 100.0 * r.reach, r.shortfall,
+                     r.dubious ? " dubious" : "");
     std::fprintf(stderr, "\n");
 }
 
@@ -308,8 +346,22 @@ void BM_DefaultTableSolves(benchmark::State& state) {
     double later_s_max = 0, line_s_max = 0, peak_gb_max = 0, answer_s_max = 0;
     double flop_solved = 0, flop_close = 0, flop_not_solved = 0;
     double judged = 0, wrong_refusals = 0, misses = 0;
+    // Every answer, the reply's verdict against the exploitability's alone.
+    double solved_n = 0, close_n = 0, not_solved_n = 0, off_path_n = 0, dubious_usable = 0;
+    double by_pot_solved = 0, by_pot_close = 0, by_pot_not_solved = 0, by_pot_dubious = 0;
     for (const Row& r : rows) {
         const bool solved = r.answer == "solved";
+        if (solved) {
+            solved_n += r.quality == "solved";
+            close_n += r.quality == "close";
+            not_solved_n += r.quality == "not solved";
+            off_path_n += r.off_path;
+            dubious_usable += r.dubious && r.quality != "not solved";
+            by_pot_solved += r.by_pot == "solved";
+            by_pot_close += r.by_pot == "close";
+            by_pot_not_solved += r.by_pot == "not solved";
+            by_pot_dubious += r.dubious && r.by_pot != "not solved";
+        }
         if (!r.answer.empty()) answer_s_max = std::max(answer_s_max, r.seconds);
         if (solved && !r.estimate.empty()) {
             ++judged;
@@ -355,6 +407,15 @@ void BM_DefaultTableSolves(benchmark::State& state) {
         state.counters["flop_close"] = flop_close;
         state.counters["flop_not_solved"] = flop_not_solved;
         state.counters["request_to_answer_s_max"] = answer_s_max;
+        state.counters["answers_solved"] = solved_n;
+        state.counters["answers_close"] = close_n;
+        state.counters["answers_not_solved"] = not_solved_n;
+        state.counters["answers_off_path"] = off_path_n;
+        state.counters["answers_usable_dubious"] = dubious_usable;
+        state.counters["by_pot_solved"] = by_pot_solved;
+        state.counters["by_pot_close"] = by_pot_close;
+        state.counters["by_pot_not_solved"] = by_pot_not_solved;
+        state.counters["by_pot_usable_dubious"] = by_pot_dubious;
         state.counters["estimate_judged"] = judged;
         state.counters["estimate_wrong_refusals"] = wrong_refusals;
         state.counters["estimate_misses"] = misses;

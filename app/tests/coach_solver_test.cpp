@@ -42,21 +42,21 @@ std::optional<records::Value> solve(Harness& h, const char* name) {
     auto responder = std::make_shared<app::WaitingResponder>();
     app::Request request{name, records::parse_value("{}"), responder, h.state, h.handle};
     EXPECT_TRUE(app::dispatch_command(request));
-    const auto reply = responder->wait_for(300s);
+    // Only a hang: a flop solve under a sanitizer on a machine loaded six times over is slow.
+    const auto reply = responder->wait_for(1500s);
     EXPECT_TRUE(reply) << name << ": no answer";
     // A refused solve shows no card, as a null one.
     if (!reply || !reply->ok || reply->text == "null") return std::nullopt;
     return records::parse_value(reply->text);
 }
 
-// The answer's quality by its exploitability; Not solved for an answer with none.
+// The verdict the reply names: the card, "Play GTO" and the coach all go by it.
 gto::SolveQuality quality_of(const records::Value& answer) {
-    const records::Value& expl = harness::at(answer, "exploitability");
-    if (std::holds_alternative<std::monostate>(expl.data)) return gto::SolveQuality::NotSolved;
-    gto::SolveOutput measured;
-    measured.exploitability = static_cast<float>(harness::f64(answer, "exploitability"));
-    measured.starting_pot = static_cast<std::int32_t>(harness::f64(answer, "starting_pot"));
-    return gto::solve_quality(measured);
+    const std::string q = harness::text(answer, "quality");
+    if (q == "Solved") return gto::SolveQuality::Solved;
+    if (q == "Close") return gto::SolveQuality::Close;
+    EXPECT_EQ(q, "NotSolved");
+    return gto::SolveQuality::NotSolved;
 }
 
 // What the table's "Play GTO" plays for the answer: its first row read as an action, when the
@@ -136,12 +136,27 @@ std::uint64_t decisions(app::Slot<Session>& slot) {
     return slot.lock()->value().stats.decisions;
 }
 
+// The real solve held to an iteration budget rather than the clock, so that the answers (and the
+// hands they steer) are the same on any machine, however slow or busy: the time limit is there
+// only to catch a hang, and nothing else the machine runs can stop a solve. A line solve holds
+// the whole flop tree, so it gets fewer.
+constexpr std::uint32_t kIterationBudget = 40;
+constexpr std::uint32_t kLineIterationBudget = 20;
+
 class CoachSolver : public ::testing::Test {
   protected:
     void SetUp() override {
-        app::SolveService quick;
-        quick.time_limit = 10s;
-        app::set_solve_service(quick);
+        app::SolveService budgeted;
+        budgeted.time_limit = std::chrono::hours(1);
+        budgeted.watch_memory = false;
+        budgeted.estimate_first = false;
+        budgeted.spot = [](const gto::SpotRequest& r, std::uint32_t n, const gto::SolveStops& s) {
+            return gto::solve_spot_live(r, std::min(n, kIterationBudget), s);
+        };
+        budgeted.line = [](const gto::LineRequest& r, std::uint32_t n, const gto::SolveStops& s) {
+            return gto::solve_line_live(r, std::min(n, kLineIterationBudget), s);
+        };
+        app::set_solve_service(budgeted);
     }
     void TearDown() override { app::set_solve_service({}); }
 };
@@ -151,10 +166,9 @@ TEST_F(CoachSolver, PlayGtoInASeededCashSessionIsNeverAMistake) {
     const poker::TableConfig config = testutil::cash_table(3, 24, 1, 2); // 12 big blinds
     *h.state.session_slot.lock() =
         poker::new_session(config, 0, poker::Difficulty::Medium, poker::Rng::from_u64(7));
-    // The solves are cut short by time, so the hands they steer differ from run to run: play
-    // until enough decisions were the solver's, within a bound.
+    // Play until enough decisions were the solver's, within a bound.
     std::uint32_t by_solver = 0;
-    for (int hand = 0; hand < 60 && by_solver < 8; ++hand) {
+    for (int hand = 0; hand < 60 && by_solver < 4; ++hand) {
         for (int step = 0; step < 200; ++step) {
             bool complete = false, hero = false;
             {
@@ -179,8 +193,7 @@ TEST_F(CoachSolver, PlayGtoInASeededCashSessionIsNeverAMistake) {
         h.ok("next_hand");
     }
     std::cout << by_solver << " heads-up postflop decisions played by the solver\n";
-    // On a busy machine many answers are Not solved in the time and are not followed.
-    EXPECT_GE(by_solver, 2u);
+    EXPECT_GE(by_solver, 4u);
 }
 
 TEST_F(CoachSolver, PlayGtoInLabHandsIsNeverAMistake) {
@@ -742,6 +755,107 @@ TEST_F(CoachGradesEveryAction, TheEstimateGradesWhereNoAnswerIsKept) {
     Tally tally;
     press_every_action(kRiverSpots[2], tally, gto::SolveQuality::NotSolved);
     press_every_action(kRiverSpots[1], tally, gto::SolveQuality::NotSolved);
+}
+
+// ---- Answers read where the solution's opponent never goes ----------------------------------
+
+// The button bets the minimum into a river pot of 12: the solution's button never bets that
+// little here, so at this decision its figures were never trained.
+const RiverSpot kMinimumBet = {"the minimum into 12", 1, 2, 40, 40, "9c8c Kh4s", "Qd5d4cJhTd",
+                               "r6 c k k k k k b2"};
+
+TEST_F(CoachGradesEveryAction, ABetTheSolutionNeverMakesIsNoSolverRead) {
+    app::set_solve_service(untimed());
+    Harness h;
+    *h.state.lab_slot.lock() = river_session(kMinimumBet);
+    const std::optional<records::Value> answer = solve(h, "solve_lab_postflop");
+    ASSERT_TRUE(answer);
+    // The street itself is solved; the decision is not one of its.
+    EXPECT_LE(harness::f64(*answer, "exploitability"), 0.005 * 12);
+    EXPECT_EQ(harness::text(*answer, "quality"), "NotSolved");
+    EXPECT_EQ(harness::text(*answer, "quality_reason"), "OffPath");
+    EXPECT_LT(harness::f64(*answer, "opponent_reach"), 0.01);
+    EXPECT_EQ(harness::f64(*answer, "decision_pot"), 14);
+    // Every press is graded as with no answer, "Play GTO" follows nothing.
+    Tally tally;
+    press_every_action(kMinimumBet, tally, gto::SolveQuality::NotSolved);
+}
+
+// The pot the coach sees at the hero's decision, the bet he faces included.
+poker::Chips pot_of(const poker::Session& s) {
+    poker::Chips pot = 0;
+    for (const poker::Seat& seat : s.game.seats) pot += seat.committed_total;
+    return pot;
+}
+
+// Bets of many sizes into river and turn pots, and the same spots checked to the hero: wherever
+// an answer is Solved or Close, its rows hold together as an equilibrium's do at the hero's
+// decision, and a spot the other seat has not acted in yet keeps its quality.
+TEST_F(CoachGradesEveryAction, AUsableAnswerHoldsTogetherAtItsDecision) {
+    app::set_solve_service(untimed());
+    struct Deal {
+        const char* holes;
+        const char* board;
+    };
+    const Deal deals[] = {{"QsJs 9h9d", "Ts8c2h4d3s"},
+                          {"AcKd 7s6s", "Kh7d2c9s5s"},
+                          {"8h8d AsQc", "Qd5h3c3h2s"},
+                          {"9c8c Kh4s", "Qd5d4cJhTd"}};
+    // clang-format off
+    const char* const scripts[] = {
+        "r6 c k k k k",                                        // river, first to act
+        "r6 c k k k k k b2", "r6 c k k k k k b3", "r6 c k k k k k b5", "r6 c k k k k k b8",
+        "r6 c k k k k k b12", "r6 c k k k k k b20", "r6 c k k k k k b34",
+        "r6 c k k k b2", "r6 c k k k b8",                      // turn, facing a bet
+    };
+    // clang-format on
+    std::uint32_t usable = 0, refused = 0;
+    for (const Deal& deal : deals) {
+        for (const char* script : scripts) {
+            const RiverSpot spot{script, 1, 2, 40, 40, deal.holes, deal.board, script};
+            SCOPED_TRACE(std::string(deal.holes) + " " + deal.board + ": " + script);
+            Harness h;
+            const poker::Session start = river_session(spot);
+            *h.state.lab_slot.lock() = start;
+            const std::optional<records::Value> answer = solve(h, "solve_lab_postflop");
+            ASSERT_TRUE(answer);
+            const gto::SolveQuality q = quality_of(*answer);
+            const auto* rows = harness::at(*answer, "actions").array();
+            ASSERT_TRUE(rows);
+            const double bb = 2.0;
+            const double gap = std::max(bb, 0.05 * static_cast<double>(pot_of(start)));
+            double best = -1e300;
+            bool all_zero = true, beside_fold = false;
+            for (const records::Value& r : *rows) {
+                best = std::max(best, harness::f64(r, "ev"));
+                all_zero = all_zero && harness::f64(r, "ev") == 0.0;
+                beside_fold = beside_fold || harness::text(r, "label") != "Fold";
+            }
+            std::string shown;
+            for (const records::Value& r : *rows)
+                shown += harness::text(r, "label") + " " + std::to_string(harness::f64(r, "freq")) +
+                         " " + std::to_string(harness::f64(r, "ev")) + "; ";
+            if (std::string(script) == "r6 c k k k k") {
+                EXPECT_EQ(q, gto::SolveQuality::Solved);
+            }
+            if (q == gto::SolveQuality::NotSolved) {
+                refused += 1;
+                continue;
+            }
+            usable += 1;
+            SCOPED_TRACE(shown);
+            EXPECT_FALSE(all_zero && beside_fold);
+            for (const records::Value& r : *rows) {
+                if (harness::f64(r, "freq") >= 0.1) {
+                    EXPECT_LE(best - harness::f64(r, "ev"), gap) << harness::text(r, "label");
+                }
+            }
+        }
+    }
+    std::cout << usable << " usable answers, " << refused << " not\n";
+    // The rule refuses the lines the solution does not play, not every bet.
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(usable, 2 * refused);
 }
 
 } // namespace

@@ -150,7 +150,8 @@ class FakeSolver {
 
 constexpr const char* kOutputJson =
     R"({"actions":[{"label":"Check","freq":0.25,"ev":1.5},{"label":"Bet 50","freq":0.75,"ev":2.0}],)"
-    R"("hero_equity":0.5,"exploitability":0.125,"facing_bet":null,"starting_pot":100})";
+    R"("hero_equity":0.5,"exploitability":0.125,"facing_bet":null,"starting_pot":100,)"
+    R"("quality":"Solved","quality_reason":null,"opponent_reach":1.0,"decision_pot":1})";
 
 // A heads-up lab hand, seat 1 (the big blind) the hero, played on by the script.
 Session hand(std::string_view script, std::string_view board = "2c7d9hJsKc",

@@ -1,6 +1,7 @@
 // How close the solver's answer is decides whether the coach grades by it: Solved (at most
 // 0.5 % of the pot) and Close (at most 5 %) answers are kept and graded by, a Not-solved one
-// (above 5 %, or no iteration finished) never, and a usable answer kept before it stays. The
+// (above 5 %, no iteration finished, or a decision off the solution's path) never, and a usable
+// answer kept before it stays. The
 // service is a stand-in answering a set exploitability against a 200-chip pot; the hands are
 // played through the commands in the cash game and the lab, spot and line solves alike.
 #include <cmath>
@@ -33,14 +34,20 @@ struct Quality {
     const char* what;
     double exploitability;
     bool used;
+    const char* quality;          // the reply's verdict
+    const char* reason = nullptr; // and its reason
+    double reach = 1.0;           // the opponent's at the decision
 };
 // clang-format off
 const Quality kQualities[] = {
-    {"solved at 0.5 %", 1.0, true},
-    {"close just above 0.5 %", 1.001, true},
-    {"close at 5 %", 10.0, true},
-    {"not solved just above 5 %", 10.001, false},
-    {"no iteration finished", kNaN, false},
+    {"solved at 0.5 %", 1.0, true, "Solved"},
+    {"close just above 0.5 %", 1.001, true, "Close"},
+    {"close at 5 %", 10.0, true, "Close"},
+    {"not solved just above 5 %", 10.001, false, "NotSolved"},
+    {"no iteration finished", kNaN, false, "NotSolved"},
+    // The street solved, the decision one the solution's opponent almost never reaches.
+    {"solved, off the path", 0.0, false, "NotSolved", "OffPath", 0.001},
+    {"close, off the path", 4.0, false, "NotSolved", "OffPath", 0.0},
 };
 // clang-format on
 
@@ -50,10 +57,11 @@ const Rows kFacing = {{"Call", 0.7, 2.0}, {"Fold", 0.3, 0.0}};
 
 // Answers every spot and line request with `rows` at `exploitability` (none when NaN, as an
 // unfinished solve answers).
-app::SolveService stand_in(double exploitability, const Rows& rows) {
-    const auto answer = [exploitability, rows] {
+app::SolveService stand_in(double exploitability, const Rows& rows, double reach = 1.0) {
+    const auto answer = [exploitability, rows, reach] {
         gto::SolveOutput out = gto::unfinished_answer(kPot, std::nullopt);
         if (std::isnan(exploitability)) return out;
+        out.opponent_reach = reach;
         out.actions = rows;
         out.hero_equity = 0.5;
         out.exploitability = exploitability;
@@ -139,11 +147,18 @@ TEST_F(SolveQuality, TheGradeFollowsOnlyAUsableAnswer) {
     for (const Spot& spot : kSpots) {
         for (const Quality& q : kQualities) {
             SCOPED_TRACE(std::string(spot.what) + ", " + q.what);
-            app::set_solve_service(stand_in(q.exploitability, *spot.rows));
+            app::set_solve_service(stand_in(q.exploitability, *spot.rows, q.reach));
             Harness h;
             *(spot.lab ? h.state.lab_slot : h.state.session_slot).lock() = heads_up(spot.script);
             const records::Value reply = solve(h, spot.command);
             EXPECT_EQ(harness::f64(reply, "starting_pot"), kPot);
+            EXPECT_EQ(harness::text(reply, "quality"), q.quality);
+            const records::Value& reason = harness::at(reply, "quality_reason");
+            if (q.reason) {
+                EXPECT_EQ(harness::text(reply, "quality_reason"), q.reason);
+            } else {
+                EXPECT_TRUE(reason.is_null());
+            }
             const records::Value& expl = harness::at(reply, "exploitability");
             EXPECT_EQ(std::holds_alternative<std::monostate>(expl.data),
                       std::isnan(q.exploitability));

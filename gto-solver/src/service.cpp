@@ -1,6 +1,9 @@
 #include "gto/service.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "live_solve.hpp"
 #include "navigation.hpp"
@@ -147,6 +150,38 @@ solve_line_live(const LineRequest& request, std::uint32_t max_iterations, const 
         request.flop_pot, std::nullopt);
 }
 
+namespace {
+
+// The opponent's weight here against his weight at the root, over the hands the board and the
+// hero's cards leave him: the solved strategy's frequencies of his actions along the line.
+double opponent_reach(const SolverGame& game, int opp, trelvane::HolePair hero) {
+    const trelvane::NavigationState& nav = game.navigation;
+    trelvane::CardSet blocked = trelvane::card_set(hero);
+    for (const trelvane::CardId c : game.card_config.flop) blocked |= trelvane::card_bit(c);
+    for (const trelvane::CardId c : {nav.current_turn, nav.current_river})
+        if (c != trelvane::kNoCard) blocked |= trelvane::card_bit(c);
+    const auto& cards = game.private_cards[opp];
+    double now = 0.0, root = 0.0;
+    for (std::size_t h = 0; h < cards.size(); ++h) {
+        if (trelvane::card_set(cards[h]) & blocked) continue;
+        now += nav.weights[opp][h];
+        root += game.initial_weights[opp][h];
+    }
+    return root > 0.0 ? now / root : 0.0;
+}
+
+// The pot at the current decision: the root's, what both have matched since, and the bet faced.
+std::int32_t decision_pot(const SolverGame& game) {
+    const trelvane::NavigationState& nav = game.navigation;
+    const std::int64_t matched = game.nodes[trelvane::current_node_index(game)].amount;
+    const std::int64_t faced = std::abs(std::int64_t{nav.committed[0]} - nav.committed[1]);
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(game.tree_config.starting_pot + 2 * matched + faced, 1,
+                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
 Result<SolveOutput> build_result(SolverGame& game, int hero, std::string_view hero_hand,
                                  float exploitability, std::optional<double> facing_bet,
                                  std::int32_t starting_pot) {
@@ -180,6 +215,12 @@ Result<SolveOutput> build_result(SolverGame& game, int hero, std::string_view he
     out.exploitability = exploitability;
     out.facing_bet = facing_bet;
     out.starting_pot = std::max<std::int32_t>(starting_pot, 1);
+    out.opponent_reach = opponent_reach(game, 1 - hero, *pair);
+    // The hero's own hand: none of it here when the line has him act as it never does.
+    const float root_weight = game.initial_weights[hero][i];
+    out.hero_reach = root_weight > 0.0f ? game.navigation.weights[hero][i] / root_weight : 0.0;
+    out.decision_pot = decision_pot(game);
+    out.min_bet = std::max<std::int32_t>(game.tree_config.min_bet, 1);
     return out;
 }
 

@@ -63,6 +63,70 @@ TEST(SolveQuality, TheThresholdsAreInclusive) {
     EXPECT_EQ(gto::solve_quality_limits().close_pct, 5.0);
 }
 
+// Hand-worked at a decision pot of 100 chips, where 5 chips is 5 %, and a reach floor of 1 %:
+// a street solved or close is no read at a decision its line almost never reaches, or where a
+// row played 10 % or more lies below the best by more than 5 % of the pot or 1 big blind,
+// whichever is more; one too far already says only that.
+TEST(SolveQuality, ADecisionOffTheSolutionsPathIsNoRead) {
+    using gto::QualityReason;
+    using Rows = std::vector<gto::ActionRow>;
+    const Rows pure = {{"Check", 1.0, 4.0}};
+    struct Case {
+        const char* what;
+        double exploitability; // of a starting pot of 40
+        double reach;
+        double hero_reach;
+        Rows rows;
+        gto::SolveVerdict verdict;
+        std::int32_t big_blind = 1;
+    };
+    const gto::SolveVerdict solved{SolveQuality::Solved, QualityReason::None};
+    const gto::SolveVerdict close{SolveQuality::Close, QualityReason::None};
+    const gto::SolveVerdict off{SolveQuality::NotSolved, QualityReason::OffPath};
+    const gto::SolveVerdict too_far{SolveQuality::NotSolved, QualityReason::None};
+    // clang-format off
+    const Case cases[] = {
+        {"reached by 1 %", 0.2, 0.01, 1.0, pure, solved},
+        {"reached by 0.99 %", 0.2, 0.0099, 1.0, pure, off},
+        {"never reached", 0.2, 0.0, 1.0, pure, off},
+        {"reach unmeasured", 0.2, kNaN, 1.0, pure, off},
+        {"close, never reached", 1.0, 0.0, 1.0, pure, off},
+        {"the hero's hand never here", 0.2, 0.5, 0.0, pure, off},
+        {"too far, never reached", 2.1, 0.0, 1.0, pure, too_far},
+        {"a row 5 chips below", 0.2, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 5.0}}, solved},
+        {"a row 5.01 chips below", 0.2, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 5.01}}, off},
+        {"close, a row 6 below", 1.0, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 6.0}}, off},
+        {"9.9 % played 10 below", 0.2, 0.5, 1.0, {{"Call", 0.901, 10.0}, {"Raise 30", 0.099, 0.0}},
+         solved},
+        {"10 % played 10 below", 0.2, 0.5, 1.0, {{"Call", 0.9, 10.0}, {"Raise 30", 0.1, 0.0}}, off},
+        {"close, rows alike", 1.0, 0.5, 1.0, {{"Bet 30", 0.6, 2.0}, {"Check", 0.4, 1.0}}, close},
+        {"8 below, a 10-chip blind", 0.2, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 8.0}}, solved,
+         10},
+        {"10.5 below, a 10-chip blind", 0.2, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 10.5}},
+         off, 10},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        gto::SolveOutput out = answered(c.exploitability, 40);
+        out.actions = c.rows;
+        out.opponent_reach = c.reach;
+        out.hero_reach = c.hero_reach;
+        out.decision_pot = 100;
+        out.min_bet = c.big_blind;
+        EXPECT_EQ(gto::solve_verdict(out), c.verdict) << c.what;
+        EXPECT_EQ(gto::solve_quality(out), c.verdict.quality) << c.what;
+    }
+    EXPECT_EQ(gto::solve_verdict(gto::unfinished_answer(40, 0.5)), too_far);
+    EXPECT_STREQ(gto::quality_name(SolveQuality::Solved), "Solved");
+    EXPECT_STREQ(gto::quality_name(SolveQuality::Close), "Close");
+    EXPECT_STREQ(gto::quality_name(SolveQuality::NotSolved), "NotSolved");
+    EXPECT_STREQ(gto::reason_name(QualityReason::OffPath), "OffPath");
+    EXPECT_EQ(gto::reason_name(QualityReason::None), nullptr);
+    EXPECT_EQ(gto::solve_quality_limits().reach_floor_pct, 1.0);
+    EXPECT_EQ(gto::solve_quality_limits().row_gap_pct, 5.0);
+    EXPECT_EQ(gto::solve_quality_limits().row_gap_bb, 1.0);
+}
+
 // The reply carries the pot the stop was measured against: the spot's, the line's flop pot.
 TEST(SolveQuality, TheAnswerCarriesItsPot) {
     gto::SpotRequest spot = testutil::small_spot("Td9d6hQc2s");

@@ -111,6 +111,50 @@ TEST(SolveSpot, FacingABet) {
     EXPECT_EQ(checked->facing_bet, 0.6);
 }
 
+// The opponent's reach at the hero's decision: every line out of the root is one of his
+// actions, so the reaches of all of them add up to his whole range; at the root it is whole. The
+// same river game each time (the bets faced are the tree's own sizes), the hero in position.
+TEST(SolveSpot, TheOpponentsReachesOverHisActionsAddUpToOne) {
+    SpotRequest ip = testutil::small_spot("Td9d6hQc2s");
+    ip.hero_is_oop = false;
+    ip.hero_hand = "JhJc";
+    auto game = gto::build_spot_game(ip);
+    ASSERT_TRUE(game.ok()) << game.error();
+    std::vector<std::int32_t> bets;
+    for (const trelvane::TreeAction& a : trelvane::available_actions(*game)) {
+        if (a.code == trelvane::ActionCode::Check) continue;
+        ASSERT_EQ(a.code, trelvane::ActionCode::Bet);
+        bets.push_back(a.amount());
+    }
+    EXPECT_EQ(bets, (std::vector<std::int32_t>{33, 75, 125}));
+    double sum = 0.0;
+    const auto reach_after = [&](std::optional<double> facing) {
+        ip.facing_bet = facing;
+        const auto out = gto::solve_spot(ip, 200);
+        EXPECT_TRUE(out.ok()) << out.error();
+        if (!out.ok()) return 0.0;
+        EXPECT_GE(out->opponent_reach, 0.0);
+        EXPECT_LE(out->opponent_reach, 1.0);
+        EXPECT_GT(out->hero_reach, 0.0); // the hero has not acted
+        EXPECT_EQ(out->decision_pot,
+                  ip.starting_pot + (facing ? gto::rounded_chips(*facing * 100) : 0));
+        return out->opponent_reach;
+    };
+    sum += reach_after(std::nullopt);
+    for (const std::int32_t bet : bets) sum += reach_after(bet / 100.0);
+    EXPECT_NEAR(sum, 1.0, 1e-3);
+
+    SpotRequest oop = ip;
+    oop.hero_is_oop = true;
+    oop.hero_hand = "AhAd";
+    oop.facing_bet.reset();
+    const auto root = gto::solve_spot(oop, 200);
+    ASSERT_TRUE(root.ok()) << root.error();
+    EXPECT_DOUBLE_EQ(root->opponent_reach, 1.0);
+    EXPECT_DOUBLE_EQ(root->hero_reach, 1.0);
+    EXPECT_EQ(root->decision_pot, oop.starting_pot);
+}
+
 // The hero's hand is refused before any game is built: with a deep stack whose game the budget
 // would refuse, the hand's own refusal is the answer.
 TEST(SolveSpot, HeroHandChecksComeBeforeTheGame) {

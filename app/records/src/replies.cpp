@@ -21,6 +21,16 @@ void write_solve_output(const gto::SolveOutput& output, std::string& out) {
     write_float(o.key("exploitability"), output.exploitability);
     write_optional_float(o.key("facing_bet"), output.facing_bet);
     write_i64(o.key("starting_pot"), output.starting_pot);
+    // The verdict the card shows and the coach grades by, and the figures it adds to the
+    // exploitability's: the answer reads one decision of the street.
+    const gto::SolveVerdict verdict = gto::solve_verdict(output);
+    write_string(o.key("quality"), gto::quality_name(verdict.quality));
+    if (const char* reason = gto::reason_name(verdict.reason))
+        write_string(o.key("quality_reason"), reason);
+    else
+        write_null(o.key("quality_reason"));
+    write_float(o.key("opponent_reach"), output.opponent_reach);
+    write_i64(o.key("decision_pot"), output.decision_pot);
     o.close();
 }
 

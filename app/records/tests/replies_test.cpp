@@ -17,21 +17,34 @@ TEST(SolveReply, WrittenForms) {
     const gto::SolveOutput checked{{{"Check", 1.0, 41.5}}, 0.57, 0.8, std::nullopt};
     EXPECT_EQ(records::solve_output_to_json(checked),
               R"({"actions":[{"label":"Check","freq":1.0,"ev":41.5}],"hero_equity":0.57,)"
-              R"("exploitability":0.8,"facing_bet":null,"starting_pot":1})");
+              R"("exploitability":0.8,"facing_bet":null,"starting_pot":1,"quality":"NotSolved",)"
+              R"("quality_reason":null,"opponent_reach":1.0,"decision_pot":1})");
     const gto::SolveOutput facing{
         {{"Fold", 0.25, 0.0}, {"Call", 0.5, 12.0}, {"Raise 150", 0.25, -3.5}}, kNaN, 2.0, 0.5};
     EXPECT_EQ(records::solve_output_to_json(facing),
               R"({"actions":[{"label":"Fold","freq":0.25,"ev":0.0},{"label":"Call","freq":0.5,)"
               R"("ev":12.0},{"label":"Raise 150","freq":0.25,"ev":-3.5}],"hero_equity":null,)"
-              R"("exploitability":2.0,"facing_bet":0.5,"starting_pot":1})");
+              R"("exploitability":2.0,"facing_bet":0.5,"starting_pot":1,"quality":"NotSolved",)"
+              R"("quality_reason":null,"opponent_reach":1.0,"decision_pot":1})");
     const gto::SolveOutput nothing{{}, 0.5, 0.0, kNaN};
     EXPECT_EQ(records::solve_output_to_json(nothing),
               R"({"actions":[],"hero_equity":0.5,"exploitability":0.0,"facing_bet":null,)"
-              R"("starting_pot":1})");
+              R"("starting_pot":1,"quality":"Solved","quality_reason":null,"opponent_reach":1.0,)"
+              R"("decision_pot":1})");
+    // The street solved to 0.1 % of its pot, the decision one its opponent reaches with 0.2 %
+    // of his range.
+    gto::SolveOutput off_path{{{"Call", 1.0, 3.0}}, 0.4, 0.1, 0.25, 100};
+    off_path.opponent_reach = 0.002;
+    off_path.decision_pot = 125;
+    EXPECT_EQ(records::solve_output_to_json(off_path),
+              R"({"actions":[{"label":"Call","freq":1.0,"ev":3.0}],"hero_equity":0.4,)"
+              R"("exploitability":0.1,"facing_bet":0.25,"starting_pot":100,"quality":"NotSolved",)"
+              R"("quality_reason":"OffPath","opponent_reach":0.002,"decision_pot":125})");
     // No iteration finished in the time: no rows, no exploitability, the pot still given.
     EXPECT_EQ(records::solve_output_to_json(gto::unfinished_answer(250, 0.5)),
               R"({"actions":[],"hero_equity":0.0,"exploitability":null,"facing_bet":0.5,)"
-              R"("starting_pot":250})");
+              R"("starting_pot":250,"quality":"NotSolved","quality_reason":null,)"
+              R"("opponent_reach":1.0,"decision_pot":250})");
     EXPECT_EQ(records::solve_output_to_json(std::nullopt), "null");
 }
 

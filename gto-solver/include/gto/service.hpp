@@ -86,6 +86,16 @@ struct SolveOutput {
     // The tree's other actions, in tree order: never shown, but a bet of such a size is graded
     // by its own row rather than by the nearest played one.
     std::vector<ActionRow> unplayed{};
+    // The share of the opponent's range (at the solve's start, less what the board and the
+    // hero's cards block) that the solved strategy brings to this decision: his strategy's
+    // frequencies along the line, per hand. The pot at the decision, in chips, the bet faced
+    // included. Together they say whether the figures here were trained at all.
+    double opponent_reach = 1.0;
+    // The same for the hero's own hand: at 0 the solution never plays the line with it, and its
+    // mix and values here were never formed.
+    double hero_reach = 1.0;
+    std::int32_t decision_pot = 1;
+    std::int32_t min_bet = 1; // the table's smallest bet, its big blind
     // NaN never equals itself; two unfinished answers are alike all the same.
     friend bool operator==(const SolveOutput& a, const SolveOutput& b) {
         const bool same_exploitability =
@@ -93,23 +103,46 @@ struct SolveOutput {
             (a.exploitability != a.exploitability && b.exploitability != b.exploitability);
         return a.actions == b.actions && a.unplayed == b.unplayed &&
                a.hero_equity == b.hero_equity && same_exploitability &&
-               a.facing_bet == b.facing_bet && a.starting_pot == b.starting_pot;
+               a.facing_bet == b.facing_bet && a.starting_pot == b.starting_pot &&
+               a.opponent_reach == b.opponent_reach && a.hero_reach == b.hero_reach &&
+               a.decision_pot == b.decision_pot && a.min_bet == b.min_bet;
     }
 };
 
 // How close an answer is, by exploitability as a share of its starting pot: Solved at most
 // solved_pct (the solve's own stop), Close up to close_pct, else (or with no iteration finished)
-// Not solved in time. The page draws the same three from the same figures. A Not-solved answer
-// is never used as the solver's mix.
+// Not solved in time. The exploitability is the whole street's; the answer reads one decision.
+// A Solved or Close answer whose decision the solution's opponent almost never reaches (below
+// reach_floor_pct of his range) or never brings the hero's hand to, or where a row the hero
+// plays 10 % or more lies below his best row by more than the larger of row_gap_bb big blinds
+// and row_gap_pct of the decision's pot, is not a solver read either: it is Not solved, off the
+// solution's path. The page shows the verdict the reply names. A Not-solved
+// answer is never used as the solver's mix.
 enum class SolveQuality : std::uint8_t { Solved, Close, NotSolved };
+enum class QualityReason : std::uint8_t { None, OffPath };
+struct SolveVerdict {
+    SolveQuality quality = SolveQuality::NotSolved;
+    QualityReason reason = QualityReason::None; // OffPath only on a Not-solved answer
+    friend bool operator==(const SolveVerdict&, const SolveVerdict&) = default;
+};
 struct SolveQualityLimits {
     double solved_pct;
     double close_pct;
+    double reach_floor_pct;
+    double row_gap_pct;
+    double row_gap_bb;
 };
 SolveQualityLimits solve_quality_limits();
 // 100 × exploitability / max(starting_pot, 1), NaN when none was measured.
 double solve_quality_pct(const SolveOutput& out);
+// How far the played row (10 % or more) furthest below the best row lies under it, in chips
+// (0 with no rows).
+double row_gap(const SolveOutput& out);
+SolveVerdict solve_verdict(const SolveOutput& out);
 SolveQuality solve_quality(const SolveOutput& out);
+// "Solved", "Close", "NotSolved"; "OffPath" or nullptr.
+const char* quality_name(SolveQuality quality);
+const char* reason_name(QualityReason reason);
 
 // The answer of a live solve none of whose iterations finished in its time.
 SolveOutput unfinished_answer(std::int32_t starting_pot, std::optional<double> facing_bet);

@@ -17,6 +17,10 @@ const solve: SolveOutput = {
   hero_equity: 0.55,
   exploitability: 0,
   starting_pot: 10,
+  quality: "Solved",
+  quality_reason: null,
+  opponent_reach: 1,
+  decision_pot: 10,
   facing_bet: null,
 };
 const flop = (over: Partial<GameView> = {}): GameView => ({
@@ -112,7 +116,14 @@ describe("CoachPanel", () => {
     ["not solved in time: the estimate is the read", 0.6, "NotSolved", false],
     ["no iteration finished: the estimate is the read", null, "NotSolved", false],
   ] as const)("%s", (_n, exploitability, kind, demoted) => {
-    render(<CoachPanel state={flop()} postflop={{ ...solve, exploitability }} solving={false} rangeSource={never} />);
+    render(
+      <CoachPanel
+        state={flop()}
+        postflop={{ ...solve, exploitability, quality: kind }}
+        solving={false}
+        rangeSource={never}
+      />,
+    );
     expect(order()).toEqual(kSolvedFlopOrder);
     const panel = screen.getByTestId("solver-panel");
     expect(panel.getAttribute("data-solve-quality")).toBe(kind);
@@ -190,16 +201,17 @@ describe("CoachPanel", () => {
 
   // The solve's pot is 10 chips: 0.05 is 0.5 % (Solved), 0.1 is 1 % (Close), 1 is 10 %.
   it.each([
-    ["a Solved answer", 0.05, 1, "Heads-upexact GTO", "text-emerald"],
-    ["a Close answer", 0.1, 1, "Heads-upclose to GTO", "text-caution"],
-    ["an answer not solved in time", 1, 1, "Heads-upquick estimate", "text-caution"],
-    ["no answer yet", undefined, 1, "Heads-upquick estimate", "text-caution"],
-    ["a Solved answer, multiway", 0.05, 2, "3-way potprincipled estimate", "text-caution"],
-  ])("the badge over %s", (_n, exploitability, opponents, text, colour) => {
+    ["a Solved answer", 0.05, "Solved", null, 1, "Heads-upexact GTO", "text-emerald"],
+    ["a Close answer", 0.1, "Close", null, 1, "Heads-upclose to GTO", "text-caution"],
+    ["an answer not solved in time", 1, "NotSolved", null, 1, "Heads-upquick estimate", "text-caution"],
+    ["an answer off the solution's path", 0.05, "NotSolved", "OffPath", 1, "Heads-upquick estimate", "text-caution"],
+    ["no answer yet", undefined, "NotSolved", null, 1, "Heads-upquick estimate", "text-caution"],
+    ["a Solved answer, multiway", 0.05, "Solved", null, 2, "3-way potprincipled estimate", "text-caution"],
+  ] as const)("the badge over %s", (_n, exploitability, quality, quality_reason, opponents, text, colour) => {
     render(
       <CoachPanel
         state={flop({ postflop_opponents: opponents })}
-        postflop={exploitability === undefined ? null : { ...solve, exploitability }}
+        postflop={exploitability === undefined ? null : { ...solve, exploitability, quality, quality_reason }}
         solving={false}
         rangeSource={never}
       />,

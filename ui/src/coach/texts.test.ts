@@ -123,6 +123,10 @@ describe("solver_card", () => {
     exploitability: 0,
     starting_pot: 10,
     facing_bet: facing,
+    quality: "Solved" as SolveOutput["quality"],
+    quality_reason: null,
+    opponent_reach: 1,
+    decision_pot: 10,
   });
   it.each([
     [[1.0, 1.3], "Actions nearly indifferent — any listed play is fine.", [false, false]],
@@ -142,6 +146,10 @@ describe("solver_card", () => {
     exploitability: 0,
     starting_pot: 100,
     facing_bet: null,
+    quality: "Solved",
+    quality_reason: null,
+    opponent_reach: 1,
+    decision_pot: 100,
   });
   const kIndifferent = "Actions nearly indifferent — any listed play is fine.";
   const kClear = "Clear best action — the EV gap is decisive.";
@@ -285,7 +293,7 @@ describe("solver_card", () => {
     ["5 %, checked to", 2, null, "Close", null, close("5.0")],
   ] as const)("%s", (_n, exploitability, facing, kind, quality, footer) => {
     // EVs 0 and 1.2 at bb 2 are decisive when solved; at the time limit no note is drawn.
-    const c = mix({ ...out([0, 1.2], facing), exploitability, starting_pot: 40 }, 2);
+    const c = mix({ ...out([0, 1.2], facing), exploitability, starting_pot: 40, quality: kind }, 2);
     expect(c.kind).toBe(kind);
     expect(c.quality).toBe(quality);
     expect(c.footer).toBe(footer);
@@ -299,7 +307,7 @@ describe("solver_card", () => {
     expect(c.header).toBe(facing === null ? exact : "GTO solver · facing 0.75× pot");
   });
   it("a Close mix with EVs nearly alike draws no indifference note", () => {
-    expect(mix({ ...out([1.0, 1.3]), exploitability: 1, starting_pot: 40 }, 2).note).toBeNull();
+    expect(mix({ ...out([1.0, 1.3]), exploitability: 1, starting_pot: 40, quality: "Close" }, 2).note).toBeNull();
     expect(mix({ ...out([1.0, 1.3]), exploitability: 0.1, starting_pot: 40 }, 2).note?.text).toBe(
       "Actions nearly indifferent — any listed play is fine.",
     );
@@ -330,8 +338,23 @@ describe("solver_card", () => {
       "This spot needs more than 60 s on this machine. The coach uses the quick estimate below.",
     ],
   ] as const)("not solved in time: %s", (_n, exploitability, facing, body) => {
-    const c = solver_card({ ...out([0, 1.2], facing), exploitability, starting_pot: 40 }, 2);
+    const c = solver_card({ ...out([0, 1.2], facing), exploitability, starting_pot: 40, quality: "NotSolved" }, 2);
     expect(c).toEqual({ kind: "NotSolved", title: "Not solved in time", body });
+  });
+  // The street solved, the decision off its path: the card says so, whatever the figure.
+  it.each([
+    ["solved street, facing a bet", 0.1, 0.17],
+    ["close street, checked to", 1.5, null],
+  ] as const)("off the solution's path: %s", (_n, exploitability, facing) => {
+    const c = solver_card(
+      { ...out([0, 0], facing), exploitability, starting_pot: 40, quality: "NotSolved", quality_reason: "OffPath" },
+      2,
+    );
+    expect(c).toEqual({
+      kind: "NotSolved",
+      title: "Not a solver read",
+      body: "The opponent's line here is one the solution almost never plays, so its figures for this decision are not settled. The coach uses the quick estimate below.",
+    });
   });
   // The coach's "Solver: …" note repeats these texts; the backend reads the same table.
   it.each(backendTable("poker-core/cash/tests/solver_rows.tsv"))(

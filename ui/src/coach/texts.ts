@@ -169,6 +169,13 @@ const pot_pct_text = (pct: number): string => one_decimal(Math.max(0, pct));
 
 export function solver_card(p: SolveOutput, bb: number): SolverCard {
   const quality = solve_quality(p);
+  if (quality.kind === "NotSolved" && quality.off_path) {
+    return {
+      kind: "NotSolved",
+      title: "Not a solver read",
+      body: "The opponent's line here is one the solution almost never plays, so its figures for this decision are not settled. The coach uses the quick estimate below.",
+    };
+  }
   if (quality.kind === "NotSolved") {
     return {
       kind: "NotSolved",

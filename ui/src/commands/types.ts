@@ -456,6 +456,15 @@ export interface SolveOutput {
   facing_bet: Num;
   /** The pot in chips the exploitability is measured against. */
   starting_pot: number;
+  /** The backend's verdict, which the card, "★ Play GTO" and the coach's grade all follow. */
+  quality: "Solved" | "Close" | "NotSolved";
+  /** "OffPath": the street is solved, but the solution almost never brings the opponent to this
+   *  decision (or leaves the hero's mix here unsettled). */
+  quality_reason: "OffPath" | null;
+  /** The share of the opponent's range the solution brings to this decision. */
+  opponent_reach: Num;
+  /** The pot at the decision in chips, the bet faced included. */
+  decision_pot: number;
 }
 
 export interface SessionSummary {

@@ -32,6 +32,10 @@ const answer: SolveOutput = {
   hero_equity: 0.5,
   exploitability: 0,
   starting_pot: 10,
+  quality: "Solved",
+  quality_reason: null,
+  opponent_reach: 1,
+  decision_pot: 10,
   facing_bet: 0,
 };
 const client = (over: Partial<CommandClient>) =>

@@ -35,6 +35,10 @@ const solve = (label: string): SolveOutput => ({
   hero_equity: 0.5,
   exploitability: 0,
   starting_pot: 10,
+  quality: "Solved",
+  quality_reason: null,
+  opponent_reach: 1,
+  decision_pot: 10,
   facing_bet: null,
 });
 
@@ -288,8 +292,11 @@ describe("solver requests", () => {
     ["not solved spot, close line", 0.6, 0.3, "line"],
     ["not solved spot, line not solved either", null, 0.6, "line"],
   ] as const)("%s: the %s answer is shown", async (_n, spotGap, lineGap, shown) => {
-    const first = { ...solve("Check"), exploitability: spotGap };
-    const line = { ...solve("Bet 10"), exploitability: lineGap };
+    // The verdict the backend names for each figure.
+    const quality = (gap: number | null): SolveOutput["quality"] =>
+      gap === 0.05 ? "Solved" : gap === 0.3 ? "Close" : "NotSolved";
+    const first = { ...solve("Check"), exploitability: spotGap, quality: quality(spotGap) };
+    const line = { ...solve("Bet 10"), exploitability: lineGap, quality: quality(lineGap) };
     const { c } = setup({
       startSession: async () => heroTurn("River"),
       solvePostflop: async () => first,

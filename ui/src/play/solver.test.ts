@@ -18,6 +18,10 @@ const rows = (...labels: string[]): SolveOutput => ({
   hero_equity: 0.5,
   exploitability: 0,
   starting_pot: 10,
+  quality: "Solved",
+  quality_reason: null,
+  opponent_reach: 1,
+  decision_pot: 10,
   facing_bet: null,
 });
 
@@ -53,14 +57,15 @@ describe("solver_action_to_play", () => {
     expect(solver_action_to_play(rows("Call"), null)).toBeNull();
   });
 
-  // Against the 10-chip pot of `rows`: 0.5 chips is 5 %.
+  // The reply's verdict decides: against the 10-chip pot of `rows`, 0.5 chips is 5 %.
   it.each([
-    ["solved", 0.05, { kind: "Raise", to: 500 }],
-    ["close", 0.5, { kind: "Raise", to: 500 }],
-    ["just above 5 %", 0.5001, { kind: "Call" }],
-    ["no iteration finished", null, { kind: "Call" }],
-  ] as const)("%s: the button follows %j", (_n, exploitability, action) => {
-    const result = { ...rows("Raise 500", "Call"), exploitability };
+    ["solved", 0.05, "Solved", null, { kind: "Raise", to: 500 }],
+    ["close", 0.5, "Close", null, { kind: "Raise", to: 500 }],
+    ["just above 5 %", 0.5001, "NotSolved", null, { kind: "Call" }],
+    ["no iteration finished", null, "NotSolved", null, { kind: "Call" }],
+    ["off the solution's path", 0.05, "NotSolved", "OffPath", { kind: "Call" }],
+  ] as const)("%s: the button follows %j", (_n, exploitability, quality, quality_reason, action) => {
+    const result = { ...rows("Raise 500", "Call"), exploitability, quality, quality_reason };
     expect(recommended_for(result, facing, { kind: "Call" })).toEqual(action);
     if (action.kind === "Call") expect(solver_action_to_play(result, facing)).toBeNull();
   });

@@ -41,10 +41,30 @@ const kQualityBridge = ([first, views, spots]) => {
 
 // The solve's stop is measured against the 8 chips at the street's start: 0.04 chips is 0.5 %.
 // No finished iteration: the backend writes no rows and no equity.
-const answer = (facing, exploitability) =>
+// The verdict is the backend's, written here as it would write it for the figure (or, off the
+// solution's path, whatever the figure).
+const verdict = (exploitability, reason) => ({
+  quality:
+    reason !== null || exploitability === null || exploitability > 0.4
+      ? "NotSolved"
+      : exploitability > 0.04
+        ? "Close"
+        : "Solved",
+  quality_reason: reason,
+  opponent_reach: reason === null ? 0.5 : 0.001,
+  decision_pot: 12,
+});
+const answer = (facing, exploitability, reason = null) =>
   JSON.stringify(
     exploitability === null
-      ? { actions: [], hero_equity: 0, exploitability: null, facing_bet: facing ? 0.5 : null, starting_pot: 8 }
+      ? {
+          actions: [],
+          hero_equity: 0,
+          exploitability: null,
+          facing_bet: facing ? 0.5 : null,
+          starting_pot: 8,
+          ...verdict(null, reason),
+        }
       : facing
         ? {
             actions: [
@@ -56,6 +76,7 @@ const answer = (facing, exploitability) =>
             exploitability,
             facing_bet: 0.5,
             starting_pot: 8,
+            ...verdict(exploitability, reason),
           }
         : {
             actions: [
@@ -66,6 +87,7 @@ const answer = (facing, exploitability) =>
             exploitability,
             facing_bet: null,
             starting_pot: 8,
+            ...verdict(exploitability, reason),
           },
   );
 
@@ -85,6 +107,9 @@ const kFacingHead = ["GTO solver · facing 0.50× pot", "Solver equity 41%"];
 const kCheckedHead = ["GTO optimal · exact solver", "Solver equity 62%"];
 const kCheckedCloseHead = ["GTO optimal · close to exact", "Solver equity 62%"];
 const kNotSolvedHead = ["Not solved in time"];
+const kOffPathHead = ["Not a solver read"];
+const kOffPath =
+  "The opponent's line here is one the solution almost never plays, so its figures for this decision are not settled. The coach uses the quick estimate below.";
 
 // [name, facing, exploitability, header spans, rows, paragraphs, the button's text, the action sent]
 const kCases = [
@@ -188,10 +213,22 @@ const kCases = [
     "★ Play GTO · Check",
     { kind: "Check" },
   ],
+  // The street solved, the decision off its path: the estimate's read and button.
+  [
+    "off the solution's path, facing a bet",
+    true,
+    0.01,
+    kOffPathHead,
+    [],
+    [kOffPath],
+    "★ Play GTO · Call 4",
+    { kind: "Call" },
+    "OffPath",
+  ],
 ];
 
 const kViews = kCases.map(([, facing], i) => JSON.stringify(spot(facing, i + 1)));
-const kAnswers = kCases.map(([, facing, e]) => answer(facing, e));
+const kAnswers = kCases.map(([, facing, e, , , , , , reason]) => answer(facing, e, reason));
 // After the last case the hand is over: nothing more is asked.
 const kDone = JSON.stringify({
   ...spot(false, 99),
@@ -224,10 +261,10 @@ const sentActions = (page, name) =>
 /** Walks the cases one hero view after another: the card's texts, then "★ Play GTO". */
 async function playCases(page, actionCommand) {
   const coach = page.locator('[data-slot="coach"]');
-  for (const [name, , gap, head, rows, paragraphs, button, action] of kCases) {
+  for (const [name, , gap, head, rows, paragraphs, button, action, reason] of kCases) {
     const panel = coach.getByTestId("solver-panel");
     // Exact only over a Solved answer; the caution colour where the answer is not exact.
-    const badge = gap === null || gap > 0.4 ? kQuickBadge : gap > 0.04 ? kCloseBadge : kExactBadge;
+    const badge = reason || gap === null || gap > 0.4 ? kQuickBadge : gap > 0.04 ? kCloseBadge : kExactBadge;
     // Consecutive cases alternate between facing a bet and checked to, so their texts differ.
     await until(
       async () => ({ ...(await panelTexts(panel)), badge: await badgeTexts(coach) }),
@@ -272,6 +309,10 @@ const allInAnswer = ([, , , label]) =>
     exploitability: 0.01,
     facing_bet: null,
     starting_pot: 8,
+    quality: "Solved",
+    quality_reason: null,
+    opponent_reach: 1,
+    decision_pot: 8,
   });
 
 async function playAllInCases(page, actionCommand) {

@@ -68,6 +68,10 @@ const kSolved = JSON.stringify({
   exploitability: 0.02,
   facing_bet: null,
   starting_pot: 4,
+  quality: "Solved",
+  quality_reason: null,
+  opponent_reach: 1,
+  decision_pot: 4,
 });
 const kRefusal = "game: Memory usage exceeds the budget: the game needs more than 6.88 GB, the budget is 1.72 GB";
 const kNothingToSpare =
@@ -81,6 +85,10 @@ const solvedMix = (rows) =>
     exploitability: 0.008,
     facing_bet: null,
     starting_pot: 8,
+    quality: "Solved",
+    quality_reason: null,
+    opponent_reach: 1,
+    decision_pot: 8,
   });
 
 async function sitDown(page) {

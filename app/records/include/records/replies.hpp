@@ -2,7 +2,9 @@
 // The solver, bot-step, read and range replies.
 //
 //   SolveOutput {"actions":[ActionRow],"hero_equity","exploitability":f64|null,
-//                "facing_bet":f64|null,"starting_pot":i32}; exploitability null when no
+//                "facing_bet":f64|null,"starting_pot":i32,
+//                "quality":"Solved"|"Close"|"NotSolved","quality_reason":"OffPath"|null,
+//                "opponent_reach":f64,"decision_pot":i32}; exploitability null when no
 //                iteration finished in the time; no result at all is the bare null
 //   ActionRow   {"label":text,"freq","ev":f64}
 //   StepReply   {"acted":bool,"view":GameView|TournamentView}

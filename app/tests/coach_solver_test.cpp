@@ -655,10 +655,12 @@ TEST_F(CoachGradesEveryAction, TheCoveringRaiseIsWorkedFromTheSeats) {
         Action play_gto; // the top row played
         std::vector<Case> cases;
     };
+    // Every row played 10 % or more lies within a big blind of the best, as at a decision the
+    // solution settled: the answers are usable there.
     const std::string all_in = "Solver: All-in 150 40% · +15.0bb";
     const std::string raise_180 = "Solver: Raise 180 50% · +15.0bb";
     const Answer answers[] = {
-        {solved_with({{"All-in 150", 0.40, 30.0}, {"Raise 120", 0.35, 29.0}, {"Call", 0.25, 20.0}},
+        {solved_with({{"All-in 150", 0.40, 30.0}, {"Raise 120", 0.35, 29.0}, {"Call", 0.25, 29.5}},
                      {{"Raise 50", 0.0005, 18.0}, {"Raise 180", 0.0, 25.0}, {"Fold", 0.0, 0.0}}),
          Action::raise(140),
          {
@@ -676,7 +678,7 @@ TEST_F(CoachGradesEveryAction, TheCoveringRaiseIsWorkedFromTheSeats) {
              {180, poker::Verdict::Optimal, all_in},
              {200, poker::Verdict::Optimal, all_in},
          }},
-        {solved_with({{"Raise 180", 0.50, 30.0}, {"Raise 120", 0.30, 29.0}, {"Call", 0.20, 20.0}},
+        {solved_with({{"Raise 180", 0.50, 30.0}, {"Raise 120", 0.30, 29.0}, {"Call", 0.20, 29.5}},
                      {{"Fold", 0.0, 0.0}}),
          Action::raise(180),
          {

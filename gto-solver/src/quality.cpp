@@ -43,8 +43,10 @@ SolveVerdict solve_verdict(const SolveOutput& out) {
     const double allowed =
         std::max(limits.row_gap_bb * double(std::max<std::int32_t>(out.min_bet, 1)),
                  limits.row_gap_pct / 100.0 * double(std::max<std::int32_t>(out.decision_pot, 1)));
-    const bool settled = row_gap(out) <= allowed;
-    if (!reached || !settled) v = {SolveQuality::NotSolved, QualityReason::OffPath};
+    if (!reached)
+        v = {SolveQuality::NotSolved, QualityReason::OffPath};
+    else if (row_gap(out) > allowed)
+        v = {SolveQuality::NotSolved, QualityReason::Unsettled};
     return v;
 }
 
@@ -62,7 +64,12 @@ const char* quality_name(SolveQuality quality) {
 }
 
 const char* reason_name(QualityReason reason) {
-    return reason == QualityReason::OffPath ? "OffPath" : nullptr;
+    switch (reason) {
+    case QualityReason::OffPath: return "OffPath";
+    case QualityReason::Unsettled: return "Unsettled";
+    case QualityReason::None: break;
+    }
+    return nullptr;
 }
 
 SolveOutput unfinished_answer(std::int32_t starting_pot, std::optional<double> facing_bet) {

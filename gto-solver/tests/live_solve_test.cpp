@@ -83,6 +83,7 @@ TEST(SolveQuality, ADecisionOffTheSolutionsPathIsNoRead) {
     const gto::SolveVerdict solved{SolveQuality::Solved, QualityReason::None};
     const gto::SolveVerdict close{SolveQuality::Close, QualityReason::None};
     const gto::SolveVerdict off{SolveQuality::NotSolved, QualityReason::OffPath};
+    const gto::SolveVerdict unsettled{SolveQuality::NotSolved, QualityReason::Unsettled};
     const gto::SolveVerdict too_far{SolveQuality::NotSolved, QualityReason::None};
     // clang-format off
     const Case cases[] = {
@@ -94,16 +95,18 @@ TEST(SolveQuality, ADecisionOffTheSolutionsPathIsNoRead) {
         {"the hero's hand never here", 0.2, 0.5, 0.0, pure, off},
         {"too far, never reached", 2.1, 0.0, 1.0, pure, too_far},
         {"a row 5 chips below", 0.2, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 5.0}}, solved},
-        {"a row 5.01 chips below", 0.2, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 5.01}}, off},
-        {"close, a row 6 below", 1.0, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 6.0}}, off},
+        {"a row 5.01 chips below", 0.2, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 5.01}}, unsettled},
+        {"close, a row 6 below", 1.0, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 6.0}}, unsettled},
         {"9.9 % played 10 below", 0.2, 0.5, 1.0, {{"Call", 0.901, 10.0}, {"Raise 30", 0.099, 0.0}},
          solved},
-        {"10 % played 10 below", 0.2, 0.5, 1.0, {{"Call", 0.9, 10.0}, {"Raise 30", 0.1, 0.0}}, off},
+        {"10 % played 10 below", 0.2, 0.5, 1.0, {{"Call", 0.9, 10.0}, {"Raise 30", 0.1, 0.0}}, unsettled},
         {"close, rows alike", 1.0, 0.5, 1.0, {{"Bet 30", 0.6, 2.0}, {"Check", 0.4, 1.0}}, close},
         {"8 below, a 10-chip blind", 0.2, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 8.0}}, solved,
          10},
         {"10.5 below, a 10-chip blind", 0.2, 0.5, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 10.5}},
-         off, 10},
+         unsettled, 10},
+        {"never reached and a row far below", 0.2, 0.0, 1.0, {{"Fold", 0.5, 0.0}, {"Call", 0.5, 9.0}},
+         off},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -121,6 +124,7 @@ TEST(SolveQuality, ADecisionOffTheSolutionsPathIsNoRead) {
     EXPECT_STREQ(gto::quality_name(SolveQuality::Close), "Close");
     EXPECT_STREQ(gto::quality_name(SolveQuality::NotSolved), "NotSolved");
     EXPECT_STREQ(gto::reason_name(QualityReason::OffPath), "OffPath");
+    EXPECT_STREQ(gto::reason_name(QualityReason::Unsettled), "Unsettled");
     EXPECT_EQ(gto::reason_name(QualityReason::None), nullptr);
     EXPECT_EQ(gto::solve_quality_limits().reach_floor_pct, 1.0);
     EXPECT_EQ(gto::solve_quality_limits().row_gap_pct, 5.0);

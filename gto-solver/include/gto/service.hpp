@@ -116,13 +116,13 @@ struct SolveOutput {
 // reach_floor_pct of his range) or never brings the hero's hand to, or where a row the hero
 // plays 10 % or more lies below his best row by more than the larger of row_gap_bb big blinds
 // and row_gap_pct of the decision's pot, is not a solver read either: it is Not solved, off the
-// solution's path. The page shows the verdict the reply names. A Not-solved
-// answer is never used as the solver's mix.
+// solution's path (its reach) or unsettled there (the row). The page shows the verdict the reply
+// names. A Not-solved answer is never used as the solver's mix.
 enum class SolveQuality : std::uint8_t { Solved, Close, NotSolved };
-enum class QualityReason : std::uint8_t { None, OffPath };
+enum class QualityReason : std::uint8_t { None, OffPath, Unsettled };
 struct SolveVerdict {
     SolveQuality quality = SolveQuality::NotSolved;
-    QualityReason reason = QualityReason::None; // OffPath only on a Not-solved answer
+    QualityReason reason = QualityReason::None; // on a Not-solved answer only
     friend bool operator==(const SolveVerdict&, const SolveVerdict&) = default;
 };
 struct SolveQualityLimits {
@@ -140,7 +140,7 @@ double solve_quality_pct(const SolveOutput& out);
 double row_gap(const SolveOutput& out);
 SolveVerdict solve_verdict(const SolveOutput& out);
 SolveQuality solve_quality(const SolveOutput& out);
-// "Solved", "Close", "NotSolved"; "OffPath" or nullptr.
+// "Solved", "Close", "NotSolved"; "OffPath", "Unsettled" or nullptr.
 const char* quality_name(SolveQuality quality);
 const char* reason_name(QualityReason reason);
 

@@ -7,9 +7,9 @@ export type SolveQuality =
   | { kind: "Solved"; pct: number }
   /** Stopped by the time limit within the close threshold: the mix is shown and used, not exact. */
   | { kind: "Close"; pct: number }
-  /** Too far to trust, or no iteration finished (`pct` null), or a decision off the solution's
-   *  path (`off_path`): no mix is shown or followed. */
-  | { kind: "NotSolved"; pct: number | null; off_path: boolean };
+  /** Too far to trust, or no iteration finished (`pct` null), or a solved street that is no read
+   *  at this decision (`reason`): no mix is shown or followed. */
+  | { kind: "NotSolved"; pct: number | null; reason: SolveOutput["quality_reason"] };
 
 type Verdict = Pick<SolveOutput, "exploitability" | "starting_pot" | "quality" | "quality_reason">;
 
@@ -20,7 +20,7 @@ export function solve_quality(p: Verdict): SolveQuality {
   const pct = e === null ? NaN : (100 * e) / Math.max(p.starting_pot, 1);
   const finite = Number.isFinite(pct);
   if (finite && (p.quality === "Solved" || p.quality === "Close")) return { kind: p.quality, pct };
-  return { kind: "NotSolved", pct: finite ? pct : null, off_path: p.quality_reason === "OffPath" };
+  return { kind: "NotSolved", pct: finite ? pct : null, reason: p.quality_reason ?? null };
 }
 
 /** A Solved or Close answer: its mix is shown as the solver's and "★ Play GTO" follows it. */

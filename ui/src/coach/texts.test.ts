@@ -342,19 +342,20 @@ describe("solver_card", () => {
     expect(c).toEqual({ kind: "NotSolved", title: "Not solved in time", body });
   });
   // The street solved, the decision off its path: the card says so, whatever the figure.
+  const kOffPath =
+    "The opponent's line here is one the solution almost never plays, so its figures for this decision are not settled. The coach uses the quick estimate below.";
+  const kUnsettled =
+    "The solution's figures for this decision are not settled: a play its mix makes often is worth far less than its best. The coach uses the quick estimate below.";
   it.each([
-    ["solved street, facing a bet", 0.1, 0.17],
-    ["close street, checked to", 1.5, null],
-  ] as const)("off the solution's path: %s", (_n, exploitability, facing) => {
+    ["solved street, facing a bet", 0.1, 0.17, "OffPath", kOffPath],
+    ["close street, checked to", 1.5, null, "OffPath", kOffPath],
+    ["a row far below the best, facing a bet", 0.1, 0.17, "Unsettled", kUnsettled],
+  ] as const)("no read at this decision: %s", (_n, exploitability, facing, quality_reason, body) => {
     const c = solver_card(
-      { ...out([0, 0], facing), exploitability, starting_pot: 40, quality: "NotSolved", quality_reason: "OffPath" },
+      { ...out([0, 0], facing), exploitability, starting_pot: 40, quality: "NotSolved", quality_reason },
       2,
     );
-    expect(c).toEqual({
-      kind: "NotSolved",
-      title: "Not a solver read",
-      body: "The opponent's line here is one the solution almost never plays, so its figures for this decision are not settled. The coach uses the quick estimate below.",
-    });
+    expect(c).toEqual({ kind: "NotSolved", title: "Not a solver read", body });
   });
   // The coach's "Solver: …" note repeats these texts; the backend reads the same table.
   it.each(backendTable("poker-core/cash/tests/solver_rows.tsv"))(

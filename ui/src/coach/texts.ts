@@ -169,11 +169,14 @@ const pot_pct_text = (pct: number): string => one_decimal(Math.max(0, pct));
 
 export function solver_card(p: SolveOutput, bb: number): SolverCard {
   const quality = solve_quality(p);
-  if (quality.kind === "NotSolved" && quality.off_path) {
+  if (quality.kind === "NotSolved" && quality.reason !== null) {
     return {
       kind: "NotSolved",
       title: "Not a solver read",
-      body: "The opponent's line here is one the solution almost never plays, so its figures for this decision are not settled. The coach uses the quick estimate below.",
+      body:
+        quality.reason === "OffPath"
+          ? "The opponent's line here is one the solution almost never plays, so its figures for this decision are not settled. The coach uses the quick estimate below."
+          : "The solution's figures for this decision are not settled: a play its mix makes often is worth far less than its best. The coach uses the quick estimate below.",
     };
   }
   if (quality.kind === "NotSolved") {

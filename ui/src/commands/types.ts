@@ -458,9 +458,10 @@ export interface SolveOutput {
   starting_pot: number;
   /** The backend's verdict, which the card, "★ Play GTO" and the coach's grade all follow. */
   quality: "Solved" | "Close" | "NotSolved";
-  /** "OffPath": the street is solved, but the solution almost never brings the opponent to this
-   *  decision (or leaves the hero's mix here unsettled). */
-  quality_reason: "OffPath" | null;
+  /** Why a solved street is no read at this decision: "OffPath", the solution almost never brings
+   *  the opponent here (or never the hero's hand); "Unsettled", a row its mix plays often lies far
+   *  below its best. */
+  quality_reason: "OffPath" | "Unsettled" | null;
   /** The share of the opponent's range the solution brings to this decision. */
   opponent_reach: Num;
   /** The pot at the decision in chips, the bet faced included. */

@@ -110,6 +110,8 @@ const kNotSolvedHead = ["Not solved in time"];
 const kOffPathHead = ["Not a solver read"];
 const kOffPath =
   "The opponent's line here is one the solution almost never plays, so its figures for this decision are not settled. The coach uses the quick estimate below.";
+const kUnsettled =
+  "The solution's figures for this decision are not settled: a play its mix makes often is worth far less than its best. The coach uses the quick estimate below.";
 
 // [name, facing, exploitability, header spans, rows, paragraphs, the button's text, the action sent]
 const kCases = [
@@ -224,6 +226,18 @@ const kCases = [
     "★ Play GTO · Call 4",
     { kind: "Call" },
     "OffPath",
+  ],
+  // The street solved, a row its mix plays often far below its best: no read either.
+  [
+    "a row far below its best, facing a bet",
+    true,
+    0.01,
+    kOffPathHead,
+    [],
+    [kUnsettled],
+    "★ Play GTO · Call 4",
+    { kind: "Call" },
+    "Unsettled",
   ],
 ];
 

@@ -3,7 +3,7 @@
 //
 //   SolveOutput {"actions":[ActionRow],"hero_equity","exploitability":f64|null,
 //                "facing_bet":f64|null,"starting_pot":i32,
-//                "quality":"Solved"|"Close"|"NotSolved","quality_reason":"OffPath"|null,
+//                "quality":"Solved"|"Close"|"NotSolved","quality_reason":"OffPath"|"Unsettled"|null,
 //                "opponent_reach":f64,"decision_pot":i32}; exploitability null when no
 //                iteration finished in the time; no result at all is the bare null
 //   ActionRow   {"label":text,"freq","ev":f64}

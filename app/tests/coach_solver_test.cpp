@@ -110,8 +110,6 @@ Decision decide(Harness& h, app::Slot<Session>& slot, bool lab) {
     std::optional<records::Value> answer;
     if (postflop(street)) {
         answer = solve(h, lab ? "solve_lab_postflop" : "solve_postflop");
-        if (!lab && street != poker::Street::Flop)
-            if (auto line = solve(h, "solve_postflop_line")) answer = std::move(line);
     }
     if (answer && view.legal)
         if (const auto a = play_gto(*answer, *view.legal, covers)) return {*a, true};
@@ -138,10 +136,11 @@ std::uint64_t decisions(app::Slot<Session>& slot) {
 
 // The real solve held to an iteration budget rather than the clock, so that the answers (and the
 // hands they steer) are the same on any machine, however slow or busy: the time limit is there
-// only to catch a hang, and nothing else the machine runs can stop a solve. A line solve holds
-// the whole flop tree, so it gets fewer.
+// only to catch a hang, and nothing else the machine runs can stop a solve. The spot's own answer
+// is the one followed: a line solve holds the whole flop tree, which no budget that a slow
+// machine can afford brings within 5 % of its pot (at 20 iterations every one was Not solved,
+// 5.5 s each here and some ten times that under a sanitizer).
 constexpr std::uint32_t kIterationBudget = 40;
-constexpr std::uint32_t kLineIterationBudget = 20;
 
 class CoachSolver : public ::testing::Test {
   protected:
@@ -152,9 +151,6 @@ class CoachSolver : public ::testing::Test {
         budgeted.estimate_first = false;
         budgeted.spot = [](const gto::SpotRequest& r, std::uint32_t n, const gto::SolveStops& s) {
             return gto::solve_spot_live(r, std::min(n, kIterationBudget), s);
-        };
-        budgeted.line = [](const gto::LineRequest& r, std::uint32_t n, const gto::SolveStops& s) {
-            return gto::solve_line_live(r, std::min(n, kLineIterationBudget), s);
         };
         app::set_solve_service(budgeted);
     }
